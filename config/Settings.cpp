@@ -1,0 +1,341 @@
+#include "config/Settings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#ifndef VARANDEL_SOURCE_DIR
+#error "VARANDEL_SOURCE_DIR must be defined as the source directory"
+#endif
+
+namespace vd {
+namespace {
+
+using nlohmann::json;
+
+enum class Kind { Identifier, WebAddress, Text, Number };
+
+struct KeyRule {
+  std::string_view name;
+  Kind kind;
+  std::string Settings::*text;  // where every kind but Number is stored
+  double Settings::*number;     // where Number is stored
+  double min, max;              // the range a Number accepts, inclusive
+};
+
+constexpr KeyRule Identifier(std::string_view name, std::string Settings::*member) {
+  return {name, Kind::Identifier, member, nullptr, 0, 0};
+}
+constexpr KeyRule WebAddress(std::string_view name, std::string Settings::*member) {
+  return {name, Kind::WebAddress, member, nullptr, 0, 0};
+}
+constexpr KeyRule Text(std::string_view name, std::string Settings::*member) {
+  return {name, Kind::Text, member, nullptr, 0, 0};
+}
+constexpr KeyRule Number(std::string_view name, double Settings::*member, double min, double max) {
+  return {name, Kind::Number, nullptr, member, min, max};
+}
+
+// Adding a key: its member in Settings (the shipped value as fallback), a line here, and the key
+// in config/settings.json.
+constexpr KeyRule kKeys[] = {
+    Text("adAppId", &Settings::adAppId),
+    Text("interstitialUnitId", &Settings::interstitialUnitId),
+    Text("startupInterstitialUnitId", &Settings::startupInterstitialUnitId),
+    Text("rewardedUnitId", &Settings::rewardedUnitId),
+    Text("videoGameId", &Settings::videoGameId),
+    Identifier("applicationIdentifier", &Settings::applicationIdentifier),
+    WebAddress("promoServer", &Settings::promoServer),
+    WebAddress("nativeAdServer", &Settings::nativeAdServer),
+    Text("publisherId", &Settings::publisherId),
+    WebAddress("storeBase", &Settings::storeBase),
+    Text("makerStoreName", &Settings::makerStoreName),
+    WebAddress("privacyPolicyUrl", &Settings::privacyPolicyUrl),
+};
+
+const KeyRule* FindKey(std::string_view name) {
+  for (const KeyRule& rule : kKeys)
+    if (rule.name == name) return &rule;
+  return nullptr;
+}
+
+// Our own checks are ASCII-only on purpose: the locale must not change what a setting accepts.
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsAlnum(char c) {
+  return IsDigit(c) || IsLetter(c);
+}
+
+bool IsIdentifier(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!IsAlnum(c) && c != '.' && c != '_') return false;
+  return true;
+}
+
+bool IsPlainText(const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos) return false;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  // Values end up in JSON requests, which cannot carry broken UTF-8; the JSON writer checks it.
+  try {
+    static_cast<void>(json(text).dump());
+  } catch (const json::type_error&) {
+    return false;
+  }
+  return true;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char c =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// A DNS name or IPv4 address: dot-separated non-empty labels of letters, digits and '-'.
+bool IsHostName(std::string_view host) {
+  if (host.empty()) return false;
+  size_t label = 0;
+  for (char c : host) {
+    if (c == '.') {
+      if (label == 0) return false;
+      label = 0;
+    } else if (IsAlnum(c) || c == '-') {
+      ++label;
+    } else {
+      return false;
+    }
+  }
+  return label > 0;
+}
+
+bool IsPort(std::string_view port) {
+  if (port.empty() || port.size() > 5) return false;
+  int value = 0;
+  for (char c : port) {
+    if (!IsDigit(c)) return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+// Path, query and fragment: the characters a URL may hold unescaped, and %XX escapes.
+bool IsUrlTail(std::string_view tail) {
+  constexpr std::string_view kMarks = "-._~:/?#@!$&'()*+,;=";
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const char c = tail[i];
+    if (c == '%') {
+      if (i + 2 >= tail.size() || !IsHexDigit(tail[i + 1]) || !IsHexDigit(tail[i + 2]))
+        return false;
+      i += 2;
+    } else if (!IsAlnum(c) && kMarks.find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// An absolute http(s) address with a host and nothing else: no user info, spaces or other schemes.
+bool IsWebAddress(std::string_view text) {
+  size_t start = 0;
+  if (StartsWithIgnoringCase(text, "http://"))
+    start = 7;
+  else if (StartsWithIgnoringCase(text, "https://"))
+    start = 8;
+  else
+    return false;
+  const size_t end = std::min(text.find_first_of("/?#", start), text.size());
+  const std::string_view authority = text.substr(start, end - start);
+  std::string_view host = authority;
+  std::optional<std::string_view> port;
+  if (authority.starts_with('[')) {
+    // An IPv6 literal such as [::1].
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos || close < 3) return false;
+    const std::string_view address = authority.substr(1, close - 1);
+    if (address.find(':') == std::string_view::npos) return false;
+    for (char c : address)
+      if (!IsHexDigit(c) && c != ':' && c != '.') return false;
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty()) {
+      if (after[0] != ':') return false;
+      port = after.substr(1);
+    }
+  } else {
+    if (const size_t colon = authority.find(':'); colon != std::string_view::npos) {
+      host = authority.substr(0, colon);
+      port = authority.substr(colon + 1);
+    }
+    if (!IsHostName(host)) return false;
+  }
+  if (port && !IsPort(*port)) return false;
+  return IsUrlTail(text.substr(end));
+}
+
+// A value as it appears in a message: quoted, with control characters escaped.
+std::string Quoted(std::string_view text) {
+  return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string FormatNumber(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string_view KindOf(const json& value) {
+  if (value.is_null()) return "null";
+  if (value.is_boolean()) return "a boolean";
+  if (value.is_number()) return "a number";
+  if (value.is_string()) return "a string";
+  if (value.is_array()) return "an array";
+  if (value.is_object()) return "an object";
+  return "a binary value";
+}
+
+// Stores `value` under `rule`'s key; otherwise says what was expected and what came.
+std::string Apply(const KeyRule& rule, const json& value, Settings& settings) {
+  if (rule.kind == Kind::Number) {
+    if (!value.is_number()) return "expected a number, got " + std::string(KindOf(value));
+    const double number = value.get<double>();
+    if (!(number >= rule.min && number <= rule.max))
+      return "expected a number from " + FormatNumber(rule.min) + " to " + FormatNumber(rule.max) +
+             ", got " + FormatNumber(number);
+    settings.*rule.number = number;
+    return {};
+  }
+  if (!value.is_string()) return "expected a string, got " + std::string(KindOf(value));
+  const auto& text = value.get_ref<const std::string&>();
+  switch (rule.kind) {
+    case Kind::Identifier:
+      if (!IsIdentifier(text))
+        return "expected an identifier (letters, digits, '.' and '_'), got " + Quoted(text);
+      break;
+    case Kind::WebAddress:
+      if (!IsWebAddress(text)) return "expected an http or https address, got " + Quoted(text);
+      break;
+    case Kind::Text:
+      if (!IsPlainText(text))
+        return "expected non-empty UTF-8 text without control characters, got " + Quoted(text);
+      break;
+    case Kind::Number:
+      break;
+  }
+  settings.*rule.text = text;
+  return {};
+}
+
+// The whole file, or the reason it cannot be read in `problem`.
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& problem) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
+                                                               &std::fclose);
+  if (!stream) {
+    problem = std::generic_category().message(errno);
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  while (const size_t read = std::fread(buffer, 1, sizeof buffer, stream.get()))
+    text.append(buffer, read);
+  if (std::ferror(stream.get())) {
+    // Reading a directory gets this far on Linux; errno says so.
+    problem = std::generic_category().message(errno);
+    return std::nullopt;
+  }
+  return text;
+}
+
+SettingsResult Fail(std::string error) {
+  return {std::nullopt, std::move(error)};
+}
+
+}  // namespace
+
+SettingsResult LoadSettings(const std::filesystem::path& file,
+                            const std::vector<std::string>& overrides) {
+  const std::string where = "settings file " + file.string();
+  std::string problem;
+  const std::optional<std::string> text = ReadFile(file, problem);
+  if (!text) return Fail(where + ": cannot be read (" + problem + ")");
+
+  json document;
+  try {
+    document = json::parse(*text);
+  } catch (const json::exception& error) {
+    // Keep the parser's "parse error at line L, column C: ..." (or "number overflow ..."), drop
+    // its exception id.
+    std::string_view message = error.what();
+    if (const size_t id = message.find("] "); id != std::string_view::npos)
+      message.remove_prefix(id + 2);
+    return Fail(where + ": not JSON: " + std::string(message));
+  }
+  if (!document.is_object())
+    return Fail(where + ": expected a JSON object of keys and values, got " +
+                std::string(KindOf(document)));
+
+  Settings settings;
+  for (const auto& item : document.items()) {
+    const KeyRule* rule = FindKey(item.key());
+    if (!rule) return Fail(where + ": unknown key " + Quoted(item.key()));
+    problem = Apply(*rule, item.value(), settings);
+    if (!problem.empty()) return Fail(where + ": key " + Quoted(item.key()) + ": " + problem);
+  }
+
+  for (const std::string& item : overrides) {
+    const std::string option = "--set " + item;
+    const size_t equals = item.find('=');
+    if (equals == std::string::npos || equals == 0) return Fail(option + ": expected key=value");
+    const std::string_view key = std::string_view(item).substr(0, equals);
+    const std::string_view value = std::string_view(item).substr(equals + 1);
+    const KeyRule* rule = FindKey(key);
+    if (!rule) return Fail(option + ": unknown key " + Quoted(key));
+    json asJson = value;
+    if (rule->kind == Kind::Number) {
+      const std::optional<double> number = ParseSettingNumber(value);
+      if (!number) return Fail(option + ": expected a number, got " + Quoted(value));
+      asJson = *number;
+    }
+    problem = Apply(*rule, asJson, settings);
+    if (!problem.empty()) return Fail(option + ": " + problem);
+  }
+  return {std::move(settings), {}};
+}
+
+std::filesystem::path DefaultSettingsFile() {
+  return std::filesystem::path(VARANDEL_SOURCE_DIR) / "config" / "settings.json";
+}
+
+std::vector<std::string_view> SettingKeys() {
+  std::vector<std::string_view> keys;
+  for (const KeyRule& rule : kKeys)
+    keys.push_back(rule.name);
+  return keys;
+}
+
+std::optional<double> ParseSettingNumber(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace vd

@@ -1,0 +1,53 @@
+#pragma once
+// The game's deployment values: ids of the ad stand-ins, the web services' addresses and the
+// store's. They come from config/settings.json and can be overridden with --set key=value.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vd {
+
+// The fallbacks equal the shipped config/settings.json, so Settings{} is the game as shipped.
+struct Settings {
+  // Ids of our in-process ad stand-ins.
+  std::string adAppId = "varandel-desktop-app";
+  std::string interstitialUnitId = "varandel-interstitial";
+  std::string startupInterstitialUnitId = "varandel-startup-interstitial";
+  std::string rewardedUnitId = "varandel-rewarded";
+  std::string videoGameId = "varandel-video";
+  // The store package name. It is pasted into web addresses, hence letters, digits, '.', '_'.
+  std::string applicationIdentifier = "com.varandel.lanedefence";
+  // Base addresses of the two web services; local dev servers unless deployed otherwise.
+  std::string promoServer = "http://127.0.0.1:8470/";
+  std::string nativeAdServer = "http://127.0.0.1:8471";
+  std::string publisherId = "varandel-games";
+  // Store pages are storeBase + "store/apps/details?id=...".
+  std::string storeBase = "https://play.google.com/";
+  std::string makerStoreName = "Varandel Games";
+  std::string privacyPolicyUrl = "https://varandel.example/privacy";
+
+  bool operator==(const Settings&) const = default;
+};
+
+struct SettingsResult {
+  std::optional<Settings> settings;
+  std::string error;  // when there are no settings: one sentence saying what is wrong and where
+};
+
+// Reads `file` (a JSON object of key to value; a key it leaves out keeps its fallback), then
+// applies each override in order. An override is "key=value", as written after --set.
+SettingsResult LoadSettings(const std::filesystem::path& file,
+                            const std::vector<std::string>& overrides);
+
+// config/settings.json in the source tree, which ships with the game.
+std::filesystem::path DefaultSettingsFile();
+
+// Every key the file and --set accept, for help texts and for checking the shipped file.
+std::vector<std::string_view> SettingKeys();
+
+// How --set reads the value of a number key: all of the text, and a finite number.
+std::optional<double> ParseSettingNumber(std::string_view text);
+
+}  // namespace vd

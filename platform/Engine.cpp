@@ -1,0 +1,433 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+
+namespace rt {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine(PrefStore& prefs, EngineOptions options)
+    : prefs_(prefs),
+      random_(options.seed),
+      events_(*this),
+      screenWidth_(options.screenWidth),
+      screenHeight_(options.screenHeight),
+      asyncLoadFrames_(std::max(1, options.asyncLoadFrames)) {
+  gCurrent = this;
+}
+
+Engine::~Engine() {
+  // Objects go without callbacks: the run is over, and behaviours may refer to each other.
+  scheduler_.Clear();
+  physics_.Clear();
+  objects_.clear();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+void Engine::SetTimeScale(float scale) { clock_.timeScale = std::max(0.0f, scale); }
+
+void Engine::SetScreenSize(int width, int height) {
+  screenWidth_ = std::max(1, width);
+  screenHeight_ = std::max(1, height);
+}
+
+// ---- Objects ----
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+  objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), parent)));
+  SceneObject& o = *objects_.back();
+  o.serial_ = nextSerial_++;
+  return o;
+}
+
+SceneObject& Engine::Instantiate(const Template& t, Vec3 position, Quat rotation,
+                                 SceneObject* parent) {
+  BeginConstruction();
+  SceneObject& root = CreateObject(t.name(), parent);
+  if (parent) {
+    root.SetPosition(position);
+    root.SetRotation(rotation);
+  } else {
+    root.localPosition = position;
+    root.localRotation = rotation;
+  }
+  if (t) t.Build(root);
+  EndConstruction();
+  return root;
+}
+
+void Engine::Attached(Behaviour& b) {
+  b.serial_ = nextSerial_++;
+  if (b.callbacks_ & kUpdate) updates_.push_back(&b);
+  if (b.callbacks_ & kGui) guis_.emplace_back(&b);
+  if (constructing_ > 0) {
+    pendingWake_.emplace_back(&b);
+  } else if (b.gameObject().activeInHierarchy()) {
+    Wake(b);
+  }
+}
+
+void Engine::EndConstruction() {
+  if (--constructing_ > 0) return;
+  // Creation callbacks of the whole batch first, so every authored value is in place.
+  auto batch = std::move(pendingWake_);
+  pendingWake_.clear();
+  for (auto& ref : batch)
+    if (Behaviour* b = ref.get(); b && b->gameObject().activeInHierarchy()) Wake(*b);
+}
+
+void Engine::Wake(Behaviour& b) {
+  if (!b.awoken_) {
+    b.awoken_ = true;
+    b.Awake();
+  }
+  if (b.enabled_ && b.gameObject().activeInHierarchy() && !b.removalMarked_) Enable(b);
+}
+
+void Engine::Enable(Behaviour& b) {
+  if (b.enabledCalled_) return;
+  b.enabledCalled_ = true;
+  b.OnEnable();
+  if (!b.started_) pendingStart_.emplace_back(&b);
+}
+
+void Engine::Disable(Behaviour& b) {
+  if (!b.enabledCalled_) return;
+  b.enabledCalled_ = false;
+  b.OnDisable();
+}
+
+void Engine::EnabledChanged(Behaviour& b) {
+  if (!b.awoken_) return;  // woken (and enabled) when its object first becomes active
+  if (b.enabled_ && b.gameObject().activeInHierarchy())
+    Enable(b);
+  else
+    Disable(b);
+}
+
+void Engine::ActivationChanged(SceneObject& root) {
+  if (constructing_ > 0) return;  // the batch wakes what is active when it ends
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    for (size_t i = 0; i < o->behaviours_.size(); ++i) {
+      Behaviour& b = *o->behaviours_[i];
+      if (b.removalMarked_) continue;
+      if (o->activeInHierarchy_) {
+        Wake(b);
+      } else {
+        Disable(b);
+        scheduler_.StopRoutines(&b);  // routines end with their object's activity
+      }
+    }
+    for (auto* child : o->children_) stack.push_back(child);
+  }
+}
+
+void Engine::Destroy(SceneObject& object, float delay) {
+  if (delay > 0) {
+    Ref<SceneObject> target(object);
+    // A delayed removal counts game time; it is owned by no behaviour.
+    scheduler_.Add(nullptr, {}, [this, target] {
+      if (SceneObject* o = target.get()) MarkForRemoval(*o);
+    }, clock_.time + delay, -1);
+    return;
+  }
+  MarkForRemoval(object);
+}
+
+void Engine::MarkForRemoval(SceneObject& object) {
+  if (object.removalMarked_) return;
+  object.removalMarked_ = true;
+  removeObjects_.emplace_back(&object);
+}
+
+void Engine::Destroy(Behaviour& behaviour) {
+  if (behaviour.removalMarked_) return;
+  behaviour.removalMarked_ = true;
+  removeBehaviours_.emplace_back(&behaviour);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+  SceneObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  root->kept_ = true;
+}
+
+SceneObject* Engine::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->name == name && o->activeInHierarchy_ && !o->removalMarked_) return o.get();
+  return nullptr;
+}
+
+SceneObject* Engine::FindIncludingInactive(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->name == name && !o->removalMarked_) return o.get();
+  return nullptr;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o->tag == tag && o->activeInHierarchy_ && !o->removalMarked_) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_)
+    if (o->tag == tag && o->activeInHierarchy_ && !o->removalMarked_) out.push_back(o.get());
+  return out;
+}
+
+Camera* Engine::mainCamera() const {
+  Camera* first = nullptr;
+  for (const auto& o : objects_) {
+    if (!o->activeInHierarchy_ || o->removalMarked_) continue;
+    if (auto* c = o->GetComponent<Camera>(); c && c->enabled()) {
+      if (o->tag == "MainCamera") return c;
+      if (!first) first = c;
+    }
+  }
+  return first;
+}
+
+// ---- Scenes ----
+
+void Engine::AddScene(std::string name, SceneBuilder builder) {
+  scenes_.push_back({std::move(name), std::move(builder)});
+}
+
+int Engine::SceneIndex(std::string_view name) const {
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool Engine::HasScene(std::string_view name) const { return SceneIndex(name) >= 0; }
+
+void Engine::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= sceneCount()) {
+    Log::Error("scene with build index " + std::to_string(buildIndex) +
+               " is not in the build (it has " + std::to_string(sceneCount()) + ")");
+    return;
+  }
+  pendingScene_ = buildIndex;
+  pendingAsync_.reset();
+}
+
+void Engine::LoadScene(std::string_view name) {
+  const int index = SceneIndex(name);
+  if (index < 0) {
+    Log::Error("scene \"" + std::string(name) + "\" is not in the build");
+    return;
+  }
+  LoadScene(index);
+}
+
+std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(std::string_view name) {
+  auto op = std::make_shared<AsyncLoad>();
+  op->sceneName = std::string(name);
+  if (SceneIndex(name) < 0) {
+    Log::Error("scene \"" + op->sceneName + "\" is not in the build");
+    op->failed = true;
+    return op;
+  }
+  op->framesLeft = asyncLoadFrames_;
+  pendingAsync_ = op;
+  pendingScene_ = -1;
+  return op;
+}
+
+void Engine::SwitchScene(int index) {
+  // Everything but the kept objects goes, with its removal callbacks.
+  for (const auto& o : objects_) {
+    SceneObject* root = o.get();
+    if (!root->parent_ && !root->kept_) MarkForRemoval(*root);
+  }
+  ProcessRemovals();
+  activeScene_ = scenes_[index].name;
+  activeIndex_ = index;
+  BeginConstruction();
+  scenes_[index].builder(*this);
+  EndConstruction();
+  RunStarts();
+}
+
+// ---- The frame ----
+
+void Engine::Step(double realDelta) {
+  clock_.Advance(realDelta);  // 1
+  ApplyInput();               // 2
+  RunStarts();                // 3
+  RunUpdates();               // 4
+  scheduler_.RunDue(clock_);  // 5
+  physics_.Step();            // 6
+  if (drawHook) drawHook();   // 7
+  RunGui();
+  scheduler_.RunEndOfFrame(clock_);  // 8
+  ProcessRemovals();                 // 9
+  if (pendingAsync_) {               // 10
+    auto& op = *pendingAsync_;
+    if (--op.framesLeft <= 0) {
+      auto done = std::move(pendingAsync_);
+      done->progress = 1;
+      SwitchScene(SceneIndex(done->sceneName));
+      done->isDone = true;
+    } else {
+      op.progress = 0.9f * (1.0f - static_cast<float>(op.framesLeft) / asyncLoadFrames_);
+    }
+  } else if (pendingScene_ >= 0) {
+    const int index = std::exchange(pendingScene_, -1);
+    SwitchScene(index);
+  }
+}
+
+void Engine::ApplyInput() {
+  input_.BeginFrame();
+  while (!input_.queue_.empty()) {
+    const InputEvent e = input_.queue_.front();
+    input_.queue_.pop_front();
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+      case K::PointerDown:
+        input_.mouse_ = e.position;
+        input_.pointerPressed_ = input_.pointerHeld_ = true;
+        events_.PointerDown(e.position);
+        break;
+      case K::PointerUp:
+        input_.mouse_ = e.position;
+        input_.pointerReleased_ = true;
+        input_.pointerHeld_ = false;
+        events_.PointerUp(e.position);
+        break;
+      case K::PointerMove:
+        input_.mouse_ = e.position;
+        events_.PointerMove(e.position);
+        break;
+      case K::KeyDown:
+        if (!input_.held_[Input::Index(e.key)]) input_.pressed_.set(Input::Index(e.key));
+        input_.held_.set(Input::Index(e.key));
+        break;
+      case K::KeyUp:
+        input_.held_.reset(Input::Index(e.key));
+        input_.released_.set(Input::Index(e.key));
+        break;
+      case K::Focus:
+        Notify(true, e.flag);
+        break;
+      case K::Pause:
+        Notify(false, e.flag);
+        break;
+    }
+  }
+}
+
+void Engine::Notify(bool focus, bool value) {
+  std::vector<Ref<Behaviour>> targets;
+  for (const auto& o : objects_) {
+    if (!o->activeInHierarchy_ || o->removalMarked_) continue;
+    for (const auto& b : o->behaviours_)
+      if (b->enabled_ && !b->removalMarked_) targets.emplace_back(b.get());
+  }
+  for (auto& ref : targets) {
+    if (Behaviour* b = ref.get()) {
+      if (focus)
+        b->OnApplicationFocus(value);
+      else
+        b->OnApplicationPause(value);
+    }
+  }
+}
+
+void Engine::RunStarts() {
+  // Starts may enable more behaviours; those start in the next frame's pass.
+  auto batch = std::move(pendingStart_);
+  pendingStart_.clear();
+  for (auto& ref : batch) {
+    Behaviour* b = ref.get();
+    if (!b || b->started_ || b->removalMarked_) continue;
+    if (!b->isActiveAndEnabled()) continue;  // comes back when it is enabled again
+    b->started_ = true;
+    b->Start();
+  }
+}
+
+void Engine::RunUpdates() {
+  const size_t count = updates_.size();  // behaviours created now wait for their Start
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = updates_[i];
+    if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->Update();
+  }
+}
+
+void Engine::RunGui() {
+  gui_.Clear();
+  std::erase_if(guis_, [](const Ref<Behaviour>& r) { return !r; });
+  for (size_t i = 0; i < guis_.size(); ++i) {
+    Behaviour* b = guis_[i].get();
+    if (b && b->started_ && b->isActiveAndEnabled()) b->OnGUI(gui_);
+  }
+}
+
+void Engine::ProcessRemovals() {
+  // Removal callbacks may remove more; go on until nothing is marked.
+  while (!removeObjects_.empty() || !removeBehaviours_.empty()) {
+    auto behaviours = std::move(removeBehaviours_);
+    removeBehaviours_.clear();
+    for (auto& ref : behaviours) {
+      Behaviour* b = ref.get();
+      if (!b) continue;
+      Disable(*b);
+      if (b->awoken_) b->OnDestroy();
+      scheduler_.StopRoutines(b);
+      SceneObject& o = b->gameObject();
+      std::replace(updates_.begin(), updates_.end(), b, static_cast<Behaviour*>(nullptr));
+      std::erase_if(o.behaviours_, [b](const auto& owned) { return owned.get() == b; });
+    }
+    auto objects = std::move(removeObjects_);
+    removeObjects_.clear();
+    for (auto& ref : objects)
+      if (SceneObject* o = ref.get(); o && !o->dead_) RemoveNow(*o);
+    std::erase_if(objects_, [](const auto& owned) { return owned->dead_; });
+  }
+  std::erase(updates_, nullptr);
+}
+
+void Engine::RemoveNow(SceneObject& object) {
+  // Children first, then the object itself.
+  std::vector<SceneObject*> order;
+  std::vector<SceneObject*> stack{&object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    order.push_back(o);
+    for (auto* child : o->children_) stack.push_back(child);
+  }
+  std::reverse(order.begin(), order.end());
+  for (SceneObject* o : order) {
+    o->removalMarked_ = true;
+    o->dead_ = true;
+    for (size_t i = 0; i < o->behaviours_.size(); ++i) {
+      Behaviour& b = *o->behaviours_[i];
+      b.removalMarked_ = true;
+      Disable(b);
+      if (b.awoken_) b.OnDestroy();
+      scheduler_.StopRoutines(&b);
+    }
+  }
+  if (object.parent_) std::erase(object.parent_->children_, &object);
+  object.parent_ = nullptr;
+  // The behaviours leave the frame lists before their memory goes.
+  for (SceneObject* o : order)
+    for (const auto& b : o->behaviours_)
+      if (b->callbacks_ & kUpdate)
+        std::replace(updates_.begin(), updates_.end(), b.get(), static_cast<Behaviour*>(nullptr));
+}
+
+}  // namespace rt

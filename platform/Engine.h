@@ -1,0 +1,209 @@
+#pragma once
+// The runtime in place of a game engine: owns the objects of the active scene and the kept
+// ones, and runs the frame loop.
+//
+// One frame, in this order:
+//   1. clock: real delta (clamped), game delta = real delta x time scale, times, frame count;
+//   2. input and UI events (pointer down/up/click/drag to the topmost element; keys; focus and
+//      pause notifications);
+//   3. first-active (Start) callbacks of behaviours that have not started;
+//   4. every-frame (Update) callbacks of active behaviours, in creation order;
+//   5. delayed and repeating calls that are due (game time), then routines whose wait is over;
+//   6. physics: trigger enter/exit from the positions now;
+//   7. drawing (the front end's hook) and the immediate-mode GUI pass;
+//   8. routines waiting for the end of the frame;
+//   9. removals marked this frame (removal callbacks, children first; handles go none);
+//  10. a pending scene switch: the new scene's creation callbacks, then its Start callbacks.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Gui.h"
+#include "platform/Input.h"
+#include "platform/Object.h"
+#include "platform/Physics.h"
+#include "platform/PrefStore.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+#include "platform/Template.h"
+#include "platform/UI.h"
+
+namespace rt {
+
+using SceneBuilder = std::function<void(Engine&)>;
+
+// A scene loading in the background.
+struct AsyncLoad {
+  std::string sceneName;
+  float progress = 0;
+  bool isDone = false;
+  bool failed = false;  // no scene of that name
+  int framesLeft = 0;
+};
+
+struct EngineOptions {
+  uint64_t seed = 1;
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+  // Frames a background scene load takes before the switch.
+  int asyncLoadFrames = 3;
+};
+
+class Engine {
+ public:
+  explicit Engine(PrefStore& prefs, EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine running now, for the game's process-wide statics (one engine at a time).
+  static Engine* Current();
+
+  // Services.
+  PrefStore& prefs() const { return prefs_; }
+  Random& random() { return random_; }
+  const Clock& time() const { return clock_; }
+  float timeScale() const { return clock_.timeScale; }
+  void SetTimeScale(float scale);
+  void SetMaximumDeltaTime(float seconds) { clock_.maximumDeltaTime = seconds; }
+  const Input& input() const { return input_; }
+  Physics& physics() { return physics_; }
+  EventSystem& events() { return events_; }
+  Scheduler& scheduler() { return scheduler_; }
+  AudioOut& audio() const { return *audio_; }
+  void SetAudio(AudioOut* audio) { audio_ = audio ? audio : &silent_; }
+  Resources& resources() { return resources_; }
+  const Gui& gui() const { return gui_; }
+
+  // Screen.
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int width, int height);
+  // Seconds without input before the display sleeps; negative: never.
+  int sleepTimeout = 0;
+
+  // Objects.
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  SceneObject& Instantiate(const Template& t, Vec3 position = {}, Quat rotation = {},
+                           SceneObject* parent = nullptr);
+  void Destroy(SceneObject& object, float delay = 0);
+  void Destroy(Behaviour& behaviour);
+  void DontDestroyOnLoad(SceneObject& object);
+  // Active objects only, as a person would see them; the first in creation order.
+  SceneObject* Find(std::string_view name) const;
+  SceneObject* FindIncludingInactive(std::string_view name) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+  Camera* mainCamera() const;
+
+  // Scenes, by build index (the order added) and by name.
+  void AddScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  int sceneCount() const { return static_cast<int>(scenes_.size()); }
+  void LoadScene(int buildIndex);
+  void LoadScene(std::string_view name);
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name);
+  const std::string& activeSceneName() const { return activeScene_; }
+  int activeSceneIndex() const { return activeIndex_; }
+
+  // Devices post input; it is applied at the start of the next frame.
+  void Post(InputEvent event) { input_.queue_.push_back(event); }
+
+  // One frame of `realDelta` seconds.
+  void Step(double realDelta);
+
+  // Called in the drawing step of every frame (the window's renderer).
+  std::function<void()> drawHook;
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Used by SceneObject and Behaviour.
+  void Attached(Behaviour& b);
+  void ActivationChanged(SceneObject& root);
+  void EnabledChanged(Behaviour& b);
+
+ private:
+  struct SceneEntry {
+    std::string name;
+    SceneBuilder builder;
+  };
+  void BeginConstruction() { ++constructing_; }
+  void EndConstruction();
+  void Wake(Behaviour& b);
+  void Enable(Behaviour& b);
+  void Disable(Behaviour& b);
+  void RunStarts();
+  void ApplyInput();
+  void RunUpdates();
+  void RunGui();
+  void ProcessRemovals();
+  void RemoveNow(SceneObject& object);
+  void SwitchScene(int index);
+  void MarkForRemoval(SceneObject& object);
+  void Notify(bool focus, bool value);
+  int SceneIndex(std::string_view name) const;
+
+  PrefStore& prefs_;
+  Random random_;
+  Clock clock_;
+  Input input_;
+  Physics physics_;
+  EventSystem events_;
+  Scheduler scheduler_;
+  SilentAudio silent_;
+  AudioOut* audio_ = &silent_;
+  Resources resources_;
+  Gui gui_;
+  int screenWidth_, screenHeight_;
+  int asyncLoadFrames_;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
+  std::vector<Behaviour*> updates_;                    // creation order; null once removed
+  std::vector<Ref<Behaviour>> guis_;
+  std::vector<Ref<Behaviour>> pendingWake_;
+  std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<Ref<SceneObject>> removeObjects_;
+  std::vector<Ref<Behaviour>> removeBehaviours_;
+  uint64_t nextSerial_ = 1;
+  int constructing_ = 0;
+
+  std::vector<SceneEntry> scenes_;
+  std::string activeScene_;
+  int activeIndex_ = -1;
+  int pendingScene_ = -1;
+  std::shared_ptr<AsyncLoad> pendingAsync_;
+  bool quitRequested_ = false;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  for (const auto& o : objects_) {
+    if (o->removalMarked() || (!includeInactive && !o->activeInHierarchy())) continue;
+    if (auto* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (const auto& o : objects_) {
+    if (o->removalMarked() || (!includeInactive && !o->activeInHierarchy())) continue;
+    for (const auto& b : o->behaviours())
+      if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace rt

@@ -1,0 +1,83 @@
+#include "platform/Math.h"
+
+namespace rt {
+
+Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
+  Vec3 f = forward.Normalized();
+  if (f.SqrMagnitude() == 0.0f) return Identity();
+  Vec3 r = Cross(up, f);
+  if (r.SqrMagnitude() < 1e-10f) r = Cross(Vec3::Forward(), f);  // looking straight up or down
+  r = r.Normalized();
+  const Vec3 u = Cross(f, r);
+  // Columns r, u, f form the rotation matrix; convert it to a quaternion.
+  const float m00 = r.x, m01 = u.x, m02 = f.x;
+  const float m10 = r.y, m11 = u.y, m12 = f.y;
+  const float m20 = r.z, m21 = u.z, m22 = f.z;
+  const float trace = m00 + m11 + m22;
+  Quat q;
+  if (trace > 0) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+  } else if (m00 > m11 && m00 > m22) {
+    const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
+    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+  } else if (m11 > m22) {
+    const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
+    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+  } else {
+    const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
+    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+  }
+  return q.Normalized();
+}
+
+Vec3 Quat::EulerAngles() const {
+  // Inverse of Euler(): q = Ry * Rx * Rz.
+  const Vec3 f = *this * Vec3::Forward();
+  const Vec3 u = *this * Vec3::Up();
+  const float xRad = std::asin(std::clamp(-f.y, -1.0f, 1.0f));
+  float yRad = std::atan2(f.x, f.z);
+  float zRad = 0;
+  if (std::abs(f.y) < 0.9999f) {
+    const Quat noRoll = Euler(xRad * kRad2Deg, yRad * kRad2Deg, 0);
+    const Vec3 right0 = noRoll * Vec3::Right();
+    const Vec3 up0 = noRoll * Vec3::Up();
+    zRad = std::atan2(Dot(u, -right0), Dot(u, up0));
+  } else {
+    // Gimbal lock: fold the roll into the yaw.
+    const Vec3 r = *this * Vec3::Right();
+    yRad = std::atan2(-r.z, r.x);
+  }
+  auto wrap = [](float deg) {
+    float d = std::fmod(deg, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d >= 360.0f ? 0.0f : d;
+  };
+  return {wrap(xRad * kRad2Deg), wrap(yRad * kRad2Deg), wrap(zRad * kRad2Deg)};
+}
+
+Quat Slerp(Quat a, Quat b, float t) {
+  t = Clamp01(t);
+  float cosTheta = Dot(a, b);
+  if (cosTheta < 0) {  // take the short way round
+    b = {-b.x, -b.y, -b.z, -b.w};
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 0.9995f) {
+    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                a.w + (b.w - a.w) * t}
+        .Normalized();
+  }
+  const float theta = std::acos(cosTheta);
+  const float sinTheta = std::sin(theta);
+  const float wa = std::sin((1 - t) * theta) / sinTheta;
+  const float wb = std::sin(t * theta) / sinTheta;
+  return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
+float Angle(Quat a, Quat b) {
+  const float d = std::min(std::abs(Dot(a, b)), 1.0f);
+  return d > 0.999999f ? 0.0f : 2.0f * std::acos(d) * kRad2Deg;
+}
+
+}  // namespace rt

@@ -1,0 +1,174 @@
+#include "platform/Object.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace rt {
+
+// ---- Behaviour ----
+
+Behaviour::~Behaviour() = default;
+
+Engine& Behaviour::engine() const { return object_->engine(); }
+
+void Behaviour::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (object_) object_->engine().EnabledChanged(*this);
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && object_ && object_->activeInHierarchy();
+}
+
+bool Behaviour::CallOperation(std::string_view name) {
+  for (const Operation& op : Operations()) {
+    if (op.name == name) {
+      op.call(*this);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Behaviour::Invoke(std::string_view operation, float delay) {
+  Engine& e = engine();
+  e.scheduler().Add(this, std::string(operation), {}, e.time().time + delay, -1);
+}
+
+void Behaviour::InvokeRepeating(std::string_view operation, float delay, float rate) {
+  Engine& e = engine();
+  e.scheduler().Add(this, std::string(operation), {}, e.time().time + delay,
+                    rate < 0 ? 0.0f : rate);
+}
+
+void Behaviour::CancelInvoke() { engine().scheduler().CancelAll(this); }
+
+void Behaviour::CancelInvoke(std::string_view operation) {
+  engine().scheduler().CancelNamed(this, operation);
+}
+
+bool Behaviour::IsInvoking(std::string_view operation) const {
+  return engine().scheduler().IsInvoking(this, operation);
+}
+
+uint64_t Behaviour::Schedule(std::function<void()> call, float delay, float rate) {
+  Engine& e = engine();
+  return e.scheduler().Add(this, {}, std::move(call), e.time().time + delay, rate);
+}
+
+void Behaviour::CancelCall(uint64_t id) { engine().scheduler().Cancel(id); }
+
+void Behaviour::StartRoutine(Routine routine) {
+  Engine& e = engine();
+  e.scheduler().StartRoutine(this, std::move(routine), e.time());
+}
+
+void Behaviour::StopAllRoutines() { engine().scheduler().StopRoutines(this); }
+
+// ---- SceneObject ----
+
+SceneObject::SceneObject(Engine& engine, std::string objectName, SceneObject* parentObject)
+    : name(std::move(objectName)), engine_(&engine), parent_(parentObject) {
+  if (parent_) {
+    parent_->children_.push_back(this);
+    activeInHierarchy_ = parent_->activeInHierarchy_;
+  }
+}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::Attach(std::unique_ptr<Behaviour> behaviour, uint32_t callbacks) {
+  behaviour->object_ = this;
+  behaviour->callbacks_ = callbacks;
+  Behaviour& b = *behaviour;
+  behaviours_.push_back(std::move(behaviour));
+  engine_->Attached(b);
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  const bool parentActive = !parent_ || parent_->activeInHierarchy_;
+  if (activeInHierarchy_ == (active && parentActive)) return;
+  RefreshActive(parentActive);
+  engine_->ActivationChanged(*this);
+}
+
+void SceneObject::RefreshActive(bool parentActive) {
+  activeInHierarchy_ = activeSelf_ && parentActive;
+  for (auto* child : children_) child->RefreshActive(activeInHierarchy_);
+}
+
+void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
+  if (newParent == parent_) return;
+  for (auto* p = newParent; p; p = p->parent_) {
+    if (p == this) {
+      Log::Error("object \"" + name + "\" cannot become a child of its own child");
+      return;
+    }
+  }
+  const Vec3 worldPos = position();
+  const Quat worldRot = rotation();
+  const bool wasActive = activeInHierarchy_;
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorldPosition) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+  }
+  RefreshActive(!parent_ || parent_->activeInHierarchy_);
+  if (wasActive != activeInHierarchy_) engine_->ActivationChanged(*this);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view childName) const {
+  for (auto* child : children_)
+    if (child->name == childName && !child->removalMarked_) return child;
+  for (auto* child : children_)
+    if (auto* found = child->FindChild(childName)) return found;
+  return nullptr;
+}
+
+Vec3 SceneObject::position() const {
+  if (!parent_) return localPosition;
+  const Vec3 scaled{localPosition.x * parent_->localScale.x, localPosition.y * parent_->localScale.y,
+                    localPosition.z * parent_->localScale.z};
+  return parent_->position() + parent_->rotation() * scaled;
+}
+
+void SceneObject::SetPosition(Vec3 world) {
+  if (!parent_) {
+    localPosition = world;
+    return;
+  }
+  const Vec3 local = parent_->rotation().Inverse() * (world - parent_->position());
+  const Vec3 s = parent_->localScale;
+  localPosition = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
+                   s.z != 0 ? local.z / s.z : 0};
+}
+
+Quat SceneObject::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void SceneObject::SetRotation(Quat world) {
+  localRotation = parent_ ? parent_->rotation().Inverse() * world : world;
+}
+
+void SceneObject::LookAt(Vec3 target) {
+  const Vec3 d = target - position();
+  if (d.SqrMagnitude() > 0) SetRotation(Quat::LookRotation(d));
+}
+
+int SceneObject::SendMessage(std::string_view operation) {
+  int reached = 0;
+  // Index loop: an operation may add behaviours to this object.
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i].get();
+    if (!b->removalMarked_ && b->CallOperation(operation)) ++reached;
+  }
+  return reached;
+}
+
+}  // namespace rt

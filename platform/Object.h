@@ -1,0 +1,283 @@
+#pragma once
+// Scene objects, behaviours and the weak handles that refer to them.
+//
+// A scene object has a name, a tag, an active flag, a parent, children, a transform and its
+// behaviours (every component is a behaviour: colliders, animators, UI elements and the game's
+// own classes alike). The engine owns the objects; everyone else holds a Ref, which reads as
+// none once its thing has been removed at the end of a frame.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Routine.h"
+
+namespace rt {
+
+class Engine;
+class SceneObject;
+class Behaviour;
+class Collider;
+class Gui;
+struct PointerEvent;
+
+// Base of everything a Ref can point to: carries the token whose lifetime the handles watch.
+class Living {
+ public:
+  Living() : life_(std::make_shared<char>(0)) {}
+  Living(const Living&) = delete;
+  Living& operator=(const Living&) = delete;
+  const std::shared_ptr<char>& lifeToken() const { return life_; }
+
+ protected:
+  ~Living() = default;
+
+ private:
+  std::shared_ptr<char> life_;
+};
+
+// A weak handle: `if (target)` is the whole test for "still there".
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* thing) : ptr_(thing) {
+    if (thing) life_ = static_cast<const Living*>(thing)->lifeToken();
+  }
+  Ref(T& thing) : Ref(&thing) {}
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+  T* get() const { return life_.expired() ? nullptr : ptr_; }
+  explicit operator bool() const { return get() != nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+  friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<char> life_;
+};
+
+// An operation reachable by name (animation events, timed calls, messages).
+struct Operation {
+  std::string_view name;
+  void (*call)(Behaviour&);
+};
+
+namespace detail {
+template <class>
+struct MemberClass;
+template <class C>
+struct MemberClass<void (C::*)()> {
+  using type = C;
+};
+}  // namespace detail
+
+// rt::Op<&Dragon::Fire>("Fire") builds one entry of a class's operation table.
+template <auto Fn>
+constexpr Operation Op(std::string_view name) {
+  using C = typename detail::MemberClass<decltype(Fn)>::type;
+  return {name, [](Behaviour& b) { (static_cast<C&>(b).*Fn)(); }};
+}
+
+// Which optional callbacks a behaviour class provides, found at compile time when it is added.
+enum Callback : uint32_t {
+  kUpdate = 1 << 0,
+  kGui = 1 << 1,
+  kPointerDown = 1 << 2,
+  kPointerUp = 1 << 3,
+  kPointerClick = 1 << 4,
+  kDrag = 1 << 5,
+};
+
+class Behaviour : public Living {
+ public:
+  virtual ~Behaviour();
+
+  SceneObject& gameObject() const { return *object_; }
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // The class's operations reachable by name; see rt::Op.
+  virtual std::span<const Operation> Operations() const { return {}; }
+  // Calls the named operation; false when this class has none of that name.
+  bool CallOperation(std::string_view name);
+
+  // Delayed and repeating calls on game time. They go on while the object is inactive and end
+  // with this behaviour or a cancel.
+  void Invoke(std::string_view operation, float delay);
+  void InvokeRepeating(std::string_view operation, float delay, float rate);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view operation);
+  bool IsInvoking(std::string_view operation) const;
+  // The same with a callable; returns an id for CancelCall.
+  uint64_t Schedule(std::function<void()> call, float delay, float rate = -1);
+  void CancelCall(uint64_t id);
+
+  // Timed routines owned by this behaviour.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+  // Lifecycle callbacks, in the order the frame loop makes them.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnPointerDown(PointerEvent&) {}
+  virtual void OnPointerUp(PointerEvent&) {}
+  virtual void OnPointerClick(PointerEvent&) {}
+  virtual void OnBeginDrag(PointerEvent&) {}
+  virtual void OnDrag(PointerEvent&) {}
+  virtual void OnEndDrag(PointerEvent&) {}
+  virtual void OnApplicationPause(bool) {}
+  virtual void OnApplicationFocus(bool) {}
+  virtual void OnGUI(Gui&) {}
+
+  bool Handles(Callback c) const { return (callbacks_ & c) != 0; }
+  bool removalMarked() const { return removalMarked_; }
+
+ protected:
+  Behaviour() = default;
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* object_ = nullptr;
+  uint32_t callbacks_ = 0;
+  uint64_t serial_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool removalMarked_ = false;
+};
+
+template <class T>
+constexpr uint32_t CallbacksOf() {
+  uint32_t c = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Behaviour::Update)>) c |= kUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnGUI), decltype(&Behaviour::OnGUI)>) c |= kGui;
+  if constexpr (!std::is_same_v<decltype(&T::OnPointerDown), decltype(&Behaviour::OnPointerDown)>)
+    c |= kPointerDown;
+  if constexpr (!std::is_same_v<decltype(&T::OnPointerUp), decltype(&Behaviour::OnPointerUp)>)
+    c |= kPointerUp;
+  if constexpr (!std::is_same_v<decltype(&T::OnPointerClick),
+                                decltype(&Behaviour::OnPointerClick)>)
+    c |= kPointerClick;
+  if constexpr (!std::is_same_v<decltype(&T::OnDrag), decltype(&Behaviour::OnDrag)> ||
+                !std::is_same_v<decltype(&T::OnBeginDrag), decltype(&Behaviour::OnBeginDrag)>)
+    c |= kDrag;
+  return c;
+}
+
+class SceneObject : public Living {
+ public:
+  ~SceneObject();
+
+  std::string name;
+  std::string tag;
+
+  Engine& engine() const { return *engine_; }
+
+  // Active flags: own, and in the hierarchy (own and every parent's).
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  SceneObject* parent() const { return parent_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
+  void SetParent(SceneObject* parent, bool keepWorldPosition = true);
+  SceneObject* FindChild(std::string_view childName) const;  // direct children, then deeper
+
+  // Transform. Local values are relative to the parent; the world ones follow the parents.
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale = Vec3::One();
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  Quat rotation() const;
+  void SetRotation(Quat world);
+  Vec3 forward() const { return rotation() * Vec3::Forward(); }
+  Vec3 right() const { return rotation() * Vec3::Right(); }
+  Vec3 up() const { return rotation() * Vec3::Up(); }
+  void LookAt(Vec3 target);
+  // Moves along the object's own axes.
+  void Translate(Vec3 local) { SetPosition(position() + rotation() * local); }
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned), CallbacksOf<T>());
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& b : behaviours_)
+      if (auto* t = dynamic_cast<T*>(b.get()); t && !b->removalMarked_) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+
+  // Calls the named operation on every behaviour of this object that has it.
+  // Returns how many did.
+  int SendMessage(std::string_view operation);
+
+  bool removalMarked() const { return removalMarked_; }
+
+ private:
+  friend class Engine;
+  SceneObject(Engine& engine, std::string objectName, SceneObject* parentObject);
+  void Attach(std::unique_ptr<Behaviour> behaviour, uint32_t callbacks);
+  void RefreshActive(bool parentActive);
+
+  Engine* engine_;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+  uint64_t serial_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool removalMarked_ = false;
+  bool kept_ = false;  // survives scene switches
+  bool dead_ = false;  // removal callbacks done; freed at the end of the removal pass
+};
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (auto* t = GetComponent<T>()) return t;
+  for (auto* child : children_)
+    if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (const auto& b : behaviours_)
+    if (auto* t = dynamic_cast<T*>(b.get()); t && !b->removalMarked_) out.push_back(t);
+  for (auto* child : children_) child->GetComponentsInChildren(out, includeInactive);
+}
+
+}  // namespace rt

@@ -1,0 +1,316 @@
+#include "platform/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+
+namespace rt {
+namespace {
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+struct Cell {
+  int x, y, z;
+};
+
+uint64_t CellKey(Cell c) {
+  // 21 bits a coordinate is plenty for a battlefield.
+  auto bits = [](int v) { return static_cast<uint64_t>(v + (1 << 20)) & 0x1FFFFF; };
+  return bits(c.x) << 42 | bits(c.y) << 21 | bits(c.z);
+}
+
+uint64_t Mix(uint64_t k) {
+  k ^= k >> 33;
+  k *= 0xff51afd7ed558ccdull;
+  k ^= k >> 33;
+  return k;
+}
+
+Vec3 Abs(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
+Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+float At(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+
+void DeliverEnter(Collider& self, Collider& other, bool enter) {
+  SceneObject& o = self.gameObject();
+  for (size_t i = 0; i < o.behaviours().size(); ++i) {
+    Behaviour* b = o.behaviours()[i].get();
+    if (b->removalMarked()) continue;
+    if (enter)
+      b->OnTriggerEnter(other);
+    else
+      b->OnTriggerExit(other);
+  }
+}
+
+// A body touching more cells than this is tested against everyone instead.
+constexpr int kMaxCellsPerBody = 64;
+
+}  // namespace
+
+void Collider::Awake() { engine().physics().Register(*this); }
+void Collider::OnDestroy() { engine().physics().Unregister(*this); }
+
+void Physics::Register(Collider& c) {
+  if (c.id_ != 0) return;
+  c.id_ = nextId_++;
+  colliders_.push_back(&c);
+  byId_[c.id_] = &c;
+}
+
+void Physics::Unregister(Collider& c) {
+  if (c.id_ == 0) return;
+  std::erase(colliders_, &c);
+  byId_.erase(c.id_);
+  const uint32_t id = c.id_;
+  std::erase_if(contacts_, [id](uint64_t key) {
+    return static_cast<uint32_t>(key >> 32) == id || static_cast<uint32_t>(key) == id;
+  });
+  c.id_ = 0;
+}
+
+void Physics::Clear() {
+  for (auto* c : colliders_) c->id_ = 0;
+  colliders_.clear();
+  byId_.clear();
+  contacts_.clear();
+}
+
+Physics::Body Physics::MakeBody(Collider& c) {
+  const SceneObject& o = c.gameObject();
+  Body body{&c, {}, {}, o.rotation(), {}, {}};
+  const Vec3 scale = Abs(o.localScale);
+  body.center = o.position() + body.rotation * Mul(c.center, o.localScale);
+  if (c.shape() == Collider::Shape::Sphere) {
+    const float r =
+        static_cast<SphereCollider&>(c).radius * std::max({scale.x, scale.y, scale.z});
+    body.halfExtents = {r, r, r};
+    body.aabbMin = body.center - body.halfExtents;
+    body.aabbMax = body.center + body.halfExtents;
+  } else {
+    body.halfExtents = Mul(static_cast<BoxCollider&>(c).size, scale) * 0.5f;
+    const Vec3 ax = body.rotation * Vec3::Right(), ay = body.rotation * Vec3::Up(),
+               az = body.rotation * Vec3::Forward();
+    const Vec3 h = body.halfExtents;
+    const Vec3 extent = Abs(ax) * h.x + Abs(ay) * h.y + Abs(az) * h.z;
+    body.aabbMin = body.center - extent;
+    body.aabbMax = body.center + extent;
+  }
+  return body;
+}
+
+bool Physics::Overlap(const Body& a, const Body& b) {
+  if (a.aabbMax.x < b.aabbMin.x || b.aabbMax.x < a.aabbMin.x || a.aabbMax.y < b.aabbMin.y ||
+      b.aabbMax.y < a.aabbMin.y || a.aabbMax.z < b.aabbMin.z || b.aabbMax.z < a.aabbMin.z)
+    return false;
+  const bool aSphere = a.collider->shape() == Collider::Shape::Sphere;
+  const bool bSphere = b.collider->shape() == Collider::Shape::Sphere;
+  if (aSphere && bSphere) {
+    const float r = a.halfExtents.x + b.halfExtents.x;
+    return (a.center - b.center).SqrMagnitude() <= r * r;
+  }
+  if (aSphere || bSphere) {
+    const Body& sphere = aSphere ? a : b;
+    const Body& box = aSphere ? b : a;
+    const Vec3 local = box.rotation.Inverse() * (sphere.center - box.center);
+    const Vec3 h = box.halfExtents;
+    const Vec3 nearest{std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y),
+                       std::clamp(local.z, -h.z, h.z)};
+    const float r = sphere.halfExtents.x;
+    return (local - nearest).SqrMagnitude() <= r * r;
+  }
+  // Two turned boxes: separating axis test over the 15 candidate axes.
+  const Vec3 A[3] = {a.rotation * Vec3::Right(), a.rotation * Vec3::Up(),
+                     a.rotation * Vec3::Forward()};
+  const Vec3 B[3] = {b.rotation * Vec3::Right(), b.rotation * Vec3::Up(),
+                     b.rotation * Vec3::Forward()};
+  const Vec3 t = b.center - a.center;
+  auto separated = [&](Vec3 axis) {
+    if (axis.SqrMagnitude() < 1e-8f) return false;
+    float ra = 0, rb = 0;
+    for (int i = 0; i < 3; ++i) {
+      ra += At(a.halfExtents, i) * std::abs(Dot(A[i], axis));
+      rb += At(b.halfExtents, i) * std::abs(Dot(B[i], axis));
+    }
+    return std::abs(Dot(t, axis)) > ra + rb;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (separated(A[i]) || separated(B[i])) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (separated(Cross(A[i], B[j]))) return false;
+  return true;
+}
+
+void Physics::Step() {
+  bodies_.clear();
+  for (Collider* c : colliders_)
+    if (c->isActiveAndEnabled() && !c->removalMarked()) bodies_.push_back(MakeBody(*c));
+
+  // Broad phase: a uniform grid sized to the bodies, bucketed by a counting sort on the cell
+  // hash, so the cost grows with the number of bodies and not with their square.
+  current_.clear();
+  float sum = 0;
+  for (const Body& b : bodies_) sum += std::max({b.aabbMax.x - b.aabbMin.x,
+                                                 b.aabbMax.y - b.aabbMin.y,
+                                                 b.aabbMax.z - b.aabbMin.z});
+  const float cellSize = bodies_.empty() ? 1.0f : std::max(0.25f, sum / bodies_.size());
+  auto cellOf = [cellSize](Vec3 p) {
+    return Cell{static_cast<int>(std::floor(p.x / cellSize)),
+                static_cast<int>(std::floor(p.y / cellSize)),
+                static_cast<int>(std::floor(p.z / cellSize))};
+  };
+  auto consider = [&](uint32_t i, uint32_t j) {
+    const Body& a = bodies_[i];
+    const Body& b = bodies_[j];
+    if (&a.collider->gameObject() == &b.collider->gameObject()) return;
+    if (!a.collider->isTrigger && !b.collider->isTrigger) return;
+    if (Overlap(a, b)) current_.push_back(PairKey(a.collider->id_, b.collider->id_));
+  };
+
+  cells_.clear();
+  std::vector<uint32_t>& oversized = oversized_;
+  oversized.clear();
+  for (uint32_t i = 0; i < bodies_.size(); ++i) {
+    const Cell lo = cellOf(bodies_[i].aabbMin), hi = cellOf(bodies_[i].aabbMax);
+    const int64_t count = int64_t{hi.x - lo.x + 1} * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
+    if (count > kMaxCellsPerBody) {
+      oversized.push_back(i);
+      continue;
+    }
+    for (int x = lo.x; x <= hi.x; ++x)
+      for (int y = lo.y; y <= hi.y; ++y)
+        for (int z = lo.z; z <= hi.z; ++z) cells_.push_back({CellKey({x, y, z}), i});
+  }
+
+  size_t buckets = 16;
+  while (buckets < cells_.size() * 2) buckets *= 2;
+  bucketStart_.assign(buckets + 1, 0);
+  for (const auto& [key, body] : cells_) ++bucketStart_[(Mix(key) & (buckets - 1)) + 1];
+  for (size_t i = 1; i <= buckets; ++i) bucketStart_[i] += bucketStart_[i - 1];
+  sorted_.resize(cells_.size());
+  fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+  for (const auto& entry : cells_) sorted_[fill_[Mix(entry.first) & (buckets - 1)]++] = entry;
+
+  for (size_t bucket = 0; bucket < buckets; ++bucket) {
+    const uint32_t begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];
+    for (uint32_t p = begin; p < end; ++p) {
+      for (uint32_t q = p + 1; q < end; ++q) {
+        const auto& [key, i] = sorted_[p];
+        const auto& [otherKey, j] = sorted_[q];
+        if (key != otherKey || i == j) continue;
+        // Test a pair only in the one cell where the overlap of their boxes begins.
+        const Body& a = bodies_[i];
+        const Body& b = bodies_[j];
+        const Vec3 start{std::max(a.aabbMin.x, b.aabbMin.x), std::max(a.aabbMin.y, b.aabbMin.y),
+                         std::max(a.aabbMin.z, b.aabbMin.z)};
+        if (CellKey(cellOf(start)) != key) continue;
+        consider(i, j);
+      }
+    }
+  }
+  for (uint32_t o : oversized)
+    for (uint32_t j = 0; j < bodies_.size(); ++j)
+      if (j != o && !(std::binary_search(oversized.begin(), oversized.end(), j) && j < o))
+        consider(o, j);
+
+  std::sort(current_.begin(), current_.end());
+  current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
+
+  // Enter for new pairs, exit for pairs that ended while both took part; a pair whose collider
+  // was switched off or removed just ends.
+  std::vector<uint64_t> entered, exited;
+  std::set_difference(current_.begin(), current_.end(), contacts_.begin(), contacts_.end(),
+                      std::back_inserter(entered));
+  std::set_difference(contacts_.begin(), contacts_.end(), current_.begin(), current_.end(),
+                      std::back_inserter(exited));
+  contacts_.swap(current_);
+
+  auto collider = [this](uint32_t id) -> Collider* {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+  };
+  for (uint64_t key : exited) {
+    Collider* a = collider(static_cast<uint32_t>(key >> 32));
+    Collider* b = collider(static_cast<uint32_t>(key));
+    if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+    DeliverEnter(*a, *b, false);
+    DeliverEnter(*b, *a, false);
+  }
+  for (uint64_t key : entered) {
+    Collider* a = collider(static_cast<uint32_t>(key >> 32));
+    Collider* b = collider(static_cast<uint32_t>(key));
+    if (!a || !b) continue;
+    DeliverEnter(*a, *b, true);
+    DeliverEnter(*b, *a, true);
+  }
+}
+
+std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) const {
+  std::optional<RaycastHit> best;
+  for (Collider* c : colliders_) {
+    if (!c->isActiveAndEnabled() || c->removalMarked()) continue;
+    const Body body = MakeBody(*c);
+    float t = -1;
+    if (c->shape() == Collider::Shape::Sphere) {
+      const Vec3 m = ray.origin - body.center;
+      const float r = body.halfExtents.x;
+      const float b = Dot(m, ray.direction);
+      const float cc = Dot(m, m) - r * r;
+      if (cc > 0 && b > 0) continue;
+      const float disc = b * b - cc;
+      if (disc < 0) continue;
+      t = std::max(0.0f, -b - std::sqrt(disc));
+    } else {
+      // Slabs in the box's own axes.
+      const Quat inv = body.rotation.Inverse();
+      const Vec3 o = inv * (ray.origin - body.center);
+      const Vec3 d = inv * ray.direction;
+      float tMin = 0, tMax = maxDistance;
+      bool miss = false;
+      for (int i = 0; i < 3 && !miss; ++i) {
+        const float oi = At(o, i), di = At(d, i), h = At(body.halfExtents, i);
+        if (std::abs(di) < 1e-8f) {
+          miss = oi < -h || oi > h;
+          continue;
+        }
+        float t1 = (-h - oi) / di, t2 = (h - oi) / di;
+        if (t1 > t2) std::swap(t1, t2);
+        tMin = std::max(tMin, t1);
+        tMax = std::min(tMax, t2);
+        miss = tMin > tMax;
+      }
+      if (miss) continue;
+      t = tMin;
+    }
+    if (t > maxDistance || (best && t >= best->distance)) continue;
+    best = RaycastHit{c, ray.origin + ray.direction * t, t};
+  }
+  return best;
+}
+
+Ray Camera::ScreenPointToRay(Vec2 p) const {
+  const Engine& e = engine();
+  const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+  const float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+  const float nx = (2 * p.x / w - 1) * tanHalf * (w / h);
+  const float ny = (1 - 2 * p.y / h) * tanHalf;
+  const SceneObject& o = gameObject();
+  return {o.position(), (o.rotation() * Vec3{nx, ny, 1}).Normalized()};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  const Engine& e = engine();
+  const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+  const Vec3 local = gameObject().rotation().Inverse() * (world - gameObject().position());
+  if (local.z <= 1e-6f) return {-1, -1, local.z};
+  const float tanHalf = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+  const float nx = local.x / local.z / (tanHalf * (w / h));
+  const float ny = local.y / local.z / tanHalf;
+  return {(nx + 1) * 0.5f * w, (1 - ny) * 0.5f * h, local.z};
+}
+
+}  // namespace rt

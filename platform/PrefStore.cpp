@@ -1,0 +1,459 @@
+#include "platform/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "platform/Log.h"
+
+// Durability: a rollback journal (journal_mode=DELETE) with synchronous=EXTRA. Between flushes
+// the store is one plain file that a player can copy or open with the sqlite3 shell, with no
+// -wal file holding committed rows beside it. A process killed at any moment, even mid-commit,
+// leaves either the old or the new state: the hot journal is rolled back at the next open.
+// EXTRA is FULL plus a sync of the folder after the journal is deleted, so a finished Flush also
+// survives a power cut. Flushes are rare (menus, end of a battle), so the extra syncs cost nothing.
+
+namespace rt {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL)";
+
+struct ConnectionCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+class SqlError : public std::runtime_error {
+ public:
+  SqlError(sqlite3* db, int code)
+      : std::runtime_error(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code)),
+        code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+void Check(sqlite3* db, int rc) {
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqlError(db, rc);
+}
+
+void Exec(sqlite3* db, const char* sql) { Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr)); }
+
+Statement Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* raw = nullptr;
+  Check(db, sqlite3_prepare_v2(db, sql, -1, &raw, nullptr));
+  return Statement(raw);
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const auto* text = sqlite3_column_text(statement, column);
+  const int bytes = sqlite3_column_bytes(statement, column);
+  if (text == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+}
+
+// Strings are bound without a copy: they outlive the statement step. nullptr is SQLITE_STATIC,
+// spelled out because the macro is an old-style cast.
+void BindText(sqlite3* db, sqlite3_stmt* statement, int index, std::string_view text) {
+  Check(db, sqlite3_bind_text64(statement, index, text.data(), text.size(), nullptr, SQLITE_UTF8));
+}
+
+bool IsDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool SameValue(const PrefValue& a, const PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  // Bitwise for floats, so that 0.0 -> -0.0 counts as a change and NaN never reaches here.
+  if (const float* fa = std::get_if<float>(&a))
+    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
+// SQLite would happily try to replay a hot journal into any file it opens; a file that does not
+// even start like a database is rejected before SQLite touches it.
+std::optional<std::string> CheckHeader(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec || size == 0) return std::nullopt;  // missing or empty: a fresh store
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;  // let SQLite report why it cannot be read
+  static constexpr std::string_view kMagic{"SQLite format 3\0", 16};
+  std::array<char, 16> head{};
+  in.read(head.data(), head.size());
+  if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
+      std::string_view(head.data(), head.size()) != kMagic)
+    return "it is not an SQLite database";
+  return std::nullopt;
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::array<char, 32> text{};
+  const std::size_t length = std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%SZ", &utc);
+  return std::string(text.data(), length);
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+  fs::path result = file;
+  result += std::string(suffix);
+  return result;
+}
+
+constexpr std::array<std::string_view, 3> kSideFiles{"-journal", "-wal", "-shm"};
+
+// Moves a damaged store (and its journal/WAL side files, which belong to it and would confuse
+// the fresh one) to "<file>.corrupt-<UTC time>[-n]". Never replaces an existing file.
+fs::path MoveAside(const fs::path& file) {
+  const fs::path base = WithSuffix(file, ".corrupt-" + UtcStamp());
+  fs::path target = base;
+  std::error_code ec;
+  for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n)
+    target = WithSuffix(base, "-" + std::to_string(n));
+  fs::rename(file, target, ec);
+  if (ec)
+    throw std::runtime_error("cannot move the damaged preference store " + file.string() +
+                             " aside to " + target.string() + ": " + ec.message());
+  for (std::string_view side : kSideFiles) {
+    const fs::path from = WithSuffix(file, side);
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    fs::rename(from, WithSuffix(target, side), ec);
+    if (ec)
+      throw std::runtime_error("cannot move " + from.string() + " aside: " + ec.message());
+  }
+  return target;
+}
+
+// Empty when the prefs table has exactly the columns this code reads and writes.
+std::optional<std::string> CheckSchema(sqlite3* db) {
+  auto table = Prepare(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+  Check(db, sqlite3_step(table.get()));
+  if (sqlite3_column_int(table.get(), 0) != 1) return "it has no prefs table";
+
+  struct Column {
+    std::string_view name, type;
+    int notNull, primaryKey;
+  };
+  static constexpr std::array<Column, 3> kExpected{{
+      {"key", "TEXT", 1, 1},
+      {"type", "TEXT", 1, 0},
+      {"value", "", 1, 0},
+  }};
+  auto info = Prepare(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs')");
+  std::size_t count = 0;
+  for (int rc; (rc = sqlite3_step(info.get())) == SQLITE_ROW; ++count) {
+    if (count >= kExpected.size()) return "its prefs table has other columns";
+    const Column& want = kExpected[count];
+    if (ColumnText(info.get(), 0) != want.name || ColumnText(info.get(), 1) != want.type ||
+        sqlite3_column_int(info.get(), 2) != want.notNull ||
+        sqlite3_column_int(info.get(), 3) != want.primaryKey)
+      return "its prefs table has other columns";
+  }
+  if (count != kExpected.size()) return "its prefs table has other columns";
+  return std::nullopt;
+}
+
+// Why a hand-seeded value does not fit its declared type, or empty when it fits.
+std::optional<std::string> Decode(std::string_view type, sqlite3_stmt* row, int column,
+                                  PrefValue& out) {
+  const int storage = sqlite3_column_type(row, column);
+  if (type == "int") {
+    if (storage != SQLITE_INTEGER) return "the value is not an integer";
+    const sqlite3_int64 value = sqlite3_column_int64(row, column);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+      return "the integer does not fit in 32 bits";
+    out = static_cast<int>(value);
+  } else if (type == "float") {
+    // A whole number typed into the sqlite3 shell ("1") is a fine float.
+    if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) return "the value is not a number";
+    const double value = sqlite3_column_double(row, column);
+    if (std::isfinite(value) && std::abs(value) > std::numeric_limits<float>::max())
+      return "the number does not fit in a float";
+    out = static_cast<float>(value);
+  } else if (type == "string") {
+    if (storage != SQLITE_TEXT) return "the value is not text";
+    out = ColumnText(row, column);
+  } else {
+    return "the type '" + std::string(type) + "' is unknown";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+struct PrefStore::Impl {
+  using Values = std::map<std::string, PrefValue, std::less<>>;
+
+  fs::path file;
+  Connection db;
+  Values values;
+  // Rows in the file that did not load; only a delete (or DeleteAll) of theirs is a change.
+  std::set<std::string, std::less<>> unreadKeys;
+  // Changes since the last successful flush: a value to write, or nullopt for a delete.
+  std::map<std::string, std::optional<PrefValue>, std::less<>> pending;
+  bool clearFile = false;
+  // The file was removed or replaced under us: write everything to whatever is there now.
+  bool reconnect = false;
+
+  Impl() = default;
+
+  explicit Impl(fs::path path) : file(std::move(path)) {
+    if (auto damage = Open(values)) {
+      values.clear();
+      unreadKeys.clear();
+      const fs::path moved = MoveAside(file);
+      Log::Error("the preference store " + file.string() + " is damaged (" + *damage +
+                 "); moved it aside to " + moved.string() + " and starting with no preferences");
+      if (auto again = Open(values))
+        throw std::runtime_error("cannot create a fresh preference store " + file.string() +
+                                 ": " + *again);
+    }
+  }
+
+  // Opens `file` (creating it when missing) and loads its rows into `into`. Returns why the
+  // file is not a store; throws std::runtime_error when it cannot be used for other reasons.
+  std::optional<std::string> Open(Values& into) {
+    if (auto damage = CheckHeader(file)) return damage;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
+    Connection connection(raw);
+    if (rc != SQLITE_OK)
+      throw std::runtime_error("cannot open the preference store " + file.string() + ": " +
+                               (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+    sqlite3* handle = connection.get();
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 2000);
+    try {
+      // Only reads until the file is known to be a store: a damaged file is kept as it was.
+      Exec(handle, "PRAGMA synchronous = EXTRA");
+      auto objects = Prepare(handle, "SELECT count(*) FROM sqlite_master");
+      Check(handle, sqlite3_step(objects.get()));
+      const bool fresh = sqlite3_column_int(objects.get(), 0) == 0;
+      objects.reset();
+      if (!fresh) {
+        if (auto wrong = CheckSchema(handle)) return wrong;
+        auto check = Prepare(handle, "PRAGMA quick_check(1)");
+        Check(handle, sqlite3_step(check.get()));
+        if (std::string verdict = ColumnText(check.get(), 0); verdict != "ok")
+          return "quick_check: " + verdict;
+      }
+      Exec(handle, "PRAGMA journal_mode = DELETE");
+      if (fresh) Exec(handle, kCreateTable);
+      Load(handle, into);
+    } catch (const SqlError& error) {
+      if (IsDamage(error.code())) return error.what();
+      throw std::runtime_error("cannot open the preference store " + file.string() + ": " +
+                               error.what());
+    }
+    db = std::move(connection);
+    return std::nullopt;
+  }
+
+  void Load(sqlite3* handle, Values& into) {
+    auto rows = Prepare(handle, "SELECT key, type, value FROM prefs");
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+      std::string key = ColumnText(rows.get(), 0);
+      PrefValue value;
+      auto unfit = Decode(ColumnText(rows.get(), 1), rows.get(), 2, value);
+      if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT) unfit = "the key is not text";
+      if (unfit) {
+        Log::Error("skipped the preference \"" + key + "\" in " + file.string() + ": " + *unfit);
+        unreadKeys.insert(std::move(key));
+        continue;
+      }
+      into.insert_or_assign(std::move(key), std::move(value));
+    }
+    Check(handle, rc);
+  }
+
+  void Set(std::string_view key, PrefValue value) {
+    auto it = values.find(key);
+    if (it != values.end() && SameValue(it->second, value)) return;
+    if (it == values.end())
+      values.emplace(std::string(key), value);
+    else
+      it->second = value;
+    MarkPending(key, std::move(value));
+  }
+
+  void Delete(std::string_view key) {
+    if (auto it = values.find(key); it != values.end()) {
+      values.erase(it);
+    } else if (auto unread = unreadKeys.find(key); unread != unreadKeys.end()) {
+      unreadKeys.erase(unread);
+    } else {
+      return;
+    }
+    MarkPending(key, std::nullopt);
+  }
+
+  void MarkPending(std::string_view key, std::optional<PrefValue> change) {
+    if (auto it = pending.find(key); it != pending.end())
+      it->second = std::move(change);
+    else
+      pending.emplace(std::string(key), std::move(change));
+  }
+
+  void DeleteAll() {
+    // Nothing in memory, nothing pending, nothing unread: the file is already empty.
+    if (values.empty() && unreadKeys.empty() && pending.empty() && !clearFile) return;
+    values.clear();
+    unreadKeys.clear();
+    pending.clear();
+    clearFile = true;
+  }
+
+  void Flush() {
+    if (file.empty() || (pending.empty() && !clearFile && !reconnect)) return;
+    try {
+      if (reconnect) Reconnect();
+      Write();
+      pending.clear();
+      clearFile = false;
+    } catch (const std::exception& error) {
+      if (db && sqlite3_get_autocommit(db.get()) == 0)
+        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      if (const auto* sql = dynamic_cast<const SqlError*>(&error);
+          sql != nullptr && sql->code() == SQLITE_READONLY_DBMOVED)
+        reconnect = true;
+      Log::Error("could not save the preferences to " + file.string() + ": " + error.what() +
+                 " (will retry at the next save)");
+    }
+  }
+
+  void Reconnect() {
+    db.reset();
+    Values ignored;  // memory is the truth; whatever is in the file now gets replaced
+    if (auto damage = Open(ignored)) {
+      const fs::path moved = MoveAside(file);
+      Log::Error("the preference store " + file.string() + " is damaged (" + *damage +
+                 "); moved it aside to " + moved.string());
+      if (auto again = Open(ignored)) throw std::runtime_error(*again);
+    }
+    reconnect = false;
+    unreadKeys.clear();
+    clearFile = true;
+    for (const auto& [key, value] : values) MarkPending(key, value);
+  }
+
+  void Write() {
+    sqlite3* handle = db.get();
+    Exec(handle, "BEGIN IMMEDIATE");
+    if (clearFile) Exec(handle, "DELETE FROM prefs");
+    auto upsert = Prepare(handle, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
+    auto remove = Prepare(handle, "DELETE FROM prefs WHERE key = ?1");
+    for (const auto& [key, change] : pending) {
+      sqlite3_stmt* statement = change ? upsert.get() : remove.get();
+      BindText(handle, statement, 1, key);
+      if (change) {
+        if (const int* i = std::get_if<int>(&*change)) {
+          BindText(handle, statement, 2, "int");
+          Check(handle, sqlite3_bind_int(statement, 3, *i));
+        } else if (const float* f = std::get_if<float>(&*change)) {
+          BindText(handle, statement, 2, "float");
+          Check(handle, sqlite3_bind_double(statement, 3, static_cast<double>(*f)));
+        } else {
+          BindText(handle, statement, 2, "string");
+          BindText(handle, statement, 3, std::get<std::string>(*change));
+        }
+      }
+      Check(handle, sqlite3_step(statement));
+      sqlite3_reset(statement);
+      sqlite3_clear_bindings(statement);
+    }
+    upsert.reset();
+    remove.reset();
+    Exec(handle, "COMMIT");
+  }
+};
+
+PrefStore::PrefStore() : impl_(std::make_unique<Impl>()) {}
+
+PrefStore::PrefStore(const std::filesystem::path& file) : impl_(std::make_unique<Impl>(file)) {}
+
+PrefStore::~PrefStore() { Flush(); }
+
+int PrefStore::GetInt(std::string_view key, int defaultValue) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return defaultValue;
+  const int* value = std::get_if<int>(&it->second);
+  return value != nullptr ? *value : defaultValue;
+}
+
+float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return defaultValue;
+  const float* value = std::get_if<float>(&it->second);
+  return value != nullptr ? *value : defaultValue;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  auto it = impl_->values.find(key);
+  if (it != impl_->values.end())
+    if (const auto* value = std::get_if<std::string>(&it->second)) return *value;
+  return std::string(defaultValue);
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return impl_->values.contains(key); }
+
+void PrefStore::SetInt(std::string_view key, int value) { impl_->Set(key, value); }
+
+void PrefStore::SetFloat(std::string_view key, float value) {
+  // SQLite stores NaN as NULL, which the table refuses: it would make every later flush fail.
+  if (std::isnan(value)) {
+    Log::Error("refused to store NaN as the preference \"" + std::string(key) + "\"");
+    return;
+  }
+  impl_->Set(key, value);
+}
+
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+  impl_->Set(key, std::string(value));
+}
+
+void PrefStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
+
+void PrefStore::DeleteAll() { impl_->DeleteAll(); }
+
+void PrefStore::Flush() {
+  try {
+    impl_->Flush();
+  } catch (const std::exception& error) {  // only an allocation failure gets here
+    Log::Error(std::string("could not save the preferences: ") + error.what());
+  }
+}
+
+const std::map<std::string, PrefValue, std::less<>>& PrefStore::All() const {
+  return impl_->values;
+}
+
+const std::filesystem::path& PrefStore::file() const { return impl_->file; }
+
+}  // namespace rt

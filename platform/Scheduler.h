@@ -1,0 +1,76 @@
+#pragma once
+// Delayed and repeating calls, and timed routines, run by the frame loop.
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace rt {
+
+struct Clock;
+
+class Scheduler {
+ public:
+  // A call on game time: a named operation of `owner` or a callable. rate < 0: once.
+  // With rate 0 a repeating call comes once a frame.
+  uint64_t Add(Behaviour* owner, std::string operation, std::function<void()> call, double due,
+               float rate);
+  void Cancel(uint64_t id);
+  void CancelAll(const Behaviour* owner);
+  void CancelNamed(const Behaviour* owner, std::string_view operation);
+  bool IsInvoking(const Behaviour* owner, std::string_view operation) const;
+
+  void StartRoutine(Behaviour* owner, Routine routine, const Clock& clock);
+  void StopRoutines(const Behaviour* owner);
+  size_t routineCount() const { return routines_.size(); }
+
+  // Frame step: due calls in the order they fall due, then routines whose wait is over.
+  void RunDue(const Clock& clock);
+  // End of frame: routines waiting for it.
+  void RunEndOfFrame(const Clock& clock);
+  void Clear();
+
+ private:
+  struct Call {
+    uint64_t id;
+    Ref<Behaviour> owner;
+    std::string operation;
+    std::function<void()> call;
+    double due;
+    float rate;
+    bool cancelled = false;
+  };
+  struct Due {
+    double due;
+    uint64_t id;
+    friend bool operator>(const Due& a, const Due& b) {
+      return a.due != b.due ? a.due > b.due : a.id > b.id;
+    }
+  };
+  struct Waiting {
+    Ref<Behaviour> owner;
+    Routine::Handle handle;
+    RoutineWait::Kind kind = RoutineWait::Kind::None;
+    double deadline = 0;
+    uint64_t frame = 0;  // the frame it began waiting in
+    std::function<bool()> until;
+  };
+
+  void Arm(Waiting& w, const Clock& clock);
+  bool Ready(const Waiting& w, const Clock& clock, bool endOfFrame) const;
+  void Resume(std::vector<Waiting>& list, const Clock& clock, bool endOfFrame);
+  Call* Find(uint64_t id);
+
+  uint64_t nextId_ = 1;
+  std::vector<Call> calls_;  // kept sorted by id, so Find is a binary search
+  std::priority_queue<Due, std::vector<Due>, std::greater<>> queue_;
+  std::vector<Waiting> routines_;
+  std::vector<Waiting> started_;  // routines started while others were resuming
+  bool resuming_ = false;
+};
+
+}  // namespace rt

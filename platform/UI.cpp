@@ -1,0 +1,167 @@
+#include "platform/UI.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace rt {
+namespace {
+
+float CanvasScale(const Engine& e) {
+  return std::min(e.screenWidth() / Canvas::kReferenceWidth,
+                  e.screenHeight() / Canvas::kReferenceHeight);
+}
+
+Canvas* OwnCanvas(const SceneObject& o) { return o.GetComponent<Canvas>(); }
+
+}  // namespace
+
+Rect RectTransform::CanvasRect() const {
+  const float scale = CanvasScale(engine());
+  const Rect canvas{0, 0, engine().screenWidth() / scale, engine().screenHeight() / scale};
+  if (OwnCanvas(gameObject())) return canvas;  // a canvas covers the whole screen
+  const SceneObject* parentObject = gameObject().parent();
+  const RectTransform* parentRect =
+      parentObject ? parentObject->GetComponent<RectTransform>() : nullptr;
+  const Rect p = parentRect ? parentRect->CanvasRect() : canvas;
+  const Vec2 lo{p.x + anchorMin.x * p.width, p.y + anchorMin.y * p.height};
+  const Vec2 hi{p.x + anchorMax.x * p.width, p.y + anchorMax.y * p.height};
+  const Vec2 size{hi.x - lo.x + sizeDelta.x, hi.y - lo.y + sizeDelta.y};
+  const Vec2 pivotAt{lo.x + (hi.x - lo.x) * pivot.x + anchoredPosition.x,
+                     lo.y + (hi.y - lo.y) * pivot.y + anchoredPosition.y};
+  return {pivotAt.x - pivot.x * size.x, pivotAt.y - pivot.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::ScreenRect() const {
+  const Rect r = CanvasRect();
+  const float s = CanvasScale(engine());
+  return {r.x * s, r.y * s, r.width * s, r.height * s};
+}
+
+void Button::OnPointerClick(PointerEvent&) {
+  if (!interactable) return;
+  auto listeners = onClick;  // a listener may change the list
+  for (auto& listener : listeners) listener();
+}
+
+void Toggle::SetIsOn(bool on) {
+  if (isOn == on) return;
+  isOn = on;
+  auto listeners = onValueChanged;
+  for (auto& listener : listeners) listener(on);
+}
+
+void Toggle::OnPointerClick(PointerEvent&) {
+  if (interactable) SetIsOn(!isOn);
+}
+
+// ---- Event system ----
+
+std::vector<Graphic*> EventSystem::VisibleGraphics() const {
+  struct Root {
+    Canvas* canvas;
+    SceneObject* object;
+  };
+  std::vector<Root> roots;
+  for (const auto& owned : engine_.objects()) {
+    SceneObject* o = owned.get();
+    if (!o->activeInHierarchy() || o->removalMarked()) continue;
+    Canvas* c = OwnCanvas(*o);
+    if (!c) continue;
+    bool nested = false;
+    for (SceneObject* p = o->parent(); p && !nested; p = p->parent()) nested = OwnCanvas(*p);
+    if (!nested) roots.push_back({c, o});
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+    return a.canvas->sortingOrder < b.canvas->sortingOrder;
+  });
+  std::vector<Graphic*> out;
+  std::vector<SceneObject*> stack;
+  for (const Root& root : roots) {
+    stack.assign(1, root.object);
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      if (!o->activeInHierarchy() || o->removalMarked()) continue;
+      if (Canvas* c = OwnCanvas(*o); c && !c->enabled()) continue;
+      for (const auto& b : o->behaviours())
+        if (auto* g = dynamic_cast<Graphic*>(b.get()); g && g->enabled() && !g->removalMarked())
+          out.push_back(g);
+      // Children in order: push them reversed so the first is drawn first.
+      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+        stack.push_back(*it);
+    }
+  }
+  return out;
+}
+
+SceneObject* EventSystem::Hit(Vec2 p) const {
+  const auto graphics = VisibleGraphics();
+  for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+    Graphic* g = *it;
+    if (!g->raycastTarget) continue;
+    auto* rect = g->gameObject().GetComponent<RectTransform>();
+    if (rect && rect->ScreenRect().Contains(p)) return &g->gameObject();
+  }
+  return nullptr;
+}
+
+SceneObject* EventSystem::HandlerFor(SceneObject* hit, Callback c) const {
+  for (SceneObject* o = hit; o; o = o->parent()) {
+    for (const auto& b : o->behaviours())
+      if (b->Handles(c) && b->isActiveAndEnabled() && !b->removalMarked()) return o;
+  }
+  return nullptr;
+}
+
+template <class F>
+void EventSystem::Send(SceneObject* target, Callback c, F&& f) {
+  if (!target) return;
+  Ref<SceneObject> alive(target);
+  for (size_t i = 0; alive && i < target->behaviours().size(); ++i) {
+    Behaviour* b = target->behaviours()[i].get();
+    if (b->Handles(c) && b->isActiveAndEnabled() && !b->removalMarked()) f(*b);
+  }
+}
+
+void EventSystem::PointerDown(Vec2 p) {
+  SceneObject* hit = Hit(p);
+  pressPosition_ = last_ = p;
+  dragging_ = false;
+  PointerEvent e{p, {}, p};
+  press_ = HandlerFor(hit, kPointerDown);
+  click_ = HandlerFor(hit, kPointerClick);
+  drag_ = HandlerFor(hit, kDrag);
+  hover_ = hit;
+  Send(press_.get(), kPointerDown, [&](Behaviour& b) { b.OnPointerDown(e); });
+}
+
+void EventSystem::PointerMove(Vec2 p) {
+  PointerEvent e{p, p - last_, pressPosition_};
+  last_ = p;
+  hover_ = Hit(p);
+  SceneObject* drag = drag_.get();
+  if (!drag) return;
+  if (!dragging_) {
+    const Vec2 moved = p - pressPosition_;
+    if (moved.x * moved.x + moved.y * moved.y < dragThreshold * dragThreshold) return;
+    dragging_ = true;
+    click_ = nullptr;  // a drag is not a click
+    Send(drag, kDrag, [&](Behaviour& b) { b.OnBeginDrag(e); });
+  }
+  Send(drag, kDrag, [&](Behaviour& b) { b.OnDrag(e); });
+}
+
+void EventSystem::PointerUp(Vec2 p) {
+  if (p.x != last_.x || p.y != last_.y) PointerMove(p);
+  PointerEvent e{p, {}, pressPosition_};
+  SceneObject* hit = Hit(p);
+  Send(press_.get(), kPointerUp, [&](Behaviour& b) { b.OnPointerUp(e); });
+  if (SceneObject* click = click_.get(); click && HandlerFor(hit, kPointerClick) == click)
+    Send(click, kPointerClick, [&](Behaviour& b) { b.OnPointerClick(e); });
+  if (dragging_) Send(drag_.get(), kDrag, [&](Behaviour& b) { b.OnEndDrag(e); });
+  press_ = click_ = drag_ = nullptr;
+  dragging_ = false;
+}
+
+}  // namespace rt

@@ -1,0 +1,170 @@
+#include "platform/DataFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using rt::DataFolderLock;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "varandel-data-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Sets (or, for nullopt, unsets) a variable and puts the old value back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Put(value);
+  }
+  ~ScopedEnv() { Put(old_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Put(const std::optional<std::string>& value) {
+    if (value)
+      setenv(name_, value->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ResolveDataFolder, FollowsOverrideThenXdgThenHome) {
+  struct Case {
+    const char* name;
+    std::optional<fs::path> override;
+    std::optional<std::string> xdg, home;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"override wins", fs::path("/srv/saves"), "/data", "/home/ada", "/srv/saves"},
+      {"relative override kept", fs::path("saves"), "/data", "/home/ada", "saves"},
+      {"absolute xdg", std::nullopt, "/data", "/home/ada", "/data/varandel"},
+      {"relative xdg ignored", std::nullopt, "data", "/home/ada", "/home/ada/.local/share/varandel"},
+      {"empty xdg ignored", std::nullopt, "", "/home/ada", "/home/ada/.local/share/varandel"},
+      {"no xdg", std::nullopt, std::nullopt, "/home/ada", "/home/ada/.local/share/varandel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(rt::ResolveDataFolder(c.override), c.expected);
+    EXPECT_FALSE(fs::exists(c.expected));
+  }
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+std::string BusyMessage(const fs::path& folder) {
+  return "another copy of Varandel is already using the data folder " + folder.string();
+}
+
+TEST(DataFolderLock, CreatesTheFolderAndNothingButTheLockFile) {
+  TempFolder temp;
+  const fs::path folder = temp.path() / "a" / "b" / "varandel";
+  std::string error;
+  auto lock = DataFolderLock::Acquire(folder, error);
+  ASSERT_TRUE(lock) << error;
+  EXPECT_EQ(lock->folder(), folder);
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{"varandel.lock"});
+  EXPECT_EQ(fs::file_size(folder / "varandel.lock"), 0u);
+}
+
+TEST(DataFolderLock, IsExclusiveUntilTheLastOwnerLetsGo) {
+  TempFolder temp;
+  std::string error;
+  auto first = DataFolderLock::Acquire(temp.path(), error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_FALSE(DataFolderLock::Acquire(temp.path(), error));
+  EXPECT_EQ(error, BusyMessage(temp.path()));
+
+  // Moving the lock keeps it held; the moved-from object must not release it.
+  std::optional<DataFolderLock> moved(std::move(*first));
+  first.reset();
+  error.clear();
+  EXPECT_FALSE(DataFolderLock::Acquire(temp.path(), error));
+  EXPECT_EQ(error, BusyMessage(temp.path()));
+
+  moved.reset();
+  EXPECT_TRUE(DataFolderLock::Acquire(temp.path(), error)) << error;
+}
+
+TEST(DataFolderLock, FailsWithTheFolderAndReasonWhenTheFolderCannotBeMade) {
+  TempFolder temp;
+  const fs::path blocker = temp.path() / "blocker";
+  std::ofstream(blocker) << "a plain file";
+  for (const fs::path& folder : {blocker / "varandel", blocker}) {
+    SCOPED_TRACE(folder);
+    std::string error;
+    EXPECT_FALSE(DataFolderLock::Acquire(folder, error));
+    EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+  }
+  EXPECT_TRUE(fs::is_regular_file(blocker));
+}
+
+TEST(DataFolderLock, HeldByAnotherProcessUntilItDies) {
+  TempFolder temp;
+  int pipeEnds[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  std::string program = VARANDEL_HELPER_hold_data_lock, folder = temp.path().string();
+  char* argv[] = {program.data(), folder.data(), nullptr};
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  ASSERT_EQ(rc, 0);
+
+  // Blocks until the child has the lock (or has died, which ends the output early).
+  std::string printed;
+  char c;
+  while (printed.find('\n') == std::string::npos && read(pipeEnds[0], &c, 1) == 1) printed += c;
+  close(pipeEnds[0]);
+  EXPECT_EQ(printed, "locked\n");
+
+  std::string error;
+  EXPECT_FALSE(DataFolderLock::Acquire(temp.path(), error));
+  EXPECT_EQ(error, BusyMessage(temp.path()));
+
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(DataFolderLock::Acquire(temp.path(), error)) << error;
+}
+
+}  // namespace

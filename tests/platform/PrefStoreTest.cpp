@@ -1,0 +1,628 @@
+#include "platform/PrefStore.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <random>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "platform/Log.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using rt::PrefStore;
+using rt::PrefValue;
+using Values = std::map<std::string, PrefValue, std::less<>>;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "varandel-prefs-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs SQL on the file through a connection of its own, as a tester with the sqlite3 shell would.
+void Sql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+  EXPECT_EQ(rc, SQLITE_OK) << (message != nullptr ? message : "") << " in: " << sql;
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+// What is in the file right now, one "type typeof(value) quote(value)" text per key.
+std::map<std::string, std::string> Rows(const fs::path& file) {
+  std::map<std::string, std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "cannot open " << file;
+    sqlite3_close(db);
+    return rows;
+  }
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "SELECT key, type || ' ' || typeof(value) || ' ' || quote(value) FROM prefs",
+                     -1, &statement, nullptr);
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    rows[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] =
+        reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
+std::vector<fs::path> MovedAside(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+      found.push_back(entry.path());
+  return found;
+}
+
+// Equal including the sign of zero, which operator== on floats ignores.
+bool SameBits(const Values& a, const Values& b) {
+  if (a != b) return false;
+  for (const auto& [key, value] : a)
+    if (const float* f = std::get_if<float>(&value))
+      if (std::bit_cast<std::uint32_t>(*f) != std::bit_cast<std::uint32_t>(std::get<float>(b.at(key))))
+        return false;
+  return true;
+}
+
+void SetAll(PrefStore& store, const Values& values) {
+  for (const auto& [key, value] : values) {
+    if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+    if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+    if (const auto* s = std::get_if<std::string>(&value)) store.SetString(key, *s);
+  }
+}
+
+class PrefStoreFileTest : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+  fs::path file_ = folder_.path() / "prefs.db";
+};
+
+TEST(PrefStoreTypes, EachKeyReadsOnlyAsTheTypeItWasStoredWith) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "prefs.db";
+  auto fill = [](PrefStore& store) {
+    store.SetInt("lives", 7);
+    store.SetFloat("volume", 0.5f);
+    store.SetString("name", "Ada");
+    store.SetInt("replaced", 1);
+    store.SetString("replaced", "now text");
+    store.SetInt("gone", 3);
+    store.DeleteKey("gone");
+  };
+  struct Case {
+    const char* key;
+    int asInt;
+    float asFloat;
+    const char* asString;
+  };
+  // Defaults are -1, -1.5 and "none": a stored value of another type must not leak through.
+  const Case cases[] = {
+      {"lives", 7, -1.5f, "none"},   {"volume", -1, 0.5f, "none"},
+      {"name", -1, -1.5f, "Ada"},    {"replaced", -1, -1.5f, "now text"},
+      {"gone", -1, -1.5f, "none"},   {"missing", -1, -1.5f, "none"},
+  };
+  auto check = [&](const PrefStore& store) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      EXPECT_EQ(store.GetInt(c.key, -1), c.asInt);
+      EXPECT_EQ(store.GetFloat(c.key, -1.5f), c.asFloat);
+      EXPECT_EQ(store.GetString(c.key, "none"), c.asString);
+      EXPECT_EQ(store.HasKey(c.key), std::string_view(c.key) != "gone" && std::string_view(c.key) != "missing");
+    }
+    EXPECT_EQ(store.All(), (Values{{"lives", 7}, {"name", std::string("Ada")},
+                                   {"replaced", std::string("now text")}, {"volume", 0.5f}}));
+  };
+
+  PrefStore memory;
+  fill(memory);
+  {
+    SCOPED_TRACE("in memory");
+    check(memory);
+    memory.Flush();
+    EXPECT_TRUE(memory.file().empty());
+  }
+  {
+    PrefStore stored(file);
+    fill(stored);
+    stored.Flush();
+  }
+  {
+    SCOPED_TRACE("reopened from the file");
+    PrefStore reopened(file);
+    check(reopened);
+  }
+  // Each type lands in the SQLite storage class a tester seeding the file would use.
+  EXPECT_EQ(Rows(file), (std::map<std::string, std::string>{
+                            {"lives", "int integer 7"},
+                            {"name", "string text 'Ada'"},
+                            {"replaced", "string text 'now text'"},
+                            {"volume", "float real 0.5"},
+                        }));
+}
+
+TEST_F(PrefStoreFileTest, ExtremeValuesAndOddKeysSurviveTheFile) {
+  const Values values{
+      {"int max", std::numeric_limits<int>::max()},
+      {"int min", std::numeric_limits<int>::min()},
+      {"float max", std::numeric_limits<float>::max()},
+      {"float tiny", std::numeric_limits<float>::denorm_min()},
+      {"float third", 1.0f / 3.0f},
+      {"minus zero", -0.0f},
+      {"minus inf", -std::numeric_limits<float>::infinity()},
+      {"empty", std::string()},
+      {"nul inside", std::string("a\0b", 3)},
+      {"utf-8", std::string("Größe ✓")},
+      {"long", std::string(200000, 'x')},
+      {"", 42},
+      {"it's \"quoted\"", 1},
+      {std::string("key\0nul", 7), 2},
+  };
+  {
+    PrefStore store(file_);
+    SetAll(store, values);
+    store.Flush();
+  }
+  PrefStore reopened(file_);
+  EXPECT_TRUE(SameBits(reopened.All(), values));
+}
+
+TEST_F(PrefStoreFileTest, ChangesReachTheFileOnlyWhenFlushed) {
+  PrefStore store(file_);
+  store.SetInt("kept", 1);
+  store.SetString("dropped", "soon");
+  EXPECT_TRUE(Rows(file_).empty());
+  {
+    // A second copy opened now is what a restart after a crash would see.
+    PrefStore afterCrash(file_);
+    EXPECT_TRUE(afterCrash.All().empty());
+  }
+  store.Flush();
+  EXPECT_EQ(Rows(file_).size(), 2u);
+
+  store.DeleteKey("dropped");
+  store.SetInt("kept", 2);
+  store.SetFloat("new", 1.5f);
+  EXPECT_EQ(Rows(file_).size(), 2u);
+  store.Flush();
+  EXPECT_EQ(Rows(file_), (std::map<std::string, std::string>{{"kept", "int integer 2"},
+                                                               {"new", "float real 1.5"}}));
+}
+
+TEST_F(PrefStoreFileTest, DestructorFlushes) {
+  {
+    PrefStore store(file_);
+    store.SetInt("lives", 3);
+  }
+  EXPECT_EQ(PrefStore(file_).GetInt("lives"), 3);
+}
+
+TEST_F(PrefStoreFileTest, FlushWithNothingChangedLeavesTheFileAlone) {
+  const std::vector<std::pair<const char*, std::function<void(PrefStore&)>>> noChanges{
+      {"nothing", [](PrefStore&) {}},
+      {"same int again", [](PrefStore& s) { s.SetInt("a", 1); }},
+      {"same string again", [](PrefStore& s) { s.SetString("b", "x"); }},
+      {"delete a missing key", [](PrefStore& s) { s.DeleteKey("missing"); }},
+  };
+  PrefStore store(file_);
+  store.SetInt("a", 1);
+  store.SetString("b", "x");
+  store.Flush();
+  for (const auto& [name, change] : noChanges) {
+    SCOPED_TRACE(name);
+    // Every commit bumps the change counter in the header, so equal bytes mean no write.
+    const std::string before = ReadBytes(file_);
+    change(store);
+    store.Flush();
+    EXPECT_EQ(ReadBytes(file_), before);
+  }
+  PrefStore empty(folder_.path() / "empty.db");
+  const std::string before = ReadBytes(empty.file());
+  empty.DeleteAll();
+  empty.Flush();
+  EXPECT_EQ(ReadBytes(empty.file()), before);
+}
+
+TEST_F(PrefStoreFileTest, NaNIsRefusedAndDoesNotBlockLaterFlushes) {
+  PrefStore store(file_);
+  store.SetFloat("volume", 0.5f);
+  rt::LogRecorder log;
+  store.SetFloat("volume", std::numeric_limits<float>::quiet_NaN());
+  store.SetInt("lives", 2);
+  store.Flush();
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("volume"));
+  EXPECT_EQ(store.GetFloat("volume"), 0.5f);
+  EXPECT_EQ(Rows(file_).size(), 2u);
+}
+
+// Rows a tester might type into the sqlite3 shell; the bad ones must not load.
+constexpr const char* kSeed = R"sql(
+  CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,
+                     type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL);
+  INSERT INTO prefs VALUES ('lives', 'int', -3), ('max', 'int', 2147483647),
+                           ('min', 'int', -2147483648), ('volume', 'float', 0.25),
+                           ('zoom', 'float', 2), ('player', 'string', 'Ada');
+  INSERT INTO prefs VALUES ('hp', 'int', 'abc'), ('gold', 'int', 2147483648),
+                           ('debt', 'int', -2147483649), ('ratio', 'int', 1.5),
+                           ('speed', 'float', 'fast'), ('huge', 'float', 1e300),
+                           ('title', 'string', 42), ('raw', 'string', X'00ff');
+)sql";
+const char* const kBadKeys[] = {"hp", "gold", "debt", "ratio", "speed", "huge", "title", "raw"};
+
+TEST_F(PrefStoreFileTest, LoadsHandSeededRowsAndSkipsTheOnesThatDoNotFit) {
+  Sql(file_, kSeed);
+  const auto seeded = Rows(file_);
+  rt::LogRecorder log;
+  PrefStore store(file_);
+  EXPECT_EQ(store.All(), (Values{{"lives", -3},
+                                 {"max", 2147483647},
+                                 {"min", -2147483647 - 1},
+                                 {"player", std::string("Ada")},
+                                 {"volume", 0.25f},
+                                 {"zoom", 2.0f}}));
+  ASSERT_EQ(log.lines().size(), std::size(kBadKeys));
+  for (const char* key : kBadKeys) {
+    SCOPED_TRACE(key);
+    int naming = 0;
+    for (const auto& line : log.lines())
+      if (line.text.find('"' + std::string(key) + '"') != std::string::npos) {
+        ++naming;
+        EXPECT_EQ(line.level, rt::LogLevel::Error);
+        EXPECT_NE(line.text.find(file_.string()), std::string::npos);
+      }
+    EXPECT_EQ(naming, 1);
+  }
+
+  // Other changes leave the skipped rows as they were; deleting one by name removes it.
+  store.SetInt("lives", 5);
+  store.DeleteKey("hp");
+  store.Flush();
+  auto expected = seeded;
+  expected["lives"] = "int integer 5";
+  expected.erase("hp");
+  EXPECT_EQ(Rows(file_), expected);
+}
+
+TEST_F(PrefStoreFileTest, DeleteAllEmptiesTheFileAtTheNextFlush) {
+  Sql(file_, kSeed);
+  PrefStore store(file_);
+  store.DeleteAll();
+  EXPECT_TRUE(store.All().empty());
+  EXPECT_FALSE(store.HasKey("lives"));
+  EXPECT_EQ(Rows(file_).size(), 14u);
+  store.SetInt("after", 1);
+  store.Flush();
+  EXPECT_EQ(Rows(file_), (std::map<std::string, std::string>{{"after", "int integer 1"}}));
+}
+
+std::string SomeDatabase(const fs::path& file, const std::string& sql) {
+  Sql(file, sql);
+  std::string bytes = ReadBytes(file);
+  fs::remove(file);
+  return bytes;
+}
+
+std::string TruncatedStore(const fs::path& scratch) {
+  {
+    PrefStore store(scratch);
+    for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(300, 'p'));
+  }
+  std::string bytes = ReadBytes(scratch);
+  fs::remove(scratch);
+  return bytes.substr(0, bytes.size() / 2);
+}
+
+TEST_F(PrefStoreFileTest, DamagedFilesAreMovedAsideUntouchedAndReplacedByAnEmptyStore) {
+  const fs::path scratch = folder_.path() / "scratch.db";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool withSideFiles;
+  };
+  const Case cases[] = {
+      {"garbage", "this is not a database at all\n\x01\x02\x03", true},
+      {"truncated", TruncatedStore(scratch), false},
+      {"no prefs table", SomeDatabase(scratch, "CREATE TABLE settings(k, v); INSERT INTO settings VALUES (1, 2);"), false},
+      {"other columns", SomeDatabase(scratch, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"), false},
+      {"prefs is a view", SomeDatabase(scratch, "CREATE VIEW prefs AS SELECT 'a' AS key, 'int' AS type, 1 AS value;"), false},
+  };
+  const std::regex movedName(R"(prefs\.db\.corrupt-\d{8}T\d{6}Z)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path file = folder.path() / "prefs.db";
+    WriteBytes(file, c.bytes);
+    if (c.withSideFiles) {
+      WriteBytes(fs::path(file.string() + "-journal"), "old journal");
+      WriteBytes(fs::path(file.string() + "-wal"), "old wal");
+    }
+
+    rt::LogRecorder log;
+    auto store = std::make_unique<PrefStore>(file);
+    const auto moved = MovedAside(folder.path());
+    ASSERT_EQ(moved.size(), c.withSideFiles ? 3u : 1u);
+    const fs::path aside = *std::min_element(moved.begin(), moved.end());
+    EXPECT_TRUE(std::regex_match(aside.filename().string(), movedName)) << aside;
+    EXPECT_EQ(ReadBytes(aside), c.bytes);
+    if (c.withSideFiles) {
+      EXPECT_EQ(ReadBytes(aside.string() + "-journal"), "old journal");
+      EXPECT_EQ(ReadBytes(aside.string() + "-wal"), "old wal");
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, rt::LogLevel::Error);
+    EXPECT_NE(log.lines()[0].text.find(file.string() + " "), std::string::npos);
+    EXPECT_NE(log.lines()[0].text.find(aside.string()), std::string::npos);
+
+    EXPECT_TRUE(store->All().empty());
+    store->SetInt("lives", 4);
+    store.reset();
+    log.Clear();
+    EXPECT_EQ(PrefStore(file).GetInt("lives"), 4);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(ReadBytes(aside), c.bytes);
+  }
+}
+
+std::string UtcStamp(std::time_t when) {
+  std::tm utc{};
+  gmtime_r(&when, &utc);
+  char text[32];
+  return std::string(text, std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc));
+}
+
+TEST_F(PrefStoreFileTest, MovingAsideNeverReplacesAnEarlierDamagedFile) {
+  // Take the plain names for the next few seconds, whenever the open happens within them.
+  const std::time_t now = std::time(nullptr);
+  std::vector<fs::path> taken;
+  for (std::time_t t = now - 1; t <= now + 5; ++t) {
+    taken.push_back(file_.string() + ".corrupt-" + UtcStamp(t));
+    WriteBytes(taken.back(), "earlier");
+  }
+  WriteBytes(file_, "garbage garbage garbage");
+  PrefStore store(file_);
+  for (const fs::path& earlier : taken) EXPECT_EQ(ReadBytes(earlier), "earlier");
+  const auto moved = MovedAside(folder_.path());
+  ASSERT_EQ(moved.size(), taken.size() + 1);
+  int numbered = 0;
+  for (const fs::path& path : moved)
+    if (path.string().ends_with("-1")) {
+      ++numbered;
+      EXPECT_EQ(ReadBytes(path), "garbage garbage garbage");
+    }
+  EXPECT_EQ(numbered, 1);
+}
+
+TEST_F(PrefStoreFileTest, MissingEmptyOrTablelessFilesAreFreshStores) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path&) {}},
+      {"empty", [](const fs::path& file) { WriteBytes(file, ""); }},
+      {"database with no tables", [](const fs::path& file) { Sql(file, "PRAGMA user_version = 3;"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path file = folder.path() / "prefs.db";
+    c.make(file);
+    rt::LogRecorder log;
+    {
+      PrefStore store(file);
+      EXPECT_TRUE(store.All().empty());
+      store.SetString("name", "Ada");
+    }
+    EXPECT_EQ(PrefStore(file).GetString("name"), "Ada");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(MovedAside(folder.path()).empty());
+  }
+}
+
+TEST(PrefStoreOpen, ThrowsWhenTheFolderDoesNotExist) {
+  TempFolder folder;
+  EXPECT_THROW(PrefStore(folder.path() / "no such folder" / "prefs.db"), std::runtime_error);
+}
+
+// Files may not grow past their current size, as on a full disk.
+class DiskFull {
+ public:
+  explicit DiskFull(const fs::path& file) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = fs::file_size(file);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~DiskFull() { Repair(); }
+  void Repair() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    if (previous_ != SIG_ERR) signal(SIGXFSZ, previous_);
+    previous_ = SIG_ERR;
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_ = SIG_ERR;
+};
+
+TEST_F(PrefStoreFileTest, FailedFlushKeepsValuesAndRetriesAtTheNextFlush) {
+  const std::string big(100000, 'b');
+  struct Case {
+    const char* name;
+    std::function<std::function<void()>(const fs::path&)> breakFile;  // returns the repair
+  };
+  const Case cases[] = {
+      {"disk full",
+       [](const fs::path& file) {
+         auto full = std::make_shared<DiskFull>(file);
+         return [full] { full->Repair(); };
+       }},
+      {"file removed",
+       [](const fs::path& file) {
+         fs::remove(file);
+         return [] {};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path file = folder.path() / "prefs.db";
+    PrefStore store(file);
+    store.SetInt("before", 1);
+    store.Flush();
+
+    rt::LogRecorder log;
+    auto repair = c.breakFile(file);
+    store.SetString("big", big);
+    store.SetInt("before", 2);
+    store.Flush();
+    repair();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, rt::LogLevel::Error);
+    EXPECT_NE(log.lines()[0].text.find(file.string()), std::string::npos);
+    EXPECT_EQ(store.GetString("big"), big);
+    EXPECT_EQ(store.GetInt("before"), 2);
+
+    log.Clear();
+    store.Flush();
+    EXPECT_TRUE(log.lines().empty());
+    const Values expected{{"before", 2}, {"big", big}};
+    EXPECT_EQ(PrefStore(file).All(), expected);
+  }
+}
+
+// The same rules as tests/helpers/prefs_flush_child.cpp.
+Values RoundValues(int round) {
+  Values values{{"counter", round},
+                {"double", 2 * round},
+                {"half", static_cast<float>(round) / 2.0f},
+                {"text", "v" + std::to_string(round)},
+                {"pad", std::string(static_cast<std::size_t>(round % 16) * 300,
+                                    static_cast<char>('a' + round % 26))}};
+  for (int k = 0; k < (round % 8) * 4; ++k) values["k" + std::to_string(k)] = round;
+  return values;
+}
+
+struct Child {
+  pid_t pid = -1;
+  int output = -1;
+};
+
+Child Spawn(const char* program, const std::string& argument) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  std::string programCopy = program, argumentCopy = argument;
+  char* argv[] = {programCopy.data(), argumentCopy.data(), nullptr};
+  Child child;
+  const int rc = posix_spawn(&child.pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (rc != 0) {
+    close(pipeEnds[0]);
+    throw std::runtime_error(std::string("cannot start ") + program);
+  }
+  child.output = pipeEnds[0];
+  return child;
+}
+
+// Kills and reaps the child, then returns everything it printed.
+std::string KillAndCollect(Child& child) {
+  kill(child.pid, SIGKILL);
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  std::string printed;
+  char buffer[4096];
+  for (ssize_t n; (n = read(child.output, buffer, sizeof buffer)) > 0;)
+    printed.append(buffer, static_cast<std::size_t>(n));
+  close(child.output);
+  return printed;
+}
+
+int LastCompleteNumber(const std::string& printed) {
+  const std::size_t end = printed.rfind('\n');
+  if (end == std::string::npos) return 0;
+  const std::size_t start = printed.rfind('\n', end - 1);
+  return std::stoi(printed.substr(start == std::string::npos ? 0 : start + 1, end));
+}
+
+TEST_F(PrefStoreFileTest, SurvivesBeingKilledAtAnyMoment) {
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> waitMs(1, 40);
+  int previous = 0;
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    Child child = Spawn(VARANDEL_HELPER_prefs_flush_child, file_.string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs(random)));
+    const int lastFinished = LastCompleteNumber(KillAndCollect(child));
+
+    rt::LogRecorder log;
+    PrefStore store(file_);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+    ASSERT_TRUE(MovedAside(folder_.path()).empty());
+    const int counter = store.GetInt("counter");
+    EXPECT_GE(counter, lastFinished);
+    EXPECT_GE(counter, previous);
+    if (counter == 0)
+      EXPECT_TRUE(store.All().empty());
+    else
+      ASSERT_EQ(store.All(), RoundValues(counter));
+    previous = counter;
+  }
+  // The kills must have landed after real work, or the checks above proved nothing.
+  EXPECT_GT(previous, 60);
+}
+
+}  // namespace
