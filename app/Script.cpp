@@ -32,7 +32,10 @@ constexpr Grammar kGrammar[] = {
 };
 
 std::string Quoted(std::string_view token) {
-  return "\"" + std::string(token) + "\"";
+  // Built in place: g++ 12 at -O2 takes "\"" + std::string(...) for an overlapping copy.
+  std::string quoted = "\"";
+  quoted.append(token).push_back('"');
+  return quoted;
 }
 
 std::vector<std::string_view> Tokens(std::string_view line) {

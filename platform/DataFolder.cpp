@@ -36,7 +36,9 @@ std::optional<fs::path> HomeFolder() {
   return std::nullopt;
 }
 
-std::string SystemError(int code) { return std::error_code(code, std::generic_category()).message(); }
+std::string SystemError(int code) {
+  return std::error_code(code, std::generic_category()).message();
+}
 
 }  // namespace
 
@@ -55,7 +57,6 @@ std::optional<DataFolderLock> DataFolderLock::Acquire(const fs::path& folder, st
   }
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (!ec && !fs::is_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
   if (ec) {
     error = "cannot create the data folder " + folder.string() + ": " + ec.message();
     return std::nullopt;
@@ -98,7 +99,9 @@ DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
   return *this;
 }
 
-DataFolderLock::~DataFolderLock() { Release(); }
+DataFolderLock::~DataFolderLock() {
+  Release();
+}
 
 void DataFolderLock::Release() {
   if (fd_ >= 0) close(fd_);  // closing the only descriptor releases the flock

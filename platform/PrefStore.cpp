@@ -44,11 +44,23 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+std::string Describe(sqlite3* db, int code) {
+  // SQLite's own words for a moved file ("readonly database") would send a player looking for
+  // file permissions.
+  if (code == SQLITE_READONLY_DBMOVED) return "the file was removed or replaced while in use";
+  std::string text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  // "disk I/O error" alone does not say whether the disk is full or the file is gone.
+  const int primary = code & 0xff;
+  const int system = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (system != 0 &&
+      (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+    text += " (" + std::error_code(system, std::generic_category()).message() + ")";
+  return text;
+}
+
 class SqlError : public std::runtime_error {
  public:
-  SqlError(sqlite3* db, int code)
-      : std::runtime_error(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code)),
-        code_(code) {}
+  SqlError(sqlite3* db, int code) : std::runtime_error(Describe(db, code)), code_(code) {}
   int code() const { return code_; }
 
  private:
@@ -59,7 +71,9 @@ void Check(sqlite3* db, int rc) {
   if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqlError(db, rc);
 }
 
-void Exec(sqlite3* db, const char* sql) { Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr)); }
+void Exec(sqlite3* db, const char* sql) {
+  Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
 
 Statement Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* raw = nullptr;
@@ -134,7 +148,7 @@ fs::path MoveAside(const fs::path& file) {
   fs::path target = base;
   std::error_code ec;
   for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n)
-    target = WithSuffix(base, "-" + std::to_string(n));
+    target = WithSuffix(WithSuffix(base, "-"), std::to_string(n));
   fs::rename(file, target, ec);
   if (ec)
     throw std::runtime_error("cannot move the damaged preference store " + file.string() +
@@ -143,15 +157,15 @@ fs::path MoveAside(const fs::path& file) {
     const fs::path from = WithSuffix(file, side);
     if (!fs::exists(fs::symlink_status(from, ec))) continue;
     fs::rename(from, WithSuffix(target, side), ec);
-    if (ec)
-      throw std::runtime_error("cannot move " + from.string() + " aside: " + ec.message());
+    if (ec) throw std::runtime_error("cannot move " + from.string() + " aside: " + ec.message());
   }
   return target;
 }
 
 // Empty when the prefs table has exactly the columns this code reads and writes.
 std::optional<std::string> CheckSchema(sqlite3* db) {
-  auto table = Prepare(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+  auto table =
+      Prepare(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
   Check(db, sqlite3_step(table.get()));
   if (sqlite3_column_int(table.get(), 0) != 1) return "it has no prefs table";
 
@@ -164,7 +178,8 @@ std::optional<std::string> CheckSchema(sqlite3* db) {
       {"type", "TEXT", 1, 0},
       {"value", "", 1, 0},
   }};
-  auto info = Prepare(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs')");
+  auto info =
+      Prepare(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs')");
   std::size_t count = 0;
   for (int rc; (rc = sqlite3_step(info.get())) == SQLITE_ROW; ++count) {
     if (count >= kExpected.size()) return "its prefs table has other columns";
@@ -230,8 +245,8 @@ struct PrefStore::Impl {
       Log::Error("the preference store " + file.string() + " is damaged (" + *damage +
                  "); moved it aside to " + moved.string() + " and starting with no preferences");
       if (auto again = Open(values))
-        throw std::runtime_error("cannot create a fresh preference store " + file.string() +
-                                 ": " + *again);
+        throw std::runtime_error("cannot create a fresh preference store " + file.string() + ": " +
+                                 *again);
     }
   }
 
@@ -240,8 +255,8 @@ struct PrefStore::Impl {
   std::optional<std::string> Open(Values& into) {
     if (auto damage = CheckHeader(file)) return damage;
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Connection connection(raw);
     if (rc != SQLITE_OK)
       throw std::runtime_error("cannot open the preference store " + file.string() + ": " +
@@ -360,14 +375,16 @@ struct PrefStore::Impl {
     reconnect = false;
     unreadKeys.clear();
     clearFile = true;
-    for (const auto& [key, value] : values) MarkPending(key, value);
+    for (const auto& [key, value] : values)
+      MarkPending(key, value);
   }
 
   void Write() {
     sqlite3* handle = db.get();
     Exec(handle, "BEGIN IMMEDIATE");
     if (clearFile) Exec(handle, "DELETE FROM prefs");
-    auto upsert = Prepare(handle, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
+    auto upsert =
+        Prepare(handle, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
     auto remove = Prepare(handle, "DELETE FROM prefs WHERE key = ?1");
     for (const auto& [key, change] : pending) {
       sqlite3_stmt* statement = change ? upsert.get() : remove.get();
@@ -398,7 +415,9 @@ PrefStore::PrefStore() : impl_(std::make_unique<Impl>()) {}
 
 PrefStore::PrefStore(const std::filesystem::path& file) : impl_(std::make_unique<Impl>(file)) {}
 
-PrefStore::~PrefStore() { Flush(); }
+PrefStore::~PrefStore() {
+  Flush();
+}
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
   auto it = impl_->values.find(key);
@@ -421,9 +440,13 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
   return std::string(defaultValue);
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return impl_->values.contains(key); }
+bool PrefStore::HasKey(std::string_view key) const {
+  return impl_->values.contains(key);
+}
 
-void PrefStore::SetInt(std::string_view key, int value) { impl_->Set(key, value); }
+void PrefStore::SetInt(std::string_view key, int value) {
+  impl_->Set(key, value);
+}
 
 void PrefStore::SetFloat(std::string_view key, float value) {
   // SQLite stores NaN as NULL, which the table refuses: it would make every later flush fail.
@@ -438,9 +461,13 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
   impl_->Set(key, std::string(value));
 }
 
-void PrefStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
+void PrefStore::DeleteKey(std::string_view key) {
+  impl_->Delete(key);
+}
 
-void PrefStore::DeleteAll() { impl_->DeleteAll(); }
+void PrefStore::DeleteAll() {
+  impl_->DeleteAll();
+}
 
 void PrefStore::Flush() {
   try {
@@ -454,6 +481,8 @@ const std::map<std::string, PrefValue, std::less<>>& PrefStore::All() const {
   return impl_->values;
 }
 
-const std::filesystem::path& PrefStore::file() const { return impl_->file; }
+const std::filesystem::path& PrefStore::file() const {
+  return impl_->file;
+}
 
 }  // namespace rt

@@ -10,7 +10,8 @@ namespace rt {
 uint64_t Scheduler::Add(Behaviour* owner, std::string operation, std::function<void()> call,
                         double due, float rate) {
   const uint64_t id = nextId_++;
-  calls_.push_back({id, Ref<Behaviour>(owner), std::move(operation), std::move(call), due, rate});
+  calls_.push_back(
+      {id, Ref<Behaviour>(owner), owner != nullptr, std::move(operation), std::move(call), due, rate});
   queue_.push({due, id});
   return id;
 }
@@ -56,7 +57,7 @@ void Scheduler::RunDue(const Clock& clock) {
     Call* call = Find(next.id);
     if (!call) continue;
     Behaviour* owner = call->owner.get();
-    if (call->cancelled || !owner) {
+    if (call->cancelled || (call->owned && !owner)) {
       call->cancelled = true;
       continue;
     }

@@ -38,6 +38,7 @@ class Scheduler {
   struct Call {
     uint64_t id;
     Ref<Behaviour> owner;
+    bool owned;  // false: the engine's own (delayed removals), ends with nothing
     std::string operation;
     std::function<void()> call;
     double due;

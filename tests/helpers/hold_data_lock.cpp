@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
   }
   std::puts("locked");
   std::fflush(stdout);
-  for (;;) pause();
+  for (;;)
+    pause();
 }

@@ -4,16 +4,28 @@
 // number is a flush that finished.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/PrefStore.h"
 
 namespace {
 
+// Appends rather than `"k" + std::to_string(n)`, which g++ 12 at -O2 flags with a false
+// -Wrestrict warning.
+std::string Numbered(std::string_view prefix, int n) {
+  std::string text(prefix);
+  text += std::to_string(n);
+  return text;
+}
+
 // The test checks the store against the same rules; keep them in step.
 constexpr int kMaxExtraKeys = 28;
-int ExtraKeys(int round) { return (round % 8) * 4; }
+int ExtraKeys(int round) {
+  return (round % 8) * 4;
+}
 std::string Padding(int round) {
-  return std::string(static_cast<std::size_t>(round % 16) * 300, static_cast<char>('a' + round % 26));
+  return std::string(static_cast<std::size_t>(round % 16) * 300,
+                     static_cast<char>('a' + round % 26));
 }
 
 }  // namespace
@@ -29,10 +41,10 @@ int main(int argc, char** argv) {
     store.SetInt("counter", round);
     store.SetInt("double", 2 * round);
     store.SetFloat("half", static_cast<float>(round) / 2.0f);
-    store.SetString("text", "v" + std::to_string(round));
+    store.SetString("text", Numbered("v", round));
     store.SetString("pad", Padding(round));
     for (int k = 0; k < kMaxExtraKeys; ++k) {
-      const std::string key = "k" + std::to_string(k);
+      const std::string key = Numbered("k", k);
       if (k < ExtraKeys(round))
         store.SetInt(key, round);
       else

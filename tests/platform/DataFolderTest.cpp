@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,7 +59,16 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-TEST(ResolveDataFolder, FollowsOverrideThenXdgThenHome) {
+fs::path UserDatabaseHome() {
+  const passwd* entry = getpwuid(getuid());
+  return entry != nullptr ? fs::path(entry->pw_dir) : fs::path();
+}
+
+TEST(ResolveDataFolder, FollowsOverrideThenAbsoluteXdgThenHome) {
+  TempFolder temp;
+  const fs::path root = temp.path();
+  const std::string xdgDir = (root / "xdg").string(), homeDir = (root / "home").string();
+  const fs::path fromHome = root / "home" / ".local" / "share" / "varandel";
   struct Case {
     const char* name;
     std::optional<fs::path> override;
@@ -66,25 +76,28 @@ TEST(ResolveDataFolder, FollowsOverrideThenXdgThenHome) {
     fs::path expected;
   };
   const Case cases[] = {
-      {"override wins", fs::path("/srv/saves"), "/data", "/home/ada", "/srv/saves"},
-      {"relative override kept", fs::path("saves"), "/data", "/home/ada", "saves"},
-      {"absolute xdg", std::nullopt, "/data", "/home/ada", "/data/varandel"},
-      {"relative xdg ignored", std::nullopt, "data", "/home/ada", "/home/ada/.local/share/varandel"},
-      {"empty xdg ignored", std::nullopt, "", "/home/ada", "/home/ada/.local/share/varandel"},
-      {"no xdg", std::nullopt, std::nullopt, "/home/ada", "/home/ada/.local/share/varandel"},
+      {"override wins", root / "saves", xdgDir, homeDir, root / "saves"},
+      {"relative override kept", fs::path("saves"), xdgDir, homeDir, "saves"},
+      {"absolute xdg", std::nullopt, xdgDir, homeDir, root / "xdg" / "varandel"},
+      {"relative xdg ignored", std::nullopt, "xdg", homeDir, fromHome},
+      {"empty xdg ignored", std::nullopt, "", homeDir, fromHome},
+      {"no xdg", std::nullopt, std::nullopt, homeDir, fromHome},
+      {"no HOME either", std::nullopt, std::nullopt, std::nullopt,
+       UserDatabaseHome() / ".local" / "share" / "varandel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(rt::ResolveDataFolder(c.override), c.expected);
-    EXPECT_FALSE(fs::exists(c.expected));
   }
+  EXPECT_TRUE(fs::is_empty(root));
 }
 
 std::vector<std::string> Entries(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename());
   return names;
 }
 
@@ -122,6 +135,19 @@ TEST(DataFolderLock, IsExclusiveUntilTheLastOwnerLetsGo) {
   EXPECT_TRUE(DataFolderLock::Acquire(temp.path(), error)) << error;
 }
 
+TEST(DataFolderLock, MoveAssignmentReleasesTheLockItReplaces) {
+  TempFolder a, b;
+  std::string error;
+  auto onA = DataFolderLock::Acquire(a.path(), error);
+  auto onB = DataFolderLock::Acquire(b.path(), error);
+  ASSERT_TRUE(onA && onB) << error;
+  *onA = std::move(*onB);
+  onB.reset();
+  EXPECT_EQ(onA->folder(), b.path());
+  EXPECT_TRUE(DataFolderLock::Acquire(a.path(), error)) << error;
+  EXPECT_FALSE(DataFolderLock::Acquire(b.path(), error));
+}
+
 TEST(DataFolderLock, FailsWithTheFolderAndReasonWhenTheFolderCannotBeMade) {
   TempFolder temp;
   const fs::path blocker = temp.path() / "blocker";
@@ -154,7 +180,8 @@ TEST(DataFolderLock, HeldByAnotherProcessUntilItDies) {
   // Blocks until the child has the lock (or has died, which ends the output early).
   std::string printed;
   char c;
-  while (printed.find('\n') == std::string::npos && read(pipeEnds[0], &c, 1) == 1) printed += c;
+  while (printed.find('\n') == std::string::npos && read(pipeEnds[0], &c, 1) == 1)
+    printed += c;
   close(pipeEnds[0]);
   EXPECT_EQ(printed, "locked\n");
 

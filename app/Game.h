@@ -1,0 +1,58 @@
+#pragma once
+// One run of the game: settings, content, the data folder (locked for this run), the
+// preference store and the engine with every scene registered. Both the window and the
+// headless runner start the game through this.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/Content.h"
+#include "config/Settings.h"
+#include "platform/DataFolder.h"
+#include "platform/Engine.h"
+#include "platform/PrefStore.h"
+
+namespace vd {
+
+struct GameOptions {
+  uint64_t seed = 1;
+  std::optional<std::filesystem::path> dataDir;
+  std::filesystem::path settingsFile = DefaultSettingsFile();
+  std::vector<std::string> overrides;  // "key=value"
+  std::filesystem::path contentDir = DefaultContentDir();
+};
+
+class Game {
+ public:
+  // Exit codes of a start that fails.
+  static constexpr int kDataFolderBusy = 1;
+  static constexpr int kBadSetup = 2;
+
+  // nullptr with `error` and `exitCode` set when the game cannot start.
+  static std::unique_ptr<Game> Start(const GameOptions& options, std::string& error,
+                                     int& exitCode);
+  ~Game();
+
+  rt::Engine& engine() { return *engine_; }
+  rt::PrefStore& prefs() { return *prefs_; }
+  const Settings& settings() const { return settings_; }
+  const Content& content() const { return content_; }
+  const std::filesystem::path& dataFolder() const { return dataFolder_; }
+
+  // Starts a battle of `level` as a level button would: the level, its stats, the battle scene.
+  void StartLevel(int level);
+
+ private:
+  Game() = default;
+  Settings settings_;
+  Content content_;
+  std::filesystem::path dataFolder_;
+  std::optional<rt::DataFolderLock> lock_;
+  std::unique_ptr<rt::PrefStore> prefs_;
+  std::unique_ptr<rt::Engine> engine_;
+};
+
+}  // namespace vd

@@ -1,0 +1,208 @@
+#include "app/Headless.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "battle/GameStats.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
+#include "screens/UIManager.h"
+
+namespace vd {
+
+std::string CurrentScreen(const rt::Engine&) {
+  return UIManager::defaultManager ? "Play" : "";
+}
+
+ScriptPlayer::ScriptPlayer(rt::Engine& engine, Script script, int fps)
+    : engine_(engine), script_(std::move(script)), fps_(fps) {}
+
+int ScriptPlayer::FramesFor(double seconds) const {
+  return static_cast<int>(std::llround(seconds * fps_));
+}
+
+std::optional<rt::Vec2> ScriptPlayer::ControlCenter(const ScriptAction& a) const {
+  // The visible control of that name if there is one; a hidden one is still pressed where it
+  // would be, so the press lands on whatever is there instead, as a person's would.
+  rt::SceneObject* o = engine_.Find(a.name);
+  if (!o) o = engine_.FindIncludingInactive(a.name);
+  auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
+  if (!rect) {
+    rt::Log::Error("script line " + std::to_string(a.line) + ": no control named \"" + a.name +
+                   "\" in scene \"" + engine_.activeSceneName() + "\"");
+    return std::nullopt;
+  }
+  return rect->ScreenRect().center();
+}
+
+void ScriptPlayer::Expand(const ScriptAction& a) {
+  using K = ScriptAction::Kind;
+  using E = rt::InputEvent::Kind;
+  auto pointer = [](E kind, rt::Vec2 at) {
+    rt::InputEvent e{kind};
+    e.position = at;
+    return e;
+  };
+  auto key = [&a](E kind) {
+    rt::InputEvent e{kind};
+    e.key = a.key;
+    return e;
+  };
+  auto flag = [](E kind, bool value) {
+    rt::InputEvent e{kind};
+    e.flag = value;
+    return e;
+  };
+  auto idle = [this](int n) {
+    for (int i = 0; i < n; ++i) frames_.push_back({});
+  };
+  switch (a.kind) {
+    case K::Wait:
+      idle(FramesFor(a.seconds));
+      break;
+    case K::Click:
+      if (auto at = ControlCenter(a)) frames_.push_back({{pointer(E::PointerDown, *at),
+                                                          pointer(E::PointerUp, *at)}});
+      break;
+    case K::Hold:
+      if (auto at = ControlCenter(a)) {
+        frames_.push_back({{pointer(E::PointerDown, *at)}});
+        idle(FramesFor(a.seconds) - 1);
+        frames_.push_back({{pointer(E::PointerUp, *at)}});
+      }
+      break;
+    case K::Drag:
+      if (auto at = ControlCenter(a)) {
+        // The move spreads over ten frames, as a hand's would.
+        constexpr int kSteps = 10;
+        frames_.push_back({{pointer(E::PointerDown, *at)}});
+        for (int i = 1; i <= kSteps; ++i) {
+          const float t = static_cast<float>(i) / kSteps;
+          const rt::Vec2 p{at->x + static_cast<float>(a.dx) * t, at->y + static_cast<float>(a.dy) * t};
+          frames_.push_back({{pointer(E::PointerMove, p)}});
+        }
+        frames_.push_back({{pointer(E::PointerUp, {at->x + static_cast<float>(a.dx),
+                                                   at->y + static_cast<float>(a.dy)})}});
+      }
+      break;
+    case K::Key:
+      frames_.push_back({{key(E::KeyDown)}});
+      frames_.push_back({{key(E::KeyUp)}});
+      break;
+    case K::Background:  // focus goes first, then the pause, as on a phone
+      frames_.push_back({{flag(E::Focus, false), flag(E::Pause, true)}});
+      break;
+    case K::Foreground:
+      frames_.push_back({{flag(E::Pause, false), flag(E::Focus, true)}});
+      break;
+    case K::Until:
+      frames_.push_back({{}, &a, FramesFor(a.seconds)});
+      break;
+  }
+}
+
+void ScriptPlayer::BeforeFrame() {
+  while (frames_.empty() && next_ < script_.actions.size()) Expand(script_.actions[next_++]);
+  while (!frames_.empty()) {
+    Frame& frame = frames_.front();
+    if (const ScriptAction* until = frame.until) {
+      const bool shown =
+          CurrentScreen(engine_) == until->name || engine_.activeSceneName() == until->name;
+      if (!shown && frame.untilFramesLeft-- > 0) return;  // keep waiting through this frame
+      if (!shown)
+        rt::Log::Error("script line " + std::to_string(until->line) + ": \"" + until->name +
+                       "\" did not show within " + rt::FormatFloat(static_cast<float>(until->seconds)) +
+                       " s");
+      frames_.pop_front();
+      while (frames_.empty() && next_ < script_.actions.size()) Expand(script_.actions[next_++]);
+      continue;
+    }
+    for (const auto& e : frame.input) engine_.Post(e);
+    frames_.pop_front();
+    return;
+  }
+}
+
+namespace {
+
+nlohmann::ordered_json Report(const rt::Engine& engine, const rt::PrefStore& prefs,
+                              const std::string& outcome, int level) {
+  nlohmann::ordered_json r;
+  r["outcome"] = outcome;
+  r["level"] = level;
+  r["frames"] = engine.time().frameCount;
+  r["gameSeconds"] = engine.time().time;
+  r["seconds"] = engine.time().realtimeSinceStartup;
+  r["scene"] = engine.activeSceneName();
+  const std::string screen = CurrentScreen(engine);
+  r["screen"] = screen.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(screen);
+  r["timeScale"] = engine.timeScale();
+  r["coins"] = GameStats::coins;
+  r["energy"] = GameStats::energy;
+  r["myCoins"] = GameStats::myCoins;
+  r["enemiesToKill"] = GameStats::enemiesToKill;
+  auto& p = r["prefs"] = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : prefs.All())
+    std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+  return r;
+}
+
+std::string Outcome(const rt::Engine& engine) {
+  if (engine.quitRequested()) return "quit";
+  const std::string screen = CurrentScreen(engine);
+  if (screen == "Victory") return "victory";
+  if (screen == "Defeat") return "defeat";
+  return "running";
+}
+
+}  // namespace
+
+int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
+  std::optional<Script> script;
+  if (options.script) {
+    auto loaded = LoadScript(*options.script);
+    if (!loaded.script) {
+      errors << loaded.error << "\n";
+      return Game::kBadSetup;
+    }
+    script = std::move(loaded.script);
+  }
+  std::string error;
+  int exitCode = 0;
+  auto game = Game::Start(options.game, error, exitCode);
+  if (!game) {
+    errors << error << "\n";
+    return exitCode;
+  }
+  rt::Engine& engine = game->engine();
+  game->StartLevel(options.level);
+
+  ScriptPlayer player(engine, script ? std::move(*script) : Script{}, options.fps);
+  const double step = 1.0 / options.fps;
+  const auto maxFrames = static_cast<uint64_t>(std::llround(options.maxSeconds * options.fps));
+  std::string outcome = "running";
+  while (engine.time().frameCount < maxFrames) {
+    player.BeforeFrame();
+    engine.Step(step);
+    outcome = Outcome(engine);
+    if (outcome != "running") break;
+  }
+  game->prefs().Flush();
+
+  const std::string text = Report(engine, game->prefs(), outcome, options.level).dump(2) + "\n";
+  if (options.report == "-") {
+    std::cout << text << std::flush;
+  } else {
+    std::ofstream out(options.report, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+      errors << "cannot write the report to " << options.report << "\n";
+      return Game::kBadSetup;
+    }
+  }
+  return 0;
+}
+
+}  // namespace vd

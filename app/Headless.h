@@ -1,0 +1,57 @@
+#pragma once
+// The game without a window: a fixed frame step, a seeded generator, a script of player
+// actions, and a JSON report at the end. Same seed and same script give the same report.
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Script.h"
+
+namespace vd {
+
+struct HeadlessOptions {
+  GameOptions game;
+  int fps = 60;
+  int level = 1;
+  std::optional<std::filesystem::path> script;
+  double maxSeconds = 900;  // simulated
+  std::string report = "-";  // a file, or "-" for standard output
+};
+
+// Plays a script against the engine, one frame at a time: each action becomes the input of
+// the frames it takes.
+class ScriptPlayer {
+ public:
+  ScriptPlayer(rt::Engine& engine, Script script, int fps);
+  // Posts this frame's input; call before every frame.
+  void BeforeFrame();
+  bool finished() const { return next_ >= script_.actions.size() && frames_.empty(); }
+
+ private:
+  struct Frame {
+    std::vector<rt::InputEvent> input;
+    const ScriptAction* until = nullptr;  // wait here while its screen has not shown
+    int untilFramesLeft = 0;
+  };
+  void Expand(const ScriptAction& a);
+  std::optional<rt::Vec2> ControlCenter(const ScriptAction& a) const;
+  int FramesFor(double seconds) const;
+
+  rt::Engine& engine_;
+  Script script_;
+  int fps_;
+  size_t next_ = 0;
+  std::deque<Frame> frames_;
+};
+
+// The name of the battle screen showing, or "" outside a battle.
+std::string CurrentScreen(const rt::Engine& engine);
+
+// Runs the game headless and writes the report; returns the process exit code.
+int RunHeadless(const HeadlessOptions& options, std::ostream& errors);
+
+}  // namespace vd

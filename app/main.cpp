@@ -1,0 +1,36 @@
+// varandel: the game. Until the window exists, every run is the headless game, which prints
+// its report when it ends.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/Headless.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Varandel: defend the house against waves of animals."};
+  vd::HeadlessOptions options;
+  bool headless = false;
+  std::string dataDir;
+  app.add_flag("--headless", headless, "Run without a window, at a fixed step");
+  app.add_option("--fps", options.fps, "Frames a second of the fixed step")
+      ->check(CLI::Range(1, 1000));
+  app.add_option("--seed", options.game.seed, "Seed of the game's random generator");
+  app.add_option("--data-dir", dataDir, "Folder of the saved progress");
+  app.add_option("--level", options.level, "Level to play")->check(CLI::Range(1, 30));
+  app.add_option("--script", options.script, "Script of player actions")
+      ->check(CLI::ExistingFile);
+  app.add_option("--max-seconds", options.maxSeconds, "Simulated seconds before the run stops")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--report", options.report, "Where the JSON report goes ('-': standard output)");
+  app.add_option("--settings", options.game.settingsFile, "Settings file");
+  app.add_option("--set", options.game.overrides, "Override a setting: key=value")
+      ->allow_extra_args(false);
+  app.add_option("--content", options.game.contentDir, "Folder of the authored content");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : vd::Game::kBadSetup;
+  }
+  if (!dataDir.empty()) options.game.dataDir = dataDir;
+  (void)headless;
+  return vd::RunHeadless(options, std::cerr);
+}

@@ -1,0 +1,86 @@
+#include "battle/EnemySpawner.h"
+
+#include "battle/GameStats.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "screens/UIManager.h"
+
+namespace vd {
+
+void EnemySpawner::Start() {
+  // Battle set-up.
+  enemies = {};
+  for (Wave& wave : waves) wave.totalEnemies = wave.Sum();
+  GameStats::enemiesToKill = 0;
+  for (const Wave& wave : waves) GameStats::enemiesToKill += wave.totalEnemies;
+  nextSpawnTime = engine().random().Range(1.1f, 1.5f);
+  NextWaveTime = waveIndex + 1 < static_cast<int>(waves.size()) ? waves[waveIndex + 1].wait : 0;
+}
+
+void EnemySpawner::Update() {
+  if (waves.empty()) return;  // the level has no attack to drive
+  // Frozen until the tutorial is over.
+  if (engine().prefs().GetInt("tutorial", 0) < 4) return;
+
+  const float dt = engine().time().deltaTime;
+  nextSpawnTime -= dt;
+  if (nextSpawnTime <= 0) {
+    nextSpawnTime = engine().random().Range(0.5f, 1.5f);
+    if (waves[waveIndex].totalEnemies > 0) SpwanEnemy();
+  }
+
+  if (NextWaveTime > 0) NextWaveTime -= dt;
+
+  if (UIManager* ui = UIManager::defaultManager.get())
+    if (rt::Text* label = ui->waveTimeLabel.get()) label->text = WaveText();
+
+  if (NextWaveTime <= 0.5f && !IsLastWave() && waves[waveIndex].totalEnemies < 1) NextWave();
+}
+
+std::string EnemySpawner::WaveText() const {
+  return "Waves: " + std::to_string(waveIndex + 1) + "/" + std::to_string(waves.size()) +
+         " - Next wave in: " + std::to_string(static_cast<int>(NextWaveTime));
+}
+
+void EnemySpawner::SpwanEnemy() {
+  Wave& wave = waves[waveIndex];
+  struct Kind {
+    int Wave::*count;
+    rt::Template EnemySpawner::*prefab;
+  };
+  static constexpr Kind kKinds[10] = {
+      {&Wave::wolves, &EnemySpawner::wolf},
+      {&Wave::rhinos, &EnemySpawner::rhino},
+      {&Wave::cheetas, &EnemySpawner::cheetah},
+      {&Wave::bears, &EnemySpawner::bear},
+      {&Wave::elephants, &EnemySpawner::elephant},
+      {&Wave::wolfboss, &EnemySpawner::wolfboss},
+      {&Wave::rhinosboss, &EnemySpawner::rhinoboss},
+      {&Wave::cheetaboss, &EnemySpawner::cheetahboss},
+      {&Wave::bearboss, &EnemySpawner::bearboss},
+      {&Wave::elephantboss, &EnemySpawner::elephantboss},
+  };
+  // Draw kinds 1..10 until one the wave still owes comes up: each owed kind equally likely.
+  // The loop ends because totalEnemies is the sum of the counts still owed.
+  if (wave.Sum() < 1) return;
+  const Kind* kind;
+  do kind = &kKinds[engine().random().Range(1, 11) - 1];
+  while (wave.*(kind->count) < 1);
+  wave.*(kind->count) -= 1;
+  wave.totalEnemies -= 1;
+  const rt::Template& prefab = this->*(kind->prefab);
+  if (!prefab) {
+    rt::Log::Error("enemy spawner: no template for this kind of enemy; nothing released");
+    return;
+  }
+  engine().Instantiate(prefab, gameObject().position(), gameObject().rotation());
+}
+
+void EnemySpawner::NextWave() {
+  if (IsLastWave()) return;
+  ++waveIndex;
+  nextSpawnTime = engine().random().Range(1.0f, 4.0f);
+  NextWaveTime = !IsLastWave() ? waves[waveIndex + 1].wait : 0;
+}
+
+}  // namespace vd

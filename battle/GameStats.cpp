@@ -1,0 +1,60 @@
+#include "battle/GameStats.h"
+
+#include "battle/StatsUIController.h"
+#include "platform/Engine.h"
+
+namespace vd {
+namespace {
+
+rt::PrefStore* Store() {
+  rt::Engine* engine = rt::Engine::Current();
+  return engine ? &engine->prefs() : nullptr;
+}
+
+}  // namespace
+
+int GameStats::StartingCoins(int level) {
+  // Not steadily rising: level 5 gives more than 6 and 7, 16 less than 15.
+  static constexpr int kCoins[] = {1000, 1000, 1250, 1250, 1800, 1250, 1250, 1800, 1800, 1800,
+                                   2000, 2200, 2300, 2400, 2500, 2000, 2250, 2500, 2500};
+  if (level >= 1 && level <= 19) return kCoins[level - 1];
+  if (level >= 20 && level <= 30) return 3000;
+  return 0;
+}
+
+void GameStats::AddCoins(int c) {
+  coins += c;
+  if (rt::PrefStore* prefs = Store()) {
+    prefs->SetInt("coins", coins);
+    prefs->Flush();
+  }
+  StatsUIController::UpdateUI();
+}
+
+void GameStats::AddEnergy(int e) {
+  energy += e;
+  if (rt::PrefStore* prefs = Store()) {
+    prefs->SetInt("energy", energy);
+    prefs->Flush();
+  }
+  StatsUIController::UpdateUI();
+}
+
+void GameStats::LoadStats() {
+  if (const int start = StartingCoins(currentLevel); start > 0) myCoins = start;
+  rt::PrefStore* prefs = Store();
+  if (prefs) energy = prefs->GetInt("energy", 0);
+  coins = myCoins;  // every battle starts with the level's coins, whatever was stored
+  if (prefs) prefs->SetInt("energy", energy);
+  StatsUIController::UpdateUI();
+}
+
+void GameStats::Reset() {
+  currentLevel = 1;
+  enemiesToKill = 0;
+  coins = 0;
+  energy = 0;
+  myCoins = 0;
+}
+
+}  // namespace vd

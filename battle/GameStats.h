@@ -1,0 +1,25 @@
+#pragma once
+// The battle's economy and the level being played: process-wide counters shared by every scene.
+namespace vd {
+
+struct GameStats {
+  static inline int currentLevel = 1;
+  static inline int enemiesToKill = 0;
+  static inline int coins = 0;
+  static inline int energy = 0;
+  static inline int myCoins = 0;  // the current level's starting coins
+
+  // Adds (or, negative, spends) coins; stores "coins", flushes and refreshes the HUD.
+  static void AddCoins(int c);
+  // Adds energy; stores "energy", flushes and refreshes the HUD.
+  static void AddEnergy(int e);
+  // Prepares the counters for a battle of currentLevel.
+  static void LoadStats();
+
+  // The starting coins of a level; 0 for a level outside 1..30 (which LoadStats leaves alone).
+  static int StartingCoins(int level);
+  // Back to the values the process starts with (tests).
+  static void Reset();
+};
+
+}  // namespace vd

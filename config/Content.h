@@ -1,0 +1,50 @@
+#pragma once
+// The authored content the scenes are built from, read from JSON files in content/ and checked
+// on the way in. Every problem names the file, the place in it and what is wrong.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vd {
+
+// Enemy kinds in the order of a wave's counts.
+inline constexpr std::array<std::string_view, 10> kWaveCountNames = {
+    "wolves", "wolfboss", "rhinos",    "rhinosboss", "cheetas",
+    "cheetaboss", "bears", "bearboss", "elephants", "elephantboss"};
+
+struct WaveSpec {
+  float wait = 0;
+  std::array<int, 10> counts{};  // by kWaveCountNames
+};
+
+struct LevelSpec {
+  int level = 0;
+  std::vector<WaveSpec> waves;
+};
+
+struct Content {
+  std::vector<LevelSpec> levels;  // levels[i] is level i + 1
+
+  const LevelSpec* Level(int level) const {
+    return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;
+  }
+};
+
+inline constexpr int kLevelCount = 30;
+
+struct ContentResult {
+  std::optional<Content> content;
+  std::string error;
+};
+
+// The content folder that ships with the game.
+std::filesystem::path DefaultContentDir();
+ContentResult LoadContent(const std::filesystem::path& dir);
+// One file's worth, for tests: the levels table from JSON text.
+std::string ParseLevels(std::string_view text, std::string_view source,
+                        std::vector<LevelSpec>& out);
+
+}  // namespace vd

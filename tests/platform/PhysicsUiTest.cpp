@@ -1,0 +1,222 @@
+// Trigger contacts, ray casts, the pointer's routing through the UI, and the animator.
+#include <string>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using vdtest::EngineTest;
+
+class ContactLog : public rt::Behaviour {
+ public:
+  std::vector<std::string> events;
+  void OnTriggerEnter(rt::Collider& other) override {
+    events.push_back("enter " + other.gameObject().name);
+  }
+  void OnTriggerExit(rt::Collider& other) override {
+    events.push_back("exit " + other.gameObject().name);
+  }
+};
+
+class PhysicsTest : public EngineTest {
+ protected:
+  rt::SceneObject& Sphere(const std::string& name, rt::Vec3 at, float radius = 0.5f) {
+    auto& o = engine.CreateObject(name);
+    o.localPosition = at;
+    o.AddComponent<rt::SphereCollider>().radius = radius;
+    return o;
+  }
+};
+
+TEST_F(PhysicsTest, EnterAndExitOncePerOverlap) {
+  auto& mover = Sphere("mover", {-3, 0, 0});
+  auto& log = mover.AddComponent<ContactLog>();
+  auto& wall = engine.CreateObject("wall");
+  wall.AddComponent<rt::BoxCollider>().size = {1, 4, 4};
+  auto& wallLog = wall.AddComponent<ContactLog>();
+  for (int i = 0; i <= 60; ++i) {  // from x -3 to +3 through the wall
+    mover.localPosition.x = -3 + i * 0.1f;
+    Frames(1);
+  }
+  EXPECT_EQ(log.events, (std::vector<std::string>{"enter wall", "exit wall"}));
+  EXPECT_EQ(wallLog.events, (std::vector<std::string>{"enter mover", "exit mover"}));
+}
+
+TEST_F(PhysicsTest, SwitchedOffOrRemovedColliderSendsNoExit) {
+  auto& a = Sphere("a", {0, 0, 0});
+  auto& log = a.AddComponent<ContactLog>();
+  auto& b = Sphere("b", {0.5f, 0, 0});
+  auto& c = Sphere("c", {-0.5f, 0, 0});
+  Frames(1);
+  ASSERT_EQ(log.events.size(), 2u);
+  b.GetComponent<rt::Collider>()->SetEnabled(false);
+  engine.Destroy(c);
+  Frames(2);
+  EXPECT_EQ(log.events.size(), 2u);
+  EXPECT_EQ(engine.physics().contactCount(), 0u);
+}
+
+TEST_F(PhysicsTest, TurnedBoxesTouchOnlyWhereTheyReallyOverlap) {
+  // Two boxes whose axis-aligned bounds overlap, but which a 45 degree turn keeps apart.
+  auto& a = engine.CreateObject("a");
+  a.AddComponent<rt::BoxCollider>().size = {2, 2, 2};
+  a.localRotation = rt::Quat::Euler(0, 45, 0);
+  auto& log = a.AddComponent<ContactLog>();
+  auto& b = engine.CreateObject("b");
+  b.AddComponent<rt::BoxCollider>().size = {2, 2, 2};
+  b.localPosition = {2.0f, 0, 2.0f};  // the corners face each other across a gap
+  Frames(1);
+  EXPECT_TRUE(log.events.empty());
+  b.localPosition = {1.6f, 0, 1.6f};
+  Frames(1);
+  EXPECT_EQ(log.events, std::vector<std::string>{"enter b"});
+}
+
+TEST_F(PhysicsTest, ManyCollidersFindTheSamePairsAsAllPairs) {
+  // A grid of spheres one unit apart with radius 0.6: each touches its 4 neighbours.
+  const int n = 20;
+  for (int x = 0; x < n; ++x)
+    for (int z = 0; z < n; ++z) Sphere("s", {static_cast<float>(x), 0, static_cast<float>(z)}, 0.6f);
+  Frames(1);
+  EXPECT_EQ(engine.physics().contactCount(), static_cast<size_t>(2 * n * (n - 1)));
+}
+
+TEST_F(PhysicsTest, CameraRayHitsTheNearestColliderUnderThePoint) {
+  auto& cam = engine.CreateObject("cam");
+  cam.tag = "MainCamera";
+  cam.AddComponent<rt::Camera>();
+  cam.localPosition = {0, 0, -10};
+  Sphere("near", {0, 0, 0});
+  Sphere("far", {0, 0, 5});
+  Sphere("aside", {4, 0, 0});
+  Frames(1);
+  rt::Camera* camera = engine.mainCamera();
+  ASSERT_NE(camera, nullptr);
+  auto hit = engine.physics().Raycast(camera->ScreenPointToRay({960, 540}));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->gameObject().name, "near");
+  EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
+  const rt::Vec3 onScreen = camera->WorldToScreenPoint({4, 0, 0});
+  auto side = engine.physics().Raycast(camera->ScreenPointToRay({onScreen.x, onScreen.y}));
+  ASSERT_TRUE(side);
+  EXPECT_EQ(side->collider->gameObject().name, "aside");
+}
+
+// ---- UI ----
+
+class UiTest : public EngineTest {
+ protected:
+  UiTest() { canvas.AddComponent<rt::Canvas>(); }
+  rt::Button& MakeButton(const std::string& name, rt::Vec2 at, rt::SceneObject* parent = nullptr) {
+    auto& o = engine.CreateObject(name, parent ? parent : &canvas);
+    o.AddComponent<rt::RectTransform>().Place({0, 0}, at, {200, 100});
+    o.AddComponent<rt::Image>();
+    auto& b = o.AddComponent<rt::Button>();
+    b.AddListener([this, name] { clicks.push_back(name); });
+    return b;
+  }
+  void Click(rt::Vec2 p) {
+    engine.Post({rt::InputEvent::Kind::PointerDown, p});
+    engine.Post({rt::InputEvent::Kind::PointerUp, p});
+    Frames(1);
+  }
+  rt::SceneObject& canvas = engine.CreateObject("Canvas");
+  std::vector<std::string> clicks;
+};
+
+TEST_F(UiTest, ClickReachesTheTopmostElementOnly) {
+  MakeButton("under", {100, 100});
+  MakeButton("over", {150, 150});
+  Click({160, 160});  // both cover this point; the later one is drawn on top
+  Click({110, 110});  // only "under" is here
+  Click({1000, 1000});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"over", "under"}));
+}
+
+TEST_F(UiTest, HiddenDisabledOrNonInteractableControlsIgnoreClicks) {
+  auto& hidden = MakeButton("hidden", {0, 0});
+  hidden.gameObject().SetActive(false);
+  auto& locked = MakeButton("locked", {300, 0});
+  locked.interactable = false;
+  auto& panel = engine.CreateObject("panel", &canvas);
+  panel.AddComponent<rt::Canvas>().SetEnabled(false);
+  MakeButton("offCanvas", {600, 0}, &panel);
+  for (float x : {50.f, 350.f, 650.f}) Click({x, 50});
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiTest, LayoutScalesWithTheScreenWithoutStretching) {
+  auto& o = engine.CreateObject("corner", &canvas);
+  auto& rect = o.AddComponent<rt::RectTransform>();
+  rect.Place({1, 1}, {-10, -10}, {100, 50});  // bottom right corner
+  engine.SetScreenSize(1280, 720);            // two thirds of the reference
+  const rt::Rect r = rect.ScreenRect();
+  EXPECT_NEAR(r.x + r.width, 1280 - 10 * 2.0f / 3, 1e-3);
+  EXPECT_NEAR(r.width / r.height, 2.0f, 1e-4);
+  engine.SetScreenSize(2560, 1080);  // wider than the reference: scale by height
+  const rt::Rect wide = rect.ScreenRect();
+  EXPECT_NEAR(wide.width, 100, 1e-3);
+  EXPECT_NEAR(wide.x + wide.width, 2550, 1e-3);
+}
+
+class DragLog : public rt::Behaviour {
+ public:
+  rt::Vec2 total{};
+  int begins = 0, ends = 0;
+  void OnBeginDrag(rt::PointerEvent&) override { ++begins; }
+  void OnDrag(rt::PointerEvent& e) override { total = total + e.delta; }
+  void OnEndDrag(rt::PointerEvent&) override { ++ends; }
+};
+
+TEST_F(UiTest, DragReachesTheHandlerAboveTheHitElementAndIsNotAClick) {
+  auto& area = engine.CreateObject("area", &canvas);
+  area.AddComponent<rt::RectTransform>().Stretch();
+  auto& drag = area.AddComponent<DragLog>();
+  auto& button = MakeButton("inside", {100, 100}, &area);
+  (void)button;
+  engine.Post({rt::InputEvent::Kind::PointerDown, {150, 150}});
+  for (int i = 1; i <= 5; ++i) engine.Post({rt::InputEvent::Kind::PointerMove, {150.f + 10 * i, 150}});
+  engine.Post({rt::InputEvent::Kind::PointerUp, {200, 150}});
+  Frames(1);
+  EXPECT_EQ(drag.begins, 1);
+  EXPECT_EQ(drag.ends, 1);
+  EXPECT_FLOAT_EQ(drag.total.x, 50.0f) << "the move that reaches the threshold is part of it";
+  EXPECT_TRUE(clicks.empty());
+}
+
+// ---- Animator ----
+
+class Shooter : public rt::Behaviour {
+ public:
+  int shots = 0;
+  void Shoot() { ++shots; }
+  std::span<const rt::Operation> Operations() const override {
+    static constexpr rt::Operation kOps[] = {rt::Op<&Shooter::Shoot>("Shoot")};
+    return kOps;
+  }
+};
+
+TEST_F(EngineTest, AnimatorTriggersMoveStatesAndEventsCallOperations) {
+  auto controller = std::make_shared<rt::AnimatorController>();
+  controller->states = {{"idle", 1, true, {}}, {"shoot", 0.5f, false, {{0.25f, "Shoot"}}}};
+  controller->transitions = {{"idle", "shoot", {{"fire", rt::AnimatorController::Condition::Kind::Trigger}}, -1},
+                             {"shoot", "idle", {}, 1.0f}};
+  controller->defaultState = "idle";
+  auto& o = engine.CreateObject("soldier");
+  auto& shooter = o.AddComponent<Shooter>();
+  auto& animator = o.AddComponent<rt::Animator>();
+  animator.controller = controller;
+  RunFor(2);
+  EXPECT_EQ(animator.currentState(), "idle");
+  EXPECT_EQ(shooter.shots, 0);
+  animator.SetTrigger("fire");
+  RunFor(0.1);
+  EXPECT_EQ(animator.currentState(), "shoot");
+  RunFor(1);
+  EXPECT_EQ(shooter.shots, 1) << "one shot per play of the clip";
+  EXPECT_EQ(animator.currentState(), "idle") << "back once the clip has played";
+}
+
+}  // namespace

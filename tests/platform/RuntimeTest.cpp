@@ -1,0 +1,325 @@
+// The frame loop's promises: order of callbacks, removal at the end of the frame, handles that
+// go none, routines that end with their owner, and the game clock.
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+
+namespace {
+
+using vdtest::EngineTest;
+
+std::vector<std::string> gTrace;
+
+// Traces its callbacks under its object's name.
+class Tracer : public rt::Behaviour {
+ public:
+  std::string Id() const { return gameObject().name; }
+  void Awake() override { gTrace.push_back(Id() + ".Awake"); }
+  void OnEnable() override { gTrace.push_back(Id() + ".OnEnable"); }
+  void Start() override { gTrace.push_back(Id() + ".Start"); }
+  void Update() override { gTrace.push_back(Id() + ".Update"); }
+  void OnDisable() override { gTrace.push_back(Id() + ".OnDisable"); }
+  void OnDestroy() override { gTrace.push_back(Id() + ".OnDestroy"); }
+  void Ping() { gTrace.push_back(Id() + ".Ping"); }
+  std::span<const rt::Operation> Operations() const override {
+    static constexpr rt::Operation kOps[] = {rt::Op<&Tracer::Ping>("Ping")};
+    return kOps;
+  }
+};
+
+class RuntimeTest : public EngineTest {
+ protected:
+  RuntimeTest() { gTrace.clear(); }
+  Tracer& Add(std::string id, rt::SceneObject* parent = nullptr) {
+    return engine.CreateObject(std::move(id), parent).AddComponent<Tracer>();
+  }
+};
+
+TEST_F(RuntimeTest, SceneObjectsAllWakeBeforeAnyStartsAndUpdateInCreationOrder) {
+  engine.AddScene("Field", [](rt::Engine& e) {
+    for (const char* id : {"a", "b"}) e.CreateObject(id).AddComponent<Tracer>();
+  });
+  engine.LoadScene("Field");
+  Frames(1);  // the switch happens at the end of this frame
+  Frames(1);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable",
+                                               "a.Start", "b.Start", "a.Update", "b.Update"}));
+}
+
+TEST_F(RuntimeTest, BehaviourCreatedDuringFrameStartsNextFrame) {
+  Add("a");
+  Frames(1);
+  gTrace.clear();
+  Add("late");
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+  Frames(1);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start",
+                                               "a.Update", "late.Update"}));
+}
+
+TEST_F(RuntimeTest, RemovalHappensAtEndOfFrameChildrenFirstAndHandlesGoNone) {
+  Tracer& parent = Add("parent");
+  Add("child", &parent.gameObject());
+  Frames(1);
+  gTrace.clear();
+  rt::Ref<Tracer> handle(parent);
+  rt::Ref<rt::SceneObject> object(parent.gameObject());
+  engine.Destroy(parent.gameObject());
+  EXPECT_TRUE(handle) << "still there until the frame ends";
+  Frames(1);
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(object);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"parent.Update", "child.Update", "child.OnDisable",
+                                               "child.OnDestroy", "parent.OnDisable",
+                                               "parent.OnDestroy"}));
+  EXPECT_EQ(engine.FindIncludingInactive("child"), nullptr);
+}
+
+TEST_F(RuntimeTest, DelayedRemovalCountsGameTime) {
+  Tracer& t = Add("t");
+  rt::Ref<Tracer> handle(t);
+  engine.Destroy(t.gameObject(), 1.0f);
+  engine.SetTimeScale(0);
+  RunFor(5);
+  EXPECT_TRUE(handle);
+  engine.SetTimeScale(1);
+  RunFor(0.9);
+  EXPECT_TRUE(handle);
+  RunFor(0.2);
+  EXPECT_FALSE(handle);
+}
+
+TEST_F(RuntimeTest, RemovingOneBehaviourKeepsTheObject) {
+  Tracer& t = Add("t");
+  auto& other = t.gameObject().AddComponent<Tracer>();
+  Frames(1);
+  rt::Ref<Tracer> gone(t);
+  engine.Destroy(t);
+  Frames(1);
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(other.gameObject().GetComponent<Tracer>(), &other);
+}
+
+TEST_F(RuntimeTest, DeactivationDisablesAndStopsUpdatesReactivationResumes) {
+  Tracer& t = Add("t");
+  Frames(1);
+  gTrace.clear();
+  t.gameObject().SetActive(false);
+  Frames(2);
+  t.gameObject().SetActive(true);
+  Frames(1);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"t.OnDisable", "t.OnEnable", "t.Update"}));
+}
+
+TEST_F(RuntimeTest, InactiveObjectWakesOnlyWhenFirstActivated) {
+  auto& parent = engine.CreateObject("parent");
+  parent.SetActive(false);
+  Tracer& t = Add("t", &parent);
+  Frames(2);
+  EXPECT_TRUE(gTrace.empty());
+  parent.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"t.Awake", "t.OnEnable", "t.Start", "t.Update"}));
+  EXPECT_TRUE(t.isActiveAndEnabled());
+}
+
+// ---- Timed calls ----
+
+TEST_F(RuntimeTest, RepeatingCallsAddUpWithoutDrift) {
+  Tracer& t = Add("t");
+  t.InvokeRepeating("Ping", 0.25f, 0.25f);
+  // 10 s at 60 frames a second: due at 0.25, 0.5 ... 10.0 -> 40 calls, whatever the frame size.
+  RunFor(10.0 + 1e-6);
+  EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "t.Ping"), 40);
+}
+
+TEST_F(RuntimeTest, CallsStopAtTimeScaleZeroAndEndWithTheirBehaviour) {
+  Tracer& t = Add("t");
+  int byCallable = 0;
+  t.Invoke("Ping", 1.0f);
+  t.Schedule([&] { ++byCallable; }, 0.5f, 0.5f);
+  engine.SetTimeScale(0);
+  RunFor(3);
+  EXPECT_EQ(byCallable, 0);
+  EXPECT_TRUE(t.IsInvoking("Ping"));
+  engine.SetTimeScale(1);
+  RunFor(1.01);
+  EXPECT_EQ(byCallable, 2);
+  EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "t.Ping"), 1);
+  engine.Destroy(t.gameObject());
+  Frames(1);
+  RunFor(2);
+  EXPECT_EQ(byCallable, 2);
+}
+
+TEST_F(RuntimeTest, DelayedCallsGoOnWhileInactiveAndCancelStopsThem) {
+  Tracer& t = Add("t");
+  t.InvokeRepeating("Ping", 0.5f, 0.5f);
+  t.gameObject().SetActive(false);
+  RunFor(1.01);
+  EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "t.Ping"), 2);
+  t.CancelInvoke("Ping");
+  EXPECT_FALSE(t.IsInvoking("Ping"));
+  RunFor(2);
+  EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "t.Ping"), 2);
+}
+
+TEST_F(RuntimeTest, UnknownOperationIsLoggedNotFatal) {
+  rt::LogRecorder log;
+  Tracer& t = Add("t");
+  t.Invoke("Nope", 0);
+  Frames(2);
+  EXPECT_TRUE(log.Contains("Nope"));
+}
+
+// ---- Routines ----
+
+class Waiter : public rt::Behaviour {
+ public:
+  std::vector<std::string> steps;
+  rt::Routine Run(double game, double real) {
+    steps.push_back("begin");
+    co_await rt::WaitSeconds(game);
+    steps.push_back("game");
+    co_await rt::WaitRealSeconds(real);
+    steps.push_back("real");
+    co_await rt::NextFrame();
+    steps.push_back("frame");
+  }
+  rt::Routine Forever() {
+    while (true) {
+      co_await rt::NextFrame();
+      steps.push_back("tick");
+    }
+  }
+};
+
+TEST_F(RuntimeTest, RoutineRunsAtOnceToItsFirstWaitThenOnTheFrameLoop) {
+  auto& w = engine.CreateObject("w").AddComponent<Waiter>();
+  w.StartRoutine(w.Run(1.0, 1.0));
+  EXPECT_EQ(w.steps, std::vector<std::string>{"begin"});
+  RunFor(0.99);
+  EXPECT_EQ(w.steps.size(), 1u);
+  RunFor(0.05);
+  EXPECT_EQ(w.steps.back(), "game");
+  RunFor(1.05);
+  EXPECT_EQ(w.steps.back(), "frame");
+}
+
+TEST_F(RuntimeTest, TimeScaleZeroHoldsGameWaitsButNotRealWaits) {
+  auto& w = engine.CreateObject("w").AddComponent<Waiter>();
+  w.StartRoutine(w.Run(1.0, 1.0));
+  engine.SetTimeScale(0);
+  RunFor(5);
+  EXPECT_EQ(w.steps, std::vector<std::string>{"begin"});
+  engine.SetTimeScale(1);
+  RunFor(1.05);
+  engine.SetTimeScale(0);  // the real-time wait runs on regardless
+  RunFor(1.05);
+  EXPECT_EQ(w.steps.back(), "frame");
+}
+
+TEST_F(RuntimeTest, RoutinesEndWithTheirOwnerRemovedOrDeactivated) {
+  auto& a = engine.CreateObject("a").AddComponent<Waiter>();
+  auto& b = engine.CreateObject("b").AddComponent<Waiter>();
+  a.StartRoutine(a.Forever());
+  b.StartRoutine(b.Forever());
+  Frames(3);
+  EXPECT_EQ(a.steps.size(), 3u);
+  b.gameObject().SetActive(false);
+  Frames(2);
+  b.gameObject().SetActive(true);
+  Frames(2);
+  EXPECT_EQ(b.steps.size(), 3u) << "a routine does not come back with its object";
+  engine.Destroy(a.gameObject());
+  Frames(3);
+  EXPECT_EQ(engine.scheduler().routineCount(), 0u);
+}
+
+// ---- Clock ----
+
+TEST_F(RuntimeTest, ClockScalesGameTimeAndClampsStalls) {
+  engine.SetTimeScale(2);
+  engine.Step(0.1);
+  EXPECT_FLOAT_EQ(engine.time().deltaTime, 0.2f);
+  EXPECT_DOUBLE_EQ(engine.time().realtimeSinceStartup, 0.1);
+  engine.Step(10.0);  // a stall counts as the maximum frame only
+  EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime, 0.25f);
+  EXPECT_EQ(engine.time().frameCount, 2u);
+}
+
+// ---- Scenes ----
+
+TEST_F(RuntimeTest, SceneSwitchRemovesAllButKeptObjects) {
+  engine.AddScene("One", [](rt::Engine& e) {
+    e.CreateObject("local");
+    auto& kept = e.CreateObject("kept");
+    e.CreateObject("keptChild", &kept);
+    e.DontDestroyOnLoad(kept);
+  });
+  engine.AddScene("Two", [](rt::Engine& e) { e.CreateObject("fresh"); });
+  engine.LoadScene(0);
+  Frames(1);
+  EXPECT_EQ(engine.activeSceneName(), "One");
+  engine.LoadScene("Two");
+  Frames(1);
+  EXPECT_EQ(engine.activeSceneIndex(), 1);
+  EXPECT_EQ(engine.Find("local"), nullptr);
+  EXPECT_NE(engine.Find("kept"), nullptr);
+  EXPECT_NE(engine.Find("keptChild"), nullptr);
+  EXPECT_NE(engine.Find("fresh"), nullptr);
+}
+
+TEST_F(RuntimeTest, AsyncLoadReportsProgressThenDone) {
+  engine.AddScene("Menu", [](rt::Engine& e) { e.CreateObject("menu"); });
+  auto op = engine.LoadSceneAsync("Menu");
+  EXPECT_FALSE(op->isDone);
+  float last = -1;
+  int frames = 0;
+  while (!op->isDone && frames < 100) {
+    EXPECT_GE(op->progress, last);
+    last = op->progress;
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(op->progress, 1.0f);
+  EXPECT_EQ(engine.activeSceneName(), "Menu");
+}
+
+TEST_F(RuntimeTest, LoadingAnUnknownSceneSaysSoAndStaysPut) {
+  rt::LogRecorder log;
+  engine.AddScene("Here", [](rt::Engine& e) { e.CreateObject("here"); });
+  engine.LoadScene("Here");
+  Frames(1);
+  auto op = engine.LoadSceneAsync("MainMenu");
+  Frames(10);
+  EXPECT_TRUE(op->failed);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(engine.activeSceneName(), "Here");
+  EXPECT_TRUE(log.Contains("scene \"MainMenu\" is not in the build"));
+}
+
+// ---- Templates and messages ----
+
+TEST_F(RuntimeTest, TemplateCopyWakesWithAuthoredValuesInPlace) {
+  rt::Template prefab("Thing", [](rt::SceneObject& root) {
+    root.tag = "Enemy";
+    root.name = "copy";
+    root.AddComponent<Tracer>();
+    root.engine().CreateObject("part", &root);
+  });
+  engine.resources().Register(prefab);
+  auto loaded = engine.resources().Load("Thing");
+  ASSERT_TRUE(loaded);
+  auto& copy = engine.Instantiate(*loaded, {1, 2, 3}, rt::Quat::Identity());
+  EXPECT_EQ(gTrace.front(), "copy.Awake") << "the id was authored before Awake";
+  EXPECT_EQ(copy.position(), (rt::Vec3{1, 2, 3}));
+  EXPECT_NE(copy.FindChild("part"), nullptr);
+  EXPECT_EQ(engine.FindWithTag("Enemy"), &copy);
+  EXPECT_EQ(copy.SendMessage("Ping"), 1);
+  EXPECT_FALSE(engine.resources().Load("Missing"));
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include "support/GameReset.h"
+
+#include "battle/EnemySpawner.h"
+#include "battle/GameStats.h"
+#include "battle/StatsUIController.h"
+#include "screens/UIManager.h"
+
+namespace vdtest {
+
+void ResetGameStatics() {
+  vd::GameStats::Reset();
+  vd::EnemySpawner::enemies.clear();
+  vd::StatsUIController::instance = nullptr;
+  vd::UIManager::defaultManager = nullptr;
+}
+
+}  // namespace vdtest
