@@ -266,7 +266,8 @@ void Engine::Step(double realDelta) {
   ApplyInput();               // 2
   RunStarts();                // 3
   RunUpdates();               // 4
-  scheduler_.RunDue(clock_);  // 5
+  for (auto& poll : pollers_) poll();  // 5
+  scheduler_.RunDue(clock_);
   physics_.Step();            // 6
   if (drawHook) drawHook();   // 7
   RunGui();

@@ -8,7 +8,8 @@
 //      pause notifications);
 //   3. first-active (Start) callbacks of behaviours that have not started;
 //   4. every-frame (Update) callbacks of active behaviours, in creation order;
-//   5. delayed and repeating calls that are due (game time), then routines whose wait is over;
+//   5. background work polled, delayed and repeating calls that are due (game time), then
+//      routines whose wait is over;
 //   6. physics: trigger enter/exit from the positions now;
 //   7. drawing (the front end's hook) and the immediate-mode GUI pass;
 //   8. routines waiting for the end of the frame;
@@ -34,6 +35,9 @@
 #include "platform/UI.h"
 
 namespace rt {
+
+class Web;
+class System;
 
 using SceneBuilder = std::function<void(Engine&)>;
 
@@ -78,6 +82,12 @@ class Engine {
   AudioOut& audio() const { return *audio_; }
   void SetAudio(AudioOut* audio) { audio_ = audio ? audio : &silent_; }
   Resources& resources() { return resources_; }
+  // Web transfers and the desktop's system services; set up by whoever starts the engine.
+  // Null until then (a bare engine in a test reaches no network).
+  Web* web() const { return web_; }
+  void SetWeb(Web* web) { web_ = web; }
+  System* system() const { return system_; }
+  void SetSystem(System* system) { system_ = system; }
   const Gui& gui() const { return gui_; }
 
   // Screen.
@@ -124,6 +134,9 @@ class Engine {
 
   // Called in the drawing step of every frame (the window's renderer).
   std::function<void()> drawHook;
+  // Called at the start of step 5 of every frame, before routines are resumed: background
+  // work (web transfers) brings its results onto the main loop here.
+  void AddPoller(std::function<void()> poll) { pollers_.push_back(std::move(poll)); }
 
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -164,6 +177,8 @@ class Engine {
   SilentAudio silent_;
   AudioOut* audio_ = &silent_;
   Resources resources_;
+  Web* web_ = nullptr;
+  System* system_ = nullptr;
   Gui gui_;
   int screenWidth_, screenHeight_;
   int asyncLoadFrames_;
@@ -184,6 +199,7 @@ class Engine {
   int pendingScene_ = -1;
   std::shared_ptr<AsyncLoad> pendingAsync_;
   bool quitRequested_ = false;
+  std::vector<std::function<void()>> pollers_;
 };
 
 template <class T>

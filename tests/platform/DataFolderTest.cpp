@@ -1,4 +1,6 @@
 #include "platform/DataFolder.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,22 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using rt::DataFolderLock;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "varandel-data-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempFolder = vdtest::TempDir;
 
 // Sets (or, for nullopt, unsets) a variable and puts the old value back afterwards.
 class ScopedEnv {
@@ -164,33 +151,16 @@ TEST(DataFolderLock, FailsWithTheFolderAndReasonWhenTheFolderCannotBeMade) {
 
 TEST(DataFolderLock, HeldByAnotherProcessUntilItDies) {
   TempFolder temp;
-  int pipeEnds[2];
-  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  std::string program = VARANDEL_HELPER_hold_data_lock, folder = temp.path().string();
-  char* argv[] = {program.data(), folder.data(), nullptr};
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  ASSERT_EQ(rc, 0);
-
+  vdtest::Child child = vdtest::Spawn(VARANDEL_HELPER_hold_data_lock, {temp.path().string()});
   // Blocks until the child has the lock (or has died, which ends the output early).
-  std::string printed;
-  char c;
-  while (printed.find('\n') == std::string::npos && read(pipeEnds[0], &c, 1) == 1)
-    printed += c;
-  close(pipeEnds[0]);
+  const std::string printed = vdtest::ReadLine(child);
   EXPECT_EQ(printed, "locked\n");
 
   std::string error;
   EXPECT_FALSE(DataFolderLock::Acquire(temp.path(), error));
   EXPECT_EQ(error, BusyMessage(temp.path()));
 
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  vdtest::KillAndCollect(child);
   EXPECT_TRUE(DataFolderLock::Acquire(temp.path(), error)) << error;
 }
 

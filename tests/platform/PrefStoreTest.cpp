@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -44,22 +46,7 @@ std::string Numbered(std::string_view prefix, int n) {
   return text;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "varandel-prefs-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempFolder = vdtest::TempDir;
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -571,44 +558,6 @@ Values RoundValues(int round) {
   return values;
 }
 
-struct Child {
-  pid_t pid = -1;
-  int output = -1;
-};
-
-Child Spawn(const char* program, const std::string& argument) {
-  int pipeEnds[2];
-  if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  std::string programCopy = program, argumentCopy = argument;
-  char* argv[] = {programCopy.data(), argumentCopy.data(), nullptr};
-  Child child;
-  const int rc = posix_spawn(&child.pid, program, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  if (rc != 0) {
-    close(pipeEnds[0]);
-    throw std::runtime_error(std::string("cannot start ") + program);
-  }
-  child.output = pipeEnds[0];
-  return child;
-}
-
-// Kills and reaps the child, then returns everything it printed.
-std::string KillAndCollect(Child& child) {
-  kill(child.pid, SIGKILL);
-  int status = 0;
-  waitpid(child.pid, &status, 0);
-  std::string printed;
-  char buffer[4096];
-  for (ssize_t n; (n = read(child.output, buffer, sizeof buffer)) > 0;)
-    printed.append(buffer, static_cast<std::size_t>(n));
-  close(child.output);
-  return printed;
-}
-
 int LastCompleteNumber(const std::string& printed) {
   const std::size_t end = printed.rfind('\n');
   if (end == std::string::npos) return 0;
@@ -622,9 +571,9 @@ TEST_F(PrefStoreFileTest, SurvivesBeingKilledAtAnyMoment) {
   int previous = 0;
   for (int attempt = 0; attempt < 60; ++attempt) {
     SCOPED_TRACE(Numbered("attempt ", attempt));
-    Child child = Spawn(VARANDEL_HELPER_prefs_flush_child, file_.string());
+    vdtest::Child child = vdtest::Spawn(VARANDEL_HELPER_prefs_flush_child, {file_.string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs(random)));
-    const int lastFinished = LastCompleteNumber(KillAndCollect(child));
+    const int lastFinished = LastCompleteNumber(vdtest::KillAndCollect(child));
 
     rt::LogRecorder log;
     PrefStore store(file_);

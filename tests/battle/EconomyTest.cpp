@@ -1,0 +1,127 @@
+// The battle purse, the saved energy and the HUD counters.
+#include <filesystem>
+
+#include "battle/GameStats.h"
+#include "battle/StatsUIController.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using vd::GameStats;
+using vd::StatsUIController;
+
+class EconomyTest : public vdtest::EngineTest {
+ protected:
+  // A HUD like the battle's: two labels and the video button.
+  StatsUIController& Hud() {
+    auto& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<rt::Canvas>();
+    auto& hud = engine.CreateObject("HUD", &canvas);
+    auto& stats = hud.AddComponent<StatsUIController>();
+    stats.coinsLabel = engine.CreateObject("Coins", &hud).AddComponent<rt::Text>();
+    stats.energyLabel = engine.CreateObject("Energy", &hud).AddComponent<rt::Text>();
+    auto& button = engine.CreateObject("WatchVideo", &hud);
+    button.SetActive(false);
+    stats.adButton = button;
+    return stats;
+  }
+};
+
+TEST(StartingCoins, FollowTheLevelTableExactly) {
+  const struct {
+    int level, coins;
+  } cases[] = {{1, 1000}, {2, 1000}, {3, 1250}, {4, 1250},  {5, 1800},  {6, 1250},
+               {7, 1250}, {8, 1800}, {10, 1800}, {11, 2000}, {14, 2400}, {15, 2500},
+               {16, 2000}, {17, 2250}, {18, 2500}, {19, 2500}, {20, 3000}, {30, 3000}};
+  for (const auto& c : cases) EXPECT_EQ(GameStats::StartingCoins(c.level), c.coins) << c.level;
+}
+
+TEST_F(EconomyTest, FreshInstallStartsLevelOneWithItsCoinsAndNoEnergy) {
+  auto& hud = Hud();
+  Frames(1);
+  EXPECT_EQ(GameStats::coins, 1000);
+  EXPECT_EQ(GameStats::energy, 0);
+  EXPECT_EQ(hud.coinsLabel->text, "1000");
+  EXPECT_EQ(hud.energyLabel->text, "0");
+  EXPECT_EQ(StatsUIController::instance.get(), &hud);
+}
+
+TEST_F(EconomyTest, LevelOutsideTheTableKeepsThePreviousStartingCoins) {
+  for (int level : {0, 31, -4}) {
+    GameStats::currentLevel = 17;
+    GameStats::LoadStats();
+    GameStats::currentLevel = level;
+    GameStats::LoadStats();
+    EXPECT_EQ(GameStats::myCoins, 2250) << level;
+    EXPECT_EQ(GameStats::coins, 2250) << level;
+  }
+  GameStats::Reset();
+  GameStats::currentLevel = 99;
+  GameStats::LoadStats();
+  EXPECT_EQ(GameStats::coins, 0) << "never set: nothing to keep";
+}
+
+TEST_F(EconomyTest, SpendingAndEarningStoreAndShowAtOnceAndMayGoNegative) {
+  auto& hud = Hud();
+  Frames(1);
+  GameStats::AddCoins(-1000);
+  EXPECT_EQ(GameStats::coins, 0);
+  EXPECT_EQ(hud.coinsLabel->text, "0");
+  EXPECT_EQ(prefs.GetInt("coins", -1), 0);
+  GameStats::AddEnergy(7);
+  GameStats::AddEnergy(-12);  // a much-hit enemy's payout
+  EXPECT_EQ(hud.energyLabel->text, "-5");
+  EXPECT_EQ(prefs.GetInt("energy", 0), -5);
+}
+
+TEST(EconomyFlush, EarnedEnergySurvivesARestartAndCoinsStartOver) {
+  vdtest::TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite3";
+  {
+    rt::PrefStore store(file);
+    rt::Engine engine(store);
+    vdtest::ResetGameStatics();
+    GameStats::currentLevel = 3;
+    GameStats::LoadStats();
+    GameStats::AddCoins(-400);
+    GameStats::AddEnergy(55);
+    // Read through a second connection: what was flushed is on disk now, before any exit.
+    rt::PrefStore onDisk(file);
+    EXPECT_EQ(onDisk.GetInt("energy"), 55);
+    EXPECT_EQ(onDisk.GetInt("coins"), 850);
+  }
+  rt::PrefStore store(file);
+  rt::Engine engine(store);
+  vdtest::ResetGameStatics();
+  GameStats::currentLevel = 3;
+  GameStats::LoadStats();
+  EXPECT_EQ(GameStats::energy, 55);
+  EXPECT_EQ(GameStats::coins, 1250) << "the stored coins play no part";
+  vdtest::ResetGameStatics();
+}
+
+TEST_F(EconomyTest, VideoButtonIsOfferedEveryAdDelayOfGameTime) {
+  auto& hud = Hud();
+  rt::SceneObject& button = *hud.adButton;
+  Frames(1);
+  RunFor(59.9);
+  EXPECT_FALSE(button.activeSelf());
+  RunFor(0.2);
+  EXPECT_TRUE(button.activeSelf());
+  RunFor(20);
+  EXPECT_TRUE(button.activeSelf()) << "an offered button stays until pressed";
+  hud.WatchVideo();
+  EXPECT_FALSE(button.activeSelf());
+  EXPECT_EQ(engine.timeScale(), 0.0f);
+  RunFor(120);  // game time stands still, and the countdown with it
+  EXPECT_FALSE(button.activeSelf());
+  engine.SetTimeScale(1);
+  // The countdown started over when the button was offered, not when it was pressed.
+  RunFor(39.5);
+  EXPECT_FALSE(button.activeSelf());
+  RunFor(1);
+  EXPECT_TRUE(button.activeSelf());
+}
+
+}  // namespace

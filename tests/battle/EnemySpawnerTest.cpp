@@ -1,0 +1,172 @@
+// The wave driver: battle set-up, the release schedule, wave changes and the HUD text.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/EnemySpawner.h"
+#include "battle/GameStats.h"
+#include "screens/UIManager.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using vd::EnemySpawner;
+using vd::Wave;
+
+struct Release {
+  std::string kind;
+  double time;
+  rt::Vec3 at;
+};
+
+class EnemySpawnerTest : public vdtest::EngineTest {
+ protected:
+  EnemySpawnerTest() { prefs.SetInt("tutorial", 4); }
+
+  // A spawner whose templates record every release.
+  EnemySpawner& Spawner(std::vector<Wave> waves) {
+    auto& ui = engine.CreateObject("UIManager").AddComponent<vd::UIManager>();
+    ui.waveTimeLabel = engine.CreateObject("WaveLabel").AddComponent<rt::Text>();
+    label = ui.waveTimeLabel.get();
+    auto& o = engine.CreateObject("EnemySpawner");
+    o.localPosition = {85, 0, 20};
+    auto& s = o.AddComponent<EnemySpawner>();
+    s.wolf = Recorder("wolf");
+    s.wolfboss = Recorder("wolfboss");
+    s.rhino = Recorder("rhino");
+    s.rhinoboss = Recorder("rhinoboss");
+    s.cheetah = Recorder("cheetah");
+    s.cheetahboss = Recorder("cheetahboss");
+    s.bear = Recorder("bear");
+    s.bearboss = Recorder("bearboss");
+    s.elephant = Recorder("elephant");
+    s.elephantboss = Recorder("elephantboss");
+    s.waves = std::move(waves);
+    return s;
+  }
+  rt::Template Recorder(std::string kind) {
+    return rt::Template(kind, [this, kind](rt::SceneObject& root) {
+      releases.push_back({kind, engine.time().time, root.position()});
+    });
+  }
+  static Wave Wolves(int n, float wait = 0) {
+    Wave w;
+    w.wolves = n;
+    w.wait = wait;
+    return w;
+  }
+
+  std::vector<Release> releases;
+  rt::Text* label = nullptr;
+};
+
+TEST_F(EnemySpawnerTest, SetUpCountsEveryEnemyOfTheBattleWhateverTheSceneSaid) {
+  std::vector<Wave> waves(3, Wolves(10, 20));
+  waves[1].totalEnemies = 999;  // overwritten by the sum
+  auto& s = Spawner(waves);
+  Frames(1);
+  EXPECT_EQ(vd::GameStats::enemiesToKill, 30);
+  EXPECT_EQ(s.waves[1].totalEnemies, 10);
+  EXPECT_FLOAT_EQ(s.NextWaveTime, 20 - 1.0f / 60) << "loaded from the second wave's wait";
+  EXPECT_TRUE(EnemySpawner::enemies.empty());
+}
+
+TEST_F(EnemySpawnerTest, SingleWaveIsReleasedAndNeverChanges) {
+  auto& s = Spawner({Wolves(5)});
+  Frames(1);
+  EXPECT_EQ(s.NextWaveTime, 0);
+  EXPECT_EQ(label->text, "Waves: 1/1 - Next wave in: 0");
+  RunFor(20);
+  EXPECT_EQ(releases.size(), 5u);
+  EXPECT_EQ(s.waveIndex, 0);
+  EXPECT_EQ(label->text, "Waves: 1/1 - Next wave in: 0");
+}
+
+TEST_F(EnemySpawnerTest, TutorialNotOverFreezesEverything) {
+  prefs.SetInt("tutorial", 3);
+  auto& s = Spawner({Wolves(5), Wolves(5, 10)});
+  Frames(1);
+  const float countdown = s.NextWaveTime, spawn = s.nextSpawnTime;
+  RunFor(600);
+  EXPECT_TRUE(releases.empty());
+  EXPECT_EQ(label->text, "") << "the HUD text is never written";
+  EXPECT_EQ(s.NextWaveTime, countdown);
+  EXPECT_EQ(s.nextSpawnTime, spawn);
+  prefs.SetInt("tutorial", 4);
+  RunFor(2);
+  EXPECT_FALSE(releases.empty()) << "the first frame after the tutorial it starts counting";
+}
+
+TEST_F(EnemySpawnerTest, ReleasesComeOnTheirRandomScheduleAtTheSpawner) {
+  auto& s = Spawner({Wolves(40), Wolves(40, 5)});
+  Frames(1);
+  RunFor(200);
+  ASSERT_EQ(releases.size(), 80u);
+  // The first release 1.1 to 1.5 s after the spawner started counting.
+  EXPECT_GE(releases[0].time, 1.1 - 1e-6);
+  EXPECT_LE(releases[0].time, 1.5 + 1.0 / 60);
+  for (size_t i = 1; i < releases.size(); ++i) {
+    const double gap = releases[i].time - releases[i - 1].time;
+    const bool waveChange = i == 40;
+    EXPECT_GE(gap, (waveChange ? 1.0 : 0.5) - 1.0 / 60) << i;
+    EXPECT_LE(gap, (waveChange ? 4.0 : 1.5) + 1.0 / 60) << i;
+    EXPECT_EQ(releases[i].at, (rt::Vec3{85, 0, 20}));
+  }
+  EXPECT_EQ(s.waveIndex, 1);
+}
+
+TEST_F(EnemySpawnerTest, NextWaveWaitsForTheLastReleaseThenStartsThatFrame) {
+  // The second wave's countdown (2 s) runs out long before the first wave's 20 are out.
+  auto& s = Spawner({Wolves(20), Wolves(3, 2), Wolves(1, 50)});
+  Frames(1);
+  while (s.waves[0].totalEnemies > 0) {
+    EXPECT_EQ(s.waveIndex, 0);
+    Frames(1);
+  }
+  EXPECT_EQ(s.waveIndex, 1) << "the same frame as the last release";
+  EXPECT_FLOAT_EQ(s.NextWaveTime, 50);
+}
+
+TEST_F(EnemySpawnerTest, EmptyWaveIsSkippedWhenItsCountdownRunsOut) {
+  Wave empty;
+  empty.wait = 3;
+  auto& s = Spawner({Wolves(1), empty, Wolves(2, 3)});
+  Frames(1);
+  RunFor(30);
+  EXPECT_EQ(s.waveIndex, 2);
+  EXPECT_EQ(releases.size(), 3u);
+}
+
+TEST_F(EnemySpawnerTest, HudCountdownDropsTheFraction) {
+  auto& s = Spawner({Wolves(1), Wolves(1), Wolves(1), Wolves(1), Wolves(1)});
+  Frames(1);
+  const struct {
+    int wave;
+    float left;
+    const char* text;
+  } cases[] = {{1, 12.8f, "Waves: 2/5 - Next wave in: 12"},
+               {0, 0.99f, "Waves: 1/5 - Next wave in: 0"},
+               {4, -0.01f, "Waves: 5/5 - Next wave in: 0"}};
+  for (const auto& c : cases) {
+    s.waveIndex = c.wave;
+    s.NextWaveTime = c.left;
+    EXPECT_EQ(s.WaveText(), c.text);
+  }
+}
+
+TEST_F(EnemySpawnerTest, EveryOwedKindIsEquallyLikelyHoweverManyRemain) {
+  Wave w;
+  w.wolves = 900;
+  w.elephantboss = 100;
+  Spawner({w});
+  Frames(1);
+  RunFor(200);
+  ASSERT_GT(releases.size(), 150u);
+  // The first 150, while both kinds are still owed: equal odds per kind, not in proportion to
+  // what remains (which would give 9 to 1).
+  std::map<std::string, int> seen;
+  for (size_t i = 0; i < 150; ++i) ++seen[releases[i].kind];
+  EXPECT_NEAR(seen["elephantboss"] / 150.0, 0.5, 0.12);
+}
+
+}  // namespace
