@@ -7,8 +7,7 @@
 
 namespace vd {
 
-std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error,
-                                  int& exitCode) {
+std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error, int& exitCode) {
   std::unique_ptr<Game> game(new Game());
   auto settings = LoadSettings(options.settingsFile, options.overrides);
   if (!settings.settings) {

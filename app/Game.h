@@ -32,8 +32,7 @@ class Game {
   static constexpr int kBadSetup = 2;
 
   // nullptr with `error` and `exitCode` set when the game cannot start.
-  static std::unique_ptr<Game> Start(const GameOptions& options, std::string& error,
-                                     int& exitCode);
+  static std::unique_ptr<Game> Start(const GameOptions& options, std::string& error, int& exitCode);
   ~Game();
 
   rt::Engine& engine() { return *engine_; }

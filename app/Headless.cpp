@@ -56,15 +56,16 @@ void ScriptPlayer::Expand(const ScriptAction& a) {
     return e;
   };
   auto idle = [this](int n) {
-    for (int i = 0; i < n; ++i) frames_.push_back({});
+    for (int i = 0; i < n; ++i)
+      frames_.push_back({});
   };
   switch (a.kind) {
     case K::Wait:
       idle(FramesFor(a.seconds));
       break;
     case K::Click:
-      if (auto at = ControlCenter(a)) frames_.push_back({{pointer(E::PointerDown, *at),
-                                                          pointer(E::PointerUp, *at)}});
+      if (auto at = ControlCenter(a))
+        frames_.push_back({{pointer(E::PointerDown, *at), pointer(E::PointerUp, *at)}});
       break;
     case K::Hold:
       if (auto at = ControlCenter(a)) {
@@ -80,11 +81,12 @@ void ScriptPlayer::Expand(const ScriptAction& a) {
         frames_.push_back({{pointer(E::PointerDown, *at)}});
         for (int i = 1; i <= kSteps; ++i) {
           const float t = static_cast<float>(i) / kSteps;
-          const rt::Vec2 p{at->x + static_cast<float>(a.dx) * t, at->y + static_cast<float>(a.dy) * t};
+          const rt::Vec2 p{at->x + static_cast<float>(a.dx) * t,
+                           at->y + static_cast<float>(a.dy) * t};
           frames_.push_back({{pointer(E::PointerMove, p)}});
         }
-        frames_.push_back({{pointer(E::PointerUp, {at->x + static_cast<float>(a.dx),
-                                                   at->y + static_cast<float>(a.dy)})}});
+        frames_.push_back({{pointer(
+            E::PointerUp, {at->x + static_cast<float>(a.dx), at->y + static_cast<float>(a.dy)})}});
       }
       break;
     case K::Key:
@@ -104,7 +106,8 @@ void ScriptPlayer::Expand(const ScriptAction& a) {
 }
 
 void ScriptPlayer::BeforeFrame() {
-  while (frames_.empty() && next_ < script_.actions.size()) Expand(script_.actions[next_++]);
+  while (frames_.empty() && next_ < script_.actions.size())
+    Expand(script_.actions[next_++]);
   while (!frames_.empty()) {
     Frame& frame = frames_.front();
     if (const ScriptAction* until = frame.until) {
@@ -113,13 +116,15 @@ void ScriptPlayer::BeforeFrame() {
       if (!shown && frame.untilFramesLeft-- > 0) return;  // keep waiting through this frame
       if (!shown)
         rt::Log::Error("script line " + std::to_string(until->line) + ": \"" + until->name +
-                       "\" did not show within " + rt::FormatFloat(static_cast<float>(until->seconds)) +
-                       " s");
+                       "\" did not show within " +
+                       rt::FormatFloat(static_cast<float>(until->seconds)) + " s");
       frames_.pop_front();
-      while (frames_.empty() && next_ < script_.actions.size()) Expand(script_.actions[next_++]);
+      while (frames_.empty() && next_ < script_.actions.size())
+        Expand(script_.actions[next_++]);
       continue;
     }
-    for (const auto& e : frame.input) engine_.Post(e);
+    for (const auto& e : frame.input)
+      engine_.Post(e);
     frames_.pop_front();
     return;
   }

@@ -18,7 +18,7 @@ struct HeadlessOptions {
   int fps = 60;
   int level = 1;
   std::optional<std::filesystem::path> script;
-  double maxSeconds = 900;  // simulated
+  double maxSeconds = 900;   // simulated
   std::string report = "-";  // a file, or "-" for standard output
 };
 

@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
   app.add_option("--seed", options.game.seed, "Seed of the game's random generator");
   app.add_option("--data-dir", dataDir, "Folder of the saved progress");
   app.add_option("--level", options.level, "Level to play")->check(CLI::Range(1, 30));
-  app.add_option("--script", options.script, "Script of player actions")
-      ->check(CLI::ExistingFile);
+  app.add_option("--script", options.script, "Script of player actions")->check(CLI::ExistingFile);
   app.add_option("--max-seconds", options.maxSeconds, "Simulated seconds before the run stops")
       ->check(CLI::PositiveNumber);
   app.add_option("--report", options.report, "Where the JSON report goes ('-': standard output)");

@@ -10,9 +10,11 @@ namespace vd {
 void EnemySpawner::Start() {
   // Battle set-up.
   enemies = {};
-  for (Wave& wave : waves) wave.totalEnemies = wave.Sum();
+  for (Wave& wave : waves)
+    wave.totalEnemies = wave.Sum();
   GameStats::enemiesToKill = 0;
-  for (const Wave& wave : waves) GameStats::enemiesToKill += wave.totalEnemies;
+  for (const Wave& wave : waves)
+    GameStats::enemiesToKill += wave.totalEnemies;
   nextSpawnTime = engine().random().Range(1.1f, 1.5f);
   NextWaveTime = waveIndex + 1 < static_cast<int>(waves.size()) ? waves[waveIndex + 1].wait : 0;
 }
@@ -64,7 +66,8 @@ void EnemySpawner::SpwanEnemy() {
   // The loop ends because totalEnemies is the sum of the counts still owed.
   if (wave.Sum() < 1) return;
   const Kind* kind;
-  do kind = &kKinds[engine().random().Range(1, 11) - 1];
+  do
+    kind = &kKinds[engine().random().Range(1, 11) - 1];
   while (wave.*(kind->count) < 1);
   wave.*(kind->count) -= 1;
   wave.totalEnemies -= 1;

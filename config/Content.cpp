@@ -53,7 +53,8 @@ std::string ParseWave(const json& w, const Where& at, WaveSpec& wave) {
       continue;
     }
     size_t i = 0;
-    while (i < kWaveCountNames.size() && kWaveCountNames[i] != key) ++i;
+    while (i < kWaveCountNames.size() && kWaveCountNames[i] != key)
+      ++i;
     if (i == kWaveCountNames.size()) return at.Say("unknown key \"" + key + "\"");
     if (!WholeNumber(value, 0, 100000, wave.counts[i]))
       return here.Say("expected a whole number from 0 to 100000, got " + Kind(value));
@@ -102,8 +103,7 @@ std::string ParseLevels(std::string_view text, std::string_view source,
     level.waves.resize(waves.size());
     for (size_t w = 0; w < waves.size(); ++w) {
       const Where wat{source, at.path + ".waves[" + std::to_string(w) + "]"};
-      if (auto problem = ParseWave(waves[w], wat, level.waves[w]); !problem.empty())
-        return problem;
+      if (auto problem = ParseWave(waves[w], wat, level.waves[w]); !problem.empty()) return problem;
     }
   }
   return {};

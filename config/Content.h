@@ -12,8 +12,8 @@ namespace vd {
 
 // Enemy kinds in the order of a wave's counts.
 inline constexpr std::array<std::string_view, 10> kWaveCountNames = {
-    "wolves", "wolfboss", "rhinos",    "rhinosboss", "cheetas",
-    "cheetaboss", "bears", "bearboss", "elephants", "elephantboss"};
+    "wolves",     "wolfboss", "rhinos",   "rhinosboss", "cheetas",
+    "cheetaboss", "bears",    "bearboss", "elephants",  "elephantboss"};
 
 struct WaveSpec {
   float wait = 0;

@@ -4,7 +4,9 @@
 
 namespace rt {
 
-void AudioSource::Play() { PlayOneShot(clip); }
+void AudioSource::Play() {
+  PlayOneShot(clip);
+}
 
 void AudioSource::PlayOneShot(std::string_view oneShotClip, float volumeScale) {
   if (mute || oneShotClip.empty()) return;

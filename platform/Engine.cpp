@@ -27,9 +27,13 @@ Engine::~Engine() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+  return gCurrent;
+}
 
-void Engine::SetTimeScale(float scale) { clock_.timeScale = std::max(0.0f, scale); }
+void Engine::SetTimeScale(float scale) {
+  clock_.timeScale = std::max(0.0f, scale);
+}
 
 void Engine::SetScreenSize(int width, int height) {
   screenWidth_ = std::max(1, width);
@@ -126,7 +130,8 @@ void Engine::ActivationChanged(SceneObject& root) {
         scheduler_.StopRoutines(&b);  // routines end with their object's activity
       }
     }
-    for (auto* child : o->children_) stack.push_back(child);
+    for (auto* child : o->children_)
+      stack.push_back(child);
   }
 }
 
@@ -134,9 +139,12 @@ void Engine::Destroy(SceneObject& object, float delay) {
   if (delay > 0) {
     Ref<SceneObject> target(object);
     // A delayed removal counts game time; it is owned by no behaviour.
-    scheduler_.Add(nullptr, {}, [this, target] {
-      if (SceneObject* o = target.get()) MarkForRemoval(*o);
-    }, clock_.time + delay, -1);
+    scheduler_.Add(
+        nullptr, {},
+        [this, target] {
+          if (SceneObject* o = target.get()) MarkForRemoval(*o);
+        },
+        clock_.time + delay, -1);
     return;
   }
   MarkForRemoval(object);
@@ -156,7 +164,8 @@ void Engine::Destroy(Behaviour& behaviour) {
 
 void Engine::DontDestroyOnLoad(SceneObject& object) {
   SceneObject* root = &object;
-  while (root->parent_) root = root->parent_;
+  while (root->parent_)
+    root = root->parent_;
   root->kept_ = true;
 }
 
@@ -209,7 +218,9 @@ int Engine::SceneIndex(std::string_view name) const {
   return -1;
 }
 
-bool Engine::HasScene(std::string_view name) const { return SceneIndex(name) >= 0; }
+bool Engine::HasScene(std::string_view name) const {
+  return SceneIndex(name) >= 0;
+}
 
 void Engine::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= sceneCount()) {
@@ -266,10 +277,11 @@ void Engine::Step(double realDelta) {
   ApplyInput();               // 2
   RunStarts();                // 3
   RunUpdates();               // 4
-  for (auto& poll : pollers_) poll();  // 5
+  for (auto& poll : pollers_)
+    poll();  // 5
   scheduler_.RunDue(clock_);
-  physics_.Step();            // 6
-  if (drawHook) drawHook();   // 7
+  physics_.Step();           // 6
+  if (drawHook) drawHook();  // 7
   RunGui();
   scheduler_.RunEndOfFrame(clock_);  // 8
   ProcessRemovals();                 // 9
@@ -408,7 +420,8 @@ void Engine::RemoveNow(SceneObject& object) {
     SceneObject* o = stack.back();
     stack.pop_back();
     order.push_back(o);
-    for (auto* child : o->children_) stack.push_back(child);
+    for (auto* child : o->children_)
+      stack.push_back(child);
   }
   std::reverse(order.begin(), order.end());
   for (SceneObject* o : order) {

@@ -6,8 +6,8 @@
 namespace rt {
 namespace {
 
-constexpr std::array<std::string_view, 6> kSpecialNames = {"Escape", "Space",     "Return",
-                                                           "Backspace", "Tab", "F11"};
+constexpr std::array<std::string_view, 6> kSpecialNames = {"Escape",    "Space", "Return",
+                                                           "Backspace", "Tab",   "F11"};
 constexpr std::string_view kDigits = "0123456789";
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 

@@ -27,8 +27,12 @@ void Write(LogLevel level, std::string_view line) {
 
 }  // namespace
 
-void Log::Debug(std::string_view line) { Write(LogLevel::Debug, line); }
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Debug(std::string_view line) {
+  Write(LogLevel::Debug, line);
+}
+void Log::Error(std::string_view line) {
+  Write(LogLevel::Error, line);
+}
 
 Log::Sink Log::SetSink(Sink sink) {
   Sink previous = std::move(CurrentSink());
@@ -36,14 +40,18 @@ Log::Sink Log::SetSink(Sink sink) {
   return previous;
 }
 
-void Log::SetMinimumLevel(LogLevel level) { MinimumLevel() = level; }
+void Log::SetMinimumLevel(LogLevel level) {
+  MinimumLevel() = level;
+}
 
 LogRecorder::LogRecorder()
     : previous_(Log::SetSink([this](LogLevel level, std::string_view text) {
         lines_.push_back({level, std::string(text)});
       })) {}
 
-LogRecorder::~LogRecorder() { Log::SetSink(std::move(previous_)); }
+LogRecorder::~LogRecorder() {
+  Log::SetSink(std::move(previous_));
+}
 
 bool LogRecorder::Contains(std::string_view text) const {
   for (const auto& line : lines_)

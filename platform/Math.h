@@ -44,15 +44,27 @@ struct Vec3 {
   }
 };
 
-inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Distance(Vec3 a, Vec3 b) { return (a - b).Magnitude(); }
-inline float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+inline float Distance(Vec3 a, Vec3 b) {
+  return (a - b).Magnitude();
+}
+inline float Clamp01(float t) {
+  return std::clamp(t, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
 
 // Moves `current` toward `target` by at most `maxDistance`, never past it.
 inline Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
@@ -103,7 +115,9 @@ struct Quat {
   Vec3 EulerAngles() const;
 };
 
-inline float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline float Dot(Quat a, Quat b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 // Spherical interpolation with the factor clamped to 0..1.
 Quat Slerp(Quat a, Quat b, float t);
 // Angle in degrees between two rotations.

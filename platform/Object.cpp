@@ -9,7 +9,9 @@ namespace rt {
 
 Behaviour::~Behaviour() = default;
 
-Engine& Behaviour::engine() const { return object_->engine(); }
+Engine& Behaviour::engine() const {
+  return object_->engine();
+}
 
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -42,7 +44,9 @@ void Behaviour::InvokeRepeating(std::string_view operation, float delay, float r
                     rate < 0 ? 0.0f : rate);
 }
 
-void Behaviour::CancelInvoke() { engine().scheduler().CancelAll(this); }
+void Behaviour::CancelInvoke() {
+  engine().scheduler().CancelAll(this);
+}
 
 void Behaviour::CancelInvoke(std::string_view operation) {
   engine().scheduler().CancelNamed(this, operation);
@@ -57,14 +61,18 @@ uint64_t Behaviour::Schedule(std::function<void()> call, float delay, float rate
   return e.scheduler().Add(this, {}, std::move(call), e.time().time + delay, rate);
 }
 
-void Behaviour::CancelCall(uint64_t id) { engine().scheduler().Cancel(id); }
+void Behaviour::CancelCall(uint64_t id) {
+  engine().scheduler().Cancel(id);
+}
 
 void Behaviour::StartRoutine(Routine routine) {
   Engine& e = engine();
   e.scheduler().StartRoutine(this, std::move(routine), e.time());
 }
 
-void Behaviour::StopAllRoutines() { engine().scheduler().StopRoutines(this); }
+void Behaviour::StopAllRoutines() {
+  engine().scheduler().StopRoutines(this);
+}
 
 // ---- SceneObject ----
 
@@ -97,7 +105,8 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::RefreshActive(bool parentActive) {
   activeInHierarchy_ = activeSelf_ && parentActive;
-  for (auto* child : children_) child->RefreshActive(activeInHierarchy_);
+  for (auto* child : children_)
+    child->RefreshActive(activeInHierarchy_);
 }
 
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
@@ -132,7 +141,8 @@ SceneObject* SceneObject::FindChild(std::string_view childName) const {
 
 Vec3 SceneObject::position() const {
   if (!parent_) return localPosition;
-  const Vec3 scaled{localPosition.x * parent_->localScale.x, localPosition.y * parent_->localScale.y,
+  const Vec3 scaled{localPosition.x * parent_->localScale.x,
+                    localPosition.y * parent_->localScale.y,
                     localPosition.z * parent_->localScale.z};
   return parent_->position() + parent_->rotation() * scaled;
 }

@@ -52,8 +52,7 @@ class Ref {
   }
   Ref(T& thing) : Ref(&thing) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const { return life_.expired() ? nullptr : ptr_; }
   explicit operator bool() const { return get() != nullptr; }
@@ -177,8 +176,7 @@ constexpr uint32_t CallbacksOf() {
     c |= kPointerDown;
   if constexpr (!std::is_same_v<decltype(&T::OnPointerUp), decltype(&Behaviour::OnPointerUp)>)
     c |= kPointerUp;
-  if constexpr (!std::is_same_v<decltype(&T::OnPointerClick),
-                                decltype(&Behaviour::OnPointerClick)>)
+  if constexpr (!std::is_same_v<decltype(&T::OnPointerClick), decltype(&Behaviour::OnPointerClick)>)
     c |= kPointerClick;
   if constexpr (!std::is_same_v<decltype(&T::OnDrag), decltype(&Behaviour::OnDrag)> ||
                 !std::is_same_v<decltype(&T::OnBeginDrag), decltype(&Behaviour::OnBeginDrag)>)
@@ -277,7 +275,8 @@ void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInac
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& b : behaviours_)
     if (auto* t = dynamic_cast<T*>(b.get()); t && !b->removalMarked_) out.push_back(t);
-  for (auto* child : children_) child->GetComponentsInChildren(out, includeInactive);
+  for (auto* child : children_)
+    child->GetComponentsInChildren(out, includeInactive);
 }
 
 }  // namespace rt

@@ -30,9 +30,15 @@ uint64_t Mix(uint64_t k) {
   return k;
 }
 
-Vec3 Abs(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
-Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-float At(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+Vec3 Abs(Vec3 v) {
+  return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
+}
+Vec3 Mul(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+float At(Vec3 v, int i) {
+  return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
 
 void DeliverEnter(Collider& self, Collider& other, bool enter) {
   SceneObject& o = self.gameObject();
@@ -51,8 +57,12 @@ constexpr int kMaxCellsPerBody = 64;
 
 }  // namespace
 
-void Collider::Awake() { engine().physics().Register(*this); }
-void Collider::OnDestroy() { engine().physics().Unregister(*this); }
+void Collider::Awake() {
+  engine().physics().Register(*this);
+}
+void Collider::OnDestroy() {
+  engine().physics().Unregister(*this);
+}
 
 void Physics::Register(Collider& c) {
   if (c.id_ != 0) return;
@@ -73,7 +83,8 @@ void Physics::Unregister(Collider& c) {
 }
 
 void Physics::Clear() {
-  for (auto* c : colliders_) c->id_ = 0;
+  for (auto* c : colliders_)
+    c->id_ = 0;
   colliders_.clear();
   byId_.clear();
   contacts_.clear();
@@ -85,8 +96,7 @@ Physics::Body Physics::MakeBody(Collider& c) {
   const Vec3 scale = Abs(o.localScale);
   body.center = o.position() + body.rotation * Mul(c.center, o.localScale);
   if (c.shape() == Collider::Shape::Sphere) {
-    const float r =
-        static_cast<SphereCollider&>(c).radius * std::max({scale.x, scale.y, scale.z});
+    const float r = static_cast<SphereCollider&>(c).radius * std::max({scale.x, scale.y, scale.z});
     body.halfExtents = {r, r, r};
     body.aabbMin = body.center - body.halfExtents;
     body.aabbMax = body.center + body.halfExtents;
@@ -154,9 +164,9 @@ void Physics::Step() {
   // hash, so the cost grows with the number of bodies and not with their square.
   current_.clear();
   float sum = 0;
-  for (const Body& b : bodies_) sum += std::max({b.aabbMax.x - b.aabbMin.x,
-                                                 b.aabbMax.y - b.aabbMin.y,
-                                                 b.aabbMax.z - b.aabbMin.z});
+  for (const Body& b : bodies_)
+    sum +=
+        std::max({b.aabbMax.x - b.aabbMin.x, b.aabbMax.y - b.aabbMin.y, b.aabbMax.z - b.aabbMin.z});
   const float cellSize = bodies_.empty() ? 1.0f : std::max(0.25f, sum / bodies_.size());
   auto cellOf = [cellSize](Vec3 p) {
     return Cell{static_cast<int>(std::floor(p.x / cellSize)),
@@ -183,17 +193,22 @@ void Physics::Step() {
     }
     for (int x = lo.x; x <= hi.x; ++x)
       for (int y = lo.y; y <= hi.y; ++y)
-        for (int z = lo.z; z <= hi.z; ++z) cells_.push_back({CellKey({x, y, z}), i});
+        for (int z = lo.z; z <= hi.z; ++z)
+          cells_.push_back({CellKey({x, y, z}), i});
   }
 
   size_t buckets = 16;
-  while (buckets < cells_.size() * 2) buckets *= 2;
+  while (buckets < cells_.size() * 2)
+    buckets *= 2;
   bucketStart_.assign(buckets + 1, 0);
-  for (const auto& [key, body] : cells_) ++bucketStart_[(Mix(key) & (buckets - 1)) + 1];
-  for (size_t i = 1; i <= buckets; ++i) bucketStart_[i] += bucketStart_[i - 1];
+  for (const auto& [key, body] : cells_)
+    ++bucketStart_[(Mix(key) & (buckets - 1)) + 1];
+  for (size_t i = 1; i <= buckets; ++i)
+    bucketStart_[i] += bucketStart_[i - 1];
   sorted_.resize(cells_.size());
   fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  for (const auto& entry : cells_) sorted_[fill_[Mix(entry.first) & (buckets - 1)]++] = entry;
+  for (const auto& entry : cells_)
+    sorted_[fill_[Mix(entry.first) & (buckets - 1)]++] = entry;
 
   for (size_t bucket = 0; bucket < buckets; ++bucket) {
     const uint32_t begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];

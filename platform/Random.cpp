@@ -33,7 +33,8 @@ int Random::Range(int lo, int hi) {
   // Rejection keeps every value equally likely.
   const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   uint64_t r;
-  do r = Next();
+  do
+    r = Next();
   while (r >= limit);
   return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
@@ -44,6 +45,8 @@ float Random::Value() {
   return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float lo, float hi) { return lo + (hi - lo) * Value(); }
+float Random::Range(float lo, float hi) {
+  return lo + (hi - lo) * Value();
+}
 
 }  // namespace rt

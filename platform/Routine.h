@@ -82,8 +82,12 @@ inline detail::WaitAwaiter WaitSeconds(double seconds) {
 inline detail::WaitAwaiter WaitRealSeconds(double seconds) {
   return {{RoutineWait::Kind::RealSeconds, seconds, {}}};
 }
-inline detail::WaitAwaiter NextFrame() { return {{RoutineWait::Kind::NextFrame, 0, {}}}; }
-inline detail::WaitAwaiter EndOfFrame() { return {{RoutineWait::Kind::EndOfFrame, 0, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+  return {{RoutineWait::Kind::NextFrame, 0, {}}};
+}
+inline detail::WaitAwaiter EndOfFrame() {
+  return {{RoutineWait::Kind::EndOfFrame, 0, {}}};
+}
 // Polled once a frame; resumes on the first frame the condition holds.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
   return {{RoutineWait::Kind::Until, 0, std::move(condition)}};

@@ -10,8 +10,8 @@ namespace rt {
 uint64_t Scheduler::Add(Behaviour* owner, std::string operation, std::function<void()> call,
                         double due, float rate) {
   const uint64_t id = nextId_++;
-  calls_.push_back(
-      {id, Ref<Behaviour>(owner), owner != nullptr, std::move(operation), std::move(call), due, rate});
+  calls_.push_back({id, Ref<Behaviour>(owner), owner != nullptr, std::move(operation),
+                    std::move(call), due, rate});
   queue_.push({due, id});
   return id;
 }
@@ -84,13 +84,16 @@ void Scheduler::RunDue(const Clock& clock) {
                    owner->gameObject().name + "\"");
     }
   }
-  for (const auto& d : again) queue_.push(d);
+  for (const auto& d : again)
+    queue_.push(d);
   std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
 
   Resume(routines_, clock, false);
 }
 
-void Scheduler::RunEndOfFrame(const Clock& clock) { Resume(routines_, clock, true); }
+void Scheduler::RunEndOfFrame(const Clock& clock) {
+  Resume(routines_, clock, true);
+}
 
 void Scheduler::StartRoutine(Behaviour* owner, Routine routine, const Clock& clock) {
   if (routine.done()) return;  // ran to its end without waiting
@@ -159,7 +162,8 @@ void Scheduler::Resume(std::vector<Waiting>& list, const Clock& clock, bool endO
   }
   resuming_ = false;
   std::erase_if(list, [](const Waiting& w) { return !w.handle; });
-  for (auto& w : started_) list.push_back(std::move(w));
+  for (auto& w : started_)
+    list.push_back(std::move(w));
   started_.clear();
 }
 

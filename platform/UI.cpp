@@ -12,7 +12,9 @@ float CanvasScale(const Engine& e) {
                   e.screenHeight() / Canvas::kReferenceHeight);
 }
 
-Canvas* OwnCanvas(const SceneObject& o) { return o.GetComponent<Canvas>(); }
+Canvas* OwnCanvas(const SceneObject& o) {
+  return o.GetComponent<Canvas>();
+}
 
 }  // namespace
 
@@ -41,14 +43,16 @@ Rect RectTransform::ScreenRect() const {
 void Button::OnPointerClick(PointerEvent&) {
   if (!interactable) return;
   auto listeners = onClick;  // a listener may change the list
-  for (auto& listener : listeners) listener();
+  for (auto& listener : listeners)
+    listener();
 }
 
 void Toggle::SetIsOn(bool on) {
   if (isOn == on) return;
   isOn = on;
   auto listeners = onValueChanged;
-  for (auto& listener : listeners) listener(on);
+  for (auto& listener : listeners)
+    listener(on);
 }
 
 void Toggle::OnPointerClick(PointerEvent&) {
@@ -69,7 +73,8 @@ std::vector<Graphic*> EventSystem::VisibleGraphics() const {
     Canvas* c = OwnCanvas(*o);
     if (!c) continue;
     bool nested = false;
-    for (SceneObject* p = o->parent(); p && !nested; p = p->parent()) nested = OwnCanvas(*p);
+    for (SceneObject* p = o->parent(); p && !nested; p = p->parent())
+      nested = OwnCanvas(*p);
     if (!nested) roots.push_back({c, o});
   }
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {

@@ -47,10 +47,11 @@ void BuildWaves(EnemySpawner& spawner, const Content& content) {
   for (const WaveSpec& spec : level->waves) {
     Wave wave;
     wave.wait = spec.wait;
-    int* counts[] = {&wave.wolves,    &wave.wolfboss,   &wave.rhinos,   &wave.rhinosboss,
-                     &wave.cheetas,   &wave.cheetaboss, &wave.bears,    &wave.bearboss,
+    int* counts[] = {&wave.wolves,    &wave.wolfboss,    &wave.rhinos, &wave.rhinosboss,
+                     &wave.cheetas,   &wave.cheetaboss,  &wave.bears,  &wave.bearboss,
                      &wave.elephants, &wave.elephantboss};
-    for (size_t i = 0; i < spec.counts.size(); ++i) *counts[i] = spec.counts[i];
+    for (size_t i = 0; i < spec.counts.size(); ++i)
+      *counts[i] = spec.counts[i];
     spawner.waves.push_back(wave);
   }
 }

@@ -64,8 +64,7 @@ TEST_F(ScriptPlayerTest, WaitsHoldsKeysAndTheBackgroundTakeTheirFrames) {
   auto& log = engine.CreateObject("log").AddComponent<FocusLog>();
   auto& held = Control("Hold", {0, 0});
   Play("wait 0.5\nhold Hold 0.25\nkey Escape\nbackground\nforeground\n", 60);
-  EXPECT_EQ(log.events,
-            (std::vector<std::string>{"escape", "blur", "pause", "resume", "focus"}));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"escape", "blur", "pause", "resume", "focus"}));
   EXPECT_EQ(clicks, std::vector<std::string>{"Hold"}) << "a hold ends with a release on it";
   EXPECT_FALSE(held.pressed());
 }
@@ -96,9 +95,9 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
       rt::PrefStore seeded(run.path() / "data" / "prefs.sqlite3");
       seeded.SetInt("tutorial", 4);  // past the tutorial, so the waves run
     }
-    auto done = vdtest::Run(VARANDEL_VARANDEL_EXE,
-                            Args(run, {"--seed", "7", "--script", script.string(),
-                                       "--max-seconds", "90", "--level", "3"}));
+    auto done =
+        vdtest::Run(VARANDEL_VARANDEL_EXE, Args(run, {"--seed", "7", "--script", script.string(),
+                                                      "--max-seconds", "90", "--level", "3"}));
     ASSERT_EQ(done.exitCode, 0) << done.err;
     report = done.out;
   }
@@ -110,8 +109,8 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
   EXPECT_EQ(r["coins"], 1250);
   EXPECT_EQ(r["scene"], "PlayScene");
   EXPECT_EQ(r["prefs"]["tutorial"], 4);
-  for (const char* key : {"gameSeconds", "seconds", "screen", "timeScale", "energy", "myCoins",
-                          "enemiesToKill"})
+  for (const char* key :
+       {"gameSeconds", "seconds", "screen", "timeScale", "energy", "myCoins", "enemiesToKill"})
     EXPECT_TRUE(r.contains(key)) << key;
 }
 

@@ -31,10 +31,11 @@ class EconomyTest : public vdtest::EngineTest {
 TEST(StartingCoins, FollowTheLevelTableExactly) {
   const struct {
     int level, coins;
-  } cases[] = {{1, 1000}, {2, 1000}, {3, 1250}, {4, 1250},  {5, 1800},  {6, 1250},
-               {7, 1250}, {8, 1800}, {10, 1800}, {11, 2000}, {14, 2400}, {15, 2500},
+  } cases[] = {{1, 1000},  {2, 1000},  {3, 1250},  {4, 1250},  {5, 1800},  {6, 1250},
+               {7, 1250},  {8, 1800},  {10, 1800}, {11, 2000}, {14, 2400}, {15, 2500},
                {16, 2000}, {17, 2250}, {18, 2500}, {19, 2500}, {20, 3000}, {30, 3000}};
-  for (const auto& c : cases) EXPECT_EQ(GameStats::StartingCoins(c.level), c.coins) << c.level;
+  for (const auto& c : cases)
+    EXPECT_EQ(GameStats::StartingCoins(c.level), c.coins) << c.level;
 }
 
 TEST_F(EconomyTest, FreshInstallStartsLevelOneWithItsCoinsAndNoEnergy) {

@@ -165,7 +165,8 @@ TEST_F(EnemySpawnerTest, EveryOwedKindIsEquallyLikelyHoweverManyRemain) {
   // The first 150, while both kinds are still owed: equal odds per kind, not in proportion to
   // what remains (which would give 9 to 1).
   std::map<std::string, int> seen;
-  for (size_t i = 0; i < 150; ++i) ++seen[releases[i].kind];
+  for (size_t i = 0; i < 150; ++i)
+    ++seen[releases[i].kind];
   EXPECT_NEAR(seen["elephantboss"] / 150.0, 0.5, 0.12);
 }
 

@@ -78,7 +78,8 @@ TEST_F(PhysicsTest, ManyCollidersFindTheSamePairsAsAllPairs) {
   // A grid of spheres one unit apart with radius 0.6: each touches its 4 neighbours.
   const int n = 20;
   for (int x = 0; x < n; ++x)
-    for (int z = 0; z < n; ++z) Sphere("s", {static_cast<float>(x), 0, static_cast<float>(z)}, 0.6f);
+    for (int z = 0; z < n; ++z)
+      Sphere("s", {static_cast<float>(x), 0, static_cast<float>(z)}, 0.6f);
   Frames(1);
   EXPECT_EQ(engine.physics().contactCount(), static_cast<size_t>(2 * n * (n - 1)));
 }
@@ -143,7 +144,8 @@ TEST_F(UiTest, HiddenDisabledOrNonInteractableControlsIgnoreClicks) {
   auto& panel = engine.CreateObject("panel", &canvas);
   panel.AddComponent<rt::Canvas>().SetEnabled(false);
   MakeButton("offCanvas", {600, 0}, &panel);
-  for (float x : {50.f, 350.f, 650.f}) Click({x, 50});
+  for (float x : {50.f, 350.f, 650.f})
+    Click({x, 50});
   EXPECT_TRUE(clicks.empty());
 }
 
@@ -177,7 +179,8 @@ TEST_F(UiTest, DragReachesTheHandlerAboveTheHitElementAndIsNotAClick) {
   auto& button = MakeButton("inside", {100, 100}, &area);
   (void)button;
   engine.Post({rt::InputEvent::Kind::PointerDown, {150, 150}});
-  for (int i = 1; i <= 5; ++i) engine.Post({rt::InputEvent::Kind::PointerMove, {150.f + 10 * i, 150}});
+  for (int i = 1; i <= 5; ++i)
+    engine.Post({rt::InputEvent::Kind::PointerMove, {150.f + 10 * i, 150}});
   engine.Post({rt::InputEvent::Kind::PointerUp, {200, 150}});
   Frames(1);
   EXPECT_EQ(drag.begins, 1);
@@ -201,8 +204,9 @@ class Shooter : public rt::Behaviour {
 TEST_F(EngineTest, AnimatorTriggersMoveStatesAndEventsCallOperations) {
   auto controller = std::make_shared<rt::AnimatorController>();
   controller->states = {{"idle", 1, true, {}}, {"shoot", 0.5f, false, {{0.25f, "Shoot"}}}};
-  controller->transitions = {{"idle", "shoot", {{"fire", rt::AnimatorController::Condition::Kind::Trigger}}, -1},
-                             {"shoot", "idle", {}, 1.0f}};
+  controller->transitions = {
+      {"idle", "shoot", {{"fire", rt::AnimatorController::Condition::Kind::Trigger}}, -1},
+      {"shoot", "idle", {}, 1.0f}};
   controller->defaultState = "idle";
   auto& o = engine.CreateObject("soldier");
   auto& shooter = o.AddComponent<Shooter>();

@@ -38,13 +38,14 @@ class RuntimeTest : public EngineTest {
 
 TEST_F(RuntimeTest, SceneObjectsAllWakeBeforeAnyStartsAndUpdateInCreationOrder) {
   engine.AddScene("Field", [](rt::Engine& e) {
-    for (const char* id : {"a", "b"}) e.CreateObject(id).AddComponent<Tracer>();
+    for (const char* id : {"a", "b"})
+      e.CreateObject(id).AddComponent<Tracer>();
   });
   engine.LoadScene("Field");
   Frames(1);  // the switch happens at the end of this frame
   Frames(1);
   EXPECT_EQ(gTrace, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable",
-                                               "a.Start", "b.Start", "a.Update", "b.Update"}));
+                                              "a.Start", "b.Start", "a.Update", "b.Update"}));
 }
 
 TEST_F(RuntimeTest, BehaviourCreatedDuringFrameStartsNextFrame) {
@@ -55,7 +56,7 @@ TEST_F(RuntimeTest, BehaviourCreatedDuringFrameStartsNextFrame) {
   EXPECT_EQ(gTrace, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
   Frames(1);
   EXPECT_EQ(gTrace, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start",
-                                               "a.Update", "late.Update"}));
+                                              "a.Update", "late.Update"}));
 }
 
 TEST_F(RuntimeTest, RemovalHappensAtEndOfFrameChildrenFirstAndHandlesGoNone) {
@@ -70,9 +71,9 @@ TEST_F(RuntimeTest, RemovalHappensAtEndOfFrameChildrenFirstAndHandlesGoNone) {
   Frames(1);
   EXPECT_FALSE(handle);
   EXPECT_FALSE(object);
-  EXPECT_EQ(gTrace, (std::vector<std::string>{"parent.Update", "child.Update", "child.OnDisable",
-                                               "child.OnDestroy", "parent.OnDisable",
-                                               "parent.OnDestroy"}));
+  EXPECT_EQ(gTrace,
+            (std::vector<std::string>{"parent.Update", "child.Update", "child.OnDisable",
+                                      "child.OnDestroy", "parent.OnDisable", "parent.OnDestroy"}));
   EXPECT_EQ(engine.FindIncludingInactive("child"), nullptr);
 }
 

@@ -16,7 +16,8 @@ class EngineTest : public ::testing::Test {
 
   // Runs n frames of dt real seconds.
   void Frames(int n, double dt = 1.0 / 60) {
-    for (int i = 0; i < n; ++i) engine.Step(dt);
+    for (int i = 0; i < n; ++i)
+      engine.Step(dt);
   }
   // Runs frames until `seconds` of real time have passed.
   void RunFor(double seconds, double dt = 1.0 / 60) {

@@ -4,9 +4,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <stdexcept>
 
 extern char** environ;
 
@@ -30,7 +30,8 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args, in
   std::vector<std::string> copies{program};
   copies.insert(copies.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (auto& a : copies) argv.push_back(a.data());
+  for (auto& a : copies)
+    argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -60,7 +61,8 @@ Child Spawn(const std::string& program, const std::vector<std::string>& args) {
 std::string ReadLine(Child& child) {
   std::string line;
   char c;
-  while (line.find('\n') == std::string::npos && read(child.output, &c, 1) == 1) line += c;
+  while (line.find('\n') == std::string::npos && read(child.output, &c, 1) == 1)
+    line += c;
   return line;
 }
 

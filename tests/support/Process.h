@@ -1,7 +1,7 @@
 #pragma once
 // Child processes for tests: started without a shell, their output read through pipes.
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace vdtest {

@@ -1,0 +1,136 @@
+// Every-frame dispatch: what one Engine::Step costs with 10,000 behaviours that each do a
+// little float work in Update(), beside a plain loop doing the same work over 10,000 structs.
+//
+// The work goes through one out-of-line call in both (Accumulate), so neither side gets it
+// vectorised or folded away and the difference is the dispatch itself.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kCount = 10'000;
+
+struct Tally {
+  float elapsed = 0;
+  uint32_t frames = 0;
+};
+
+[[gnu::noinline]] void Accumulate(Tally& t, float dt) {
+  t.elapsed += dt;
+  ++t.frames;
+}
+
+class Ticker final : public rt::Behaviour {
+ public:
+  void Update() override { Accumulate(tally, engine().time().deltaTime); }
+  Tally tally;
+};
+
+// The same work written straight into Update, for comparison with the plain inline loop.
+class InlineTicker final : public rt::Behaviour {
+ public:
+  void Update() override {
+    elapsed += engine().time().deltaTime;
+    ++frames;
+  }
+  float elapsed = 0;
+  uint32_t frames = 0;
+};
+
+void PerItem(benchmark::State& state, int items) {
+  if (items == 0) return;  // the bare frame: nothing to share its cost out over
+  state.counters["ns_per_item"] =
+      benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
+}
+
+template <class T>
+void EngineStep(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
+  std::vector<T*> tickers;
+  tickers.reserve(count);
+  for (int i = 0; i < count; ++i)
+    tickers.push_back(&engine.CreateObject("ticker").AddComponent<T>());
+  engine.Step(kFrame);  // runs the Starts, so every frame below is a steady one
+  for (auto _ : state) engine.Step(kFrame);
+  uint64_t frames = 0;
+  for (const T* t : tickers) {
+    if constexpr (requires { t->tally; })
+      frames += t->tally.frames;
+    else
+      frames += t->frames;
+  }
+  if (frames != static_cast<uint64_t>(count) * (state.iterations() + 1))
+    state.SkipWithError("an Update was missed");
+  PerItem(state, count);
+}
+
+void BM_EngineStep_Behaviours(benchmark::State& state) { EngineStep<Ticker>(state); }
+BENCHMARK(BM_EngineStep_Behaviours)->Arg(kCount)->Arg(0);
+
+void BM_EngineStep_InlineBehaviours(benchmark::State& state) { EngineStep<InlineTicker>(state); }
+BENCHMARK(BM_EngineStep_InlineBehaviours)->Arg(kCount);
+
+void BM_PlainLoop(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<Tally> tallies(count);
+  rt::Clock clock;
+  for (auto _ : state) {
+    clock.Advance(kFrame);
+    for (Tally& t : tallies) Accumulate(t, clock.deltaTime);
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(tallies.data());
+  PerItem(state, count);
+}
+BENCHMARK(BM_PlainLoop)->Arg(kCount);
+
+void BM_PlainLoop_Inline(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<Tally> tallies(count);
+  rt::Clock clock;
+  for (auto _ : state) {
+    clock.Advance(kFrame);
+    for (Tally& t : tallies) {
+      t.elapsed += clock.deltaTime;
+      ++t.frames;
+    }
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(tallies.data());
+  PerItem(state, count);
+}
+BENCHMARK(BM_PlainLoop_Inline)->Arg(kCount);
+
+// The plain loop again, but through one heap block per struct visited through a pointer, as
+// the engine's list of behaviours is: separates memory layout from the rest of the dispatch.
+void BM_PlainLoop_Scattered(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<std::unique_ptr<Tally>> tallies;
+  std::vector<std::unique_ptr<char[]>> padding;  // spaces the blocks out as objects do
+  for (int i = 0; i < count; ++i) {
+    tallies.push_back(std::make_unique<Tally>());
+    padding.push_back(std::make_unique<char[]>(384));
+  }
+  rt::Clock clock;
+  for (auto _ : state) {
+    clock.Advance(kFrame);
+    for (auto& t : tallies) Accumulate(*t, clock.deltaTime);
+    benchmark::ClobberMemory();
+  }
+  PerItem(state, count);
+}
+BENCHMARK(BM_PlainLoop_Scattered)->Arg(kCount);
+
+}  // namespace
+
+BENCHMARK_MAIN();
