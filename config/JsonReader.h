@@ -1,0 +1,89 @@
+#pragma once
+// Reading authored JSON with every value checked. A reader walks one object or array; the
+// first problem anywhere below the root is kept, with the file and the path to the value
+// ("content/enemies.json: kinds[2].speed: expected a number from 0 to 100, got text"), and
+// reads after it return their defaults so the caller can finish and then look at error().
+//
+//   JsonReader root = JsonReader::Root(doc, "content/tower.json");
+//   spec.damage = root.Int("damage", 1, 10000);
+//   spec.reload = root.Number("reload", 0.1f, 60, 2.0f);  // optional, 2 when absent
+//   root.Done();  // any key not read is an unknown key
+//   if (!root.ok()) return root.error();
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/Animator.h"
+#include "platform/Math.h"
+
+namespace vd {
+
+class JsonReader {
+ public:
+  static JsonReader Root(const nlohmann::json& value, std::string source);
+  // Reads and parses a file; nullopt with `error` naming the file and the problem.
+  static std::optional<nlohmann::json> LoadFile(const std::filesystem::path& file,
+                                                std::string& error);
+
+  bool ok() const { return state_->error.empty(); }
+  const std::string& error() const { return state_->error; }
+  // Records a problem at this reader's place (the first one wins).
+  void Fail(const std::string& problem) const;
+  void FailAt(std::string_view key, const std::string& problem) const;
+
+  bool Has(std::string_view key) const;
+  int Int(std::string_view key, int lo, int hi) const;
+  int Int(std::string_view key, int lo, int hi, int fallback) const;
+  float Number(std::string_view key, float lo, float hi) const;
+  float Number(std::string_view key, float lo, float hi, float fallback) const;
+  bool Bool(std::string_view key, bool fallback) const;
+  std::string Text(std::string_view key) const;
+  std::string Text(std::string_view key, std::string fallback) const;
+  // An optional list of texts; empty when absent.
+  std::vector<std::string> Names(std::string_view key) const;
+  rt::Vec3 Vector(std::string_view key) const;  // [x, y, z]
+  rt::Vec3 Vector(std::string_view key, rt::Vec3 fallback) const;
+
+  // A nested object; a missing or wrong one is a problem and gives an empty reader.
+  JsonReader Object(std::string_view key) const;
+  // The elements of an array under `key` (each must be an object); at least `minimum`.
+  std::vector<JsonReader> Objects(std::string_view key, size_t minimum = 0) const;
+
+  // Every key of this object that was not read is an unknown key.
+  void Done() const;
+
+  const nlohmann::json& value() const { return *value_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  struct State {
+    std::string source;
+    std::string error;
+  };
+  JsonReader(const nlohmann::json* value, std::shared_ptr<State> state, std::string path);
+  const nlohmann::json* Field(std::string_view key, bool required) const;
+  std::string Where(std::string_view key) const;
+
+  const nlohmann::json* value_;
+  std::shared_ptr<State> state_;
+  std::string path_;
+  mutable std::set<std::string, std::less<>> read_;
+};
+
+// An animator controller:
+//   {"default": "idle",
+//    "states": [{"name": "shoot", "length": 0.6, "loop": false,
+//                "events": [{"time": 0.3, "call": "Shoot"}]}, ...],
+//    "transitions": [{"from": "idle", "to": "shoot", "when": ["attack"],
+//                     "unless": ["run"], "trigger": "dead", "exitTime": 1.0}, ...]}
+// "from" left out means any state; "when"/"unless" name bools, "trigger" a trigger.
+rt::AnimatorController ReadAnimator(const JsonReader& r);
+
+// A short description of a JSON value for messages: "text", "the number 3", "an array"...
+std::string DescribeJson(const nlohmann::json& v);
+
+}  // namespace vd

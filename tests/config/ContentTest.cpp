@@ -1,0 +1,73 @@
+// The authored content: the shipped files load, and broken ones are refused with a message
+// that names the file, the place and the problem.
+#include <gtest/gtest.h>
+
+#include "config/Content.h"
+#include "config/JsonReader.h"
+
+namespace {
+
+TEST(Content, ShippedContentLoads) {
+  auto loaded = vd::LoadContent(vd::DefaultContentDir());
+  ASSERT_TRUE(loaded.content) << loaded.error;
+  ASSERT_EQ(loaded.content->levels.size(), 30u);
+  for (const auto& level : loaded.content->levels)
+    EXPECT_FALSE(level.waves.empty());
+}
+
+std::string ThirtyLevels(const std::string& first) {
+  std::string text = "{\"levels\": [" + first;
+  for (int i = 2; i <= 30; ++i)
+    text += ", {\"level\": " + std::to_string(i) + ", \"waves\": [{\"wait\": 0, \"wolves\": 1}]}";
+  return text + "]}";
+}
+
+TEST(Content, BrokenLevelsAreNamed) {
+  const struct {
+    std::string text, error;
+  } cases[] = {
+      {"{\"levels\": 3}", "t.json: levels: expected a list, got the number 3"},
+      {"{\"levels\": []}", "t.json: levels: expected 30 levels, got 0"},
+      {"[1]", "t.json: expected a JSON object, got an array"},
+      {"{oops", "t.json: not JSON: "},
+      {ThirtyLevels("{\"level\": 1, \"waves\": [{\"wait\": 0, \"wolves\": -1}]}"),
+       "t.json: levels[0].waves[0].wolves: expected a whole number from 0 to 100000, got the "
+       "number -1"},
+      {ThirtyLevels("{\"level\": 1, \"waves\": [{\"wait\": 0, \"wolfs\": 2}]}"),
+       "t.json: levels[0].waves[0].wolfs: unknown key"},
+      {ThirtyLevels("{\"level\": 1, \"waves\": []}"),
+       "t.json: levels[0].waves: expected at least 1 entries, got 0"},
+      {ThirtyLevels("{\"level\": 2, \"waves\": [{\"wait\": 0}]}"),
+       "t.json: levels[0].level: expected 1 (levels in order)"},
+      {ThirtyLevels("{\"level\": 1, \"waves\": [{\"wait\": \"soon\"}]}"),
+       "t.json: levels[0].waves[0].wait: expected a number from 0 to 3600, got text"},
+  };
+  for (const auto& c : cases) {
+    std::vector<vd::LevelSpec> levels;
+    const std::string error = vd::ParseLevels(c.text, "t.json", levels);
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
+  }
+}
+
+TEST(Content, AnimatorControllersAreCheckedToo) {
+  const auto doc = nlohmann::json::parse(R"({
+    "default": "idle",
+    "states": [{"name": "idle", "length": 1},
+               {"name": "shoot", "length": 0.6, "loop": false,
+                "events": [{"time": 0.3, "call": "Shoot"}]}],
+    "transitions": [{"from": "idle", "to": "shoot", "when": ["attack"], "unless": ["run"]},
+                    {"to": "dead", "trigger": "dead"}]})");
+  auto root = vd::JsonReader::Root(doc, "a.json");
+  vd::ReadAnimator(root);
+  EXPECT_EQ(root.error(), "a.json: transitions: no state named \"dead\"");
+
+  auto good = nlohmann::json::parse(R"({"default": "idle", "states": [{"name": "idle",
+    "length": 1, "events": [{"time": 0.5, "call": "Step"}]}]})");
+  auto r = vd::JsonReader::Root(good, "b.json");
+  const auto c = vd::ReadAnimator(r);
+  EXPECT_TRUE(r.ok()) << r.error();
+  ASSERT_EQ(c.states.size(), 1u);
+  EXPECT_EQ(c.states[0].events[0].operation, "Step");
+}
+
+}  // namespace
