@@ -1,5 +1,6 @@
 #include "support/GameReset.h"
 
+#include "battle/Dragon.h"
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
@@ -12,6 +13,8 @@ void ResetGameStatics() {
   vd::EnemySpawner::enemies.clear();
   vd::StatsUIController::instance = nullptr;
   vd::UIManager::defaultManager = nullptr;
+  vd::Dragon::emnies.clear();
+  // Each part of the battle adds its own statics here.
 }
 
 }  // namespace vdtest

@@ -1,0 +1,7 @@
+#include "battle/Soldier.h"
+
+namespace vd {
+
+void Soldier::ApplyDamage(int damage) { upgradedHealth -= damage; }
+
+}  // namespace vd
