@@ -44,16 +44,65 @@ std::string ReadLevels(const JsonReader& root, std::vector<LevelSpec>& out) {
   return {};
 }
 
-}  // namespace
+Placement ReadPlacement(const JsonReader& r, bool hasSize) {
+  Placement p;
+  p.position = r.Vector("position");
+  p.euler = r.Vector("euler", {});
+  if (hasSize) p.size = r.Vector("size");
+  r.Done();
+  return p;
+}
 
-std::string ParseLevels(std::string_view text, std::string_view source,
-                        std::vector<LevelSpec>& out) {
-  nlohmann::json doc;
+std::string ReadField(const JsonReader& root, FieldSpec& f) {
+  const JsonReader camera = root.Object("camera");
+  f.fieldOfView = camera.Number("fieldOfView", 10, 120, 60);
+  f.camera = ReadPlacement(camera, false);
+  f.spawner = ReadPlacement(root.Object("spawner"), false);
+  f.defeatLine = ReadPlacement(root.Object("defeatLine"), true);
+  f.house = ReadPlacement(root.Object("house"), true);
+  f.mine = ReadPlacement(root.Object("mine"), true);
+  f.barracks = ReadPlacement(root.Object("barracks"), false);
+  f.tower = ReadPlacement(root.Object("tower"), false);
+  const JsonReader dragon = root.Object("dragon");
+  f.dragonCage = dragon.Vector("cage");
+  f.dragonLock = dragon.Vector("lock");
+  const JsonReader route = dragon.Object("route");
+  f.dragonT0 = route.Vector("t0");
+  f.dragonT1 = route.Vector("t1");
+  f.dragonT2 = route.Vector("t2");
+  route.Done();
+  dragon.Done();
+  const JsonReader slots = root.Object("slots");
+  for (const char* kind : {"Archer", "Rifleman", "Swordman", "Spearman"})
+    for (const rt::Vec3& p : slots.Vectors(kind))
+      f.slots.push_back({kind, p});
+  slots.Done();
+  root.Done();
+  if (root.ok() && f.slots.empty()) root.FailAt("slots", "expected at least one soldier slot");
+  return root.error();
+}
+
+std::string ParseJson(std::string_view text, std::string_view source, nlohmann::json& doc) {
   try {
     doc = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     return std::string(source) + ": not JSON: " + e.what();
   }
+  return {};
+}
+
+}  // namespace
+
+std::string ParseField(std::string_view text, std::string_view source, FieldSpec& out) {
+  nlohmann::json doc;
+  if (auto error = ParseJson(text, source, doc); !error.empty()) return error;
+  return ReadField(JsonReader::Root(doc, std::string(source)), out);
+}
+
+std::string ParseLevels(std::string_view text, std::string_view source,
+                        std::vector<LevelSpec>& out) {
+  nlohmann::json doc;
+  if (auto error = ParseJson(text, source, doc); !error.empty()) return error;
   return ReadLevels(JsonReader::Root(doc, std::string(source)), out);
 }
 
@@ -64,6 +113,11 @@ ContentResult LoadContent(const std::filesystem::path& dir) {
   auto doc = JsonReader::LoadFile(file, result.error);
   if (!doc) return result;
   result.error = ReadLevels(JsonReader::Root(*doc, file.string()), content.levels);
+  if (!result.error.empty()) return result;
+  const auto fieldFile = dir / "field.json";
+  auto field = JsonReader::LoadFile(fieldFile, result.error);
+  if (!field) return result;
+  result.error = ReadField(JsonReader::Root(*field, fieldFile.string()), content.field);
   if (result.error.empty()) result.content = std::move(content);
   return result;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Math.h"
+
 namespace vd {
 
 // Enemy kinds in the order of a wave's counts.
@@ -25,8 +27,28 @@ struct LevelSpec {
   std::vector<WaveSpec> waves;
 };
 
+// Where things stand on the battlefield.
+struct Placement {
+  rt::Vec3 position{};
+  rt::Vec3 euler{};  // degrees
+  rt::Vec3 size{};   // of a box, where the thing has one
+};
+
+struct FieldSpec {
+  Placement camera;
+  float fieldOfView = 60;
+  Placement spawner, defeatLine, house, mine, barracks, tower;
+  rt::Vec3 dragonCage{}, dragonLock{}, dragonT0{}, dragonT1{}, dragonT2{};
+  struct Slot {
+    std::string kind;  // "Archer", "Rifleman", "Swordman" or "Spearman"
+    rt::Vec3 position;
+  };
+  std::vector<Slot> slots;  // in the file's order
+};
+
 struct Content {
   std::vector<LevelSpec> levels;  // levels[i] is level i + 1
+  FieldSpec field;
 
   const LevelSpec* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;
@@ -43,6 +65,8 @@ struct ContentResult {
 // The content folder that ships with the game.
 std::filesystem::path DefaultContentDir();
 ContentResult LoadContent(const std::filesystem::path& dir);
+// One file's worth, for tests: the field from JSON text.
+std::string ParseField(std::string_view text, std::string_view source, FieldSpec& out);
 // One file's worth, for tests: the levels table from JSON text.
 std::string ParseLevels(std::string_view text, std::string_view source,
                         std::vector<LevelSpec>& out);

@@ -148,16 +148,44 @@ std::vector<std::string> JsonReader::Names(std::string_view key) const {
   return {};
 }
 
+namespace {
+
+std::optional<rt::Vec3> AsVector(const json& v) {
+  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+    return std::nullopt;
+  const rt::Vec3 out{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  if (!std::isfinite(out.x) || !std::isfinite(out.y) || !std::isfinite(out.z)) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
 rt::Vec3 JsonReader::Vector(std::string_view key) const {
   const json* v = Field(key, true);
   if (!v) return {};
-  if (v->is_array() && v->size() == 3 && (*v)[0].is_number() && (*v)[1].is_number() &&
-      (*v)[2].is_number()) {
-    const rt::Vec3 out{(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
-    if (std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z)) return out;
-  }
+  if (auto out = AsVector(*v)) return *out;
   FailAt(key, "expected a position [x, y, z], got " + DescribeJson(*v));
   return {};
+}
+
+std::vector<rt::Vec3> JsonReader::Vectors(std::string_view key) const {
+  std::vector<rt::Vec3> out;
+  const json* v = Field(key, false);
+  if (!v) return out;
+  if (!v->is_array()) {
+    FailAt(key, "expected a list of positions, got " + DescribeJson(*v));
+    return {};
+  }
+  for (size_t i = 0; i < v->size(); ++i) {
+    auto p = AsVector((*v)[i]);
+    if (!p) {
+      FailAt(std::string(key) + "[" + std::to_string(i) + "]",
+             "expected a position [x, y, z], got " + DescribeJson((*v)[i]));
+      return {};
+    }
+    out.push_back(*p);
+  }
+  return out;
 }
 
 rt::Vec3 JsonReader::Vector(std::string_view key, rt::Vec3 fallback) const {

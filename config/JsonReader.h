@@ -45,6 +45,8 @@ class JsonReader {
   std::string Text(std::string_view key, std::string fallback) const;
   // An optional list of texts; empty when absent.
   std::vector<std::string> Names(std::string_view key) const;
+  // A list of positions [[x, y, z], ...]; empty when absent.
+  std::vector<rt::Vec3> Vectors(std::string_view key) const;
   rt::Vec3 Vector(std::string_view key) const;  // [x, y, z]
   rt::Vec3 Vector(std::string_view key, rt::Vec3 fallback) const;
 

@@ -49,6 +49,33 @@ TEST(Content, BrokenLevelsAreNamed) {
   }
 }
 
+TEST(Content, FieldNamesItsBrokenPlaces) {
+  const std::string good =
+      R"({"camera": {"position": [0, 1, 2]}, "spawner": {"position": [0, 0, 0]},
+    "defeatLine": {"position": [0, 0, 1], "size": [1, 1, 1]},
+    "house": {"position": [0, 0, 2], "size": [1, 1, 1]}, "mine": {"position": [0, 0, 3], "size": [1, 1, 1]},
+    "barracks": {"position": [0, 0, 4]}, "tower": {"position": [0, 0, 5]},
+    "dragon": {"cage": [0, 0, 0], "lock": [0, 0, 0], "route": {"t0": [0, 0, 0], "t1": [0, 0, 0], "t2": [0, 0, 0]}},
+    "slots": {"Archer": [[1, 0, 1]], "Spearman": [[2, 0, 2], [3, 0, 3]]}})";
+  vd::FieldSpec field;
+  ASSERT_EQ(vd::ParseField(good, "f.json", field), "");
+  ASSERT_EQ(field.slots.size(), 3u);
+  EXPECT_EQ(field.slots[2].kind, "Spearman");
+  EXPECT_EQ(field.slots[2].position, (rt::Vec3{3, 0, 3}));
+
+  auto broken = [&](std::string from, std::string to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    vd::FieldSpec f;
+    return vd::ParseField(text, "f.json", f);
+  };
+  EXPECT_EQ(broken("[2, 0, 2]", "[2, 0]"),
+            "f.json: slots.Spearman[0]: expected a position [x, y, z], got an array");
+  EXPECT_EQ(broken(R"("Archer")", R"("Archers")"), "f.json: slots.Archers: unknown key");
+  EXPECT_EQ(broken(R"("tower": {"position": [0, 0, 5]})", R"("tower": {})"),
+            "f.json: tower.position: missing");
+}
+
 TEST(Content, AnimatorControllersAreCheckedToo) {
   const auto doc = nlohmann::json::parse(R"({
     "default": "idle",
