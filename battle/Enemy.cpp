@@ -1,7 +1,191 @@
 #include "battle/Enemy.h"
 
-namespace vd {
+#include <vector>
 
-void Enemy::ApplyDamage(int damage) { health -= damage; }
+#include "battle/Dragon.h"
+#include "battle/EnemySpawner.h"
+#include "battle/GameStats.h"
+#include "battle/Soldier.h"
+#include "platform/Engine.h"
+#include "screens/UIManager.h"
+
+namespace vd {
+namespace {
+
+// Enemies take a whole-number lateral position on the lane, both ends included.
+constexpr int kLaneLeft = 72;
+constexpr int kLaneRight = 98;
+
+void AskForScreen(UIType type) {
+  if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(type, true);
+}
+
+}  // namespace
+
+// ---- Enemy ----
+
+std::span<const rt::Operation> Enemy::Operations() const {
+  static constexpr rt::Operation kOps[] = {
+      rt::Op<&Enemy::Shoot>("Shoot"),
+      rt::Op<&Enemy::FindNearestSoldier>("FindNearestSoldier"),
+  };
+  return kOps;
+}
+
+void Enemy::Start() {
+  rt::SceneObject& self = gameObject();
+  audioSrouce = self.GetComponent<rt::AudioSource>();
+  animator = self.GetComponent<rt::Animator>();
+  startHealth = static_cast<float>(health);
+  house = engine().FindWithTag("House");
+  rt::Random& random = engine().random();
+  const int x = random.Range(kLaneLeft, kLaneRight + 1);
+  self.SetPosition({static_cast<float>(x), y, self.position().z});
+  energy = health / random.Range(5, 8);
+  EnemySpawner::enemies.emplace_back(this);
+}
+
+void Enemy::Update() {
+  if (health <= 0) return;
+  if (!target) FindNearestSoldier();
+  if (Soldier* soldier = target.get()) {
+    const rt::Vec3 at = soldier->gameObject().position();
+    if (rt::Distance(gameObject().position(), at) > attackRange) {
+      SetRunning(true);
+      TurnToward(at);
+      MoveForward();
+    } else {
+      SetRunning(false);
+      TurnToward(at);  // the attack animation fires Shoot at its own pace
+    }
+    return;
+  }
+  if (rt::SceneObject* home = house.get()) {
+    SetRunning(true);
+    TurnToward(home->position());
+    MoveForward();
+  }
+}
+
+void Enemy::SetRunning(bool running) {
+  if (!animator) return;
+  animator->SetBool("run", running);
+  animator->SetBool("attack", !running);
+}
+
+// Upright, curving toward the point rather than snapping to it.
+void Enemy::TurnToward(rt::Vec3 point) {
+  rt::SceneObject& self = gameObject();
+  rt::Vec3 direction = point - self.position();
+  direction.y = 0;
+  const rt::Quat wanted = rt::Quat::LookRotation(direction);
+  self.SetRotation(rt::Slerp(self.rotation(), wanted, rotationDamping * engine().time().deltaTime));
+}
+
+void Enemy::MoveForward() {
+  rt::SceneObject& self = gameObject();
+  self.SetPosition(self.position() + self.forward() * (speed * engine().time().deltaTime));
+}
+
+void Enemy::FindNearestSoldier() {
+  // Despite the name, any soldier on the field, at random.
+  const std::vector<Soldier*> soldiers = engine().FindObjectsOfType<Soldier>();
+  if (soldiers.empty()) return;
+  Soldier* pick = soldiers.size() == 1
+                      ? soldiers.front()
+                      : soldiers[engine().random().Range(0, static_cast<int>(soldiers.size()))];
+  // A fallen soldier is no target; the next frame draws again.
+  if (pick->upgradedHealth > 0) target = pick;
+}
+
+void Enemy::Shoot() {
+  if (health <= 0) return;
+  rt::SceneObject* spawner = bulletSpawner.get();
+  if (!spawner) return;
+  rt::SceneObject& shot = engine().Instantiate(bullet, spawner->position(), spawner->rotation());
+  if (EnemyBullet* projectile = shot.GetComponent<EnemyBullet>()) {
+    projectile->damage = damage;
+    if (Soldier* soldier = target.get()) projectile->target = soldier->chest;
+  }
+  if (audioSrouce) audioSrouce->PlayOneShot(attackSound);
+}
+
+void Enemy::ApplyDamage(int damageTaken) {
+  if (health <= 0) return;  // several hits in one frame pay and count the kill once
+  health -= damageTaken;
+  energy -= 1;  // the killing hit too
+  if (rt::Image* fill = healthImage.get())
+    fill->fillAmount = rt::Clamp01(static_cast<float>(health) / startHealth);
+  if (health > 0) return;
+  Die();
+}
+
+void Enemy::Die() {
+  rt::Engine& e = engine();
+  rt::SceneObject& self = gameObject();
+  std::erase(Dragon::emnies, rt::Ref<rt::SceneObject>(self));
+  if (rt::Image* fill = healthImage.get())
+    if (rt::SceneObject* bar = fill->gameObject().parent()) e.Destroy(*bar, 0.5f);
+  if (animator) animator->SetTrigger("dead");
+  self.AddComponent<Workaround>();
+  e.Destroy(*this);
+  std::erase(EnemySpawner::enemies, rt::Ref<Enemy>(this));
+  e.Destroy(self, 1.5f);         // time for the death animation
+  GameStats::AddEnergy(energy);  // as it stands: zero or less after many hits
+  GameStats::enemiesToKill -= 1;
+  if (audioSrouce) audioSrouce->PlayOneShot(deathSound);
+}
+
+void Enemy::OnDestroy() {
+  // Runs at the end of the frame of the death, once the behaviour is gone.
+  if (GameStats::enemiesToKill <= 0) AskForScreen(UIType::Victory);
+}
+
+// ---- EnemyBullet ----
+
+void EnemyBullet::Start() {
+  engine().Destroy(gameObject(), 10);
+}
+
+void EnemyBullet::Update() {
+  rt::SceneObject& self = gameObject();
+  const float dt = engine().time().deltaTime;
+  if (rt::SceneObject* aim = target.get()) {
+    // Full 3D: it may climb or dive toward the chest.
+    const rt::Quat wanted = rt::Quat::LookRotation(aim->position() - self.position());
+    self.SetRotation(rt::Slerp(self.rotation(), wanted, rotationDamping * dt));
+  }
+  self.SetPosition(self.position() + self.forward() * (speed * dt));
+}
+
+void EnemyBullet::OnTriggerEnter(rt::Collider& other) {
+  rt::SceneObject& self = gameObject();
+  if (self.removalMarked()) return;  // already spent on a soldier touched in the same step
+  Soldier* soldier = other.gameObject().GetComponent<Soldier>();
+  if (!soldier) return;
+  soldier->ApplyDamage(damage);
+  if (auto* box = self.GetComponent<rt::BoxCollider>()) box->SetEnabled(false);
+  engine().Destroy(self);
+}
+
+// ---- DefeatTrigger ----
+
+void DefeatTrigger::OnTriggerEnter(rt::Collider& other) {
+  rt::SceneObject& self = gameObject();
+  if (self.removalMarked()) return;  // a second enemy in the same step: defeat fires once
+  if (!other.gameObject().GetComponent<Enemy>()) return;
+  AskForScreen(UIType::Defeat);
+  engine().Destroy(self);
+}
+
+// ---- Workaround ----
+
+std::span<const rt::Operation> Workaround::Operations() const {
+  static constexpr rt::Operation kOps[] = {
+      rt::Op<&Workaround::Shoot>("Shoot"),
+      rt::Op<&Workaround::ShowAd>("ShowAd"),
+  };
+  return kOps;
+}
 
 }  // namespace vd

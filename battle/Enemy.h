@@ -1,17 +1,88 @@
 #pragma once
 // An attacking animal, its projectile, the defeat line.
+#include <span>
+#include <string>
+
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Physics.h"
+#include "platform/Template.h"
+#include "platform/UI.h"
 
 namespace vd {
 
 class Soldier;
 
+// Runs at a soldier picked at random (or at the house when there is none), shoots at it from
+// range, pays energy at its death; the battle's last death wins it.
 class Enemy : public rt::Behaviour {
  public:
-  rt::Ref<rt::SceneObject> chest;  // where the player's projectiles home on
+  rt::Ref<rt::AudioSource> audioSrouce;
+  std::string attackSound;
+  std::string deathSound;
+  rt::Template bullet;  // carries an EnemyBullet
+  rt::Ref<rt::SceneObject> bulletSpawner;
+  int damage = 5;
+  rt::Ref<rt::Image> healthImage;  // optional; its parent is the whole bar
+  float y = 0;                     // the height it is placed at
+  rt::Ref<rt::SceneObject> house;
+  float startHealth = 0;
   int health = 50;
+  rt::Ref<rt::Animator> animator;
+  float attackRange = 5;
+  float rotationDamping = 10;
+  float speed = 5;
+  rt::Ref<rt::SceneObject> chest;  // where the player's projectiles home on
+  rt::Ref<Soldier> target;
+  int energy = 5;  // the payout at its death; every hit lowers it
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
 
   void ApplyDamage(int damage);
+  // Fired by the attack animation's event.
+  void Shoot();
+  // Picks any soldier at random, whatever the distance.
+  void FindNearestSoldier();
+
+  std::span<const rt::Operation> Operations() const override;
+
+ private:
+  void TurnToward(rt::Vec3 point);
+  void MoveForward();
+  void SetRunning(bool running);
+  void Die();
+};
+
+// The enemy's projectile: homes on a soldier's chest and hurts the first soldier it touches.
+class EnemyBullet : public rt::Behaviour {
+ public:
+  rt::Ref<rt::SceneObject> target;
+  int damage = 0;
+  float speed = 10;
+  float rotationDamping = 10;
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(rt::Collider& other) override;
+};
+
+// The line before the house: the first living enemy to touch it loses the battle.
+class DefeatTrigger : public rt::Behaviour {
+ public:
+  void OnTriggerEnter(rt::Collider& other) override;
+};
+
+// Put on a dying enemy so that animation events still arriving have a receiver.
+class Workaround : public rt::Behaviour {
+ public:
+  void Shoot() {}
+  void ShowAd() {}
+
+  std::span<const rt::Operation> Operations() const override;
 };
 
 }  // namespace vd

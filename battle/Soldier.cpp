@@ -1,7 +1,208 @@
 #include "battle/Soldier.h"
 
-namespace vd {
+#include <vector>
 
-void Soldier::ApplyDamage(int damage) { upgradedHealth -= damage; }
+#include "battle/Enemy.h"
+#include "battle/EnemySpawner.h"
+#include "battle/SpawnPointManager.h"
+#include "battle/Tower.h"
+#include "platform/Engine.h"
+
+namespace vd {
+namespace {
+
+// One upgradeable stat: its key suffix and the soldier's fields for it.
+struct Stat {
+  const char* suffix;
+  int Soldier::*base;
+  int Soldier::*level;
+  int Soldier::*effective;
+};
+
+constexpr Stat kDamage{"_damageLevel", &Soldier::damage, &Soldier::damageUpgrade,
+                       &Soldier::upgradedDamage};
+constexpr Stat kAttackSpeed{"_attackSpeedLevel", &Soldier::attackSpeed,
+                            &Soldier::attackSpeedUpgrade, &Soldier::upgradedAttackSpeed};
+constexpr Stat kAttackRange{"_attackRangeLevel", &Soldier::attackRange,
+                            &Soldier::attackRangeUpgrade, &Soldier::upgradedAttackRange};
+constexpr Stat kHealth{"_healthLevel", &Soldier::health, &Soldier::healthUpgrade,
+                       &Soldier::upgradedHealth};
+constexpr Stat kStats[] = {kDamage, kAttackSpeed, kAttackRange, kHealth};
+
+rt::PrefStore* Store() {
+  rt::Engine* engine = rt::Engine::Current();
+  return engine ? &engine->prefs() : nullptr;
+}
+
+int StoredLevel(const std::string& name, const Stat& stat) {
+  const rt::PrefStore* prefs = Store();
+  return prefs ? prefs->GetInt(name + stat.suffix, 0) : 0;
+}
+
+// X / (L + 1) * L + X in single precision, in exactly that order, then toward zero: the start
+// formula is not the sum of the in-battle steps, and its rounding is what players see.
+int StartValue(int x, int level) {
+  const float fx = static_cast<float>(x);
+  const float fl = static_cast<float>(level);
+  return static_cast<int>(fx / (fl + 1) * fl + fx);
+}
+
+// Stores the next level and applies one in-battle step to every soldier of the kind.
+std::vector<Soldier*> RaiseLevel(const std::string& name, const Stat& stat) {
+  rt::Engine* engine = rt::Engine::Current();
+  if (!engine) return {};
+  rt::PrefStore& prefs = engine->prefs();
+  prefs.SetInt(name + stat.suffix, prefs.GetInt(name + stat.suffix, 0) + 1);
+  prefs.Flush();
+  std::vector<Soldier*> raised;
+  for (Soldier* s : engine->FindObjectsOfType<Soldier>()) {
+    if (s->name != name) continue;
+    s->*stat.effective += s->*stat.base / (s->*stat.level + 2);
+    s->*stat.level += 1;
+    raised.push_back(s);
+  }
+  return raised;
+}
+
+constexpr rt::Operation kOperations[] = {
+    rt::Op<&Soldier::Activate>("Activate"),
+    rt::Op<&Soldier::Attack>("Attack"),
+    rt::Op<&Soldier::FindNearestEnemy>("FindNearestEnemy"),
+    rt::Op<&Soldier::Shoot>("Shoot"),
+};
+
+}  // namespace
+
+std::span<const rt::Operation> Soldier::Operations() const {
+  return kOperations;
+}
+
+void Soldier::Start() {
+  animator = gameObject().GetComponent<rt::Animator>();
+  audioSource = gameObject().GetComponent<rt::AudioSource>();
+  if (SpawnPointManager* manager = SpawnPointManager::defaultManager())
+    manager->AllocatePositionTo(*this);
+  for (const Stat& stat : kStats) {
+    this->*stat.level = StoredLevel(name, stat);
+    this->*stat.effective = StartValue(this->*stat.base, this->*stat.level);
+  }
+  startHealth = static_cast<float>(upgradedHealth);
+}
+
+void Soldier::SetSpawnPoint(SpawnPoint& point) {
+  targetPoint = point;
+  if (auto* walker = gameObject().GetComponent<PlacementController>()) walker->targetPoint = point;
+}
+
+void Soldier::Activate() {
+  if (animator) animator->SetTrigger("idle");
+  const float period = 4.0f / static_cast<float>(upgradedAttackSpeed);
+  InvokeRepeating("Attack", period, period);
+}
+
+void Soldier::Attack() {
+  if (upgradedHealth <= 0) return;
+  FindNearestEnemy();
+  if (!target) return;
+  if (animator) animator->SetTrigger("shoot");
+  FaceTarget();
+}
+
+void Soldier::FindNearestEnemy() {
+  // A copy: an enemy dying during the search must not disturb it.
+  const std::vector<rt::Ref<Enemy>> enemies = EnemySpawner::enemies;
+  const rt::Vec3 here = gameObject().position();
+  Enemy* nearest = nullptr;
+  float best = 0;
+  for (const rt::Ref<Enemy>& ref : enemies) {
+    Enemy* enemy = ref.get();
+    if (!enemy) continue;
+    const float distance = rt::Distance(here, enemy->gameObject().position());
+    if (!nearest || distance < best) {  // strictly nearer: ties keep the earlier enemy
+      nearest = enemy;
+      best = distance;
+    }
+  }
+  // Range only limits taking a new target; an earlier one is kept even out of range.
+  if (nearest && best < static_cast<float>(upgradedAttackRange)) target = nearest;
+}
+
+void Soldier::FaceTarget() {
+  rt::SceneObject& self = gameObject();
+  rt::Vec3 direction = target->gameObject().position() - self.position();
+  direction.y = 0;
+  const rt::Quat wanted =
+      rt::Quat::AngleAxis(lookAngle, rt::Vec3::Up()) * rt::Quat::LookRotation(direction);
+  self.SetRotation(rt::Slerp(self.rotation(), wanted, 50 * engine().time().deltaTime));
+  if (!healthImage) return;
+  rt::SceneObject* bar = healthImage->gameObject().parent();
+  if (rt::Camera* camera = engine().mainCamera(); bar && camera)
+    bar->LookAt(camera->gameObject().position());
+}
+
+void Soldier::Shoot() {
+  if (upgradedHealth <= 0 || !bulletSpawner) return;
+  rt::SceneObject& shot =
+      engine().Instantiate(bullet, bulletSpawner->position(), bulletSpawner->rotation());
+  if (auto* b = shot.GetComponent<Bullet>()) {
+    b->damage = upgradedDamage;
+    if (target) b->SetTarget(target->chest);
+  }
+  if (audioSource) audioSource->PlayOneShot(fireSound);
+  if (fireEffect && effectSpwaner) {
+    rt::SceneObject& flash =
+        engine().Instantiate(fireEffect, effectSpwaner->position(), effectSpwaner->rotation());
+    engine().Destroy(flash, 0.2f);
+  }
+}
+
+void Soldier::ApplyDamage(int damageTaken) {
+  if (upgradedHealth <= 0) return;
+  upgradedHealth -= damageTaken;
+  if (healthImage)
+    healthImage->fillAmount = rt::Clamp01(static_cast<float>(upgradedHealth) / startHealth);
+  if (upgradedHealth > 0) return;
+  // Death.
+  if (healthImage)
+    if (rt::SceneObject* bar = healthImage->gameObject().parent()) engine().Destroy(*bar, 0.5f);
+  if (animator) animator->SetTrigger("dead");
+  // Until the behaviour goes, the soldier still holds its slot and can still be targeted.
+  Schedule([this] { engine().Destroy(*this); }, 1.0f);
+  if (chest) engine().Destroy(*chest);
+  engine().Destroy(gameObject(), 5.0f);
+  if (audioSource) audioSource->PlayOneShot(deathSound);
+}
+
+int Soldier::GetDamageUpgradeLevel(const std::string& name) {
+  return StoredLevel(name, kDamage);
+}
+int Soldier::GetAttackSpeedUpgradeLevel(const std::string& name) {
+  return StoredLevel(name, kAttackSpeed);
+}
+int Soldier::GetAttackRangeUpgradeLevel(const std::string& name) {
+  return StoredLevel(name, kAttackRange);
+}
+int Soldier::GetHealthUpgradeLevel(const std::string& name) {
+  return StoredLevel(name, kHealth);
+}
+
+void Soldier::UpgradeDamage(const std::string& name) {
+  RaiseLevel(name, kDamage);
+}
+void Soldier::UpgradeAttackRange(const std::string& name) {
+  RaiseLevel(name, kAttackRange);
+}
+void Soldier::UpgradeHealth(const std::string& name) {
+  RaiseLevel(name, kHealth);
+}
+
+void Soldier::UpgradeAttackSpeed(const std::string& name) {
+  for (Soldier* s : RaiseLevel(name, kAttackSpeed)) {
+    // Twice the rhythm of activation (2 here against 4); a walking soldier starts attacking.
+    const float period = 2.0f / static_cast<float>(s->upgradedAttackSpeed);
+    s->CancelInvoke("Attack");
+    s->InvokeRepeating("Attack", period, period);
+  }
+}
 
 }  // namespace vd

@@ -1,10 +1,19 @@
 #pragma once
-// A bought fighter of one of the four kinds.
+// A bought fighter of one of the four kinds. All kinds run this behaviour; the templates differ
+// in stats, animations and projectile.
+#include <span>
 #include <string>
 
+#include "platform/Animator.h"
+#include "platform/Audio.h"
 #include "platform/Object.h"
+#include "platform/Template.h"
+#include "platform/UI.h"
 
 namespace vd {
+
+class Enemy;
+class SpawnPoint;
 
 class Soldier : public rt::Behaviour {
  public:
@@ -13,11 +22,57 @@ class Soldier : public rt::Behaviour {
   static constexpr const char* Rifleman = "Rifleman";
   static constexpr const char* Spearman = "Spearman";
 
-  std::string name = "Archer";
-  int upgradedHealth = 0;
+  std::string name = "Archer";  // the kind; upgrade keys and slot names are formed from it
+  float lookAngle = 0;          // degrees added to the heading when facing a target
+  int damage = 0;
+  int attackSpeed = 1;  // attacks every 4 / speed seconds
+  int attackRange = 0;
+  int health = 0;
+  int damageUpgrade = 0;
+  int attackSpeedUpgrade = 0;
+  int attackRangeUpgrade = 0;
+  int healthUpgrade = 0;
+  int upgradedDamage = 0;
+  int upgradedAttackSpeed = 0;
+  int upgradedAttackRange = 0;
+  int upgradedHealth = 0;  // hit points left
+  rt::Ref<Enemy> target;
+  rt::Ref<rt::Animator> animator;
+  rt::Ref<rt::SceneObject> bulletSpawner;
+  rt::Ref<rt::SceneObject> effectSpwaner;
+  rt::Template bullet;             // carries a Bullet
+  rt::Template fireEffect;         // optional muzzle effect
   rt::Ref<rt::SceneObject> chest;  // where enemy projectiles home on
+  rt::Ref<rt::Image> healthImage;  // optional; its parent is the whole bar
+  float startHealth = 0;
+  rt::Ref<rt::AudioSource> audioSource;
+  std::string deathSound;
+  std::string fireSound;
+  rt::Ref<SpawnPoint> targetPoint;
 
+  void SetSpawnPoint(SpawnPoint& point);
+  void Activate();
+  void Attack();
+  void FindNearestEnemy();
+  void Shoot();
   void ApplyDamage(int damage);
+
+  // Per kind, for the upgrade screen: the stored levels, and raising them by one (which also
+  // strengthens the soldiers of that kind already in the battle).
+  static int GetDamageUpgradeLevel(const std::string& name);
+  static int GetAttackSpeedUpgradeLevel(const std::string& name);
+  static int GetAttackRangeUpgradeLevel(const std::string& name);
+  static int GetHealthUpgradeLevel(const std::string& name);
+  static void UpgradeDamage(const std::string& name);
+  static void UpgradeAttackSpeed(const std::string& name);
+  static void UpgradeAttackRange(const std::string& name);
+  static void UpgradeHealth(const std::string& name);
+
+  void Start() override;
+  std::span<const rt::Operation> Operations() const override;
+
+ private:
+  void FaceTarget();
 };
 
 }  // namespace vd

@@ -1,9 +1,67 @@
 #pragma once
 // The tower and the player's two projectile kinds.
+#include <span>
+
+#include "platform/Audio.h"
 #include "platform/Object.h"
+#include "platform/Physics.h"
 #include "platform/Template.h"
+#include "platform/UI.h"
 
 namespace vd {
+
+class Enemy;
+
+// Four upgradeable stats whose levels live in the store; fires a homing Bullet at the nearest
+// enemy in range whenever the battle scene asks and it has reloaded.
+class Tower : public rt::Behaviour {
+ public:
+  rt::Ref<rt::Image> fillImage;  // the reload indicator, filling from 0 to 1
+  float lookAngle = 0;           // degrees added to the yaw when turning to the target
+  int damage = 0;
+  int attackSpeed = 0;  // the reload period in whole seconds: larger is slower
+  int attackRange = 0;
+  int health = 0;
+  int damageUpgrade = 0;
+  int attackSpeedUpgrade = 0;
+  int attackRangeUpgrade = 0;
+  int healthUpgrade = 0;
+  int upgradedDamage = 0;
+  int upgradedAttackSpeed = 0;
+  int upgradedAttackRange = 0;
+  int upgradedHealth = 0;
+  float delay = 0;  // seconds until the next shot is allowed; 0 or less: ready
+  rt::Ref<Enemy> target;
+  rt::Ref<rt::SceneObject> bulletSpawner;
+  rt::Template bullet;  // carries a Bullet
+
+  void Start() override;
+  void Update() override;
+
+  void Shoot();
+  void ApplyDamage(int damage);
+
+  // For the upgrade screen: raise a stored level by one (and the tower in the battle with it),
+  // and read the stored levels.
+  static void UpgradeDamage();
+  static void UpgradeHealth();
+  static void UpgradeAttackSpeed();
+  static void UpgradeAttackRange();
+  static int GetDamageUpgradeLevel();
+  static int GetHealthUpgradeLevel();
+  static int GetAttackSpeedUpgradeLevel();
+  static int GetAttackRangeUpgradeLevel();
+
+  // "Shoot" and "Attack" are the battle scene's entry points, reached by name.
+  std::span<const rt::Operation> Operations() const override;
+
+ private:
+  void Attack();
+  void FindNearestEnemy();
+  void LookAtTarget();
+
+  rt::Ref<rt::AudioSource> audioSource;  // played when the tower is destroyed
+};
 
 // Fired by the tower and by soldiers.
 class Bullet : public rt::Behaviour {
@@ -12,21 +70,29 @@ class Bullet : public rt::Behaviour {
   int damage = 0;
   float speed = 10;
   float rotationDamping = 10;
-  rt::Template vfxHit;
+  rt::Template vfxHit;  // optional
 
   void SetTarget(rt::Ref<rt::SceneObject> t) { target = t; }
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(rt::Collider& other) override;
 };
 
-// Fired by the dragon.
+// Fired by the dragon; gives up as soon as its target is gone.
 class Bullet_1 : public rt::Behaviour {
  public:
   rt::Ref<rt::SceneObject> target;
   int damage = 0;
   float speed = 10;
   float rotationDamping = 10;
-  rt::Template vfxHIT;
+  rt::Template vfxHIT;  // required
 
   void SetTarget(rt::Ref<rt::SceneObject> t) { target = t; }
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(rt::Collider& other) override;
 };
 
 }  // namespace vd

@@ -45,9 +45,8 @@ class InlineTicker final : public rt::Behaviour {
 
 void PerItem(benchmark::State& state, int items) {
   if (items == 0) return;  // the bare frame: nothing to share its cost out over
-  state.counters["ns_per_item"] =
-      benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+  state.counters["ns_per_item"] = benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
 }
 
@@ -61,7 +60,8 @@ void EngineStep(benchmark::State& state) {
   for (int i = 0; i < count; ++i)
     tickers.push_back(&engine.CreateObject("ticker").AddComponent<T>());
   engine.Step(kFrame);  // runs the Starts, so every frame below is a steady one
-  for (auto _ : state) engine.Step(kFrame);
+  for (auto _ : state)
+    engine.Step(kFrame);
   uint64_t frames = 0;
   for (const T* t : tickers) {
     if constexpr (requires { t->tally; })
@@ -74,10 +74,14 @@ void EngineStep(benchmark::State& state) {
   PerItem(state, count);
 }
 
-void BM_EngineStep_Behaviours(benchmark::State& state) { EngineStep<Ticker>(state); }
-BENCHMARK(BM_EngineStep_Behaviours)->Arg(kCount)->Arg(0);
+void BM_EngineStep_Behaviours(benchmark::State& state) {
+  EngineStep<Ticker>(state);
+}
+BENCHMARK(BM_EngineStep_Behaviours)->Arg(kCount)->Arg(1'000)->Arg(0);
 
-void BM_EngineStep_InlineBehaviours(benchmark::State& state) { EngineStep<InlineTicker>(state); }
+void BM_EngineStep_InlineBehaviours(benchmark::State& state) {
+  EngineStep<InlineTicker>(state);
+}
 BENCHMARK(BM_EngineStep_InlineBehaviours)->Arg(kCount);
 
 void BM_PlainLoop(benchmark::State& state) {
@@ -86,13 +90,16 @@ void BM_PlainLoop(benchmark::State& state) {
   rt::Clock clock;
   for (auto _ : state) {
     clock.Advance(kFrame);
-    for (Tally& t : tallies) Accumulate(t, clock.deltaTime);
+    float dt = clock.deltaTime;
+    benchmark::DoNotOptimize(dt);  // else the compiler bakes the constant frame time in
+    for (Tally& t : tallies)
+      Accumulate(t, dt);
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(tallies.data());
   PerItem(state, count);
 }
-BENCHMARK(BM_PlainLoop)->Arg(kCount);
+BENCHMARK(BM_PlainLoop)->Arg(kCount)->Arg(1'000);
 
 void BM_PlainLoop_Inline(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -100,8 +107,10 @@ void BM_PlainLoop_Inline(benchmark::State& state) {
   rt::Clock clock;
   for (auto _ : state) {
     clock.Advance(kFrame);
+    float dt = clock.deltaTime;
+    benchmark::DoNotOptimize(dt);
     for (Tally& t : tallies) {
-      t.elapsed += clock.deltaTime;
+      t.elapsed += dt;
       ++t.frames;
     }
     benchmark::ClobberMemory();
@@ -124,7 +133,10 @@ void BM_PlainLoop_Scattered(benchmark::State& state) {
   rt::Clock clock;
   for (auto _ : state) {
     clock.Advance(kFrame);
-    for (auto& t : tallies) Accumulate(*t, clock.deltaTime);
+    float dt = clock.deltaTime;
+    benchmark::DoNotOptimize(dt);
+    for (auto& t : tallies)
+      Accumulate(*t, dt);
     benchmark::ClobberMemory();
   }
   PerItem(state, count);

@@ -19,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-enum class Kind { Identifier, WebAddress, Text, Number };
+enum class Kind { Identifier, IdentifierList, WebAddress, Text, Number };
 
 struct KeyRule {
   std::string_view name;
@@ -31,6 +31,9 @@ struct KeyRule {
 
 constexpr KeyRule Identifier(std::string_view name, std::string Settings::*member) {
   return {name, Kind::Identifier, member, nullptr, 0, 0};
+}
+constexpr KeyRule IdentifierList(std::string_view name, std::string Settings::*member) {
+  return {name, Kind::IdentifierList, member, nullptr, 0, 0};
 }
 constexpr KeyRule WebAddress(std::string_view name, std::string Settings::*member) {
   return {name, Kind::WebAddress, member, nullptr, 0, 0};
@@ -57,6 +60,7 @@ constexpr KeyRule kKeys[] = {
     WebAddress("storeBase", &Settings::storeBase),
     Text("makerStoreName", &Settings::makerStoreName),
     WebAddress("privacyPolicyUrl", &Settings::privacyPolicyUrl),
+    IdentifierList("installedApps", &Settings::installedApps),
 };
 
 const KeyRule* FindKey(std::string_view name) {
@@ -83,6 +87,18 @@ bool IsIdentifier(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)
     if (!IsAlnum(c) && c != '.' && c != '_') return false;
+  return true;
+}
+
+// Empty, or identifiers separated by single commas.
+bool IsIdentifierList(std::string_view text) {
+  while (!text.empty()) {
+    const size_t comma = text.find(',');
+    if (!IsIdentifier(text.substr(0, comma))) return false;
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+    if (text.empty()) return false;  // a trailing comma
+  }
   return true;
 }
 
@@ -227,6 +243,11 @@ std::string Apply(const KeyRule& rule, const json& value, Settings& settings) {
     case Kind::Identifier:
       if (!IsIdentifier(text))
         return "expected an identifier (letters, digits, '.' and '_'), got " + Quoted(text);
+      break;
+    case Kind::IdentifierList:
+      if (!IsIdentifierList(text))
+        return "expected identifiers (letters, digits, '.' and '_') separated by commas, got " +
+               Quoted(text);
       break;
     case Kind::WebAddress:
       if (!IsWebAddress(text)) return "expected an http or https address, got " + Quoted(text);

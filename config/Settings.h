@@ -27,6 +27,9 @@ struct Settings {
   std::string storeBase = "https://play.google.com/";
   std::string makerStoreName = "Varandel Games";
   std::string privacyPolicyUrl = "https://varandel.example/privacy";
+  // Store identifiers of the publisher's apps that count as installed on this desktop,
+  // comma-separated; none by default, as a desktop has none of them.
+  std::string installedApps;
 
   bool operator==(const Settings&) const = default;
 };

@@ -67,7 +67,10 @@ SceneObject& Engine::Instantiate(const Template& t, Vec3 position, Quat rotation
 
 void Engine::Attached(Behaviour& b) {
   b.serial_ = nextSerial_++;
-  if (b.callbacks_ & kUpdate) updates_.push_back(&b);
+  if (b.callbacks_ & kUpdate) {
+    b.updateSlot_ = static_cast<uint32_t>(updates_.size());
+    updates_.push_back(&b);
+  }
   if (b.callbacks_ & kGui) guis_.emplace_back(&b);
   if (constructing_ > 0) {
     pendingWake_.emplace_back(&b);
@@ -374,8 +377,10 @@ void Engine::RunStarts() {
 void Engine::RunUpdates() {
   const size_t count = updates_.size();  // behaviours created now wait for their Start
   for (size_t i = 0; i < count; ++i) {
+    // Enabled and active in the hierarchy is exactly "OnEnable ran and OnDisable has not", a
+    // flag on the behaviour itself, so the loop never touches the object's memory.
     Behaviour* b = updates_[i];
-    if (b && b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->Update();
+    if (b && b->started_ && b->enabledCalled_) b->Update();
   }
 }
 
@@ -400,7 +405,7 @@ void Engine::ProcessRemovals() {
       if (b->awoken_) b->OnDestroy();
       scheduler_.StopRoutines(b);
       SceneObject& o = b->gameObject();
-      std::replace(updates_.begin(), updates_.end(), b, static_cast<Behaviour*>(nullptr));
+      DropUpdate(*b);
       std::erase_if(o.behaviours_, [b](const auto& owned) { return owned.get() == b; });
     }
     auto objects = std::move(removeObjects_);
@@ -409,7 +414,17 @@ void Engine::ProcessRemovals() {
       if (SceneObject* o = ref.get(); o && !o->dead_) RemoveNow(*o);
     std::erase_if(objects_, [](const auto& owned) { return owned->dead_; });
   }
-  std::erase(updates_, nullptr);
+  if (updatesHoled_) {
+    std::erase(updates_, nullptr);
+    for (size_t i = 0; i < updates_.size(); ++i) updates_[i]->updateSlot_ = static_cast<uint32_t>(i);
+    updatesHoled_ = false;
+  }
+}
+
+void Engine::DropUpdate(Behaviour& b) {
+  if (!(b.callbacks_ & kUpdate)) return;
+  updates_[b.updateSlot_] = nullptr;
+  updatesHoled_ = true;
 }
 
 void Engine::RemoveNow(SceneObject& object) {
@@ -440,8 +455,7 @@ void Engine::RemoveNow(SceneObject& object) {
   // The behaviours leave the frame lists before their memory goes.
   for (SceneObject* o : order)
     for (const auto& b : o->behaviours_)
-      if (b->callbacks_ & kUpdate)
-        std::replace(updates_.begin(), updates_.end(), b.get(), static_cast<Behaviour*>(nullptr));
+      DropUpdate(*b);
 }
 
 }  // namespace rt

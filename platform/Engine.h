@@ -162,6 +162,7 @@ class Engine {
   void RunGui();
   void ProcessRemovals();
   void RemoveNow(SceneObject& object);
+  void DropUpdate(Behaviour& b);
   void SwitchScene(int index);
   void MarkForRemoval(SceneObject& object);
   void Notify(bool focus, bool value);
@@ -185,6 +186,7 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Behaviour*> updates_;                    // creation order; null once removed
+  bool updatesHoled_ = false;                          // some entries went null this frame
   std::vector<Ref<Behaviour>> guis_;
   std::vector<Ref<Behaviour>> pendingWake_;
   std::vector<Ref<Behaviour>> pendingStart_;

@@ -9,10 +9,6 @@ namespace rt {
 
 Behaviour::~Behaviour() = default;
 
-Engine& Behaviour::engine() const {
-  return object_->engine();
-}
-
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
@@ -88,6 +84,7 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::Attach(std::unique_ptr<Behaviour> behaviour, uint32_t callbacks) {
   behaviour->object_ = this;
+  behaviour->engine_ = engine_;
   behaviour->callbacks_ = callbacks;
   Behaviour& b = *behaviour;
   behaviours_.push_back(std::move(behaviour));

@@ -103,7 +103,7 @@ class Behaviour : public Living {
   virtual ~Behaviour();
 
   SceneObject& gameObject() const { return *object_; }
-  Engine& engine() const;
+  Engine& engine() const { return *engine_; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -158,7 +158,9 @@ class Behaviour : public Living {
   friend class SceneObject;
   friend class Engine;
   SceneObject* object_ = nullptr;
+  Engine* engine_ = nullptr;
   uint32_t callbacks_ = 0;
+  uint32_t updateSlot_ = 0;  // its place in the engine's every-frame list
   uint64_t serial_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -52,6 +52,26 @@ void DeliverEnter(Collider& self, Collider& other, bool enter) {
   }
 }
 
+// Sorts pair keys by 8-bit digits, skipping the digits on which all keys agree (most of them:
+// collider ids are small), so a frame's contacts sort in a few linear passes.
+void RadixSort(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+  if (keys.size() < 64) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  uint64_t differ = 0;
+  for (uint64_t k : keys) differ |= k ^ keys[0];
+  scratch.resize(keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((differ >> shift) & 0xFF) == 0) continue;
+    size_t count[257] = {};
+    for (uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
+    for (int d = 1; d <= 256; ++d) count[d] += count[d - 1];
+    for (uint64_t k : keys) scratch[count[(k >> shift) & 0xFF]++] = k;
+    keys.swap(scratch);
+  }
+}
+
 // A body touching more cells than this is tested against everyone instead.
 constexpr int kMaxCellsPerBody = 64;
 
@@ -92,10 +112,11 @@ void Physics::Clear() {
 
 Physics::Body Physics::MakeBody(Collider& c) {
   const SceneObject& o = c.gameObject();
-  Body body{&c, {}, {}, o.rotation(), {}, {}};
+  Body body{&c, &o, c.id_, c.shape() == Collider::Shape::Sphere, c.isTrigger, {}, {}, o.rotation(),
+            {}, {}};
   const Vec3 scale = Abs(o.localScale);
   body.center = o.position() + body.rotation * Mul(c.center, o.localScale);
-  if (c.shape() == Collider::Shape::Sphere) {
+  if (body.sphere) {
     const float r = static_cast<SphereCollider&>(c).radius * std::max({scale.x, scale.y, scale.z});
     body.halfExtents = {r, r, r};
     body.aabbMin = body.center - body.halfExtents;
@@ -116,8 +137,8 @@ bool Physics::Overlap(const Body& a, const Body& b) {
   if (a.aabbMax.x < b.aabbMin.x || b.aabbMax.x < a.aabbMin.x || a.aabbMax.y < b.aabbMin.y ||
       b.aabbMax.y < a.aabbMin.y || a.aabbMax.z < b.aabbMin.z || b.aabbMax.z < a.aabbMin.z)
     return false;
-  const bool aSphere = a.collider->shape() == Collider::Shape::Sphere;
-  const bool bSphere = b.collider->shape() == Collider::Shape::Sphere;
+  const bool aSphere = a.sphere;
+  const bool bSphere = b.sphere;
   if (aSphere && bSphere) {
     const float r = a.halfExtents.x + b.halfExtents.x;
     return (a.center - b.center).SqrMagnitude() <= r * r;
@@ -160,79 +181,71 @@ void Physics::Step() {
   for (Collider* c : colliders_)
     if (c->isActiveAndEnabled() && !c->removalMarked()) bodies_.push_back(MakeBody(*c));
 
-  // Broad phase: a uniform grid sized to the bodies, bucketed by a counting sort on the cell
+  // Broad phase: a grid over the ground (x and z; the field is flat, so height is left to the
+  // exact test) with cells twice the average body, bucketed by a counting sort on the cell
   // hash, so the cost grows with the number of bodies and not with their square.
   current_.clear();
   float sum = 0;
   for (const Body& b : bodies_)
-    sum +=
-        std::max({b.aabbMax.x - b.aabbMin.x, b.aabbMax.y - b.aabbMin.y, b.aabbMax.z - b.aabbMin.z});
-  const float cellSize = bodies_.empty() ? 1.0f : std::max(0.25f, sum / bodies_.size());
-  auto cellOf = [cellSize](Vec3 p) {
-    return Cell{static_cast<int>(std::floor(p.x / cellSize)),
-                static_cast<int>(std::floor(p.y / cellSize)),
-                static_cast<int>(std::floor(p.z / cellSize))};
-  };
+    sum += std::max(b.aabbMax.x - b.aabbMin.x, b.aabbMax.z - b.aabbMin.z);
+  const float cellSize = bodies_.empty() ? 1.0f : std::max(0.25f, 2 * sum / bodies_.size());
+  auto cellOf = [cellSize](float v) { return static_cast<int>(std::floor(v / cellSize)); };
   auto consider = [&](uint32_t i, uint32_t j) {
     const Body& a = bodies_[i];
     const Body& b = bodies_[j];
-    if (&a.collider->gameObject() == &b.collider->gameObject()) return;
-    if (!a.collider->isTrigger && !b.collider->isTrigger) return;
-    if (Overlap(a, b)) current_.push_back(PairKey(a.collider->id_, b.collider->id_));
+    if (a.object == b.object || (!a.trigger && !b.trigger)) return;
+    if (Overlap(a, b)) current_.push_back(PairKey(a.id, b.id));
   };
 
+  for (Body& body : bodies_) {
+    body.cellX = cellOf(body.aabbMin.x);
+    body.cellZ = cellOf(body.aabbMin.z);
+  }
+  SortByRows();
+
   cells_.clear();
-  std::vector<uint32_t>& oversized = oversized_;
-  oversized.clear();
+  oversized_.clear();
   for (uint32_t i = 0; i < bodies_.size(); ++i) {
-    const Cell lo = cellOf(bodies_[i].aabbMin), hi = cellOf(bodies_[i].aabbMax);
-    const int64_t count = int64_t{hi.x - lo.x + 1} * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
-    if (count > kMaxCellsPerBody) {
-      oversized.push_back(i);
+    Body& body = bodies_[i];
+    const int x1 = cellOf(body.aabbMax.x), z1 = cellOf(body.aabbMax.z);
+    if (int64_t{x1 - body.cellX + 1} * (z1 - body.cellZ + 1) > kMaxCellsPerBody) {
+      oversized_.push_back(i);
       continue;
     }
-    for (int x = lo.x; x <= hi.x; ++x)
-      for (int y = lo.y; y <= hi.y; ++y)
-        for (int z = lo.z; z <= hi.z; ++z)
-          cells_.push_back({CellKey({x, y, z}), i});
+    for (int x = body.cellX; x <= x1; ++x)
+      for (int z = body.cellZ; z <= z1; ++z)
+        cells_.push_back({CellKey({x, 0, z}), i, body.cellX, body.cellZ});
   }
 
   size_t buckets = 16;
-  while (buckets < cells_.size() * 2)
-    buckets *= 2;
+  while (buckets < cells_.size()) buckets *= 2;
   bucketStart_.assign(buckets + 1, 0);
-  for (const auto& [key, body] : cells_)
-    ++bucketStart_[(Mix(key) & (buckets - 1)) + 1];
-  for (size_t i = 1; i <= buckets; ++i)
-    bucketStart_[i] += bucketStart_[i - 1];
+  for (const auto& entry : cells_) ++bucketStart_[(Mix(entry.key) & (buckets - 1)) + 1];
+  for (size_t i = 1; i <= buckets; ++i) bucketStart_[i] += bucketStart_[i - 1];
   sorted_.resize(cells_.size());
   fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  for (const auto& entry : cells_)
-    sorted_[fill_[Mix(entry.first) & (buckets - 1)]++] = entry;
+  for (const auto& entry : cells_) sorted_[fill_[Mix(entry.key) & (buckets - 1)]++] = entry;
 
   for (size_t bucket = 0; bucket < buckets; ++bucket) {
     const uint32_t begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];
     for (uint32_t p = begin; p < end; ++p) {
+      const CellEntry& a = sorted_[p];
       for (uint32_t q = p + 1; q < end; ++q) {
-        const auto& [key, i] = sorted_[p];
-        const auto& [otherKey, j] = sorted_[q];
-        if (key != otherKey || i == j) continue;
-        // Test a pair only in the one cell where the overlap of their boxes begins.
-        const Body& a = bodies_[i];
-        const Body& b = bodies_[j];
-        const Vec3 start{std::max(a.aabbMin.x, b.aabbMin.x), std::max(a.aabbMin.y, b.aabbMin.y),
-                         std::max(a.aabbMin.z, b.aabbMin.z)};
-        if (CellKey(cellOf(start)) != key) continue;
-        consider(i, j);
+        const CellEntry& b = sorted_[q];
+        if (a.key != b.key || a.body == b.body) continue;
+        // Test a pair only in the one cell where the overlap of their boxes begins: the
+        // larger of the two lowest cells on each axis.
+        if (CellKey({std::max(a.lowX, b.lowX), 0, std::max(a.lowZ, b.lowZ)}) == a.key)
+          consider(a.body, b.body);
       }
     }
   }
-  for (uint32_t o : oversized)
+  for (uint32_t o : oversized_)
     for (uint32_t j = 0; j < bodies_.size(); ++j)
-      if (j != o && !(std::binary_search(oversized.begin(), oversized.end(), j) && j < o))
+      if (j != o && !(std::binary_search(oversized_.begin(), oversized_.end(), j) && j < o))
         consider(o, j);
 
-  std::sort(current_.begin(), current_.end());
+  RadixSort(current_, scratch_);
   current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
 
   // Enter for new pairs, exit for pairs that ended while both took part; a pair whose collider
@@ -262,6 +275,30 @@ void Physics::Step() {
     DeliverEnter(*a, *b, true);
     DeliverEnter(*b, *a, true);
   }
+}
+
+void Physics::SortByRows() {
+  // Bodies that share cells end up next to each other in memory, so the pair tests read
+  // neighbours instead of jumping across the whole array. A counting sort by grid row and
+  // column when the occupied grid is small; the order of the colliders otherwise.
+  if (bodies_.size() < 256) return;
+  int minX = bodies_[0].cellX, maxX = minX, minZ = bodies_[0].cellZ, maxZ = minZ;
+  for (const Body& b : bodies_) {
+    minX = std::min(minX, b.cellX);
+    maxX = std::max(maxX, b.cellX);
+    minZ = std::min(minZ, b.cellZ);
+    maxZ = std::max(maxZ, b.cellZ);
+  }
+  const int64_t width = int64_t{maxX} - minX + 1;
+  const int64_t cellCount = width * (int64_t{maxZ} - minZ + 1);
+  if (cellCount > 4 * static_cast<int64_t>(bodies_.size()) + 1024) return;
+  auto slot = [&](const Body& b) { return (b.cellZ - minZ) * width + (b.cellX - minX); };
+  bucketStart_.assign(static_cast<size_t>(cellCount) + 1, 0);
+  for (const Body& b : bodies_) ++bucketStart_[static_cast<size_t>(slot(b)) + 1];
+  for (size_t i = 1; i < bucketStart_.size(); ++i) bucketStart_[i] += bucketStart_[i - 1];
+  ordered_.resize(bodies_.size());
+  for (const Body& b : bodies_) ordered_[bucketStart_[static_cast<size_t>(slot(b))]++] = b;
+  bodies_.swap(ordered_);
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) const {

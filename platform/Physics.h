@@ -65,24 +65,38 @@ class Physics {
   size_t contactCount() const { return contacts_.size(); }
 
  private:
+  // What the contact pass needs of a collider, copied once a frame so the pair tests touch
+  // only this array.
   struct Body {
     Collider* collider;
+    const SceneObject* object;
+    uint32_t id;
+    bool sphere;
+    bool trigger;
     Vec3 center;
     Vec3 halfExtents;  // box: half size along its axes; sphere: radius on each
     Quat rotation;
     Vec3 aabbMin, aabbMax;
+    int cellX = 0, cellZ = 0;  // grid cell of aabbMin
   };
   static Body MakeBody(Collider& c);
   static bool Overlap(const Body& a, const Body& b);
+  void SortByRows();
 
   uint32_t nextId_ = 1;
   std::vector<Collider*> colliders_;
   std::vector<uint64_t> contacts_;  // sorted pair keys (low id << 32 | high id)
   std::unordered_map<uint32_t, Collider*> byId_;
   // Reused from frame to frame so a step allocates nothing in the steady state.
-  std::vector<Body> bodies_;
+  std::vector<Body> bodies_, ordered_;
   std::vector<uint64_t> current_;
-  std::vector<std::pair<uint64_t, uint32_t>> cells_, sorted_;
+  struct CellEntry {
+    uint64_t key;        // the grid cell
+    uint32_t body;       // index into bodies_
+    int32_t lowX, lowZ;  // the body's lowest cell, kept here so pairs are sorted out unread
+  };
+  std::vector<CellEntry> cells_, sorted_;
+  std::vector<uint64_t> scratch_;
   std::vector<uint32_t> bucketStart_, fill_, oversized_;
 };
 

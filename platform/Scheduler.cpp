@@ -91,9 +91,7 @@ void Scheduler::RunDue(const Clock& clock) {
   Resume(routines_, clock, false);
 }
 
-void Scheduler::RunEndOfFrame(const Clock& clock) {
-  Resume(routines_, clock, true);
-}
+void Scheduler::RunEndOfFrame(const Clock& clock) { Resume(endOfFrame_, clock, true); }
 
 void Scheduler::StartRoutine(Behaviour* owner, Routine routine, const Clock& clock) {
   if (routine.done()) return;  // ran to its end without waiting
@@ -101,7 +99,10 @@ void Scheduler::StartRoutine(Behaviour* owner, Routine routine, const Clock& clo
   w.owner = owner;
   w.handle = routine.Release();
   Arm(w, clock);
-  (resuming_ ? started_ : routines_).push_back(std::move(w));
+  if (resuming_)
+    started_.push_back(std::move(w));
+  else
+    (w.kind == RoutineWait::Kind::EndOfFrame ? endOfFrame_ : routines_).push_back(std::move(w));
 }
 
 void Scheduler::Arm(Waiting& w, const Clock& clock) {
@@ -161,9 +162,17 @@ void Scheduler::Resume(std::vector<Waiting>& list, const Clock& clock, bool endO
     }
   }
   resuming_ = false;
+  // Routines waiting for the end of the frame live in a list of their own, so the end-of-frame
+  // pass looks only at them.
+  std::vector<Waiting>& other = endOfFrame ? routines_ : endOfFrame_;
+  auto misplaced = [endOfFrame](const Waiting& w) {
+    return (w.kind == RoutineWait::Kind::EndOfFrame) != endOfFrame;
+  };
+  for (auto& w : list)
+    if (w.handle && misplaced(w)) other.push_back(std::exchange(w, Waiting{}));
   std::erase_if(list, [](const Waiting& w) { return !w.handle; });
   for (auto& w : started_)
-    list.push_back(std::move(w));
+    (w.kind == RoutineWait::Kind::EndOfFrame ? endOfFrame_ : routines_).push_back(std::move(w));
   started_.clear();
 }
 
@@ -176,6 +185,7 @@ void Scheduler::StopRoutines(const Behaviour* owner) {
     }
   };
   stop(routines_);
+  stop(endOfFrame_);
   stop(started_);
 }
 
@@ -184,6 +194,9 @@ void Scheduler::Clear() {
     if (w.handle) w.handle.destroy();
   for (auto& w : started_)
     if (w.handle) w.handle.destroy();
+  for (auto& w : endOfFrame_)
+    if (w.handle) w.handle.destroy();
+  endOfFrame_.clear();
   routines_.clear();
   started_.clear();
   calls_.clear();

@@ -26,7 +26,7 @@ class Scheduler {
 
   void StartRoutine(Behaviour* owner, Routine routine, const Clock& clock);
   void StopRoutines(const Behaviour* owner);
-  size_t routineCount() const { return routines_.size(); }
+  size_t routineCount() const { return routines_.size() + endOfFrame_.size(); }
 
   // Frame step: due calls in the order they fall due, then routines whose wait is over.
   void RunDue(const Clock& clock);
@@ -70,6 +70,7 @@ class Scheduler {
   std::vector<Call> calls_;  // kept sorted by id, so Find is a binary search
   std::priority_queue<Due, std::vector<Due>, std::greater<>> queue_;
   std::vector<Waiting> routines_;
+  std::vector<Waiting> endOfFrame_;  // those waiting for the end of the frame
   std::vector<Waiting> started_;  // routines started while others were resuming
   bool resuming_ = false;
 };

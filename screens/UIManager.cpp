@@ -1,7 +1,119 @@
 #include "screens/UIManager.h"
 
+#include "battle/GameStats.h"
+#include "platform/Engine.h"
+
 namespace vd {
 
-void UIManager::ShowUI(UIType, bool) {}
+const char* UITypeName(UIType type) {
+  switch (type) {
+    case UIType::Play:
+      return "Play";
+    case UIType::Defeat:
+      return "Defeat";
+    case UIType::Victory:
+      return "Victory";
+    case UIType::Upgrade:
+      return "Upgrade";
+    case UIType::Shop:
+      return "Shop";
+    case UIType::Pause:
+      return "Pause";
+  }
+  return "";
+}
+
+void UIManager::Awake() {
+  rt::PrefStore& prefs = engine().prefs();
+  prefs.SetInt("coins", GameStats::coins);
+  prefs.SetInt("energy", GameStats::energy);
+  defaultManager = this;
+  activeUI = PlayUI;
+}
+
+rt::SceneObject* UIManager::Panel(UIType type) const {
+  switch (type) {
+    case UIType::Play:
+      return PlayUI.get();
+    case UIType::Defeat:
+      return DefeatUI.get();
+    case UIType::Victory:
+      return VictoryUI.get();
+    case UIType::Upgrade:
+      return UpgradeUI.get();
+    case UIType::Shop:
+      return ShopUI.get();
+    case UIType::Pause:
+      return PauseUI.get();
+  }
+  return nullptr;
+}
+
+void UIManager::SetShown(const rt::Ref<rt::SceneObject>& panel, bool shown) {
+  if (rt::SceneObject* o = panel.get()) o->SetActive(shown);
+}
+
+void UIManager::ShowUI(UIType type, bool hideActiveUI) {
+  SetShown(activeUI, !hideActiveUI);
+  switch (type) {
+    case UIType::Play:
+      engine().SetTimeScale(1);
+      activeUI = PlayUI;
+      SetShown(PlayUI, true);
+      return;
+    case UIType::Defeat:
+    case UIType::Upgrade:
+    case UIType::Shop:
+    case UIType::Pause:
+      SetShown(wrkrUI, false);
+      engine().SetTimeScale(0);
+      activeUI = Panel(type);
+      SetShown(activeUI, true);
+      return;
+    case UIType::Victory:
+      SetShown(wrkrUI, false);
+      engine().SetTimeScale(0);
+      activeUI = VictoryUI;
+      GameStats::AddCoins(0);  // stores and flushes the final coins before the panel shows
+      SetShown(VictoryUI, true);
+      return;
+  }
+  SetShown(activeUI, true);
+}
+
+void UIManager::ShowUI(int type) {
+  if (type == static_cast<int>(UIType::Upgrade) && engine().prefs().GetInt("tutorial", 0) == 2) {
+    // At the tutorial's upgrade step the button advances the tutorial overlay (its StepForward,
+    // once the overlay is in the battle) instead of opening the upgrade screen.
+    return;
+  }
+  const bool overHud =
+      type == static_cast<int>(UIType::Upgrade) || type == static_cast<int>(UIType::Pause);
+  ShowUI(static_cast<UIType>(type), !overHud);
+}
+
+void UIManager::OnApplicationPause(bool pauseStatus) {
+  if (!pauseStatus) return;  // coming back never resumes by itself
+  const auto shown = [](const rt::Ref<rt::SceneObject>& panel) {
+    return panel && panel->activeInHierarchy();
+  };
+  if (shown(VictoryUI) || shown(DefeatUI)) return;
+  ShowUI(UIType::Pause, true);
+}
+
+void UIManager::pause(bool paused) {
+  // Pausing offers the video ad's default placement here once the ads are in the game.
+  SetShown(PauseUI, true);
+  SetShown(activeUI, false);  // the record stays as it was
+  engine().SetTimeScale(paused ? 0 : 1);
+}
+
+std::string UIManager::ActiveScreenName() const {
+  for (int t = 0; t <= static_cast<int>(UIType::Pause); ++t) {
+    const auto type = static_cast<UIType>(t);
+    if (activeUI && activeUI.get() == Panel(type)) return UITypeName(type);
+  }
+  return "";
+}
 
 }  // namespace vd

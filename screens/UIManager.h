@@ -1,5 +1,8 @@
 #pragma once
 // The battle scene's screen switcher: the six battle panels and the game clock around them.
+// Every screen but Play stops the clock; Play starts it again.
+#include <string>
+
 #include "platform/Object.h"
 #include "platform/UI.h"
 
@@ -7,15 +10,39 @@ namespace vd {
 
 enum class UIType { Play = 0, Defeat = 1, Victory = 2, Upgrade = 3, Shop = 4, Pause = 5 };
 
+// "Play", "Defeat", ... ; "" for a value outside the enumeration.
+const char* UITypeName(UIType type);
+
 class UIManager : public rt::Behaviour {
  public:
-  rt::Ref<rt::Text> waveTimeLabel;
+  rt::Ref<rt::Text> waveTimeLabel;  // written by the wave driver
+  rt::Ref<rt::SceneObject> PlayUI;
+  rt::Ref<rt::SceneObject> DefeatUI;
+  rt::Ref<rt::SceneObject> VictoryUI;
+  rt::Ref<rt::SceneObject> UpgradeUI;
+  rt::Ref<rt::SceneObject> ShopUI;
+  rt::Ref<rt::SceneObject> PauseUI;
+  rt::Ref<rt::SceneObject> activeUI;  // the panel recorded as shown last
+  rt::Ref<rt::SceneObject> wrkrUI;    // the worker panel, hidden by every screen but Play
 
+  // The switcher of the current battle scene; a new battle scene replaces it.
   static inline rt::Ref<UIManager> defaultManager;
 
   void ShowUI(UIType type, bool hideActiveUI);
+  // The HUD's controls: the tutorial's hook, then the switch, over the HUD for Upgrade and Pause.
+  void ShowUI(int type);
+  // Shows the pause panel without recording it; bound by a scene that wants it.
+  void pause(bool paused);
 
-  void Awake() override { defaultManager = this; }
+  // The screen of the recorded panel ("Play", "Victory", ...), "" when none is recorded.
+  std::string ActiveScreenName() const;
+
+  void Awake() override;
+  void OnApplicationPause(bool pauseStatus) override;
+
+ private:
+  rt::SceneObject* Panel(UIType type) const;
+  static void SetShown(const rt::Ref<rt::SceneObject>& panel, bool shown);
 };
 
 }  // namespace vd

@@ -34,6 +34,7 @@ constexpr Member kMembers[] = {
     {"storeBase", &Settings::storeBase},
     {"makerStoreName", &Settings::makerStoreName},
     {"privacyPolicyUrl", &Settings::privacyPolicyUrl},
+    {"installedApps", &Settings::installedApps},
 };
 
 std::string Difference(const Settings& actual, const Settings& expected) {
@@ -124,6 +125,7 @@ TEST(SettingsTest, GoodOverridesSetTheirKeyOnly) {
       // Only the first '=' separates the key.
       {"privacyPolicyUrl=https://x.example/p%20q?a=b&c=d#top", &Settings::privacyPolicyUrl,
        "https://x.example/p%20q?a=b&c=d#top"},
+      {"installedApps=com.a.b,org.c_d", &Settings::installedApps, "com.a.b,org.c_d"},
   };
   std::set<std::string_view> covered;
   for (const auto& c : cases) {
@@ -204,6 +206,15 @@ TEST(SettingsTest, BadOverridesSayWhichAndWhy) {
       {"publisherId=a\x7f",
        "--set publisherId=a\x7f: expected non-empty UTF-8 text without control "
        "characters, got \"a\x7f\""},
+      {"installedApps=com.a,,b",
+       "--set installedApps=com.a,,b: expected identifiers (letters, digits, '.' and '_') "
+       "separated by commas, got \"com.a,,b\""},
+      {"installedApps=com.a, b",
+       "--set installedApps=com.a, b: expected identifiers (letters, digits, '.' and '_') "
+       "separated by commas, got \"com.a, b\""},
+      {"installedApps=com.a,",
+       "--set installedApps=com.a,: expected identifiers (letters, digits, '.' and '_') "
+       "separated by commas, got \"com.a,\""},
       {"publisherId=a\xff",
        "--set publisherId=a\xff: expected non-empty UTF-8 text without "
        "control characters, got \"a\xEF\xBF\xBD\""},

@@ -238,6 +238,30 @@ TEST_F(RuntimeTest, RoutinesEndWithTheirOwnerRemovedOrDeactivated) {
   EXPECT_EQ(engine.scheduler().routineCount(), 0u);
 }
 
+class FrameEnd : public rt::Behaviour {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void Update() override { log->push_back("update"); }
+  rt::Routine Run() {
+    for (int i = 0; i < 2; ++i) {
+      co_await rt::EndOfFrame();
+      log->push_back("end of frame");
+      co_await rt::NextFrame();
+      log->push_back("next frame");
+    }
+  }
+};
+
+TEST_F(RuntimeTest, EndOfFrameWaitsComeAfterTheFramesWorkAndAlternateWithFrameWaits) {
+  std::vector<std::string> log;
+  auto& f = engine.CreateObject("f").AddComponent<FrameEnd>();
+  f.log = &log;
+  f.StartRoutine(f.Run());
+  Frames(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"update", "end of frame", "update", "next frame",
+                                           "end of frame", "update", "next frame"}));
+}
+
 // ---- Clock ----
 
 TEST_F(RuntimeTest, ClockScalesGameTimeAndClampsStalls) {

@@ -3,7 +3,9 @@
 #include "battle/Dragon.h"
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
+#include "battle/SpawnPointManager.h"
 #include "battle/StatsUIController.h"
+#include "menus/SceneLoader.h"
 #include "screens/UIManager.h"
 
 namespace vdtest {
@@ -14,6 +16,13 @@ void ResetGameStatics() {
   vd::StatsUIController::instance = nullptr;
   vd::UIManager::defaultManager = nullptr;
   vd::Dragon::emnies.clear();
+  vd::Dragon_Move::checkToStart = false;
+  vd::Dragon_Move::v = 0;
+  vd::Dragon_Move::u = 0;
+  vd::Dragon_Move::blTrip = false;
+  vd::SpawnPointManager::_instance = nullptr;
+  vd::SceneLoader::sceneToLoad.clear();
+  vd::SceneLoader::showad = false;
   // Each part of the battle adds its own statics here.
 }
 

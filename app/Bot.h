@@ -1,0 +1,23 @@
+#pragma once
+// Players for the headless game. A bot sees what a player sees (the HUD's numbers, the enemies
+// on the field, which controls show) and acts only by pressing controls through the event
+// system, like a person.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Engine.h"
+
+namespace vd {
+
+class Bot {
+ public:
+  virtual ~Bot() = default;
+  // Posts this frame's input; called before every frame.
+  virtual void BeforeFrame() = 0;
+};
+
+// nullptr, with `error` set, for an unknown name. Known: "basic".
+std::unique_ptr<Bot> MakeBot(std::string_view name, rt::Engine& engine, std::string& error);
+
+}  // namespace vd

@@ -1,0 +1,77 @@
+#include "battle/SoldierSpwaner.h"
+
+#include <string>
+
+#include "battle/GameStats.h"
+#include "platform/Engine.h"
+#include "screens/UIManager.h"
+
+namespace vd {
+namespace {
+
+// The tutorial's steps that allow a purchase: first a worker, then one soldier.
+constexpr int kWorkerStep = 0;
+constexpr int kSoldierStep = 1;
+constexpr int kLastTutorialStep = 3;
+
+constexpr rt::Operation kOperations[] = {
+    rt::Op<&SoldierSpwaner::SpawnArcher>("SpawnArcher"),
+    rt::Op<&SoldierSpwaner::SpawnRifleman>("SpawnRifleman"),
+    rt::Op<&SoldierSpwaner::SpawnSwordman>("SpawnSwordman"),
+    rt::Op<&SoldierSpwaner::SpawnSpearman>("SpawnSpearman"),
+    rt::Op<&SoldierSpwaner::SpawnLabor>("SpawnLabor"),
+};
+
+}  // namespace
+
+std::span<const rt::Operation> SoldierSpwaner::Operations() const {
+  return kOperations;
+}
+
+void SoldierSpwaner::SpawnArcher() {
+  BuySoldier(cost_archer, button_archer, archer);
+}
+void SoldierSpwaner::SpawnRifleman() {
+  BuySoldier(cost_rifleman, button_rifleman, rifleman);
+}
+void SoldierSpwaner::SpawnSwordman() {
+  BuySoldier(cost_swordman, button_swordman, swordman);
+}
+void SoldierSpwaner::SpawnSpearman() {
+  BuySoldier(cost_spearman, button_spearman, spearman);
+}
+
+void SoldierSpwaner::SpawnLabor() {
+  if (!PassesTutorialGate(kWorkerStep)) return;
+  if (!CanAfford(cost_labor)) return;
+  engine().Instantiate(labor, gameObject().position(), gameObject().rotation());
+  GameStats::AddCoins(-cost_labor);
+}
+
+void SoldierSpwaner::BuySoldier(int& cost, const rt::Ref<rt::Button>& button,
+                                const rt::Template& prefab) {
+  if (!PassesTutorialGate(kSoldierStep)) return;
+  if (!CanAfford(cost)) return;
+  engine().Instantiate(prefab, gameObject().position(), gameObject().rotation());
+  GameStats::AddCoins(-cost);
+  cost += kPriceStep;
+  if (!button) return;
+  if (auto* label = button->gameObject().GetComponentInChildren<rt::Text>(true))
+    label->text = std::to_string(cost);
+}
+
+bool SoldierSpwaner::PassesTutorialGate(int allowedStep) const {
+  const int step = engine().prefs().GetInt("tutorial", 0);
+  if (step > kLastTutorialStep) return true;
+  // During the tutorial only the press its current step asks for goes through; that press is
+  // what moves the tutorial on, before the price is tested.
+  return step == allowedStep;
+}
+
+bool SoldierSpwaner::CanAfford(int price) const {
+  if (GameStats::coins >= price) return true;
+  if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(UIType::Shop, false);
+  return false;
+}
+
+}  // namespace vd

@@ -1,0 +1,234 @@
+#include "battle/Tower.h"
+
+#include <vector>
+
+#include "battle/Enemy.h"
+#include "battle/EnemySpawner.h"
+#include "platform/Engine.h"
+
+namespace vd {
+namespace {
+
+// One upgradeable stat: its key and the tower's fields for it.
+struct Stat {
+  const char* key;
+  int Tower::*base;
+  int Tower::*level;
+  int Tower::*effective;
+};
+
+constexpr Stat kDamage{"Tower_damageLevel", &Tower::damage, &Tower::damageUpgrade,
+                       &Tower::upgradedDamage};
+constexpr Stat kHealth{"Tower_healthLevel", &Tower::health, &Tower::healthUpgrade,
+                       &Tower::upgradedHealth};
+constexpr Stat kAttackRange{"Tower_attackRangeLevel", &Tower::attackRange,
+                            &Tower::attackRangeUpgrade, &Tower::upgradedAttackRange};
+constexpr Stat kAttackSpeed{"Tower_attackSpeedLevel", &Tower::attackSpeed,
+                            &Tower::attackSpeedUpgrade, &Tower::upgradedAttackSpeed};
+
+int StoredLevel(const Stat& stat) {
+  const rt::Engine* engine = rt::Engine::Current();
+  return engine ? engine->prefs().GetInt(stat.key, 0) : 0;
+}
+
+// B + (B div (L+1)) * L: not monotonic in L (base 7 gives 7, 10, 11, 10, 11), unlike the
+// in-battle steps.
+int ClosedForm(int base, int level) {
+  return base + base / (level + 1) * level;
+}
+
+// Stores the next level and returns the tower of the battle, if there is one.
+Tower* RaiseStoredLevel(const Stat& stat) {
+  rt::Engine* engine = rt::Engine::Current();
+  if (!engine) return nullptr;
+  rt::PrefStore& prefs = engine->prefs();
+  prefs.SetInt(stat.key, prefs.GetInt(stat.key, 0) + 1);
+  prefs.Flush();
+  return engine->FindObjectOfType<Tower>();
+}
+
+// Damage, health and range during a battle: one integer step of base div (L'+1).
+void Upgrade(const Stat& stat) {
+  Tower* tower = RaiseStoredLevel(stat);
+  if (!tower) return;  // the next tower starts from the stored level
+  tower->*stat.level += 1;
+  tower->*stat.effective += tower->*stat.base / (tower->*stat.level + 1);
+}
+
+}  // namespace
+
+// ---- Tower ----
+
+std::span<const rt::Operation> Tower::Operations() const {
+  static constexpr rt::Operation kOps[] = {
+      rt::Op<&Tower::Shoot>("Shoot"),
+      rt::Op<&Tower::Attack>("Attack"),
+  };
+  return kOps;
+}
+
+void Tower::Start() {
+  audioSource = gameObject().GetComponent<rt::AudioSource>();
+  damageUpgrade = StoredLevel(kDamage);
+  attackRangeUpgrade = StoredLevel(kAttackRange);
+  healthUpgrade = StoredLevel(kHealth);
+  attackSpeedUpgrade = StoredLevel(kAttackSpeed);
+  upgradedDamage = ClosedForm(damage, damageUpgrade);
+  upgradedAttackRange = ClosedForm(attackRange, attackRangeUpgrade);
+  upgradedHealth = ClosedForm(health, healthUpgrade);
+  upgradedAttackSpeed = attackSpeed - attackSpeedUpgrade;  // one second less a level
+  delay = static_cast<float>(upgradedAttackSpeed);         // the first shot only after one period
+}
+
+void Tower::Update() {
+  if (delay <= 0) return;  // ready; stays so until the next shot
+  delay -= engine().time().deltaTime;
+  if (rt::Image* fill = fillImage.get())
+    fill->fillAmount = rt::Clamp01(1 - delay / static_cast<float>(upgradedAttackSpeed));
+}
+
+void Tower::Shoot() {
+  if (upgradedHealth < 1 || delay > 0) return;
+  rt::SceneObject* spawner = bulletSpawner.get();
+  if (!spawner) return;
+  delay = static_cast<float>(upgradedAttackSpeed);
+  rt::SceneObject& shot = engine().Instantiate(bullet, spawner->position(), spawner->rotation());
+  Bullet* projectile = shot.GetComponent<Bullet>();
+  if (projectile) projectile->damage = upgradedDamage;
+  FindNearestEnemy();
+  // Without a target the projectile flies straight ahead.
+  if (Enemy* enemy = target.get(); enemy && projectile) projectile->target = enemy->chest;
+}
+
+void Tower::Attack() {
+  if (upgradedHealth < 1) return;
+  FindNearestEnemy();
+  if (target) LookAtTarget();
+}
+
+void Tower::FindNearestEnemy() {
+  // A copy: the list may change while we look.
+  const std::vector<rt::Ref<Enemy>> enemies = EnemySpawner::enemies;
+  const rt::Vec3 here = gameObject().position();
+  Enemy* nearest = nullptr;
+  float best = 0;
+  for (const rt::Ref<Enemy>& ref : enemies) {
+    Enemy* enemy = ref.get();
+    if (!enemy) continue;
+    const float distance = rt::Distance(here, enemy->gameObject().position());
+    if (!nearest || distance < best) {  // strictly nearer: ties keep the earlier enemy
+      nearest = enemy;
+      best = distance;
+    }
+  }
+  // Never cleared here: an earlier target stays even out of range.
+  if (nearest && best < static_cast<float>(upgradedAttackRange)) target = nearest;
+}
+
+void Tower::LookAtTarget() {
+  rt::SceneObject& self = gameObject();
+  rt::Vec3 direction = target->gameObject().position() - self.position();
+  direction.y = 0;
+  const rt::Quat wanted =
+      rt::Quat::AngleAxis(lookAngle, rt::Vec3::Up()) * rt::Quat::LookRotation(direction);
+  self.SetRotation(rt::Slerp(self.rotation(), wanted, engine().time().deltaTime * 50));
+}
+
+void Tower::ApplyDamage(int damageTaken) {
+  if (upgradedHealth <= 0) return;
+  upgradedHealth -= damageTaken;
+  if (upgradedHealth > 0) return;
+  Schedule([this] { engine().Destroy(*this); }, 1);
+  engine().Destroy(gameObject(), 5);
+  if (audioSource) audioSource->Play();
+}
+
+void Tower::UpgradeDamage() {
+  Upgrade(kDamage);
+}
+void Tower::UpgradeHealth() {
+  Upgrade(kHealth);
+}
+void Tower::UpgradeAttackRange() {
+  Upgrade(kAttackRange);
+}
+
+void Tower::UpgradeAttackSpeed() {
+  Tower* tower = RaiseStoredLevel(kAttackSpeed);
+  if (!tower) return;
+  tower->attackSpeedUpgrade += 1;
+  tower->upgradedAttackSpeed -= 1;
+  tower->delay = static_cast<float>(tower->upgradedAttackSpeed);  // the reload starts over
+}
+
+int Tower::GetDamageUpgradeLevel() {
+  return StoredLevel(kDamage);
+}
+int Tower::GetHealthUpgradeLevel() {
+  return StoredLevel(kHealth);
+}
+int Tower::GetAttackSpeedUpgradeLevel() {
+  return StoredLevel(kAttackSpeed);
+}
+int Tower::GetAttackRangeUpgradeLevel() {
+  return StoredLevel(kAttackRange);
+}
+
+// ---- Bullet and Bullet_1 ----
+
+namespace {
+
+// Homes on the target's position (full 3D) and flies along its own facing.
+void Fly(rt::SceneObject& self, const rt::SceneObject* target, float speed, float rotationDamping) {
+  const float dt = self.engine().time().deltaTime;
+  if (target) {
+    const rt::Quat wanted = rt::Quat::LookRotation(target->position() - self.position());
+    self.SetRotation(rt::Slerp(self.rotation(), wanted, dt * rotationDamping));
+  }
+  self.SetPosition(self.position() + self.forward() * (speed * dt));
+}
+
+// The hit: an effect shown for 0.2 s, the damage, and the collider off so it cannot hit twice.
+// Returns false for a contact to ignore.
+bool Hit(rt::SceneObject& self, rt::Collider& other, int damage, const rt::Template* effect) {
+  if (self.removalMarked()) return false;  // spent on an enemy touched in the same step
+  rt::SceneObject& touched = other.gameObject();
+  if (touched.tag != "Enemy") return false;
+  rt::Engine& e = self.engine();
+  if (Enemy* enemy = touched.GetComponent<Enemy>()) {
+    if (effect) e.Destroy(e.Instantiate(*effect, self.position(), self.rotation()), 0.2f);
+    enemy->ApplyDamage(damage);
+    if (auto* box = self.GetComponent<rt::BoxCollider>()) box->SetEnabled(false);
+  }
+  return true;
+}
+
+}  // namespace
+
+void Bullet::Start() {
+  engine().Destroy(gameObject(), 4);
+}
+
+void Bullet::Update() {
+  Fly(gameObject(), target.get(), speed, rotationDamping);
+}
+
+void Bullet::OnTriggerEnter(rt::Collider& other) {
+  // Also an "Enemy" without its behaviour (a dying one) takes the projectile, unharmed.
+  if (Hit(gameObject(), other, damage, vfxHit ? &vfxHit : nullptr)) engine().Destroy(gameObject());
+}
+
+void Bullet_1::Start() {
+  engine().Destroy(gameObject(), 5);
+}
+
+void Bullet_1::Update() {
+  Fly(gameObject(), target.get(), speed, rotationDamping);
+  if (!target) engine().Destroy(gameObject());
+}
+
+void Bullet_1::OnTriggerEnter(rt::Collider& other) {
+  if (Hit(gameObject(), other, damage, &vfxHIT)) engine().Destroy(gameObject());
+}
+
+}  // namespace vd

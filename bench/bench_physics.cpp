@@ -1,0 +1,194 @@
+// Trigger contacts among N moving spheres on a 200x200 battlefield, beside a naive all-pairs
+// test on the same positions.
+//
+// The radius shrinks as N grows so that each sphere touches about kTouching others whatever N
+// is: ten times the colliders is then ten times the work a good broad phase has to do.
+// Every frame each sphere moves a little along its own heading and bounces off the edges.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr float kHalfSide = 100;  // the field is [-100, 100] on x and z, flat on y = 0
+constexpr float kTouching = 3;    // expected neighbours of one sphere
+constexpr float kStep = 0.05f;    // units a frame: 3 units a second
+
+float RadiusFor(int n) {
+  // Neighbours = n * pi * (2r)^2 / area.
+  const float area = 4 * kHalfSide * kHalfSide;
+  return 0.5f * std::sqrt(kTouching * area / (rt::kPi * static_cast<float>(n)));
+}
+
+// Deterministic positions and headings, the same on every run.
+struct Field {
+  std::vector<rt::Vec3> position, velocity;
+
+  explicit Field(int n) {
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      return static_cast<float>(state >> 40) / static_cast<float>(1 << 24);  // [0, 1)
+    };
+    for (int i = 0; i < n; ++i) {
+      position.push_back({(next() * 2 - 1) * kHalfSide, 0, (next() * 2 - 1) * kHalfSide});
+      const float heading = next() * 2 * rt::kPi;
+      velocity.push_back({std::cos(heading) * kStep, 0, std::sin(heading) * kStep});
+    }
+  }
+};
+
+void Advance(rt::Vec3& p, rt::Vec3& v) {
+  p += v;
+  if (std::abs(p.x) > kHalfSide) v.x = -v.x;
+  if (std::abs(p.z) > kHalfSide) v.z = -v.z;
+}
+
+int64_t gEnters = 0, gExits = 0;
+
+// Stands for the game's own handler on a unit, so contact delivery is paid for as in play.
+class ContactCounter final : public rt::Behaviour {
+ public:
+  void OnTriggerEnter(rt::Collider&) override { ++gEnters; }
+  void OnTriggerExit(rt::Collider&) override { ++gExits; }
+};
+
+// Moves its object as Advance does, for the whole-frame run.
+class Mover final : public rt::Behaviour {
+ public:
+  rt::Vec3 velocity;
+  void Update() override { Advance(gameObject().localPosition, velocity); }
+};
+
+void ReportCounters(benchmark::State& state, int n, int64_t contacts, int64_t enters) {
+  using C = benchmark::Counter;
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["colliders"] = n;
+  state.counters["contacts_per_frame"] = static_cast<double>(contacts) / frames;
+  state.counters["enters_per_frame"] = static_cast<double>(enters) / frames;
+  state.counters["ns_per_collider"] = C(n, C::kIsIterationInvariantRate | C::kInvert);
+}
+
+template <bool kWithMover>
+rt::SceneObject& AddSphere(rt::Engine& engine, const Field& field, int i, float radius) {
+  rt::SceneObject& o = engine.CreateObject("unit");
+  o.localPosition = field.position[i];
+  o.AddComponent<rt::SphereCollider>().radius = radius;
+  o.AddComponent<ContactCounter>();
+  if constexpr (kWithMover) o.AddComponent<Mover>().velocity = field.velocity[i];
+  return o;
+}
+
+// Times physics().Step() alone; moving the objects is left out of the clock.
+void BM_PhysicsStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const float radius = RadiusFor(n);
+  Field field(n);
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
+  std::vector<rt::SceneObject*> objects;
+  for (int i = 0; i < n; ++i)
+    objects.push_back(&AddSphere<false>(engine, field, i, radius));
+  rt::Physics& physics = engine.physics();
+  physics.Step();  // the first contacts all enter at once; measure the steady state after it
+
+  int64_t contacts = 0;
+  const int64_t entersBefore = gEnters;
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      Advance(field.position[i], field.velocity[i]);
+      objects[i]->localPosition = field.position[i];
+    }
+    const auto start = std::chrono::steady_clock::now();
+    physics.Step();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    contacts += static_cast<int64_t>(physics.contactCount());
+  }
+  ReportCounters(state, n, contacts, gEnters - entersBefore);
+}
+BENCHMARK(BM_PhysicsStep)->Arg(1'000)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The whole frame: Mover behaviours move the spheres, then Engine::Step finds the contacts.
+void BM_FrameWithMovers(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const float radius = RadiusFor(n);
+  Field field(n);
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
+  for (int i = 0; i < n; ++i)
+    AddSphere<true>(engine, field, i, radius);
+  engine.Step(kFrame);
+
+  int64_t contacts = 0;
+  const int64_t entersBefore = gEnters;
+  for (auto _ : state) {
+    engine.Step(kFrame);
+    contacts += static_cast<int64_t>(engine.physics().contactCount());
+  }
+  ReportCounters(state, n, contacts, gEnters - entersBefore);
+}
+BENCHMARK(BM_FrameWithMovers)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+// Every pair, the same test and the same positions (the field moves as in BM_PhysicsStep).
+void BM_NaiveAllPairs(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const float reach = 2 * RadiusFor(n);
+  Field field(n);
+  int64_t contacts = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i)
+      Advance(field.position[i], field.velocity[i]);
+    int64_t found = 0;
+    for (int i = 0; i < n; ++i) {
+      const rt::Vec3 a = field.position[i];
+      for (int j = i + 1; j < n; ++j)
+        found += (a - field.position[j]).SqrMagnitude() <= reach * reach;
+    }
+    benchmark::DoNotOptimize(found);
+    contacts += found;
+  }
+  ReportCounters(state, n, contacts, 0);
+  state.counters.erase("enters_per_frame");
+}
+BENCHMARK(BM_NaiveAllPairs)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+// One frame's contact count from both, so a reader can see they agree.
+void BM_Agreement(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const float radius = RadiusFor(n);
+  Field field(n);
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
+  std::vector<rt::SceneObject*> objects;
+  for (int i = 0; i < n; ++i)
+    objects.push_back(&AddSphere<false>(engine, field, i, radius));
+  int64_t mismatches = 0, frames = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      Advance(field.position[i], field.velocity[i]);
+      objects[i]->localPosition = field.position[i];
+    }
+    engine.physics().Step();
+    int64_t found = 0;
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j)
+        found +=
+            (field.position[i] - field.position[j]).SqrMagnitude() <= (2 * radius) * (2 * radius);
+    mismatches += found != static_cast<int64_t>(engine.physics().contactCount());
+    ++frames;
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["frames_disagreeing"] = static_cast<double>(mismatches);
+}
+BENCHMARK(BM_Agreement)->Arg(1'000)->Arg(10'000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

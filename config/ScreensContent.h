@@ -1,0 +1,96 @@
+#pragma once
+// The texts and layout of the battle's panels and of the loading screen, read from
+// content/screens.json. Which controls each panel has is fixed by what they are bound to; the
+// file gives each its caption and place, and names any control missing or unknown.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace vd {
+
+// A rectangle on its parent: anchor and pivot at one of nine points, an offset in reference
+// pixels (y down) and a size.
+struct RectSpec {
+  rt::Vec2 anchor{0.5f, 0.5f};
+  rt::Vec2 position{};
+  rt::Vec2 size{100, 100};
+};
+
+struct LabelSpec {
+  std::string name;  // object name
+  std::string text;
+  RectSpec rect;
+  float fontSize = 40;
+};
+
+struct ControlSpec {
+  std::string name;  // object name: the operation it is bound to
+  std::string caption;
+  RectSpec rect;
+  float fontSize = 36;
+};
+
+struct PanelSpec {
+  std::string name;         // the panel's object name, e.g. "VictoryUI"
+  rt::Vec2 box{1000, 600};  // the dialog box, centred on a dimmed screen
+  std::vector<LabelSpec> labels;
+  std::vector<ControlSpec> controls;
+
+  const ControlSpec* Control(std::string_view controlName) const;
+};
+
+struct HudSpec {
+  LabelSpec waveLabel;
+  std::vector<ControlSpec> controls;
+
+  const ControlSpec* Control(std::string_view controlName) const;
+};
+
+struct LoaderSpec {
+  int sortingOrder = 1000;  // above every other canvas
+  // The blinking text, and the first dot: the others follow to its right.
+  LabelSpec loading{.name = "Loading", .text = "Loading", .rect = {}, .fontSize = 72};
+  LabelSpec dot{.name = "Dot", .text = ".", .rect = {}, .fontSize = 96};
+  int dotCount = 3;
+  float dotSpacing = 60;
+};
+
+struct ScreensContent {
+  HudSpec hud;
+  std::vector<PanelSpec> panels;  // in kPanelControls order
+  LoaderSpec loader;
+
+  const PanelSpec* Panel(std::string_view panelName) const;
+};
+
+// The controls the HUD binds, and those of each of the other five panels.
+inline constexpr std::array<std::string_view, 2> kHudControls = {"ShowUI.5", "ShowUI.3"};
+struct PanelControls {
+  std::string_view panel;
+  std::array<std::string_view, 3> controls;  // empty names at the end are unused
+};
+inline constexpr std::array<PanelControls, 5> kPanelControls = {{
+    {"UpgradeUI", {"Upgrade/Close", "", ""}},
+    {"ShopUI", {"Shop/Close", "", ""}},
+    {"PauseUI", {"Pause/Home", "Pause/Restart", "Resume"}},
+    {"DefeatUI", {"Defeat/Home", "Defeat/Restart", ""}},
+    {"VictoryUI", {"Victory/Home", "Victory/Restart", "Next"}},
+}};
+
+struct ScreensContentResult {
+  std::optional<ScreensContent> content;
+  std::string error;
+};
+
+// Reads `dir`/screens.json.
+ScreensContentResult LoadScreensContent(const std::filesystem::path& dir);
+// The same from JSON text; returns the first problem, or "" when the text is good.
+std::string ParseScreensContent(std::string_view text, std::string_view source,
+                                ScreensContent& out);
+
+}  // namespace vd

@@ -1,0 +1,80 @@
+#pragma once
+// The device's services the game asks of the operating system: opening an address, the
+// device's identifier, and whether one of the publisher's apps is installed.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+// http, https or mailto, written only with the characters an address may hold.
+bool IsOpenableAddress(std::string_view address);
+
+// "a,b,c" to {"a", "b", "c"}; empty text to none.
+std::vector<std::string> SplitList(std::string_view text);
+
+class System {
+ public:
+  virtual ~System() = default;
+
+  // Hands the address to the desktop. Anything but an http, https or mailto address is refused
+  // with an error line; false when refused or it could not be handed on.
+  bool OpenURL(std::string_view address);
+
+  // An identifier of this device that stays the same from run to run.
+  virtual std::string DeviceUniqueIdentifier() = 0;
+
+  // The package name of the installed app with this identifier; none when it is not installed.
+  virtual std::optional<std::string> InstalledPackage(std::string_view identifier) = 0;
+
+ protected:
+  virtual bool Launch(const std::string& address) = 0;
+};
+
+// The Linux desktop: xdg-open, an identifier kept in the data folder, and the apps the
+// settings say are installed (a desktop has none of the publisher's phone apps).
+class DesktopSystem final : public System {
+ public:
+  DesktopSystem(std::filesystem::path dataFolder, std::vector<std::string> installedApps);
+  ~DesktopSystem() override;
+
+  // Made once from the system's random source and kept in "device-id" in the data folder.
+  std::string DeviceUniqueIdentifier() override;
+  std::optional<std::string> InstalledPackage(std::string_view identifier) override;
+
+ protected:
+  // Starts xdg-open with the address as its one argument, without a shell.
+  bool Launch(const std::string& address) override;
+
+ private:
+  void ReapChildren();
+
+  std::filesystem::path dataFolder_;
+  std::vector<std::string> installed_;
+  std::string deviceId_;
+  std::vector<pid_t> children_;
+};
+
+// For tests: keeps what was opened instead of opening it.
+class RecordingSystem final : public System {
+ public:
+  std::vector<std::string> opened;     // addresses that passed the check, in order
+  std::vector<std::string> installed;  // identifiers that count as installed
+  std::string deviceId = "0123456789abcdef0123456789abcdef";
+  int installedQueries = 0;
+
+  std::string DeviceUniqueIdentifier() override { return deviceId; }
+  std::optional<std::string> InstalledPackage(std::string_view identifier) override;
+
+ protected:
+  bool Launch(const std::string& address) override {
+    opened.push_back(address);
+    return true;
+  }
+};
+
+}  // namespace rt

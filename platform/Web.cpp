@@ -1,0 +1,309 @@
+#include "platform/Web.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <curl/curl.h>
+
+#include "platform/Engine.h"
+
+namespace rt {
+
+struct WebTransferWriter {
+  static void Finish(WebTransfer& t, std::string error) {
+    t.error_ = std::move(error);
+    t.done_ = true;
+  }
+  static void SetStatus(WebTransfer& t, long status) { t.status_ = status; }
+  static void SetText(WebTransfer& t, std::string text) { t.text_ = std::move(text); }
+  static void SetPicture(WebTransfer& t, std::shared_ptr<const Picture> p) {
+    t.picture_ = std::move(p);
+  }
+  static std::shared_ptr<WebTransfer> Make(std::string url) {
+    auto t = std::make_shared<WebTransfer>();
+    t->url_ = std::move(url);
+    return t;
+  }
+};
+
+namespace {
+
+using W = WebTransferWriter;
+
+bool IsAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char c =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Header names are tokens; values may hold anything printable but no line structure.
+bool IsHeaderName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!IsAlnum(c) && std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos)
+      return false;
+  return true;
+}
+bool IsHeaderValue(std::string_view value) {
+  for (char c : value)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) return false;
+  return true;
+}
+
+std::string Describe(const std::string& url, std::string_view problem) {
+  return "GET " + url + ": " + std::string(problem);
+}
+
+std::string MiB(size_t bytes) {
+  return bytes % (size_t{1} << 20) == 0 ? std::to_string(bytes >> 20) + " MiB"
+                                        : std::to_string(bytes) + " bytes";
+}
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+// One transfer in flight: the easy handle and what it has received so far.
+struct Running {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::shared_ptr<WebTransfer> transfer;
+  bool picture = false;
+  size_t limit = 0;
+  bool tooLarge = false;
+  std::string body;
+  char errorText[CURL_ERROR_SIZE] = {};
+
+  ~Running() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl_slist_free_all(headers);
+  }
+};
+
+struct Web::Impl {
+  Limits limits;
+  CURLM* multi = nullptr;
+  std::vector<std::unique_ptr<Running>> running;
+
+  explicit Impl(Limits l) : limits(l) {
+    GlobalInit();
+    multi = curl_multi_init();
+  }
+  ~Impl() {
+    for (auto& r : running) {
+      curl_multi_remove_handle(multi, r->easy);
+      W::Finish(*r->transfer, Describe(r->transfer->url(), "cancelled, the web service closed"));
+    }
+    running.clear();
+    curl_multi_cleanup(multi);
+  }
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto& r = *static_cast<Running*>(user);
+    const size_t n = size * count;
+    if (r.body.size() + n > r.limit) {
+      r.tooLarge = true;
+      return 0;  // anything but n stops the transfer
+    }
+    r.body.append(data, n);
+    return n;
+  }
+
+  std::shared_ptr<const WebTransfer> Start(std::string url, const WebHeaders& headers,
+                                           bool picture) {
+    auto transfer = W::Make(url);
+    if (!IsWebAddress(url)) {
+      W::Finish(*transfer, Describe(url, "not a well-formed http or https address"));
+      return transfer;
+    }
+    auto r = std::make_unique<Running>();
+    r->transfer = transfer;
+    r->picture = picture;
+    r->limit = picture ? limits.maxPictureBytes : limits.maxTextBytes;
+    for (const auto& [name, value] : headers) {
+      if (!IsHeaderName(name)) {
+        W::Finish(*transfer, Describe(url, "\"" + name + "\" is not a header name; not sent"));
+        return transfer;
+      }
+      if (!IsHeaderValue(value)) {
+        W::Finish(*transfer, Describe(url, "header \"" + name +
+                                               "\" holds a line break or another control "
+                                               "character; not sent"));
+        return transfer;
+      }
+      // "Name:" alone would tell curl to drop the header; "Name;" sends it empty.
+      const std::string line = value.empty() ? name + ";" : name + ": " + value;
+      r->headers = curl_slist_append(r->headers, line.c_str());
+    }
+    r->easy = curl_easy_init();
+    if (!r->easy) {
+      W::Finish(*transfer, Describe(url, "cannot start a transfer"));
+      return transfer;
+    }
+    CURL* e = r->easy;
+    curl_easy_setopt(e, CURLOPT_URL, transfer->url().c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->limit));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Varandel");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errorText);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
+    if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+      W::Finish(*transfer, Describe(url, "cannot start a transfer"));
+      return transfer;
+    }
+    running.push_back(std::move(r));
+    return transfer;
+  }
+
+  void Finish(Running& r, CURLcode code) {
+    WebTransfer& t = *r.transfer;
+    long status = 0;
+    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+    W::SetStatus(t, status);
+    if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      W::Finish(t, Describe(t.url(), "the body is larger than " + MiB(r.limit)));
+    } else if (code != CURLE_OK) {
+      W::Finish(t, Describe(t.url(), r.errorText[0] ? r.errorText : curl_easy_strerror(code)));
+    } else if (status >= 400) {
+      W::Finish(t, Describe(t.url(), "HTTP status " + std::to_string(status)));
+    } else if (r.picture) {
+      const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(r.body.data()),
+                                   r.body.size());
+      DecodedPicture decoded = DecodePicture(bytes);
+      if (!decoded.picture) {
+        W::Finish(t, Describe(t.url(), decoded.error));
+      } else {
+        W::SetPicture(t, std::move(decoded.picture));
+        W::Finish(t, {});
+      }
+    } else {
+      W::SetText(t, std::move(r.body));
+      W::Finish(t, {});
+    }
+  }
+
+  void Poll() {
+    if (running.empty()) return;
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* easy = message->easy_handle;
+      const CURLcode code = message->data.result;
+      auto it = std::find_if(running.begin(), running.end(),
+                             [easy](const auto& r) { return r->easy == easy; });
+      if (it == running.end()) continue;
+      curl_multi_remove_handle(multi, easy);
+      Finish(**it, code);
+      running.erase(it);
+    }
+  }
+};
+
+std::shared_ptr<const WebTransfer> WebTransfer::Failed(std::string url, std::string error) {
+  auto t = W::Make(std::move(url));
+  W::Finish(*t, Describe(t->url(), error));
+  return t;
+}
+
+Web::Web() : Web(Limits{}) {}
+
+Web::Web(Limits limits) : impl_(std::make_shared<Impl>(limits)) {}
+
+Web::~Web() {
+  if (engine_ && Engine::Current() == engine_ && engine_->web() == this) engine_->SetWeb(nullptr);
+}
+
+void Web::Attach(Engine& engine) {
+  engine_ = &engine;
+  engine.SetWeb(this);
+  // The engine cannot drop a poller, so it holds the transfers weakly and outlives us safely.
+  engine.AddPoller([weak = std::weak_ptr<Impl>(impl_)] {
+    if (auto impl = weak.lock()) impl->Poll();
+  });
+}
+
+WebTransferRef Web::Get(std::string url, WebHeaders headers) {
+  return impl_->Start(std::move(url), headers, false);
+}
+
+WebTransferRef Web::GetPicture(std::string url, WebHeaders headers) {
+  return impl_->Start(std::move(url), headers, true);
+}
+
+void Web::Poll() {
+  impl_->Poll();
+}
+
+size_t Web::inFlight() const {
+  return impl_->running.size();
+}
+
+bool IsWebAddress(std::string_view address) {
+  size_t start = 0;
+  if (StartsWithIgnoringCase(address, "http://"))
+    start = 7;
+  else if (StartsWithIgnoringCase(address, "https://"))
+    start = 8;
+  else
+    return false;
+  const size_t end = std::min(address.find_first_of("/?#", start), address.size());
+  if (end == start) return false;  // no host
+  constexpr std::string_view kMarks = "-._~:/?#[]@!$&'()*+,;=";
+  for (size_t i = 0; i < address.size(); ++i) {
+    const char c = address[i];
+    if (c == '%') {
+      if (i + 2 >= address.size() || !IsHexDigit(address[i + 1]) || !IsHexDigit(address[i + 2]))
+        return false;
+      i += 2;
+    } else if (!IsAlnum(c) && kMarks.find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string PercentEncode(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      const auto b = static_cast<unsigned char>(c);
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace rt

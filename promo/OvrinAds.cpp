@@ -1,0 +1,185 @@
+#include "promo/OvrinAds.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/JsonRecord.h"
+#include "platform/Log.h"
+#include "platform/System.h"
+#include "promo/PromoSupport.h"
+
+namespace vd::Tandril {
+namespace {
+
+// Enough to see what a server got wrong without flooding the log.
+constexpr size_t kMaxProblemLines = 10;
+
+void LogProblems(const std::vector<std::string>& problems) {
+  for (size_t i = 0; i < problems.size() && i < kMaxProblemLines; ++i)
+    rt::Log::Error("OvrinAds: promotion feed: " + problems[i]);
+  if (problems.size() > kMaxProblemLines)
+    rt::Log::Error("OvrinAds: promotion feed: and " +
+                   std::to_string(problems.size() - kMaxProblemLines) + " more problems");
+}
+
+Ad MapAd(rt::JsonFields& f) {
+  Ad ad;
+  ad.id = f.Text("id");
+  ad.type = f.Text("type");
+  ad.media = f.Text("media");
+  return ad;
+}
+
+App MapApp(rt::JsonFields& f) {
+  App app;
+  app.id = f.Text("id");
+  app.app_name = f.Text("app_name");
+  app.platform = f.Text("platform");
+  app.identifier = f.Text("identifier");
+  app.icon = f.Text("icon");
+  app.ads = f.Array("ads", MapAd).value_or(std::vector<Ad>{});
+  return app;
+}
+
+}  // namespace
+
+rt::Ref<OvrinAds> OvrinAds::ads;
+
+std::optional<OvrinResponse> OvrinResponse::FromJson(std::string_view text,
+                                                     std::vector<std::string>& problems) {
+  std::string problem;
+  const auto object = rt::JsonFields::ParseObject(text, problem);
+  if (!object) {
+    problems.push_back("the answer is " + problem);
+    return std::nullopt;
+  }
+  rt::JsonFields f(*object, "", problems);
+  OvrinResponse r;
+  r.status = f.Text("status");
+  r.message = f.Text("message");
+  r.apps = f.Array("apps", MapApp);
+  return r;
+}
+
+bool App::isInstalled() const {
+  rt::Engine* engine = rt::Engine::Current();
+  if (!identifier || !engine || !engine->system()) return false;
+  const auto package = engine->system()->InstalledPackage(*identifier);
+  if (!package) return false;
+  rt::Log::Debug("bawu: " + *package);
+  return true;
+}
+
+void OvrinAds::Init(std::string_view appIdentifier) {
+  if (ads) return;
+  rt::Engine* engine = rt::Engine::Current();
+  if (!engine) {
+    rt::Log::Error("OvrinAds: no engine is running; house ads not started");
+    return;
+  }
+  auto& provider = engine->CreateObject("New Game Object").AddComponent<OvrinAds>();
+  ads = &provider;
+  provider.init(appIdentifier);
+}
+
+void OvrinAds::Awake() {
+  gameObject().name = "OvrinAdsProvider";
+  engine().DontDestroyOnLoad(gameObject());
+  allDispalys.clear();
+}
+
+void OvrinAds::init(std::string_view appIdentifier) {
+  identifier = appIdentifier;
+  rt::Log::Debug(identifier);
+  StartRoutine(LoadAdsData());
+}
+
+rt::Routine OvrinAds::LoadAdsData() {
+  // The identifier is pasted into the address as it is, so it must not be able to change it.
+  if (!IsAppIdentifier(identifier)) {
+    rt::Log::Error("OvrinAds: the application identifier \"" + identifier +
+                   "\" may hold only letters, digits, '.' and '_'; the promotion feed is not "
+                   "requested");
+    co_return;
+  }
+  const std::string url =
+      JoinAddress(PromoSettings().promoServer, "/get_ads.php?platform=Android&identifier=") +
+      identifier;
+  rt::Log::Error(url);
+  const rt::WebTransferRef transfer = FetchText(engine(), url);
+  co_await rt::WaitFor(transfer);
+  if (transfer->failed()) {
+    rt::Log::Error(ErrorLine(*transfer));
+    co_await rt::WaitRealSeconds(3);
+    StartRoutine(LoadAdsData());
+    co_return;
+  }
+  rt::Log::Error(transfer->text());
+  std::vector<std::string> problems;
+  auto mapped = OvrinResponse::FromJson(transfer->text(), problems);
+  LogProblems(problems);
+  if (!mapped) {
+    rt::Log::Error("OvrinAds: no house ads this run");
+    co_return;
+  }
+  response = std::make_shared<OvrinResponse>(std::move(*mapped));
+  if (!response->apps) {
+    rt::Log::Error("OvrinAds: the promotion feed has no \"apps\" array; no house ads this run");
+    co_return;
+  }
+  const int count = static_cast<int>(response->apps->size());
+  if (count >= 2) adIndex = engine().random().Range(0, count);
+  // A snapshot, so a display that came or went meanwhile cannot upset the walk.
+  const std::vector<rt::Ref<AdDispaly>> displays = allDispalys;
+  for (const auto& display : displays)
+    if (display) display->AdReadyToLoad();
+}
+
+std::shared_ptr<Ad> OvrinAds::NextAd(bool icon) {
+  if (!response || !response->apps) return nullptr;
+  std::vector<App>& apps = *response->apps;
+  const int count = static_cast<int>(apps.size());
+  App* chosen = nullptr;
+  for (int tried = 0; tried < count && !chosen; ++tried) {
+    App& app = apps[static_cast<size_t>(adIndex)];
+    if (++adIndex >= count) adIndex = 0;
+    if (!app.isInstalled()) chosen = &app;
+  }
+  if (!chosen) return nullptr;
+  for (Ad& ad : chosen->ads) {
+    // The screen is asked for each creative: a device may turn while we walk.
+    const std::string_view wanted =
+        icon ? "button"
+             : (engine().screenWidth() > engine().screenHeight() ? "landscape" : "portrait");
+    if (ad.type == wanted) {
+      ad.app = chosen;
+      return std::shared_ptr<Ad>(response, &ad);  // keeps the whole feed alive with it
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Ad> OvrinAds::GetIconAd() {
+  return ads ? ads->NextAd(true) : nullptr;
+}
+
+std::shared_ptr<Ad> OvrinAds::GetInterstitialAd() {
+  return ads ? ads->NextAd(false) : nullptr;
+}
+
+void OvrinAds::RegisterDisplay(AdDispaly& display) {
+  if (!ads) return;
+  OvrinAds& provider = *ads;
+  if (provider.response && provider.response->apps && !provider.response->apps->empty())
+    display.AdReadyToLoad();
+  provider.allDispalys.emplace_back(&display);
+}
+
+void OvrinAds::UnRegisterDisplay(AdDispaly& display) {
+  if (!ads) return;
+  auto& list = ads->allDispalys;
+  const auto it = std::find(list.begin(), list.end(), &display);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace vd::Tandril

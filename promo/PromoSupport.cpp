@@ -1,0 +1,63 @@
+#include "promo/PromoSupport.h"
+
+#include "platform/Log.h"
+#include "platform/System.h"
+
+namespace vd::Tandril {
+namespace {
+
+Settings& Current() {
+  static Settings settings;
+  return settings;
+}
+
+}  // namespace
+
+const Settings& PromoSettings() {
+  return Current();
+}
+
+void UsePromoSettings(const Settings& settings) {
+  Current() = settings;
+}
+
+std::string JoinAddress(std::string_view base, std::string_view path) {
+  while (!base.empty() && base.back() == '/')
+    base.remove_suffix(1);
+  return std::string(base) + std::string(path);
+}
+
+std::string StorePage(std::string_view appIdentifier) {
+  return JoinAddress(PromoSettings().storeBase, "/store/apps/details?id=") +
+         rt::PercentEncode(appIdentifier);
+}
+
+bool IsAppIdentifier(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+rt::WebTransferRef FetchText(rt::Engine& engine, std::string url, rt::WebHeaders headers) {
+  if (!engine.web()) return rt::WebTransfer::Failed(std::move(url), "no web service");
+  return engine.web()->Get(std::move(url), std::move(headers));
+}
+
+rt::WebTransferRef FetchPicture(rt::Engine& engine, std::string url) {
+  if (!engine.web()) return rt::WebTransfer::Failed(std::move(url), "no web service");
+  return engine.web()->GetPicture(std::move(url));
+}
+
+void OpenAddress(rt::Engine& engine, std::string_view address) {
+  if (!engine.system()) {
+    rt::Log::Error("not opened, no system service: " + std::string(address));
+    return;
+  }
+  engine.system()->OpenURL(address);
+}
+
+}  // namespace vd::Tandril

@@ -1,0 +1,89 @@
+#include "promo/TandrilInterstitialAd.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "promo/PromoSupport.h"
+
+namespace vd::Tandril {
+namespace {
+
+constexpr rt::Operation kOperations[] = {
+    rt::Op<&TandrilInterstitialAd::Show>("Show"),
+    rt::Op<&TandrilInterstitialAd::Close>("Close"),
+    rt::Op<&TandrilInterstitialAd::Install>("Install"),
+};
+
+}  // namespace
+
+bool TandrilInterstitialAd::visible = false;
+
+std::span<const rt::Operation> TandrilInterstitialAd::Operations() const {
+  return kOperations;
+}
+
+TandrilInterstitialAd* TandrilInterstitialAd::Create() {
+  rt::Engine* engine = rt::Engine::Current();
+  if (!engine) return nullptr;
+  const auto t = engine->resources().Load("interstitial");
+  if (!t) {
+    rt::Log::Error("TandrilInterstitialAd: no template \"interstitial\" in the resources");
+    return nullptr;
+  }
+  return engine->Instantiate(*t).GetComponent<TandrilInterstitialAd>();
+}
+
+void TandrilInterstitialAd::Start() {
+  engine().DontDestroyOnLoad(gameObject());
+  OvrinAds::RegisterDisplay(*this);
+}
+
+void TandrilInterstitialAd::OnDestroy() {
+  OvrinAds::UnRegisterDisplay(*this);
+}
+
+void TandrilInterstitialAd::AdReadyToLoad() {
+  currentAd = OvrinAds::GetInterstitialAd();
+  StartRoutine(LoadAd(currentAd));
+}
+
+rt::Routine TandrilInterstitialAd::LoadAd(std::shared_ptr<Ad> ad) {
+  if (!ad || !ad->media || ad->media->size() <= 2) {
+    rt::Log::Debug("no ad");
+    co_return;
+  }
+  rt::Log::Debug(*ad->media);
+  const rt::WebTransferRef transfer = FetchPicture(engine(), *ad->media);
+  co_await rt::WaitFor(transfer);
+  if (transfer->failed()) {
+    rt::Log::Debug(ErrorLine(*transfer));
+    co_await rt::WaitRealSeconds(3);
+    StartRoutine(LoadAd(ad));
+    co_return;
+  }
+  loaded = true;
+  if (image) image->texture = transfer->picture();
+}
+
+void TandrilInterstitialAd::Show() {
+  visible = true;
+  loaded = false;
+  if (canvas) canvas->SetEnabled(true);
+}
+
+void TandrilInterstitialAd::Close() {
+  gameObject().SetActive(false);
+  engine().Destroy(gameObject());
+  visible = false;
+}
+
+void TandrilInterstitialAd::Install() {
+  if (currentAd && currentAd->app)
+    OpenAddress(engine(), StorePage(currentAd->app->identifier.value_or("")));
+  Close();
+}
+
+void TandrilInterstitialAd::Update() {
+  if (engine().input().GetKeyDown(rt::Key::Escape) && canvas && canvas->enabled()) Close();
+}
+
+}  // namespace vd::Tandril

@@ -1,0 +1,171 @@
+#include "scenes/BattlePanels.h"
+
+#include <charconv>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace vd {
+namespace {
+
+constexpr rt::Color kDim{0, 0, 0, 0.6f};
+
+struct BuiltPanel {
+  rt::SceneObject* panel = nullptr;
+  std::vector<rt::Button*> controls;
+};
+
+// "ShowUI.3" is bound to ShowUI(3).
+int ArgumentOf(std::string_view controlName) {
+  int argument = -1;
+  const std::string_view digits = controlName.substr(controlName.find('.') + 1);
+  std::from_chars(digits.data(), digits.data() + digits.size(), argument);
+  return argument;
+}
+
+template <class T>
+using Action = void (T::*)();
+
+// A press calls the operation while its behaviour lives.
+template <class T>
+void Bind(rt::Button& button, T& target, Action<T> action) {
+  button.AddListener([ref = rt::Ref<T>(target), action] {
+    if (T* t = ref.get()) (t->*action)();
+  });
+}
+
+template <class T>
+void BindAll(const BuiltPanel& built, T& target,
+             std::initializer_list<std::pair<std::string_view, Action<T>>> bindings) {
+  for (rt::Button* button : built.controls)
+    for (const auto& [name, action] : bindings)
+      if (button->gameObject().name == name) Bind(*button, target, action);
+}
+
+// A panel dims the screen, which also keeps the pointer off the HUD beneath, and holds a box
+// with its labels and controls. It is hidden before anything is added, so no panel behaviour
+// takes it as shown.
+BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const ScreensContent& content,
+                 std::string_view name) {
+  BuiltPanel built;
+  auto& panel = e.CreateObject(std::string(name), &canvas);
+  panel.SetActive(false);
+  panel.AddComponent<rt::RectTransform>().Stretch();
+  panel.AddComponent<rt::Image>().color = kDim;
+  built.panel = &panel;
+  const PanelSpec* spec = content.Panel(name);
+  if (!spec) {
+    std::string line = "screens content has no panel \"";
+    line += name;
+    line += '"';
+    rt::Log::Error(line);
+    return built;
+  }
+  auto& box = e.CreateObject("Box", &panel);
+  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, spec->box);
+  box.AddComponent<rt::Image>().sprite = "panel";
+  for (const LabelSpec& label : spec->labels)
+    BuildLabel(e, box, label);
+  for (const ControlSpec& control : spec->controls)
+    built.controls.push_back(&BuildControl(e, box, control));
+  return built;
+}
+
+}  // namespace
+
+rt::Text& BuildLabel(rt::Engine& e, rt::SceneObject& parent, const LabelSpec& spec) {
+  auto& o = e.CreateObject(spec.name, &parent);
+  o.AddComponent<rt::RectTransform>().Place(spec.rect.anchor, spec.rect.position, spec.rect.size);
+  auto& text = o.AddComponent<rt::Text>();
+  text.text = spec.text;
+  text.fontSize = spec.fontSize;
+  text.raycastTarget = false;
+  return text;
+}
+
+rt::Button& BuildControl(rt::Engine& e, rt::SceneObject& parent, const ControlSpec& spec) {
+  auto& o = e.CreateObject(spec.name, &parent);
+  o.AddComponent<rt::RectTransform>().Place(spec.rect.anchor, spec.rect.position, spec.rect.size);
+  o.AddComponent<rt::Image>().sprite = "button";
+  auto& button = o.AddComponent<rt::Button>();
+  LabelSpec caption;
+  caption.name = "Caption";
+  caption.text = spec.caption;
+  caption.rect.size = spec.rect.size;
+  caption.fontSize = spec.fontSize;
+  BuildLabel(e, o, caption);
+  return button;
+}
+
+BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
+  BattlePanels out;
+  // The switcher's object stays inactive until the panels are set, so that its creation step
+  // sees them however the scene is being built.
+  auto& managerObject = e.CreateObject("UIManager");
+  managerObject.SetActive(false);
+  UIManager& ui = managerObject.AddComponent<UIManager>();
+  out.manager = &ui;
+
+  auto& canvas = e.CreateObject("Canvas");
+  canvas.AddComponent<rt::Canvas>();
+  out.canvas = &canvas;
+
+  auto& hud = e.CreateObject("PlayUI", &canvas);
+  hud.AddComponent<rt::RectTransform>().Stretch();
+  out.PlayUI = &hud;
+  out.waveTimeLabel = &BuildLabel(e, hud, content.hud.waveLabel);
+  for (const ControlSpec& control : content.hud.controls) {
+    rt::Button& button = BuildControl(e, hud, control);
+    const int type = ArgumentOf(control.name);
+    button.AddListener([ref = rt::Ref<UIManager>(ui), type] {
+      if (UIManager* m = ref.get()) m->ShowUI(type);
+    });
+  }
+
+  // Drawn in this order, so a later panel lies over an earlier one.
+  const BuiltPanel upgrade = Panel(e, canvas, content, "UpgradeUI");
+  const BuiltPanel shop = Panel(e, canvas, content, "ShopUI");
+  for (const BuiltPanel* closable : {&upgrade, &shop})
+    for (rt::Button* close : closable->controls)
+      close->AddListener([ref = rt::Ref<UIManager>(ui)] {
+        if (UIManager* m = ref.get()) m->ShowUI(static_cast<int>(UIType::Play));
+      });
+  const BuiltPanel pause = Panel(e, canvas, content, "PauseUI");
+  const BuiltPanel defeat = Panel(e, canvas, content, "DefeatUI");
+  const BuiltPanel victory = Panel(e, canvas, content, "VictoryUI");
+  out.UpgradeUI = upgrade.panel;
+  out.ShopUI = shop.panel;
+  out.PauseUI = pause.panel;
+  out.DefeatUI = defeat.panel;
+  out.VictoryUI = victory.panel;
+
+  out.pause = &pause.panel->AddComponent<PauseDialog>();
+  BindAll<PauseDialog>(pause, *out.pause,
+                       {{"Pause/Home", &PauseDialog::Home},
+                        {"Pause/Restart", &PauseDialog::Restart},
+                        {"Resume", &PauseDialog::Resume}});
+  out.defeat = &defeat.panel->AddComponent<DefeatDialog>();
+  BindAll<DefeatDialog>(
+      defeat, *out.defeat,
+      {{"Defeat/Home", &DefeatDialog::Home}, {"Defeat/Restart", &DefeatDialog::Restart}});
+  out.victory = &victory.panel->AddComponent<VictoryDialog>();
+  BindAll<VictoryDialog>(victory, *out.victory,
+                         {{"Victory/Home", &VictoryDialog::Home},
+                          {"Victory/Restart", &VictoryDialog::Restart},
+                          {"Next", &VictoryDialog::Next}});
+
+  ui.waveTimeLabel = *out.waveTimeLabel;
+  ui.PlayUI = hud;
+  ui.DefeatUI = *out.DefeatUI;
+  ui.VictoryUI = *out.VictoryUI;
+  ui.UpgradeUI = *out.UpgradeUI;
+  ui.ShopUI = *out.ShopUI;
+  ui.PauseUI = *out.PauseUI;
+  managerObject.SetActive(true);
+  return out;
+}
+
+}  // namespace vd

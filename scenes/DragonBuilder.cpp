@@ -1,0 +1,210 @@
+#include "scenes/DragonBuilder.h"
+
+#include <string>
+
+#include "battle/Tower.h"
+#include "platform/Physics.h"
+#include "platform/UI.h"
+
+namespace vd {
+
+namespace {
+
+// The fire control is offered only while the dragon is idle and its cooldown is over, so a
+// launch can never fall into a flight or a firing routine still under way.
+class FireControlGate : public rt::Behaviour {
+ public:
+  rt::Ref<Dragon> dragon;
+  rt::Ref<Dragon_Move> move;
+  rt::Ref<rt::Button> button;
+
+  void Update() override {
+    if (rt::Button* b = button.get()) b->interactable = Ready();
+  }
+
+ private:
+  bool Ready() const { return dragon && move && move->idle() && dragon->dragonCD <= 0; }
+};
+
+rt::Template Effect(const std::string& name) {
+  return rt::Template(name, [](rt::SceneObject&) {});
+}
+
+rt::SceneObject& Panel(rt::Engine& e, rt::SceneObject& parent, std::string name, rt::Vec2 anchor,
+                       rt::Vec2 at, rt::Vec2 size) {
+  auto& o = e.CreateObject(std::move(name), &parent);
+  o.AddComponent<rt::RectTransform>().Place(anchor, at, size);
+  return o;
+}
+
+rt::Text& Label(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string text,
+                rt::Vec2 anchor, rt::Vec2 at, rt::Vec2 size, float fontSize = 36) {
+  auto& label = Panel(e, parent, std::move(name), anchor, at, size).AddComponent<rt::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.raycastTarget = false;
+  return label;
+}
+
+// A control's object name is the operation it is bound to.
+rt::Button& Control(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string caption,
+                    rt::Vec2 anchor, rt::Vec2 at, rt::Vec2 size) {
+  auto& o = Panel(e, parent, std::move(name), anchor, at, size);
+  o.AddComponent<rt::Image>().sprite = "button";
+  auto& button = o.AddComponent<rt::Button>();
+  Label(e, o, "Caption", std::move(caption), {0.5f, 0.5f}, {}, size);
+  return button;
+}
+
+// "<head><amount> coins<tail>".
+std::string Coins(std::string_view head, int amount, std::string_view tail = "") {
+  std::string text(head);
+  text += std::to_string(amount);
+  text += " coins";
+  text += tail;
+  return text;
+}
+
+struct Controls {
+  rt::SceneObject* canvas;
+  rt::Button* shoot;
+  rt::Image* cooldown;
+  rt::SceneObject* offer;
+  rt::SceneObject* panel;
+};
+
+Controls BuildControls(rt::Engine& e, const DragonContent& c, rt::SceneObject& hud) {
+  auto& canvas = e.CreateObject("DragonCanvas", &hud);
+  canvas.AddComponent<rt::RectTransform>().Stretch();
+
+  // The fire control, with its cooldown fill between its look and its caption.
+  auto& fire = Panel(e, canvas, "Shoot", {0, 0.5f}, {40, 0}, {220, 220});
+  fire.AddComponent<rt::Image>().sprite = "button";
+  auto& shoot = fire.AddComponent<rt::Button>();
+  shoot.interactable = false;  // until the gate sees the dragon ready
+  auto& cooldown =
+      Panel(e, fire, "DragonCooldown", {0.5f, 0.5f}, {}, {200, 200}).AddComponent<rt::Image>();
+  cooldown.sprite = "cooldown";
+  cooldown.fillMethod = rt::Image::Fill::Radial;
+  cooldown.fillAmount = 0;
+  cooldown.raycastTarget = false;
+  Label(e, fire, "Caption", "Dragon fire", {0.5f, 0.5f}, {}, {220, 60});
+
+  // Above the fire control: after the purchase both show until the next battle.
+  auto& offer = Panel(e, canvas, "DragonOffer", {0, 0.5f}, {40, -250}, {300, 220});
+  Label(e, offer, "Price", Coins("Dragon: ", c.costDragon), {0.5f, 0}, {0, 0}, {300, 60});
+  Control(e, offer, "ShwDrgnUnlkPnl", "Free the dragon", {0.5f, 1}, {0, 0}, {300, 120});
+
+  // Above the lock as the camera sees it, so a press on the panel never lands on the lock.
+  auto& panel = Panel(e, canvas, "DrgnUnlkPnl", {0.5f, 0.5f}, {0, -150}, {900, 480});
+  panel.AddComponent<rt::Image>().sprite = "panel";
+  Label(e, panel, "Message", Coins("Free the dragon for good for ", c.costDragon, "?"), {0.5f, 0},
+        {0, 60}, {820, 120}, 44);
+  Control(e, panel, "UnlockDragon", "Unlock", {0, 1}, {60, -60}, {340, 120});
+  Control(e, panel, "DrgnUnlkPnl/Close", "Close", {1, 1}, {-60, -60}, {340, 120})
+      .AddListener([p = rt::Ref<rt::SceneObject>(panel)] {
+        if (p) p->SetActive(false);
+      });
+  panel.SetActive(false);
+  return {&canvas, &shoot, &cooldown, &offer, &panel};
+}
+
+rt::SceneObject& RoutePoint(rt::Engine& e, rt::SceneObject& route, std::string name, rt::Vec3 at) {
+  auto& point = e.CreateObject(std::move(name), &route);
+  point.SetPosition(at);
+  return point;
+}
+
+}  // namespace
+
+rt::Template DragonProjectile(const DragonContent& content) {
+  const DragonContent::Projectile p = content.projectile;
+  return rt::Template("DragonFire", [p](rt::SceneObject& root) {
+    root.AddComponent<rt::BoxCollider>().size = p.size;
+    auto& bullet = root.AddComponent<Bullet_1>();
+    bullet.speed = p.speed;
+    bullet.rotationDamping = p.rotationDamping;
+    bullet.vfxHIT = Effect(p.hitEffect);
+  });
+}
+
+DragonParts BuildDragon(rt::Engine& e, const DragonContent& c, const DragonPlaces& at,
+                        rt::SceneObject& hud) {
+  auto& route = e.CreateObject("DragonRoute");
+  auto& t0 = RoutePoint(e, route, "t0", at.t0);
+  auto& t1 = RoutePoint(e, route, "t1", at.t1);
+  auto& t2 = RoutePoint(e, route, "t2", at.t2);
+
+  auto& cage = e.CreateObject("DragonCage");
+  cage.localPosition = at.cage;
+  auto& lock = e.CreateObject("lock", &cage);
+  lock.SetPosition(at.lock);
+  lock.AddComponent<rt::BoxCollider>().size = c.lockSize;
+
+  const Controls ui = BuildControls(e, c, hud);
+
+  // The dragon rests at the route's start, over its cage, facing the field.
+  auto& body = e.CreateObject("Dragon");
+  body.localPosition = at.t0;
+  body.localRotation = rt::Quat::Euler(0, 180, 0);
+  auto& mesh = e.CreateObject("DragonMesh", &body);
+  auto& mouth = e.CreateObject("mouth", &body);
+  mouth.localPosition = c.mouth;
+  body.AddComponent<rt::AudioSource>();
+  auto& zone = body.AddComponent<rt::SphereCollider>();
+  zone.radius = c.zoneRadius;
+  zone.center = c.zoneCenter;
+
+  auto& dragon = body.AddComponent<Dragon>();
+  dragon.fillImage = *ui.cooldown;
+  dragon.damage = c.damage;
+  dragon.attackSpeed = c.attackSpeed;
+  dragon.dragonCD = c.dragonCD;
+  dragon.bulletSpawner = mouth;
+  dragon.bullet = DragonProjectile(c);
+  dragon.vfx_Muzzle = Effect(c.muzzle);
+  dragon.btnGO = ui.shoot->gameObject();
+
+  auto& move = body.AddComponent<Dragon_Move>();
+  move.t0 = t0;
+  move.t1 = t1;
+  move.t2 = t2;
+  move.duration = c.duration;
+
+  auto& manager = body.AddComponent<Dragon_Manager>();
+  manager.DragonCanvas = *ui.canvas;
+  manager.DragonCage = cage;
+  manager.DragonMesh = mesh;
+
+  auto& unlock = body.AddComponent<Dragoo_Unlock>();
+  unlock.costDragon = c.costDragon;
+  unlock.dragonLock = lock;
+  unlock.dragonFireBtn = ui.shoot->gameObject();
+  unlock.canvas = *ui.offer;
+  unlock.DrgnUnlkPnl = *ui.panel;
+
+  auto& gate = body.AddComponent<FireControlGate>();
+  gate.dragon = dragon;
+  gate.move = move;
+  gate.button = *ui.shoot;
+
+  const rt::Ref<Dragon> d(dragon);
+  ui.shoot->AddListener([d] {
+    if (d) d->Shoot();
+  });
+  const rt::Ref<Dragoo_Unlock> u(unlock);
+  ui.offer->FindChild("ShwDrgnUnlkPnl")->GetComponent<rt::Button>()->AddListener([u] {
+    if (u) u->ShwDrgnUnlkPnl();
+  });
+  ui.panel->FindChild("UnlockDragon")->GetComponent<rt::Button>()->AddListener([u] {
+    if (u) u->UnlockDragon();
+  });
+
+  // Shown from level 11 on by Dragon_Manager, never for a frame before.
+  ui.canvas->SetActive(false);
+  cage.SetActive(false);
+  mesh.SetActive(false);
+  return {dragon, move, manager, unlock};
+}
+
+}  // namespace vd

@@ -1,0 +1,45 @@
+#pragma once
+// The enemies' part of the battle scene, built from content/enemies.json and content/tower.json:
+// the ten enemy templates, the tower with its projectile and the defeat line.
+#include "battle/Enemy.h"
+#include "battle/Tower.h"
+#include "config/EnemyContent.h"
+#include "platform/Engine.h"
+
+namespace vd {
+
+// Named like EnemySpawner's template fields.
+struct EnemyTemplates {
+  rt::Template wolf, wolfboss, rhino, rhinoboss, cheetah, cheetahboss, bear, bearboss, elephant,
+      elephantboss;
+};
+
+// One kind: tagged "Enemy", with its collider, audio source, animator and Enemy (the kind's
+// stats, sounds and projectile), and the points "Chest" and "BulletSpawner" and the bar
+// "HealthBar" (whose child "Fill" carries the Image showing health) under it.
+rt::Template MakeEnemyTemplate(const EnemyKindSpec& kind);
+EnemyTemplates MakeEnemyTemplates(const EnemyContent& content);
+
+// The tower's projectile: a box collider and a Bullet with the content's hit effect.
+rt::Template MakeTowerBullet(const TowerSpec& tower);
+
+// The object "Tower" at `position`: an audio source (its clip is the destruction sound), the
+// Tower with the content's stats, its "BulletSpawner" point, and the TowerGunner that aims and
+// fires it. `reloadIndicator` (a HUD image, may be null) becomes the tower's fillImage.
+Tower& BuildTower(rt::Engine& engine, const TowerSpec& tower, rt::Vec3 position,
+                  rt::Image* reloadIndicator);
+
+// The object "DefeatTrigger": a box trigger of `size` centred on `position`.
+DefeatTrigger& BuildDefeatLine(rt::Engine& engine, rt::Vec3 position, rt::Vec3 size);
+
+// The battle scene's every-frame step for the tower: aims it every frame and fires whenever it
+// has reloaded and an enemy is within its range. Sits on the tower's object, after the Tower.
+class TowerGunner : public rt::Behaviour {
+ public:
+  void Update() override;
+
+ private:
+  static bool EnemyInRange(const Tower& tower);
+};
+
+}  // namespace vd

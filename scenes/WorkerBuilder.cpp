@@ -1,0 +1,144 @@
+#include "scenes/WorkerBuilder.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/Physics.h"
+#include "platform/UI.h"
+
+namespace vd {
+
+namespace {
+
+// A trigger box standing on the ground at the object's position.
+void GroundBox(rt::SceneObject& o, rt::Vec3 size) {
+  auto& box = o.AddComponent<rt::BoxCollider>();
+  box.size = size;
+  box.center = {0, size.y / 2, 0};
+}
+
+rt::SceneObject& Panel(rt::Engine& e, rt::SceneObject& parent, std::string name, rt::Vec2 anchor,
+                       rt::Vec2 at, rt::Vec2 size) {
+  auto& o = e.CreateObject(std::move(name), &parent);
+  o.AddComponent<rt::RectTransform>().Place(anchor, at, size);
+  return o;
+}
+
+rt::Text& Label(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string text,
+                rt::Vec2 anchor, rt::Vec2 at, rt::Vec2 size, float fontSize = 36) {
+  auto& label = Panel(e, parent, std::move(name), anchor, at, size).AddComponent<rt::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.raycastTarget = false;
+  return label;
+}
+
+// A control's object name is the operation it is bound to.
+rt::Button& Control(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string caption,
+                    rt::Vec2 anchor, rt::Vec2 at, rt::Vec2 size) {
+  auto& o = Panel(e, parent, std::move(name), anchor, at, size);
+  o.AddComponent<rt::Image>().sprite = "button";
+  auto& button = o.AddComponent<rt::Button>();
+  Label(e, o, "Caption", std::move(caption), {0.5f, 0.5f}, {}, size);
+  return button;
+}
+
+struct Row {
+  rt::Text* value;  // "2+0.5"
+  rt::Text* cost;   // "Energy: 150"
+  rt::Button* buy;
+};
+
+// One upgrade on the panel: what it is, its value and step, its price and its buy control.
+Row UpgradeRow(rt::Engine& e, rt::SceneObject& window, std::string_view what, std::string buy,
+               float top) {
+  const std::string prefix(what);
+  Label(e, window, prefix + "Title", prefix, {0, 0}, {40, top}, {300, 80}).alignment =
+      rt::Text::Align::Left;
+  auto& value = Label(e, window, prefix + "Value", "", {0, 0}, {360, top}, {200, 80});
+  auto& cost = Label(e, window, prefix + "Cost", "", {0, 0}, {570, top}, {220, 80});
+  auto& button = Control(e, window, std::move(buy), "Upgrade", {1, 0}, {-40, top}, {160, 80});
+  return {&value, &cost, &button};
+}
+
+}  // namespace
+
+MineAndHouse BuildMineAndHouse(rt::Engine& e, rt::Vec3 minePosition, rt::Vec3 mineSize,
+                               rt::Vec3 housePosition, rt::Vec3 houseSize) {
+  auto& mineObject = e.CreateObject("GoldMine");
+  mineObject.tag = "Gold";
+  mineObject.localPosition = minePosition;
+  GroundBox(mineObject, mineSize);
+  auto& houseObject = e.CreateObject("House");
+  houseObject.tag = "House";
+  houseObject.localPosition = housePosition;
+  GroundBox(houseObject, houseSize);
+
+  auto& mine = mineObject.AddComponent<Gold>();
+  mine.house = houseObject;
+  auto& house = houseObject.AddComponent<House>();
+  house.gold = mineObject;
+  return {mine, house};
+}
+
+rt::Template WorkerTemplate(const WorkerContent& content) {
+  auto controller = std::make_shared<const rt::AnimatorController>(content.animator);
+  const float radius = content.radius;
+  const rt::Vec3 goldOffset = content.goldOffset;
+  return rt::Template("Worker", [controller, radius, goldOffset](rt::SceneObject& root) {
+    root.AddComponent<rt::SphereCollider>().radius = radius;
+    root.AddComponent<rt::Animator>().controller = controller;
+    auto& gold = root.engine().CreateObject("gold", &root);
+    gold.localPosition = goldOffset;
+    gold.SetActive(false);  // a new worker comes empty
+    root.AddComponent<Worker>().gold = gold;
+  });
+}
+
+rt::SceneObject& BuildWorkerPanel(rt::Engine& e, const WorkerContent& c, rt::SceneObject& hud) {
+  // Above the dragon's lock as the camera sees it, so a press on the window never taps it.
+  auto& window = Panel(e, hud, "WorkerPanel", {0.5f, 0.5f}, {0, -120}, {1000, 520});
+  window.AddComponent<rt::Image>().sprite = "panel";
+  Label(e, window, "Title", "Workers", {0.5f, 0}, {0, 30}, {600, 80}, 48);
+  const Row speed = UpgradeRow(e, window, "Walk speed", "UpgrdWalkSpeed", 150);
+  const Row gold = UpgradeRow(e, window, "Coins per trip", "UpgrdDigCoins", 280);
+  auto& close = Control(e, window, "WorkerPanel/Close", "Close", {0.5f, 1}, {0, -30}, {300, 90});
+
+  auto& holder = e.CreateObject("WrkerUpgrde");
+  auto& panel = holder.AddComponent<WrkerUpgrde>();
+  panel.speed = c.speed;
+  panel.digGold = c.digGold;
+  panel.speedCost = *speed.cost;
+  panel.goldCost = *gold.cost;
+  panel.txtSpdInc = *speed.value;
+  panel.txtGldInc = *gold.value;
+  panel.goldUpgrdBtn = gold.buy->gameObject();
+  panel.speedUpgrdBtn = speed.buy->gameObject();
+  panel.CostSpeed = c.CostSpeed;
+  panel.CostDig = c.CostDig;
+  panel.spdInc = c.spdInc;
+  panel.gldInc = c.gldInc;
+  panel.spdcstInc = c.spdcstInc;
+  panel.gldcstInc = c.gldcstInc;
+  panel.wrkrUpgrdUI = window;
+  panel.lvls = c.lvls;
+
+  const rt::Ref<WrkerUpgrde> p(panel);
+  speed.buy->AddListener([p] {
+    if (p) p->UpgrdWalkSpeed();
+  });
+  gold.buy->AddListener([p] {
+    if (p) p->UpgrdDigCoins();
+  });
+  const rt::Ref<rt::SceneObject> w(window);
+  close.AddListener([w] {
+    if (w) w->SetActive(false);
+  });
+  Control(e, hud, "ShowWorkerPanel", "Workers", {1, 0.5f}, {-40, 0}, {260, 110}).AddListener([w] {
+    if (w) w->SetActive(true);
+  });
+  window.SetActive(false);
+  return window;
+}
+
+}  // namespace vd

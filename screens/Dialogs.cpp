@@ -1,0 +1,116 @@
+#include "screens/Dialogs.h"
+
+#include <string>
+
+#include "battle/GameStats.h"
+#include "menus/SceneLoader.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "screens/UIManager.h"
+
+namespace vd {
+namespace {
+
+constexpr int kLastLevel = 30;
+
+void LoadMainMenu() {
+  SceneLoader::LoadScene("MainMenu", false);
+}
+
+void RestartBattle(rt::Engine& engine) {
+  engine.SetTimeScale(1);
+  SceneLoader::LoadScene("PlayScene", false);
+}
+
+}  // namespace
+
+// ---- Victory ----
+
+void VictoryDialog::OnEnable() {
+  const int played = engine().prefs().GetInt("levels_played", 0);
+  std::string line = "Played levels are =  ";
+  line += std::to_string(played);
+  line += " and CurrentLevel is = ";
+  line += std::to_string(GameStats::currentLevel);
+  rt::Log::Debug(line);
+  RecordProgress();
+}
+
+void VictoryDialog::RecordProgress() {
+  // Progress only grows: winning an earlier level again changes nothing.
+  rt::PrefStore& prefs = engine().prefs();
+  if (prefs.GetInt("levels_played", 0) < GameStats::currentLevel)
+    prefs.SetInt("levels_played", GameStats::currentLevel);
+}
+
+void VictoryDialog::ShowAd() {
+  RecordProgress();
+  // The level-complete video follows here once the ads are in the game.
+}
+
+void VictoryDialog::Home() {
+  LoadMainMenu();
+}
+
+void VictoryDialog::Restart() {
+  RestartBattle(engine());
+}
+
+void VictoryDialog::Next() {
+  if (GameStats::currentLevel < kLastLevel) GameStats::currentLevel += 1;
+  Restart();
+}
+
+std::span<const rt::Operation> VictoryDialog::Operations() const {
+  static constexpr rt::Operation kOps[] = {
+      rt::Op<&VictoryDialog::ShowAd>("ShowAd"), rt::Op<&VictoryDialog::Home>("Home"),
+      rt::Op<&VictoryDialog::Restart>("Restart"), rt::Op<&VictoryDialog::Next>("Next")};
+  return kOps;
+}
+
+// ---- Defeat ----
+
+void DefeatDialog::ShowAd() {
+  rt::Log::Debug("failed");
+  // The level-failed video follows here once the ads are in the game.
+}
+
+void DefeatDialog::Home() {
+  LoadMainMenu();
+}
+
+void DefeatDialog::Restart() {
+  RestartBattle(engine());
+}
+
+std::span<const rt::Operation> DefeatDialog::Operations() const {
+  static constexpr rt::Operation kOps[] = {rt::Op<&DefeatDialog::ShowAd>("ShowAd"),
+                                           rt::Op<&DefeatDialog::Home>("Home"),
+                                           rt::Op<&DefeatDialog::Restart>("Restart")};
+  return kOps;
+}
+
+// ---- Pause ----
+
+void PauseDialog::Home() {
+  LoadMainMenu();  // the loader starts the clock again
+}
+
+void PauseDialog::Restart() {
+  RestartBattle(engine());
+}
+
+void PauseDialog::Resume() {
+  engine().SetTimeScale(1);
+  if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(UIType::Play, true);
+}
+
+std::span<const rt::Operation> PauseDialog::Operations() const {
+  static constexpr rt::Operation kOps[] = {
+      rt::Op<&PauseDialog::showads>("showads"), rt::Op<&PauseDialog::ShowAd>("ShowAd"),
+      rt::Op<&PauseDialog::Home>("Home"), rt::Op<&PauseDialog::Restart>("Restart"),
+      rt::Op<&PauseDialog::Resume>("Resume")};
+  return kOps;
+}
+
+}  // namespace vd

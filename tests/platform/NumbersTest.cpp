@@ -1,0 +1,53 @@
+// Float labels and the random generator's range rules.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/Format.h"
+#include "platform/Random.h"
+
+namespace {
+
+TEST(FormatFloat, GeneralFormatSevenDigitsNoTrailingZeros) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {{2.0f, "2"},
+               {1.5f, "1.5"},
+               {0.1f, "0.1"},
+               {-0.25f, "-0.25"},
+               {1234567.0f, "1234567"},
+               {12345678.0f, "1.234568e+07"},
+               {3.14159265f, "3.141593"},
+               {0.0001f, "0.0001"},
+               {0.0f, "0"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(rt::FormatFloat(c.value), c.text) << c.value;
+}
+
+TEST(Random, IntegerRangesIncludeTheLowerBoundAndExcludeTheUpper) {
+  rt::Random random(42);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i)
+    seen.insert(random.Range(5, 8));
+  EXPECT_EQ(seen, (std::set<int>{5, 6, 7}));
+  EXPECT_EQ(random.Range(3, 3), 3) << "an empty range gives its lower bound";
+}
+
+TEST(Random, FloatRangesStayWithinBothEndsAndTheSeedRepeats) {
+  rt::Random a(7), b(7);
+  float lo = 1, hi = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const float v = a.Range(0.5f, 1.5f);
+    EXPECT_EQ(v, b.Range(0.5f, 1.5f));
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  EXPECT_GE(lo, 0.5f);
+  EXPECT_LE(hi, 1.5f);
+  EXPECT_LT(lo, 0.51f);
+  EXPECT_GT(hi, 1.49f);
+  EXPECT_EQ(a.Range(2.0f, 2.0f), 2.0f);
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The promotion feed: the request, the mapping, the shared cursor, registration of displays,
+// retries, and what every kind of bad answer leaves behind.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "promo/IconAd.h"
+#include "promo/OvrinAds.h"
+#include "promo/TandrilInterstitialAd.h"
+#include "promo/PromoFixture.h"
+
+namespace {
+
+using vd::Tandril::Ad;
+using vd::Tandril::OvrinAds;
+using vd::Tandril::OvrinResponse;
+using vdtest::CountingDisplay;
+using vdtest::FeedApp;
+using vdtest::FeedJson;
+
+class PromoFeedTest : public vdtest::PromoTest {
+ protected:
+  std::string Feed(const std::vector<FeedApp>& apps) { return FeedJson(server.base(), apps); }
+  OvrinAds& Provider() { return *OvrinAds::ads; }
+};
+
+std::string IdOf(const std::shared_ptr<Ad>& ad) {
+  return ad ? ad->id.value_or("(no id)") : "none";
+}
+
+TEST_F(PromoFeedTest, AsksOnceWithTheExactAddressAndInitTwiceChangesNothing) {
+  ASSERT_TRUE(LoadFeed());
+  OvrinAds::Init("other.identifier");
+  Run(5);
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{
+                                   "/get_ads.php?platform=Android&identifier=com.varandel.lanedefence"}));
+  EXPECT_EQ(Provider().identifier, "com.varandel.lanedefence");
+  EXPECT_EQ(Provider().gameObject().name, "OvrinAdsProvider");
+  EXPECT_EQ(engine.FindObjectsOfType<OvrinAds>().size(), 1u);
+  EXPECT_TRUE(log.Contains(server.base() + "/get_ads.php?platform=Android&identifier="));
+  ASSERT_TRUE(Provider().response->apps);
+  EXPECT_EQ(Provider().response->apps->size(), 3u);
+}
+
+TEST_F(PromoFeedTest, ProviderSurvivesSceneChanges) {
+  engine.AddScene("A", [](rt::Engine&) {});
+  engine.AddScene("B", [](rt::Engine&) {});
+  ASSERT_TRUE(LoadFeed());
+  engine.LoadScene("B");
+  Run(0.1);
+  EXPECT_TRUE(OvrinAds::ads);
+}
+
+TEST_F(PromoFeedTest, MapsByExactNameAndTakesWrongKindsAsAbsent) {
+  const std::string text = R"({
+    "status": 1, "Message": "case differs", "message": null, "extra": {"x": 1},
+    "apps": [
+      {"identifier": "com.a", "id": ["x"], "app_name": "A", "ads": {"id": "not an array"}},
+      7,
+      {"identifier": "com.b", "ads": [{"id": "b1", "type": "button", "media": 5}, "x",
+                                     {"type": "portrait", "id": "b2"}]}
+    ]})";
+  std::vector<std::string> problems;
+  const std::optional<OvrinResponse> r = OvrinResponse::FromJson(text, problems);
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(r->status);
+  EXPECT_FALSE(r->message);
+  ASSERT_TRUE(r->apps);
+  ASSERT_EQ(r->apps->size(), 2u);
+  const auto& a = (*r->apps)[0];
+  EXPECT_EQ(a.identifier, "com.a");
+  EXPECT_FALSE(a.id);
+  EXPECT_EQ(a.app_name, "A");
+  EXPECT_TRUE(a.ads.empty());
+  const auto& b = (*r->apps)[1];
+  ASSERT_EQ(b.ads.size(), 2u);
+  EXPECT_EQ(b.ads[0].id, "b1");
+  EXPECT_FALSE(b.ads[0].media);
+  EXPECT_EQ(b.ads[1].id, "b2");
+  EXPECT_EQ(b.ads[1].type, "portrait");
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "status is a number, not a string; taken as absent",
+                          "apps[0].id is an array, not a string; taken as absent",
+                          "apps[0].ads is an object, not an array; taken as absent",
+                          "apps[1] is a number, not an object; left out",
+                          "apps[2].ads[0].media is a number, not a string; taken as absent",
+                          "apps[2].ads[1] is a string, not an object; left out",
+                      }));
+
+  const std::string bad[] = {"", "[]", "\"apps\"", "{\"apps\": [", "null", "{} {}",
+                             std::string(100000, '[')};
+  for (const std::string& answer : bad) {
+    problems.clear();
+    EXPECT_FALSE(OvrinResponse::FromJson(answer, problems)) << answer.substr(0, 20);
+    EXPECT_EQ(problems.size(), 1u);
+  }
+}
+
+// Each case: a feed, which apps are installed, the screen, and a run of choices from cursor 0.
+TEST_F(PromoFeedTest, ChoosesInTurnSkippingInstalledAppsAndFittingTheScreen) {
+  struct Choice {
+    bool icon;
+    std::string expected;
+  };
+  const struct Case {
+    std::string name;
+    std::vector<FeedApp> apps;
+    std::vector<std::string> installed;
+    int width, height;
+    std::vector<Choice> choices;
+    int queries;  // installed checks the whole run makes
+  } cases[] = {
+      {"one app: every choice examines it", {{"com.a"}}, {}, 1920, 1080,
+       {{true, "com.a/button"}, {true, "com.a/button"}, {false, "com.a/landscape"}}, 3},
+      {"two apps alternate", {{"com.a"}, {"com.b"}}, {}, 1920, 1080,
+       {{true, "com.a/button"}, {true, "com.b/button"}, {true, "com.a/button"}}, 3},
+      {"icons and full-screen share the cursor", {{"com.a"}, {"com.b"}}, {}, 1920, 1080,
+       {{true, "com.a/button"}, {false, "com.b/landscape"}, {true, "com.a/button"}}, 3},
+      {"installed apps are skipped", {{"com.a"}, {"com.b"}, {"com.c"}}, {"com.a", "com.b"}, 1920,
+       1080, {{true, "com.c/button"}, {true, "com.c/button"}}, 6},
+      {"all installed: none after examining each once", {{"com.a"}, {"com.b"}},
+       {"com.a", "com.b"}, 1920, 1080, {{true, "none"}, {false, "none"}}, 4},
+      {"no button creative: none, and the next call starts after it",
+       {{"com.a", {"landscape"}}, {"com.b"}}, {}, 1920, 1080,
+       {{true, "none"}, {true, "com.b/button"}}, 2},
+      {"a square screen asks for portrait", {{"com.a"}}, {}, 1080, 1080,
+       {{false, "com.a/portrait"}}, 1},
+      {"a wide screen asks for landscape", {{"com.a"}}, {}, 1920, 1080,
+       {{false, "com.a/landscape"}}, 1},
+      {"a tall screen asks for portrait", {{"com.a"}}, {}, 1080, 1920,
+       {{false, "com.a/portrait"}}, 1},
+      {"types match exactly", {{"com.a", {"Button", "landscape "}}}, {}, 1920, 1080,
+       {{true, "none"}, {false, "none"}}, 2},
+      {"an empty feed gives none", {}, {}, 1920, 1080, {{true, "none"}, {false, "none"}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vdtest::ResetGameStatics();
+    rt::PrefStore store;
+    rt::Engine fresh(store);
+    web.Attach(fresh);
+    fresh.SetSystem(&system);
+    fresh.SetScreenSize(c.width, c.height);
+    system.installed = c.installed;
+    system.installedQueries = 0;
+    server.SetFeed(Feed(c.apps));
+    OvrinAds::Init("com.varandel.lanedefence");
+    for (int i = 0; i < 60 && !OvrinAds::ads->response; ++i) {
+      fresh.Step(1.0 / 60);
+      while (web.inFlight() > 0)
+        web.Poll();
+    }
+    ASSERT_TRUE(OvrinAds::ads->response);
+    OvrinAds::ads->adIndex = 0;
+    for (const Choice& choice : c.choices) {
+      const auto ad = choice.icon ? OvrinAds::GetIconAd() : OvrinAds::GetInterstitialAd();
+      EXPECT_EQ(IdOf(ad), choice.expected);
+      if (ad) {
+        ASSERT_TRUE(ad->app);
+        EXPECT_EQ(ad->app->identifier, ad->id->substr(0, ad->id->find('/')));
+      }
+      const int count = static_cast<int>(c.apps.size());
+      EXPECT_TRUE(count == 0 ? OvrinAds::ads->adIndex == 0
+                             : OvrinAds::ads->adIndex >= 0 && OvrinAds::ads->adIndex < count);
+    }
+    EXPECT_EQ(system.installedQueries, c.queries);
+  }
+}
+
+TEST_F(PromoFeedTest, InstalledAppsAreLoggedAndAskedAfreshEachTime) {
+  server.SetFeed(Feed({{"com.a"}, {"com.b"}}));
+  system.installed = {"com.a"};
+  ASSERT_TRUE(LoadFeed());
+  Provider().adIndex = 0;
+  EXPECT_EQ(IdOf(OvrinAds::GetIconAd()), "com.b/button");
+  EXPECT_TRUE(log.Contains("bawu: com.a"));
+  system.installed.clear();
+  EXPECT_EQ(IdOf(OvrinAds::GetIconAd()), "com.a/button");
+}
+
+TEST_F(PromoFeedTest, TwoAppsStartAtEitherChosenByTheSeededGenerator) {
+  server.SetFeed(Feed({{"com.a"}, {"com.b"}}));
+  std::set<int> starts;
+  for (uint64_t seed = 1; seed <= 16; ++seed) {
+    vdtest::ResetGameStatics();
+    rt::PrefStore store;
+    rt::Engine fresh(store, {.seed = seed});
+    web.Attach(fresh);
+    OvrinAds::Init("com.varandel.lanedefence");
+    for (int i = 0; i < 60 && !OvrinAds::ads->response; ++i) {
+      fresh.Step(1.0 / 60);
+      while (web.inFlight() > 0)
+        web.Poll();
+    }
+    ASSERT_TRUE(OvrinAds::ads->response);
+    starts.insert(OvrinAds::ads->adIndex);
+  }
+  EXPECT_EQ(starts, (std::set<int>{0, 1}));
+}
+
+TEST_F(PromoFeedTest, DisplaysAreToldWhenTheFeedArrivesOrAtOnceWhenItIsThere) {
+  auto& early = engine.CreateObject("early").AddComponent<CountingDisplay>();
+  OvrinAds::RegisterDisplay(early);  // before Init: not registered at all
+  OvrinAds::Init(settings.applicationIdentifier);
+  auto& waiting = engine.CreateObject("waiting").AddComponent<CountingDisplay>();
+  OvrinAds::RegisterDisplay(waiting);
+  EXPECT_EQ(waiting.told, 0);
+  ASSERT_TRUE(RunUntil([&] { return waiting.told > 0; }));
+  EXPECT_EQ(early.told, 0);
+  EXPECT_EQ(waiting.told, 1);
+
+  auto& late = engine.CreateObject("late").AddComponent<CountingDisplay>();
+  OvrinAds::RegisterDisplay(late);
+  EXPECT_EQ(late.told, 1);
+  OvrinAds::UnRegisterDisplay(late);
+  OvrinAds::RegisterDisplay(late);
+  EXPECT_EQ(late.told, 2);
+  EXPECT_EQ(Provider().allDispalys.size(), 2u);
+  Run(1);
+  EXPECT_EQ(waiting.told, 1);
+}
+
+TEST_F(PromoFeedTest, AnEmptyAppsArrayTellsWaitingDisplaysOnlyAndEveryChoiceIsNone) {
+  server.SetFeed(R"({"status": "0", "apps": []})");
+  OvrinAds::Init(settings.applicationIdentifier);
+  auto& waiting = engine.CreateObject("waiting").AddComponent<CountingDisplay>();
+  OvrinAds::RegisterDisplay(waiting);
+  ASSERT_TRUE(RunUntil([&] { return waiting.told > 0; }));
+  auto& late = engine.CreateObject("late").AddComponent<CountingDisplay>();
+  OvrinAds::RegisterDisplay(late);
+  EXPECT_EQ(late.told, 0);
+  EXPECT_FALSE(OvrinAds::GetIconAd());
+  EXPECT_FALSE(OvrinAds::GetInterstitialAd());
+}
+
+TEST_F(PromoFeedTest, RetriesEveryThreeRealSecondsWhilePaused) {
+  vd::dev::PromoDevServer closed;
+  const int closedPort = closed.Listen();
+  closed.Stop();  // nothing listens there now
+  settings.promoServer = "http://127.0.0.1:" + std::to_string(closedPort);
+  vd::Tandril::UsePromoSettings(settings);
+  engine.SetTimeScale(0);
+  OvrinAds::Init(settings.applicationIdentifier);
+  Run(10);
+  EXPECT_EQ(LogCount("ERROR: GET http://127.0.0.1:" + std::to_string(closedPort)), 4u);
+  EXPECT_FALSE(Provider().response);
+}
+
+TEST_F(PromoFeedTest, AnIdentifierThatWouldChangeTheAddressIsNotSent) {
+  for (const std::string bad : {"com.x&identifier=evil", "com.x y", "com.\"x\"", "x\r\ny", ""}) {
+    vdtest::ResetGameStatics();
+    rt::PrefStore store;
+    rt::Engine fresh(store);
+    web.Attach(fresh);
+    OvrinAds::Init(bad);
+    for (int i = 0; i < 240; ++i)
+      fresh.Step(1.0 / 60);
+    EXPECT_FALSE(OvrinAds::ads->response) << bad;
+    EXPECT_TRUE(log.Contains("may hold only letters, digits, '.' and '_'")) << bad;
+    log.Clear();
+  }
+  EXPECT_EQ(Count("/"), 0u);
+}
+
+// What each failure leaves: the feed stays empty, the displays hidden with nothing loaded,
+// retries go on only for transfer errors, and nothing is opened.
+TEST_F(PromoFeedTest, BadAnswersLeaveTheDisplaysHiddenAndRetryOnlyTransferErrors) {
+  const struct Case {
+    std::string name;
+    std::string fault;  // for the feed's path
+    std::string feed;   // replaces the feed when not empty
+    bool retried;
+    bool stored;  // a response was kept (with or without apps)
+  } cases[] = {
+      {"error status", "status:500", "", true, false},
+      {"not found", "status:404", "", true, false},
+      {"slower than the timeout", "delay:1500", "", true, false},
+      {"cut off mid-body", "truncate", "", true, false},
+      {"oversized body", "oversize:3000000", "", true, false},
+      {"redirect to a file", "redirect:file:///etc/passwd", "", true, false},
+      {"redirect to ftp", "redirect:ftp://127.0.0.1/feed", "", true, false},
+      {"garbage", "garbage", "", false, false},
+      {"a JSON array", "", "[1, 2]", false, false},
+      {"apps of the wrong kind", "", R"({"apps": {"0": {}}})", false, true},
+      {"no apps", "", R"({"status": "0", "message": "none"})", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vdtest::ResetGameStatics();
+    server.ClearFaults();
+    server.SetFeed(c.feed.empty() ? Feed({{"com.a"}}) : c.feed);
+    if (!c.fault.empty()) Fault(c.fault + "@/get_ads.php");
+    const size_t before = Count("/get_ads.php");
+    rt::PrefStore store;
+    rt::Engine fresh(store);
+    web.Attach(fresh);
+    fresh.SetSystem(&system);
+    vd::Tandril::RegisterPromoTemplates(fresh.resources());
+    auto& canvas = fresh.CreateObject("Canvas");
+    canvas.AddComponent<rt::Canvas>();
+    canvas.AddComponent<rt::RectTransform>();
+    OvrinAds::Init(settings.applicationIdentifier);
+    auto& icon = vd::Tandril::BuildIconAd(canvas);
+    auto* interstitial = vd::Tandril::TandrilInterstitialAd::Create();
+    ASSERT_TRUE(interstitial);
+    for (int i = 0; i < 7 * 60; ++i) {
+      fresh.Step(1.0 / 60);
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (web.inFlight() > 0 && std::chrono::steady_clock::now() < limit)
+        web.Poll();
+    }
+    const size_t asked = Count("/get_ads.php") - before;
+    if (c.retried)
+      EXPECT_EQ(asked, 3u);
+    else
+      EXPECT_EQ(asked, 1u);
+    EXPECT_EQ(static_cast<bool>(OvrinAds::ads->response), c.stored);
+    EXPECT_FALSE(icon.visible());
+    EXPECT_FALSE(icon.currentAd);
+    EXPECT_FALSE(icon.icon->texture);
+    EXPECT_FALSE(interstitial->IsLoaded());
+    EXPECT_EQ(Count("/pictures/"), 0u);
+    EXPECT_TRUE(system.opened.empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// A bare HTTP listener on loopback that keeps the raw head of every request (so the order of
+// headers can be seen) and answers each with one fixed response.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vdtest {
+
+class RawCapture {
+ public:
+  explicit RawCapture(std::string body) : body_(std::move(body)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(listener_, 8);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~RawCapture() {
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
+    thread_.join();
+  }
+  RawCapture(const RawCapture&) = delete;
+  RawCapture& operator=(const RawCapture&) = delete;
+
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::vector<std::string> heads() const {
+    std::lock_guard lock(mutex_);
+    return heads_;
+  }
+
+ private:
+  void Serve() {
+    while (true) {
+      const int client = ::accept(listener_, nullptr, nullptr);
+      if (client < 0) return;
+      std::string head;
+      char buffer[4096];
+      while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::read(client, buffer, sizeof buffer);
+        if (n <= 0) break;
+        head.append(buffer, static_cast<size_t>(n));
+      }
+      {
+        std::lock_guard lock(mutex_);
+        heads_.push_back(head.substr(0, head.find("\r\n\r\n")));
+      }
+      const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                   "Content-Length: " +
+                                   std::to_string(body_.size()) +
+                                   "\r\nConnection: close\r\n\r\n" + body_;
+      [[maybe_unused]] const ssize_t written = ::write(client, response.data(), response.size());
+      ::close(client);
+    }
+  }
+
+  std::string body_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> heads_;
+};
+
+// The header lines of a raw request head, without the request line.
+inline std::vector<std::string> HeaderLines(const std::string& head) {
+  std::vector<std::string> lines;
+  size_t at = head.find("\r\n");
+  while (at != std::string::npos) {
+    const size_t next = head.find("\r\n", at + 2);
+    lines.push_back(head.substr(at + 2, next == std::string::npos ? next : next - at - 2));
+    at = next;
+  }
+  return lines;
+}
+
+}  // namespace vdtest
