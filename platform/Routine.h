@@ -9,6 +9,9 @@
 //   ...  StartRoutine(Blink());
 //
 // Don't give a routine reference parameters or lambda captures that must outlive its first wait.
+// Never write a lambda inside a co_await expression (`co_await rt::WaitUntil([x] {...})`):
+// g++ 12 destroys such a temporary twice. Build the awaiter in a function of its own and
+// co_await its result, as rt::WaitFor does for web transfers.
 #include <exception>
 #include <functional>
 #include <utility>
@@ -88,7 +91,8 @@ inline detail::WaitAwaiter NextFrame() {
 inline detail::WaitAwaiter EndOfFrame() {
   return {{RoutineWait::Kind::EndOfFrame, 0, {}}};
 }
-// Polled once a frame; resumes on the first frame the condition holds.
+// Polled once a frame; resumes on the first frame the condition holds. Call it from a helper
+// function, not with a lambda written in the co_await itself (see the top of this file).
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
   return {{RoutineWait::Kind::Until, 0, std::move(condition)}};
 }

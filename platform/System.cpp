@@ -24,9 +24,9 @@ namespace {
 constexpr size_t kDeviceIdLength = 32;
 
 bool IsDeviceId(std::string_view text) {
-  return text.size() == kDeviceIdLength &&
-         std::all_of(text.begin(), text.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return text.size() == kDeviceIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
 std::string NewDeviceId() {

@@ -192,8 +192,8 @@ struct Web::Impl {
     } else if (status >= 400) {
       W::Finish(t, Describe(t.url(), "HTTP status " + std::to_string(status)));
     } else if (r.picture) {
-      const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(r.body.data()),
-                                   r.body.size());
+      const auto bytes =
+          std::span(reinterpret_cast<const std::uint8_t*>(r.body.data()), r.body.size());
       DecodedPicture decoded = DecodePicture(bytes);
       if (!decoded.picture) {
         W::Finish(t, Describe(t.url(), decoded.error));

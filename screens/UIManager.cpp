@@ -54,6 +54,9 @@ void UIManager::SetShown(const rt::Ref<rt::SceneObject>& panel, bool shown) {
 }
 
 void UIManager::ShowUI(UIType type, bool hideActiveUI) {
+  // A switcher whose scene is closing switches nothing: an enemy removed with the scene would
+  // otherwise stop the clock that the next scene starts with.
+  if (gameObject().removalMarked()) return;
   SetShown(activeUI, !hideActiveUI);
   switch (type) {
     case UIType::Play:

@@ -40,8 +40,8 @@ std::string Substitute(std::string text, std::string_view base) {
 bool IsPlainName(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
   });
 }
 
@@ -58,19 +58,20 @@ std::optional<long long> Number(std::string_view text) {
 
 }  // namespace
 
-std::optional<Fault> ParseFault(std::string_view spec, std::string& error) {
+std::optional<Fault> ParseFault(std::string_view text, std::string& error) {
   Fault fault;
-  if (const size_t at = spec.rfind("@/"); at != std::string_view::npos) {
-    fault.path = std::string(spec.substr(at + 1));
-    spec = spec.substr(0, at);
+  if (const size_t at = text.rfind("@/"); at != std::string_view::npos) {
+    fault.path = std::string(text.substr(at + 1));
+    text = text.substr(0, at);
   }
-  const size_t colon = spec.find(':');
-  const std::string_view kind = spec.substr(0, colon);
-  const std::string_view arg = colon == std::string_view::npos ? "" : spec.substr(colon + 1);
+  const size_t colon = text.find(':');
+  const std::string_view kind = text.substr(0, colon);
+  const std::string_view arg = colon == std::string_view::npos ? "" : text.substr(colon + 1);
   const auto needNumber = [&](long long max) -> std::optional<long long> {
     const auto n = Number(arg);
-    if (!n || *n > max) error = "fault \"" + std::string(kind) + "\" needs a number up to " +
-                                std::to_string(max) + ", got \"" + std::string(arg) + "\"";
+    if (!n || *n > max)
+      error = "fault \"" + std::string(kind) + "\" needs a number up to " + std::to_string(max) +
+              ", got \"" + std::string(arg) + "\"";
     return n && *n <= max ? n : std::nullopt;
   };
   if (kind == "delay") {
@@ -136,22 +137,21 @@ PromoDevServer::~PromoDevServer() {
 
 int PromoDevServer::Listen(const std::string& host, int port) {
   auto server = std::make_unique<httplib::Server>();
-  const int bound = port == 0 ? server->bind_to_any_port(host)
-                              : (server->bind_to_port(host, port) ? port : -1);
+  const int bound =
+      port == 0 ? server->bind_to_any_port(host) : (server->bind_to_port(host, port) ? port : -1);
   if (bound <= 0) return -1;
   {
     std::lock_guard lock(mutex_);
     stopping_ = false;
   }
   const bool ipv6 = host.find(':') != std::string::npos;
-  std::string base =
-      "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(bound);
+  std::string base = "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(bound);
   server->Get(".*", [this, base](const httplib::Request& request, httplib::Response& response) {
     Handle(base, request, response);
   });
   httplib::Server* raw = server.get();
-  listeners_.push_back({std::move(server), std::thread([raw] { raw->listen_after_bind(); }),
-                        std::move(base)});
+  listeners_.push_back(
+      {std::move(server), std::thread([raw] { raw->listen_after_bind(); }), std::move(base)});
   // A stop before the loop runs would be lost and leave it listening for good.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!raw->is_running() && std::chrono::steady_clock::now() < limit)
@@ -219,10 +219,9 @@ std::vector<std::string> PromoDevServer::requests() const {
 
 size_t PromoDevServer::CountRequests(std::string_view pathPrefix) const {
   std::lock_guard lock(mutex_);
-  return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(),
-                                           [&](const std::string& target) {
-                                             return target.starts_with(pathPrefix);
-                                           }));
+  return static_cast<size_t>(
+      std::count_if(requests_.begin(), requests_.end(),
+                    [&](const std::string& target) { return target.starts_with(pathPrefix); }));
 }
 
 std::optional<Fault> PromoDevServer::FaultFor(std::string_view path) const {
@@ -295,12 +294,13 @@ void PromoDevServer::Handle(const std::string& base, const httplib::Request& req
       response.set_header("Location", fault->location);
     } else if (kind == K::Truncate) {
       auto body = std::make_shared<std::string>(std::move(answer.body));
-      response.set_content_provider(
-          body->size(), answer.type, [body](size_t offset, size_t, httplib::DataSink& sink) {
-            const size_t half = body->size() / 2;
-            if (offset < half) sink.write(body->data() + offset, half - offset);
-            return false;  // hangs up before the rest
-          });
+      response.set_content_provider(body->size(), answer.type,
+                                    [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                      const size_t half = body->size() / 2;
+                                      if (offset < half)
+                                        sink.write(body->data() + offset, half - offset);
+                                      return false;  // hangs up before the rest
+                                    });
     } else if (kind == K::Oversize) {
       const size_t total = fault->bytes;
       response.set_chunked_content_provider(
@@ -317,7 +317,9 @@ void PromoDevServer::Handle(const std::string& base, const httplib::Request& req
     std::lock_guard lock(mutex_);
     logger = logger_;
   }
-  if (logger) logger("GET " + request.target + " " + std::to_string(response.status));
+  // httplib fills in 200 after the handler when none was set.
+  const int status = response.status < 0 ? 200 : response.status;
+  if (logger) logger("GET " + request.target + " " + std::to_string(status));
 }
 
 void PromoDevServer::HandleAdmin(const httplib::Request& request, httplib::Response& response) {
@@ -347,7 +349,7 @@ void PromoDevServer::HandleAdmin(const httplib::Request& request, httplib::Respo
     response.set_content(out.dump(2) + "\n", "application/json");
   } else {
     response.status = 404;
-    response.set_content("admin: /dev/fault?set=SPEC, /dev/fault?clear, /dev/reports\n",
+    response.set_content("admin: /dev/fault?set=FAULT, /dev/fault?clear, /dev/reports\n",
                          "text/plain");
   }
 }

@@ -47,7 +47,7 @@ struct Fault {
 
 // "KIND[:ARG][@PATH]", e.g. "status:503@/get_ads.php", "delay:2000", "garbage",
 // "truncate@/pictures/", "broken-picture", "redirect:ftp://x/y@/pictures/", "oversize:3000000".
-std::optional<Fault> ParseFault(std::string_view spec, std::string& error);
+std::optional<Fault> ParseFault(std::string_view text, std::string& error);
 
 struct StatisticsReport {
   std::string action, proCode, publisherID, deviceId, appPackage;

@@ -32,11 +32,11 @@ int main(int argc, char** argv) {
 
   try {
     vd::dev::PromoDevServer server(data);
-    for (const std::string& spec : faults) {
+    for (const std::string& given : faults) {
       std::string error;
-      const auto fault = vd::dev::ParseFault(spec, error);
+      const auto fault = vd::dev::ParseFault(given, error);
       if (!fault) {
-        std::cerr << "--fault " << spec << ": " << error << "\n";
+        std::cerr << "--fault " << given << ": " << error << "\n";
         return 2;
       }
       server.AddFault(*fault);

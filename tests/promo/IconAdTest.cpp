@@ -236,8 +236,9 @@ TEST_F(IconAdTest, StoreLinksEncodeTheIdentifierFromTheFeed) {
   IconAd& d = Display();
   ASSERT_TRUE(RunUntil([&] { return d.visible(); }));
   Tap(d);
-  EXPECT_EQ(system.opened, (std::vector<std::string>{
-                               "https://store.example/store/apps/details?id=com.x%20y%22z%26id%3Devil%23top"}));
+  EXPECT_EQ(system.opened,
+            (std::vector<std::string>{
+                "https://store.example/store/apps/details?id=com.x%20y%22z%26id%3Devil%23top"}));
 }
 
 TEST_F(IconAdTest, DeactivatedDuringARefreshItRefreshesAgainLater) {

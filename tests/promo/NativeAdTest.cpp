@@ -35,9 +35,9 @@ class NativeAdTest : public vdtest::PromoTest {
   std::string Answer(const std::string& img, const std::string& video = "",
                      const std::string& click = "https://ok.example/app",
                      const std::string& msg = "Success") {
-    return nlohmann::json{{"msg", msg},          {"creative_img", img},
-                          {"creative_video", video}, {"click_url", click},
-                          {"creative_type", "image"}, {"pro_code", "P1"}}
+    return nlohmann::json{
+        {"msg", msg},         {"creative_img", img},      {"creative_video", video},
+        {"click_url", click}, {"creative_type", "image"}, {"pro_code", "P1"}}
         .dump();
   }
   std::string Picture() const { return server.base() + "/pictures/farm-native.png"; }
@@ -106,8 +106,9 @@ TEST_F(NativeAdTest, ShowsThePictureReportsTheImpressionAndATapReportsAndOpens) 
   Tap(slot);
   Run(0.1);
   EXPECT_EQ(Actions(), (std::vector<std::string>{"impression PRO-FARM-1", "click PRO-FARM-1"}));
-  EXPECT_EQ(system.opened, (std::vector<std::string>{
-                               "https://play.google.com/store/apps/details?id=com.tandril.farm"}));
+  EXPECT_EQ(
+      system.opened,
+      (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.tandril.farm"}));
   slot.destroy();
   Tap(slot);
   EXPECT_EQ(system.opened.size(), 1u);
@@ -121,10 +122,8 @@ TEST_F(NativeAdTest, TheAnswerDecidesWhetherAndWhatItShows) {
     std::string media;  // the picture address used, when shown
   } cases[] = {
       {"an image address of 6 characters or more", Answer(Picture(), video), true, Picture()},
-      {"a 5-character image falls back to the video address", Answer("abcde", video), true,
-       video},
-      {"\"success\" in lower case is a failure", Answer(Picture(), "", "x", "success"), false,
-       ""},
+      {"a 5-character image falls back to the video address", Answer("abcde", video), true, video},
+      {"\"success\" in lower case is a failure", Answer(Picture(), "", "x", "success"), false, ""},
       {"no msg", R"({"creative_img": "http://x/y.png"})", false, ""},
       {"msg of the wrong kind", R"({"msg": 1, "creative_img": "http://x/y.png"})", false, ""},
       {"not JSON", "Success", false, ""},

@@ -7,8 +7,8 @@
 
 #include "promo/IconAd.h"
 #include "promo/OvrinAds.h"
-#include "promo/TandrilInterstitialAd.h"
 #include "promo/PromoFixture.h"
+#include "promo/TandrilInterstitialAd.h"
 
 namespace {
 
@@ -33,8 +33,9 @@ TEST_F(PromoFeedTest, AsksOnceWithTheExactAddressAndInitTwiceChangesNothing) {
   ASSERT_TRUE(LoadFeed());
   OvrinAds::Init("other.identifier");
   Run(5);
-  EXPECT_EQ(server.requests(), (std::vector<std::string>{
-                                   "/get_ads.php?platform=Android&identifier=com.varandel.lanedefence"}));
+  EXPECT_EQ(server.requests(),
+            (std::vector<std::string>{
+                "/get_ads.php?platform=Android&identifier=com.varandel.lanedefence"}));
   EXPECT_EQ(Provider().identifier, "com.varandel.lanedefence");
   EXPECT_EQ(Provider().gameObject().name, "OvrinAdsProvider");
   EXPECT_EQ(engine.FindObjectsOfType<OvrinAds>().size(), 1u);
@@ -88,8 +89,8 @@ TEST_F(PromoFeedTest, MapsByExactNameAndTakesWrongKindsAsAbsent) {
                           "apps[2].ads[1] is a string, not an object; left out",
                       }));
 
-  const std::string bad[] = {"", "[]", "\"apps\"", "{\"apps\": [", "null", "{} {}",
-                             std::string(100000, '[')};
+  const std::string bad[] = {
+      "", "[]", "\"apps\"", "{\"apps\": [", "null", "{} {}", std::string(100000, '[')};
   for (const std::string& answer : bad) {
     problems.clear();
     EXPECT_FALSE(OvrinResponse::FromJson(answer, problems)) << answer.substr(0, 20);
@@ -97,42 +98,64 @@ TEST_F(PromoFeedTest, MapsByExactNameAndTakesWrongKindsAsAbsent) {
   }
 }
 
-// Each case: a feed, which apps are installed, the screen, and a run of choices from cursor 0.
+// Each case: a feed, which apps are installed, the screen, and a run of choices from cursor 0,
+// written "icon:<expected id>" or "full:<expected id>".
 TEST_F(PromoFeedTest, ChoosesInTurnSkippingInstalledAppsAndFittingTheScreen) {
-  struct Choice {
-    bool icon;
-    std::string expected;
-  };
+  const rt::Vec2 wide{1920, 1080}, square{1080, 1080}, tall{1080, 1920};
   const struct Case {
     std::string name;
     std::vector<FeedApp> apps;
     std::vector<std::string> installed;
-    int width, height;
-    std::vector<Choice> choices;
+    rt::Vec2 screen;
+    std::vector<std::string> choices;
     int queries;  // installed checks the whole run makes
   } cases[] = {
-      {"one app: every choice examines it", {{"com.a"}}, {}, 1920, 1080,
-       {{true, "com.a/button"}, {true, "com.a/button"}, {false, "com.a/landscape"}}, 3},
-      {"two apps alternate", {{"com.a"}, {"com.b"}}, {}, 1920, 1080,
-       {{true, "com.a/button"}, {true, "com.b/button"}, {true, "com.a/button"}}, 3},
-      {"icons and full-screen share the cursor", {{"com.a"}, {"com.b"}}, {}, 1920, 1080,
-       {{true, "com.a/button"}, {false, "com.b/landscape"}, {true, "com.a/button"}}, 3},
-      {"installed apps are skipped", {{"com.a"}, {"com.b"}, {"com.c"}}, {"com.a", "com.b"}, 1920,
-       1080, {{true, "com.c/button"}, {true, "com.c/button"}}, 6},
-      {"all installed: none after examining each once", {{"com.a"}, {"com.b"}},
-       {"com.a", "com.b"}, 1920, 1080, {{true, "none"}, {false, "none"}}, 4},
+      {"one app: every choice examines it",
+       {{"com.a"}},
+       {},
+       wide,
+       {"icon:com.a/button", "icon:com.a/button", "full:com.a/landscape"},
+       3},
+      {"two apps alternate",
+       {{"com.a"}, {"com.b"}},
+       {},
+       wide,
+       {"icon:com.a/button", "icon:com.b/button", "icon:com.a/button"},
+       3},
+      {"icons and full-screen share the cursor",
+       {{"com.a"}, {"com.b"}},
+       {},
+       wide,
+       {"icon:com.a/button", "full:com.b/landscape", "icon:com.a/button"},
+       3},
+      {"installed apps are skipped",
+       {{"com.a"}, {"com.b"}, {"com.c"}},
+       {"com.a", "com.b"},
+       wide,
+       {"icon:com.c/button", "icon:com.c/button"},
+       6},
+      {"all installed: none after examining each once",
+       {{"com.a"}, {"com.b"}},
+       {"com.a", "com.b"},
+       wide,
+       {"icon:none", "full:none"},
+       4},
       {"no button creative: none, and the next call starts after it",
-       {{"com.a", {"landscape"}}, {"com.b"}}, {}, 1920, 1080,
-       {{true, "none"}, {true, "com.b/button"}}, 2},
-      {"a square screen asks for portrait", {{"com.a"}}, {}, 1080, 1080,
-       {{false, "com.a/portrait"}}, 1},
-      {"a wide screen asks for landscape", {{"com.a"}}, {}, 1920, 1080,
-       {{false, "com.a/landscape"}}, 1},
-      {"a tall screen asks for portrait", {{"com.a"}}, {}, 1080, 1920,
-       {{false, "com.a/portrait"}}, 1},
-      {"types match exactly", {{"com.a", {"Button", "landscape "}}}, {}, 1920, 1080,
-       {{true, "none"}, {false, "none"}}, 2},
-      {"an empty feed gives none", {}, {}, 1920, 1080, {{true, "none"}, {false, "none"}}, 0},
+       {{"com.a", {"landscape"}}, {"com.b"}},
+       {},
+       wide,
+       {"icon:none", "icon:com.b/button"},
+       2},
+      {"a square screen asks for portrait", {{"com.a"}}, {}, square, {"full:com.a/portrait"}, 1},
+      {"a wide screen asks for landscape", {{"com.a"}}, {}, wide, {"full:com.a/landscape"}, 1},
+      {"a tall screen asks for portrait", {{"com.a"}}, {}, tall, {"full:com.a/portrait"}, 1},
+      {"types match exactly",
+       {{"com.a", {"Button", "landscape "}}},
+       {},
+       wide,
+       {"icon:none", "full:none"},
+       2},
+      {"an empty feed gives none", {}, {}, wide, {"icon:none", "full:none"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +164,7 @@ TEST_F(PromoFeedTest, ChoosesInTurnSkippingInstalledAppsAndFittingTheScreen) {
     rt::Engine fresh(store);
     web.Attach(fresh);
     fresh.SetSystem(&system);
-    fresh.SetScreenSize(c.width, c.height);
+    fresh.SetScreenSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
     system.installed = c.installed;
     system.installedQueries = 0;
     server.SetFeed(Feed(c.apps));
@@ -153,9 +176,10 @@ TEST_F(PromoFeedTest, ChoosesInTurnSkippingInstalledAppsAndFittingTheScreen) {
     }
     ASSERT_TRUE(OvrinAds::ads->response);
     OvrinAds::ads->adIndex = 0;
-    for (const Choice& choice : c.choices) {
-      const auto ad = choice.icon ? OvrinAds::GetIconAd() : OvrinAds::GetInterstitialAd();
-      EXPECT_EQ(IdOf(ad), choice.expected);
+    for (const std::string& choice : c.choices) {
+      const bool icon = choice.starts_with("icon:");
+      const auto ad = icon ? OvrinAds::GetIconAd() : OvrinAds::GetInterstitialAd();
+      EXPECT_EQ(IdOf(ad), choice.substr(5));
       if (ad) {
         ASSERT_TRUE(ad->app);
         EXPECT_EQ(ad->app->identifier, ad->id->substr(0, ad->id->find('/')));

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <stb_image_write.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
 #include "platform/System.h"
@@ -74,7 +74,8 @@ class PromoTest : public EngineTest {
   // Starts the provider and waits for its feed.
   bool LoadFeed() {
     vd::Tandril::OvrinAds::Init(settings.applicationIdentifier);
-    return RunUntil([] { return vd::Tandril::OvrinAds::ads && vd::Tandril::OvrinAds::ads->response; });
+    return RunUntil(
+        [] { return vd::Tandril::OvrinAds::ads && vd::Tandril::OvrinAds::ads->response; });
   }
 
   size_t Count(std::string_view pathPrefix) const { return server.CountRequests(pathPrefix); }
@@ -84,9 +85,9 @@ class PromoTest : public EngineTest {
       n += line.text.find(text) != std::string::npos;
     return n;
   }
-  void Fault(const std::string& spec) {
+  void Fault(const std::string& text) {
     std::string error;
-    const auto fault = vd::dev::ParseFault(spec, error);
+    const auto fault = vd::dev::ParseFault(text, error);
     ASSERT_TRUE(fault) << error;
     server.AddFault(*fault);
   }

@@ -57,10 +57,10 @@ class RawCapture {
         std::lock_guard lock(mutex_);
         heads_.push_back(head.substr(0, head.find("\r\n\r\n")));
       }
-      const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                   "Content-Length: " +
-                                   std::to_string(body_.size()) +
-                                   "\r\nConnection: close\r\n\r\n" + body_;
+      const std::string response =
+          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+          "Content-Length: " +
+          std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
       [[maybe_unused]] const ssize_t written = ::write(client, response.data(), response.size());
       ::close(client);
     }

@@ -24,9 +24,9 @@ rt::WebTransferRef Finish(rt::Web& web, rt::WebTransferRef transfer) {
 class WebTest : public ::testing::Test {
  protected:
   WebTest() : web(vdtest::TestLimits()) { server.Listen(); }
-  void Fault(const std::string& spec) {
+  void Fault(const std::string& text) {
     std::string error;
-    const auto fault = vd::dev::ParseFault(spec, error);
+    const auto fault = vd::dev::ParseFault(text, error);
     ASSERT_TRUE(fault) << error;
     server.AddFault(*fault);
   }
@@ -128,8 +128,8 @@ TEST_F(WebTest, FollowsFiveRedirectsButNotSix) {
     Fault("redirect:" + base + (i < 5 ? "/five" + std::to_string(i + 1) : "/get_ads.php") +
           "@/five" + std::to_string(i));
   for (int i = 1; i <= 6; ++i)
-    Fault("redirect:" + base + (i < 6 ? "/six" + std::to_string(i + 1) : "/get_ads.php") +
-          "@/six" + std::to_string(i));
+    Fault("redirect:" + base + (i < 6 ? "/six" + std::to_string(i + 1) : "/get_ads.php") + "@/six" +
+          std::to_string(i));
   const auto five = Finish(web, web.Get(base + "/five1"));
   EXPECT_FALSE(five->failed()) << five->error();
   const auto six = Finish(web, web.Get(base + "/six1"));
@@ -152,7 +152,9 @@ TEST_F(WebTest, HeadersGoOutInOrderAndNoValueMayAddHeadersOfItsOwn) {
   const rt::WebHeaders bad[] = {
       {{"x", "1\r\nInjected: 2"}},
       {{"x", "1\nInjected: 2"}},
-      {{"x", std::string("1\0" "2", 3)}},
+      {{"x", std::string("1\0"
+                         "2",
+                         3)}},
       {{"x y", "1"}},
       {{"x:y", "1"}},
       {{"", "1"}},

@@ -217,6 +217,23 @@ class DiskProbe : public rt::Behaviour {
   void OnEnable() override { coinsOnDisk = rt::PrefStore(file).GetInt("coins", -1); }
 };
 
+// Asks for victory when it goes, as an enemy does.
+class VictoryOnRemoval : public rt::Behaviour {
+ public:
+  void OnDestroy() override {
+    if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(UIType::Victory, true);
+  }
+};
+
+TEST_F(UIManagerTest, ClosingSceneLeavesTheClockToTheNextOne) {
+  StartBattle();
+  engine.CreateObject("LastEnemy").AddComponent<VictoryOnRemoval>();
+  engine.LoadScene("PlayScene");  // a restart: the enemy goes with the old scene
+  Frames(1);
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  EXPECT_EQ(ui().ActiveScreenName(), "Play");
+}
+
 TEST(UIManagerVictory, StoresAndFlushesTheCoinsBeforeThePanelShows) {
   vdtest::TempDir dir;
   const auto file = dir.path() / "prefs.sqlite3";
