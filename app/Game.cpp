@@ -3,6 +3,10 @@
 #include <stdexcept>
 
 #include "battle/GameStats.h"
+#include "promo/Builders.h"
+#include "promo/OvrinAds.h"
+#include "promo/PromoSupport.h"
+#include "promo/TandrilInterstitialAd.h"
 #include "scenes/Scenes.h"
 
 namespace vd {
@@ -41,12 +45,27 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   rt::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
   game->engine_ = std::make_unique<rt::Engine>(*game->prefs_, engineOptions);
-  RegisterScenes(*game->engine_, game->content_);
+  rt::Engine& engine = *game->engine_;
+  game->web_ = std::make_unique<rt::Web>();
+  game->web_->Attach(engine);
+  game->system_ = std::make_unique<rt::DesktopSystem>(
+      game->dataFolder_, rt::SplitList(game->settings_.installedApps));
+  engine.SetSystem(game->system_.get());
+  Tandril::UsePromoSettings(game->settings_);
+  Tandril::RegisterPromoTemplates(engine.resources());
+  RegisterScenes(engine, game->content_);
+  if (options.houseAds) {
+    // Until the ad orchestration takes them over, the start-up starts the house ads itself.
+    Tandril::OvrinAds::Init(game->settings_.applicationIdentifier);
+    Tandril::TandrilInterstitialAd::Create();
+  }
   return game;
 }
 
 Game::~Game() {
+  // The engine goes first: its objects may still hold transfers of the web service.
   engine_.reset();
+  web_.reset();
   if (prefs_) prefs_->Flush();  // a clean exit keeps everything
 }
 

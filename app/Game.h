@@ -14,6 +14,8 @@
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"
+#include "platform/System.h"
+#include "platform/Web.h"
 
 namespace vd {
 
@@ -23,6 +25,9 @@ struct GameOptions {
   std::filesystem::path settingsFile = DefaultSettingsFile();
   std::vector<std::string> overrides;  // "key=value"
   std::filesystem::path contentDir = DefaultContentDir();
+  // Start the house ads (the promotion feed and the prepared full-screen ad). Off in headless
+  // runs unless asked for: their results arrive when the network says, not on a fixed frame.
+  bool houseAds = false;
 };
 
 class Game {
@@ -51,6 +56,8 @@ class Game {
   std::filesystem::path dataFolder_;
   std::optional<rt::DataFolderLock> lock_;
   std::unique_ptr<rt::PrefStore> prefs_;
+  std::unique_ptr<rt::Web> web_;
+  std::unique_ptr<rt::DesktopSystem> system_;
   std::unique_ptr<rt::Engine> engine_;
 };
 

@@ -5,7 +5,11 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/Bot.h"
+#include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
+#include "battle/SoldierSpwaner.h"
+#include "battle/Worker.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "screens/UIManager.h"
@@ -13,7 +17,8 @@
 namespace vd {
 
 std::string CurrentScreen(const rt::Engine&) {
-  return UIManager::defaultManager ? "Play" : "";
+  const UIManager* ui = UIManager::defaultManager.get();
+  return ui ? ui->ActiveScreenName() : "";
 }
 
 ScriptPlayer::ScriptPlayer(rt::Engine& engine, Script script, int fps)
@@ -132,8 +137,40 @@ void ScriptPlayer::BeforeFrame() {
 
 namespace {
 
-nlohmann::ordered_json Report(const rt::Engine& engine, const rt::PrefStore& prefs,
-                              const std::string& outcome, int level) {
+// What the player did and how far the battle went, as a player could count it.
+struct BattleCounts {
+  int kills = 0, soldiersBought = 0, workersBought = 0, wave = 0, waves = 0;
+};
+
+BattleCounts CountBattle(Game& game) {
+  BattleCounts c;
+  const rt::Engine& engine = game.engine();
+  if (const auto* spawner = engine.FindObjectOfType<EnemySpawner>(true)) {
+    int total = 0;
+    if (const LevelSpec* level = game.content().Level(GameStats::currentLevel))
+      for (const WaveSpec& w : level->waves)
+        for (int n : w.counts) total += n;
+    c.kills = total - GameStats::enemiesToKill;
+    c.wave = spawner->waveIndex + 1;
+    c.waves = static_cast<int>(spawner->waves.size());
+  }
+  if (const auto* shop = engine.FindObjectOfType<SoldierSpwaner>(true)) {
+    // Every purchase raises that kind's price by 5.
+    const SoldierContent& s = game.content().soldiers;
+    c.soldiersBought = (shop->cost_archer - s.Kind("Archer").price +
+                        shop->cost_rifleman - s.Kind("Rifleman").price +
+                        shop->cost_swordman - s.Kind("Swordman").price +
+                        shop->cost_spearman - s.Kind("Spearman").price) /
+                       5;
+  }
+  c.workersBought = static_cast<int>(engine.FindObjectsOfType<Worker>(true).size());
+  return c;
+}
+
+nlohmann::ordered_json Report(Game& game, const std::string& outcome, int level) {
+  const rt::Engine& engine = game.engine();
+  const rt::PrefStore& prefs = game.prefs();
+  const BattleCounts counts = CountBattle(game);
   nlohmann::ordered_json r;
   r["outcome"] = outcome;
   r["level"] = level;
@@ -148,6 +185,11 @@ nlohmann::ordered_json Report(const rt::Engine& engine, const rt::PrefStore& pre
   r["energy"] = GameStats::energy;
   r["myCoins"] = GameStats::myCoins;
   r["enemiesToKill"] = GameStats::enemiesToKill;
+  r["kills"] = counts.kills;
+  r["soldiersBought"] = counts.soldiersBought;
+  r["workersBought"] = counts.workersBought;
+  r["wave"] = counts.wave;
+  r["waves"] = counts.waves;
   auto& p = r["prefs"] = nlohmann::ordered_json::object();
   for (const auto& [key, value] : prefs.All())
     std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
@@ -182,6 +224,14 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
     return exitCode;
   }
   rt::Engine& engine = game->engine();
+  std::unique_ptr<Bot> bot;
+  if (!options.bot.empty()) {
+    bot = MakeBot(options.bot, engine, error);
+    if (!bot) {
+      errors << error << "\n";
+      return Game::kBadSetup;
+    }
+  }
   game->StartLevel(options.level);
 
   ScriptPlayer player(engine, script ? std::move(*script) : Script{}, options.fps);
@@ -190,13 +240,14 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   std::string outcome = "running";
   while (engine.time().frameCount < maxFrames) {
     player.BeforeFrame();
+    if (bot) bot->BeforeFrame();
     engine.Step(step);
     outcome = Outcome(engine);
     if (outcome != "running") break;
   }
   game->prefs().Flush();
 
-  const std::string text = Report(engine, game->prefs(), outcome, options.level).dump(2) + "\n";
+  const std::string text = Report(*game, outcome, options.level).dump(2) + "\n";
   if (options.report == "-") {
     std::cout << text << std::flush;
   } else {

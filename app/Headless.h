@@ -18,6 +18,7 @@ struct HeadlessOptions {
   int fps = 60;
   int level = 1;
   std::optional<std::filesystem::path> script;
+  std::string bot;  // a built-in player, e.g. "basic"; empty for none
   double maxSeconds = 900;   // simulated
   std::string report = "-";  // a file, or "-" for standard output
 };

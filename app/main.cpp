@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   app.add_option("--seed", options.game.seed, "Seed of the game's random generator");
   app.add_option("--data-dir", dataDir, "Folder of the saved progress");
   app.add_option("--level", options.level, "Level to play")->check(CLI::Range(1, 30));
+  app.add_option("--bot", options.bot, "A built-in player: basic");
   app.add_option("--script", options.script, "Script of player actions")->check(CLI::ExistingFile);
   app.add_option("--max-seconds", options.maxSeconds, "Simulated seconds before the run stops")
       ->check(CLI::PositiveNumber);
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   app.add_option("--set", options.game.overrides, "Override a setting: key=value")
       ->allow_extra_args(false);
   app.add_option("--content", options.game.contentDir, "Folder of the authored content");
+  app.add_flag("--house-ads", options.game.houseAds,
+               "Start the house ads (promotion feed and full-screen ad) in a headless run");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -118,6 +118,20 @@ ContentResult LoadContent(const std::filesystem::path& dir) {
   auto field = JsonReader::LoadFile(fieldFile, result.error);
   if (!field) return result;
   result.error = ReadField(JsonReader::Root(*field, fieldFile.string()), content.field);
+  if (!result.error.empty()) return result;
+  // Each part of the battle reads its own file; the first problem stops the start.
+  auto take = [&result](auto loaded, auto& into) {
+    if (!result.error.empty()) return;
+    if (loaded.content)
+      into = std::move(*loaded.content);
+    else
+      result.error = loaded.error;
+  };
+  take(LoadEnemyContent(dir), content.enemies);
+  take(LoadSoldierContent(dir), content.soldiers);
+  take(LoadDragonContent(dir), content.dragon);
+  take(LoadWorkerContent(dir), content.workers);
+  take(LoadScreensContent(dir), content.screens);
   if (result.error.empty()) result.content = std::move(content);
   return result;
 }

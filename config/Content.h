@@ -8,6 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "config/DragonContent.h"
+#include "config/EnemyContent.h"
+#include "config/ScreensContent.h"
+#include "config/SoldierContent.h"
+#include "config/WorkerContent.h"
 #include "platform/Math.h"
 
 namespace vd {
@@ -49,6 +54,11 @@ struct FieldSpec {
 struct Content {
   std::vector<LevelSpec> levels;  // levels[i] is level i + 1
   FieldSpec field;
+  EnemyContent enemies;
+  SoldierContent soldiers;
+  DragonContent dragon;
+  WorkerContent workers;
+  ScreensContent screens;
 
   const LevelSpec* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;

@@ -1,41 +1,29 @@
+// The battle scene: the field from content/field.json, the level's waves, every unit's
+// template, and the battle's screens.
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
 #include "platform/Log.h"
+#include "scenes/BattlePanels.h"
+#include "scenes/DragonBuilder.h"
+#include "scenes/EnemyTemplates.h"
+#include "scenes/LoaderTemplate.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoldierTemplates.h"
+#include "scenes/WorkerBuilder.h"
 #include "screens/UIManager.h"
 
 namespace vd {
 namespace {
 
-rt::Text& Label(rt::Engine& e, rt::SceneObject& parent, std::string name, rt::Vec2 anchor,
-                rt::Vec2 at, rt::Vec2 size, float fontSize = 40) {
-  auto& o = e.CreateObject(std::move(name), &parent);
-  o.AddComponent<rt::RectTransform>().Place(anchor, at, size);
-  auto& text = o.AddComponent<rt::Text>();
-  text.fontSize = fontSize;
-  text.raycastTarget = false;
-  return text;
-}
+rt::Quat Facing(const Placement& p) { return rt::Quat::Euler(p.euler); }
 
-// A control's object name is the operation it is bound to.
-rt::Button& Control(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string caption,
-                    rt::Vec2 anchor, rt::Vec2 at, rt::Vec2 size) {
-  auto& o = e.CreateObject(std::move(name), &parent);
-  o.AddComponent<rt::RectTransform>().Place(anchor, at, size);
-  o.AddComponent<rt::Image>().sprite = "button";
-  auto& button = o.AddComponent<rt::Button>();
-  auto& caption_ = Label(e, o, "Caption", {0.5f, 0.5f}, {}, size, 36);
-  caption_.text = std::move(caption);
-  return button;
-}
-
-// Until the enemies of the battle exist, a released enemy is a marker on the field.
-rt::Template EnemyMarker(std::string name) {
-  return rt::Template(std::move(name), [](rt::SceneObject& root) {
-    root.tag = "Enemy";
-    root.AddComponent<rt::SphereCollider>().radius = 1;
-  });
+void BuildCamera(rt::Engine& e, const FieldSpec& field) {
+  auto& camera = e.CreateObject("Main Camera");
+  camera.tag = "MainCamera";
+  camera.AddComponent<rt::Camera>().fieldOfView = field.fieldOfView;
+  camera.localPosition = field.camera.position;
+  camera.localRotation = Facing(field.camera);
 }
 
 void BuildWaves(EnemySpawner& spawner, const Content& content) {
@@ -47,63 +35,85 @@ void BuildWaves(EnemySpawner& spawner, const Content& content) {
   for (const WaveSpec& spec : level->waves) {
     Wave wave;
     wave.wait = spec.wait;
-    int* counts[] = {&wave.wolves,    &wave.wolfboss,    &wave.rhinos, &wave.rhinosboss,
-                     &wave.cheetas,   &wave.cheetaboss,  &wave.bears,  &wave.bearboss,
+    int* counts[] = {&wave.wolves,    &wave.wolfboss,   &wave.rhinos, &wave.rhinosboss,
+                     &wave.cheetas,   &wave.cheetaboss, &wave.bears,  &wave.bearboss,
                      &wave.elephants, &wave.elephantboss};
-    for (size_t i = 0; i < spec.counts.size(); ++i)
-      *counts[i] = spec.counts[i];
+    for (size_t i = 0; i < spec.counts.size(); ++i) *counts[i] = spec.counts[i];
     spawner.waves.push_back(wave);
   }
+}
+
+void BuildSpawner(rt::Engine& e, const Content& content) {
+  auto& o = e.CreateObject("EnemySpawner");
+  o.localPosition = content.field.spawner.position;
+  o.localRotation = Facing(content.field.spawner);
+  auto& spawner = o.AddComponent<EnemySpawner>();
+  const EnemyTemplates t = MakeEnemyTemplates(content.enemies);
+  spawner.wolf = t.wolf;
+  spawner.wolfboss = t.wolfboss;
+  spawner.rhino = t.rhino;
+  spawner.rhinoboss = t.rhinoboss;
+  spawner.cheetah = t.cheetah;
+  spawner.cheetahboss = t.cheetahboss;
+  spawner.bear = t.bear;
+  spawner.bearboss = t.bearboss;
+  spawner.elephant = t.elephant;
+  spawner.elephantboss = t.elephantboss;
+  BuildWaves(spawner, content);
+}
+
+// The HUD's counters, the video button and the tower's reload ring.
+rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
+  auto& coins = BuildLabel(e, hud, {"CoinsLabel", "", {{0, 0}, {40, 30}, {320, 60}}, 44});
+  coins.alignment = rt::Text::Align::Left;
+  auto& energy = BuildLabel(e, hud, {"EnergyLabel", "", {{0, 0}, {40, 95}, {320, 60}}, 44});
+  energy.alignment = rt::Text::Align::Left;
+  auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", {{1, 0}, {-40, 30}, {300, 100}}});
+  auto& stats = ui.gameObject().AddComponent<StatsUIController>();
+  stats.coinsLabel = coins;
+  stats.energyLabel = energy;
+  stats.adButton = video.gameObject();
+  video.gameObject().SetActive(false);  // the HUD's timer offers it
+  video.AddListener([s = rt::Ref<StatsUIController>(stats)] {
+    if (s) s->WatchVideo();
+  });
+
+  auto& ring = e.CreateObject("TowerReload", &hud);
+  ring.AddComponent<rt::RectTransform>().Place({0, 0}, {40, 165}, {90, 90});
+  auto& fill = ring.AddComponent<rt::Image>();
+  fill.sprite = "ring";
+  fill.fillMethod = rt::Image::Fill::Radial;
+  fill.raycastTarget = false;
+  return fill;
 }
 
 }  // namespace
 
 void BuildPlayScene(rt::Engine& e, const Content& content) {
-  auto& camera = e.CreateObject("Main Camera");
-  camera.tag = "MainCamera";
-  camera.AddComponent<rt::Camera>();
-  camera.localPosition = {85, 40, 160};
-  camera.localRotation = rt::Quat::Euler(35, 180, 0);
+  const FieldSpec& field = content.field;
+  BuildCamera(e, field);
 
-  auto& canvas = e.CreateObject("Canvas");
-  canvas.AddComponent<rt::Canvas>();
-  auto& hud = e.CreateObject("PlayUI", &canvas);
-  hud.AddComponent<rt::RectTransform>().Stretch();
+  BattlePanels panels = BuildBattlePanels(e, content.screens);
+  rt::SceneObject& hud = *panels.PlayUI;
+  rt::Image& towerReload = BuildCounters(e, hud, *panels.manager);
 
-  auto& coins = Label(e, hud, "CoinsLabel", {0, 0}, {40, 30}, {300, 60});
-  auto& energy = Label(e, hud, "EnergyLabel", {0, 0}, {40, 100}, {300, 60});
-  auto& wave = Label(e, hud, "WaveLabel", {0.5f, 0}, {0, 30}, {900, 60});
-  auto& video = Control(e, hud, "WatchVideo", "Free video", {1, 0}, {-40, 30}, {300, 100});
+  BuildSpawner(e, content);
+  BuildDefeatLine(e, field.defeatLine.position, field.defeatLine.size);
+  BuildMineAndHouse(e, field.mine.position, field.mine.size, field.house.position,
+                    field.house.size);
+  BuildTower(e, content.enemies.tower, field.tower.position, &towerReload);
 
-  auto& managers = e.CreateObject("UIManager");
-  auto& ui = managers.AddComponent<UIManager>();
-  ui.waveTimeLabel = wave;
-  auto& stats = managers.AddComponent<StatsUIController>();
-  stats.coinsLabel = coins;
-  stats.energyLabel = energy;
-  stats.adButton = video.gameObject();
-  video.gameObject().SetActive(false);  // offered by the HUD's timer
-  video.AddListener([s = rt::Ref<StatsUIController>(stats)] {
-    if (s) s->WatchVideo();
-  });
-
-  auto& spawnPoint = e.CreateObject("EnemySpawner");
-  spawnPoint.localPosition = {85, 0, 20};
-  auto& spawner = spawnPoint.AddComponent<EnemySpawner>();
-  spawner.wolf = EnemyMarker("Wolf");
-  spawner.wolfboss = EnemyMarker("WolfBoss");
-  spawner.rhino = EnemyMarker("Rhino");
-  spawner.rhinoboss = EnemyMarker("RhinoBoss");
-  spawner.cheetah = EnemyMarker("Cheetah");
-  spawner.cheetahboss = EnemyMarker("CheetahBoss");
-  spawner.bear = EnemyMarker("Bear");
-  spawner.bearboss = EnemyMarker("BearBoss");
-  spawner.elephant = EnemyMarker("Elephant");
-  spawner.elephantboss = EnemyMarker("ElephantBoss");
-  BuildWaves(spawner, content);
+  BuildSpawnPoints(e, field.slots);
+  BuildSoldierSpawner(e, content.soldiers, MakeSoldierTemplates(content.soldiers),
+                      WorkerTemplate(content.workers), field.barracks, hud);
+  panels.manager->wrkrUI = BuildWorkerPanel(e, content.workers, hud);
+  BuildDragon(e, content.dragon,
+              {field.dragonCage, field.dragonLock, field.dragonT0, field.dragonT1, field.dragonT2},
+              hud);
 }
 
 void RegisterScenes(rt::Engine& engine, const Content& content) {
+  RegisterLoaderTemplate(engine, content.screens);
   engine.AddScene("PlayScene", [&content](rt::Engine& e) { BuildPlayScene(e, content); });
 }
 

@@ -6,6 +6,7 @@
 #include "battle/SpawnPointManager.h"
 #include "battle/StatsUIController.h"
 #include "menus/SceneLoader.h"
+#include "promo/TandrilInterstitialAd.h"
 #include "screens/UIManager.h"
 
 namespace vdtest {
@@ -23,7 +24,8 @@ void ResetGameStatics() {
   vd::SpawnPointManager::_instance = nullptr;
   vd::SceneLoader::sceneToLoad.clear();
   vd::SceneLoader::showad = false;
-  // Each part of the battle adds its own statics here.
+  vd::Tandril::TandrilInterstitialAd::visible = false;
+  // Each part of the game adds its own statics here.
 }
 
 }  // namespace vdtest
