@@ -1,0 +1,154 @@
+// Whole battles through the game's own start-up, played by scripts and by the bot.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/Bot.h"
+#include "app/Game.h"
+#include "app/Headless.h"
+#include "battle/GameStats.h"
+#include "support/GameReset.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using vd::GameStats;
+
+class BattleFlowTest : public ::testing::Test {
+ protected:
+  BattleFlowTest() {
+    vdtest::ResetGameStatics();
+    vd::GameOptions options;
+    options.dataDir = dir.path();
+    options.seed = 11;
+    std::string error;
+    int code = 0;
+    game = vd::Game::Start(options, error, code);
+    if (!game) ADD_FAILURE() << error;
+    game->prefs().SetInt("tutorial", 4);  // a player past the first battle's tutorial
+  }
+  ~BattleFlowTest() override {
+    game.reset();
+    vdtest::ResetGameStatics();
+  }
+  rt::Engine& engine() { return game->engine(); }
+
+  // Plays until the script is over and, if given, `until` (a screen) shows; at most `seconds`.
+  void Play(const std::string& script, double seconds, const std::string& until = "",
+            vd::Bot* bot = nullptr) {
+    auto parsed = vd::ParseScript(script, "test script");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    vd::ScriptPlayer player(engine(), *parsed.script, 60);
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+      player.BeforeFrame();
+      if (bot) bot->BeforeFrame();
+      engine().Step(1.0 / 60);
+      if (player.finished() && (until.empty() || vd::CurrentScreen(engine()) == until)) return;
+    }
+  }
+  std::string Screen() { return vd::CurrentScreen(engine()); }
+
+  vdtest::TempDir dir;
+  std::unique_ptr<vd::Game> game;
+};
+
+TEST_F(BattleFlowTest, NobodyDefendingLosesAndProgressStaysPut) {
+  game->StartLevel(1);
+  Play("", 600, "Defeat");
+  EXPECT_EQ(Screen(), "Defeat");
+  EXPECT_EQ(engine().timeScale(), 0.0f);
+  EXPECT_EQ(game->prefs().GetInt("levels_played"), 0);
+  EXPECT_GT(GameStats::enemiesToKill, 0);
+}
+
+TEST_F(BattleFlowTest, ScriptedPlayerWinsThenNextStartsTheNextLevelRunning) {
+  game->StartLevel(1);
+  // Two workers, then a line of soldiers as the coins come in, never more than the purse holds.
+  Play(R"(wait 1
+          click SpawnLabor
+          click SpawnLabor
+          click SpawnSpearman
+          click SpawnSwordman
+          click SpawnArcher
+          click SpawnRifleman
+          wait 30
+          click SpawnSpearman
+          click SpawnArcher
+          wait 30
+          click SpawnSwordman
+          wait 30
+          click SpawnArcher
+          until Victory 400)",
+       420, "Victory");
+  ASSERT_EQ(Screen(), "Victory");
+  EXPECT_EQ(GameStats::enemiesToKill, 0);
+  EXPECT_EQ(game->prefs().GetInt("levels_played"), 1);
+  EXPECT_GT(GameStats::energy, 0);
+  const int energy = GameStats::energy;
+
+  Play("click Next\nwait 4\n", 4.5);
+  EXPECT_EQ(GameStats::currentLevel, 2);
+  EXPECT_EQ(engine().activeSceneName(), "PlayScene");
+  EXPECT_EQ(Screen(), "Play");
+  EXPECT_EQ(engine().timeScale(), 1.0f);
+  EXPECT_EQ(GameStats::coins, GameStats::StartingCoins(2));
+  EXPECT_EQ(GameStats::energy, energy) << "energy carries over";
+}
+
+TEST_F(BattleFlowTest, PauseFromTheHudAndFromTheBackground) {
+  game->StartLevel(1);
+  Play("wait 3\nclick ShowUI.5\n", 3.2);
+  EXPECT_EQ(Screen(), "Pause");
+  EXPECT_EQ(engine().timeScale(), 0.0f);
+  const double stopped = engine().time().time;
+  Play("wait 5\nclick Resume\n", 5.2);
+  EXPECT_EQ(Screen(), "Play");
+  EXPECT_EQ(engine().timeScale(), 1.0f);
+  EXPECT_NEAR(engine().time().time, stopped, 0.1) << "no game time passed while paused";
+
+  Play("background\nwait 2\nforeground\nwait 1\n", 3.2);
+  EXPECT_EQ(Screen(), "Pause") << "coming back does not resume by itself";
+  Play("click Resume\n", 0.2);
+  EXPECT_EQ(Screen(), "Play");
+}
+
+TEST_F(BattleFlowTest, HomeWithoutAMainMenuSaysSoAndLeavesThePanelUsable) {
+  game->StartLevel(1);
+  Play("wait 2\nclick ShowUI.5\nclick Pause/Home\nwait 3\n", 6);
+  EXPECT_EQ(engine().activeSceneName(), "PlayScene");
+  EXPECT_EQ(Screen(), "Pause");
+  Play("click Resume\n", 0.2);
+  EXPECT_EQ(engine().timeScale(), 1.0f);
+}
+
+TEST_F(BattleFlowTest, BotWinsTheFirstLevel) {
+  std::string error;
+  auto bot = vd::MakeBot("basic", engine(), error);
+  ASSERT_TRUE(bot) << error;
+  game->StartLevel(1);
+  Play("", 600, "Victory", bot.get());
+  EXPECT_EQ(Screen(), "Victory");
+  EXPECT_FALSE(vd::MakeBot("clever", engine(), error));
+  EXPECT_EQ(error, "unknown bot \"clever\" (bots: basic)");
+}
+
+TEST(BrokenContent, StopsTheStartWithTheFileAndPlace) {
+  vdtest::TempDir dir;
+  const auto content = dir.path() / "content";
+  std::filesystem::copy(vd::DefaultContentDir(), content,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(content / "field.json") << R"({"camera": {"position": [0, 0]}})";
+  vd::GameOptions options;
+  options.dataDir = dir.path() / "data";
+  options.contentDir = content;
+  std::string error;
+  int code = 0;
+  EXPECT_FALSE(vd::Game::Start(options, error, code));
+  EXPECT_EQ(code, vd::Game::kBadSetup);
+  EXPECT_NE(error.find("field.json: camera.position: expected a position [x, y, z]"),
+            std::string::npos)
+      << error;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "data")) << "nothing written";
+}
+
+}  // namespace
