@@ -20,6 +20,22 @@ void AskForScreen(UIType type) {
   if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(type, true);
 }
 
+// Every soldier in the scene, wherever it stands. Soldiers come and go only between the
+// enemies' frame steps (purchases arrive with the input, removals at the frame's end), so one
+// gathering serves the whole frame.
+const std::vector<rt::Ref<Soldier>>& SoldiersOnField(rt::Engine& engine) {
+  Enemy::SoldierRoll& roll = Enemy::soldierRoll;
+  const uint64_t frame = engine.time().frameCount;
+  if (roll.engine != &engine || roll.frame != frame) {
+    roll.engine = &engine;
+    roll.frame = frame;
+    roll.soldiers.clear();
+    for (Soldier* s : engine.FindObjectsOfType<Soldier>())
+      roll.soldiers.emplace_back(s);
+  }
+  return roll.soldiers;
+}
+
 }  // namespace
 
 // ---- Enemy ----
@@ -89,13 +105,14 @@ void Enemy::MoveForward() {
 
 void Enemy::FindNearestSoldier() {
   // Despite the name, any soldier on the field, at random.
-  const std::vector<Soldier*> soldiers = engine().FindObjectsOfType<Soldier>();
+  const std::vector<rt::Ref<Soldier>>& soldiers = SoldiersOnField(engine());
   if (soldiers.empty()) return;
-  Soldier* pick = soldiers.size() == 1
-                      ? soldiers.front()
-                      : soldiers[engine().random().Range(0, static_cast<int>(soldiers.size()))];
+  Soldier* pick =
+      soldiers.size() == 1
+          ? soldiers.front().get()
+          : soldiers[engine().random().Range(0, static_cast<int>(soldiers.size()))].get();
   // A fallen soldier is no target; the next frame draws again.
-  if (pick->upgradedHealth > 0) target = pick;
+  if (pick && pick->upgradedHealth > 0) target = pick;
 }
 
 void Enemy::Shoot() {

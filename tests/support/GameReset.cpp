@@ -1,6 +1,7 @@
 #include "support/GameReset.h"
 
 #include "battle/Dragon.h"
+#include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
 #include "battle/SpawnPointManager.h"
@@ -25,6 +26,7 @@ void ResetGameStatics() {
   vd::SceneLoader::sceneToLoad.clear();
   vd::SceneLoader::showad = false;
   vd::Tandril::TandrilInterstitialAd::visible = false;
+  vd::Enemy::soldierRoll = {};
   // Each part of the game adds its own statics here.
 }
 

@@ -1,0 +1,394 @@
+// The battle scene under load, built through the game's own start-up and templates.
+//
+// BM_StressBattleMemory  resident memory of the 2,000-enemy battle (VmRSS / VmHWM).
+// BM_StressBattleFrame   one Engine::Step of a level-30 battle holding N living enemies, 200
+//                        soldiers standing and shooting, their projectiles in flight and 20
+//                        workers walking; N = 200, 500, 1,000, 2,000.
+// BM_WholeBattleBot      level 30 played headless by the basic bot to its end (or 30 simulated
+//                        minutes): simulated seconds per wall second.
+//
+// How the stress battle is kept going while it is measured:
+//  - every enemy and soldier gets a billion hit points (their base health field, before their
+//    Start), so hits land, bars move and energy is paid as usual but nobody dies: no victory,
+//    no falling soldiers, no enemy left without a target;
+//  - the defeat line is removed, so no enemy can end the battle by running through it;
+//  - the scene's EnemySpawner is switched off once the battle is set up, so the number of
+//    living enemies is exactly N throughout (its level-30 waves would add about one a second).
+// Enemies are copies of the spawner's own templates in the proportions of level 30's wave
+// table, spread along the lane; their own Start picks their lateral place. The first 16
+// soldiers take the slots the SpawnPointManager hands out; the rest are placed by hand in rows
+// near the house and finished the way arriving on a slot finishes them (Activate, the walk
+// marker and the PlacementController removed). Workers are copies of the worker template.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/Game.h"
+#include "app/Headless.h"
+#include "battle/Dragon.h"
+#include "battle/Enemy.h"
+#include "battle/EnemySpawner.h"
+#include "battle/GameStats.h"
+#include "battle/Soldier.h"
+#include "battle/SoldierSpwaner.h"
+#include "battle/SpawnPointManager.h"
+#include "battle/StatsUIController.h"
+#include "battle/Tower.h"
+#include "battle/Worker.h"
+#include "menus/SceneLoader.h"
+#include "platform/Log.h"
+#include "promo/TandrilInterstitialAd.h"
+#include "screens/UIManager.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kLevel = 30;
+constexpr int kSoldiers = 200;
+constexpr int kWorkers = 20;
+constexpr int kHuge = 1'000'000'000;  // hit points nobody gets through in a benchmark
+constexpr int kMeasuredFrames = 600;  // ten simulated seconds, the same window for every N
+// Seconds played before measuring: at 5 most enemies are still running at the soldiers (about a
+// third shoot); at 30 nearly all of them stand in range and shoot.
+constexpr int kAdvancing = 5;
+constexpr int kEngaged = 30;
+constexpr int kSampleEvery = 60;  // frames between looks at what the battle holds
+constexpr double kCapSeconds = 30 * 60;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "varandel-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The game keeps process-wide statics; each run starts from the values a fresh process has.
+void ResetGameStatics() {
+  vd::GameStats::Reset();
+  vd::EnemySpawner::enemies.clear();
+  vd::StatsUIController::instance = nullptr;
+  vd::UIManager::defaultManager = nullptr;
+  vd::Dragon::emnies.clear();
+  vd::Dragon_Move::checkToStart = false;
+  vd::Dragon_Move::v = 0;
+  vd::Dragon_Move::u = 0;
+  vd::Dragon_Move::blTrip = false;
+  vd::SpawnPointManager::_instance = nullptr;
+  vd::SceneLoader::sceneToLoad.clear();
+  vd::SceneLoader::showad = false;
+  vd::Tandril::TandrilInterstitialAd::visible = false;
+}
+
+// A game with its data folder in a fresh temporary directory, past the tutorial, the battle
+// of level 30 loaded.
+struct Session {
+  TempFolder folder;
+  std::unique_ptr<vd::Game> game;
+
+  explicit Session(uint64_t seed) {
+    ResetGameStatics();
+    vd::GameOptions options;
+    options.dataDir = folder.path();
+    options.seed = seed;
+    std::string error;
+    int code = 0;
+    game = vd::Game::Start(options, error, code);
+    if (!game) throw std::runtime_error("the game did not start: " + error);
+    game->prefs().SetInt("tutorial", 4);
+    game->StartLevel(kLevel);
+    engine().Step(kFrame);  // the scene switch happens at the end of this frame
+    if (engine().activeSceneName() != "PlayScene" || vd::CurrentScreen(engine()) != "Play")
+      throw std::runtime_error("the battle scene did not come up");
+  }
+  ~Session() {
+    game.reset();  // before the folder goes: the store and the lock live in it
+    ResetGameStatics();
+  }
+  rt::Engine& engine() { return game->engine(); }
+};
+
+// Level 30's enemy mix, by the spawner's own table: kind k comes as often as its share of all
+// the level's enemies.
+struct EnemyKind {
+  int vd::Wave::*count;
+  rt::Template vd::EnemySpawner::*prefab;
+};
+constexpr std::array<EnemyKind, 10> kKinds = {{
+    {&vd::Wave::wolves, &vd::EnemySpawner::wolf},
+    {&vd::Wave::wolfboss, &vd::EnemySpawner::wolfboss},
+    {&vd::Wave::rhinos, &vd::EnemySpawner::rhino},
+    {&vd::Wave::rhinosboss, &vd::EnemySpawner::rhinoboss},
+    {&vd::Wave::cheetas, &vd::EnemySpawner::cheetah},
+    {&vd::Wave::cheetaboss, &vd::EnemySpawner::cheetahboss},
+    {&vd::Wave::bears, &vd::EnemySpawner::bear},
+    {&vd::Wave::bearboss, &vd::EnemySpawner::bearboss},
+    {&vd::Wave::elephants, &vd::EnemySpawner::elephant},
+    {&vd::Wave::elephantboss, &vd::EnemySpawner::elephantboss},
+}};
+
+// Smooth weighted round robin: deterministic, and every prefix of the sequence keeps the mix.
+class KindSequence {
+ public:
+  explicit KindSequence(const std::vector<vd::Wave>& waves) {
+    for (const vd::Wave& w : waves)
+      for (size_t k = 0; k < kKinds.size(); ++k)
+        weight_[k] += w.*(kKinds[k].count);
+    for (int w : weight_)
+      total_ += w;
+  }
+  size_t Next() {
+    size_t pick = 0;
+    for (size_t k = 0; k < kKinds.size(); ++k) {
+      credit_[k] += weight_[k];
+      if (credit_[k] > credit_[pick]) pick = k;
+    }
+    credit_[pick] -= total_;
+    return pick;
+  }
+  bool empty() const { return total_ == 0; }
+
+ private:
+  std::array<int, 10> weight_{}, credit_{};
+  int total_ = 0;
+};
+
+// Builds the stress battle on a fresh level-30 scene.
+void BuildStressBattle(Session& s, int enemyCount, int warmupFrames) {
+  rt::Engine& e = s.engine();
+  auto* spawner = e.FindObjectOfType<vd::EnemySpawner>(true);
+  auto* shop = e.FindObjectOfType<vd::SoldierSpwaner>(true);
+  auto* manager = vd::SpawnPointManager::defaultManager();
+  if (!spawner || !shop || !manager) throw std::runtime_error("the battle scene lacks its units");
+  KindSequence kinds(spawner->waves);
+  if (kinds.empty()) throw std::runtime_error("level 30 has no waves");
+  spawner->SetEnabled(false);
+  if (rt::SceneObject* line = e.Find("DefeatTrigger")) e.Destroy(*line);
+
+  // Along the lane from near the spawner to just short of the soldiers' reach.
+  const rt::SceneObject& spawnAt = spawner->gameObject();
+  const rt::Vec3 origin = spawnAt.position();
+  for (int i = 0; i < enemyCount; ++i) {
+    const rt::Template& prefab = spawner->*(kKinds[kinds.Next()].prefab);
+    const float z = 50 + 65 * (static_cast<float>(i) + 0.5f) / static_cast<float>(enemyCount);
+    rt::SceneObject& o =
+        e.Instantiate(prefab, {origin.x, origin.y, origin.z + z}, spawnAt.rotation());
+    o.GetComponent<vd::Enemy>()->health = kHuge;
+  }
+
+  // Soldiers as a purchase makes them, at the barracks, the four kinds in turn.
+  const rt::Template* kindsOfSoldier[] = {&shop->archer, &shop->rifleman, &shop->swordman,
+                                          &shop->spearman};
+  const rt::SceneObject& barracks = shop->gameObject();
+  std::vector<vd::Soldier*> soldiers;
+  for (int i = 0; i < kSoldiers; ++i) {
+    rt::SceneObject& o =
+        e.Instantiate(*kindsOfSoldier[i % 4], barracks.position(), barracks.rotation());
+    auto* soldier = o.GetComponent<vd::Soldier>();
+    soldier->health = kHuge;
+    soldiers.push_back(soldier);
+  }
+  for (int i = 0; i < kWorkers; ++i)
+    e.Instantiate(shop->labor, barracks.position(), barracks.rotation());
+
+  e.Step(kFrame);  // every Start: slots handed out, the rest queued for one
+
+  // The ones with a slot stand on it and arrive in their next frame; the others stand in rows
+  // before the house and are finished as an arrival finishes a soldier.
+  constexpr int kPerRow = 24;
+  int placed = 0;
+  for (vd::Soldier* soldier : soldiers) {
+    rt::SceneObject& o = soldier->gameObject();
+    if (vd::SpawnPoint* slot = soldier->targetPoint.get()) {
+      o.SetPosition(
+          {slot->gameObject().position().x, o.position().y, slot->gameObject().position().z});
+      continue;
+    }
+    const int row = placed / kPerRow, column = placed % kPerRow;
+    ++placed;
+    o.SetPosition({63.0f + 2.0f * static_cast<float>(column), o.position().y,
+                   134.0f + 2.0f * static_cast<float>(row)});
+    if (auto* walker = o.GetComponent<vd::PlacementController>()) {
+      if (walker->khaanak) e.Destroy(*walker->khaanak);
+      e.Destroy(*walker);
+    }
+    soldier->Activate();
+  }
+  manager->pendingSoldiers.clear();  // all of them have their place now
+
+  for (int i = 0; i < warmupFrames; ++i)
+    e.Step(kFrame);
+}
+
+// What the battle holds at one moment, counted the way a player would see it.
+struct Census {
+  double enemies = 0, enemiesAttacking = 0, soldiersAttacking = 0, enemyShots = 0, soldierShots = 0,
+         workers = 0, contacts = 0, objects = 0;
+
+  void Add(rt::Engine& e) {
+    for (const auto& o : e.objects()) {
+      if (o->removalMarked()) continue;
+      if (const auto* enemy = o->GetComponent<vd::Enemy>()) {
+        ++enemies;
+        if (enemy->animator && enemy->animator->currentState() == "attack") ++enemiesAttacking;
+      } else if (const auto* soldier = o->GetComponent<vd::Soldier>()) {
+        if (soldier->target && !o->GetComponent<vd::PlacementController>()) ++soldiersAttacking;
+      } else if (o->GetComponent<vd::EnemyBullet>()) {
+        ++enemyShots;
+      } else if (o->GetComponent<vd::Bullet>()) {
+        ++soldierShots;  // the tower's among them
+      } else if (o->GetComponent<vd::Worker>()) {
+        ++workers;
+      }
+    }
+    contacts += static_cast<double>(e.physics().contactCount());
+    objects += static_cast<double>(e.objects().size());
+  }
+};
+
+double StatusKiB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::strtod(line.c_str() + key.size(), nullptr);
+  return -1;
+}
+
+void BM_StressBattleMemory(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double before = 0, built = 0, engaged = 0, peak = 0;
+  for (auto _ : state) {
+    before = StatusKiB("VmRSS");
+    Session s(1);
+    BuildStressBattle(s, n, kAdvancing * 60);
+    built = StatusKiB("VmRSS");
+    for (int i = kAdvancing * 60; i < kEngaged * 60; ++i)
+      s.engine().Step(kFrame);
+    engaged = StatusKiB("VmRSS");
+    peak = StatusKiB("VmHWM");
+  }
+  state.counters["enemies"] = n;
+  state.counters["VmRSS_MB_before"] = before / 1024;
+  state.counters["VmRSS_MB_built"] = built / 1024;
+  state.counters["VmRSS_MB_engaged"] = engaged / 1024;
+  state.counters["VmHWM_MB"] = peak / 1024;
+}
+// First in the file, so in a full run the peak is this battle's and not a later one's.
+BENCHMARK(BM_StressBattleMemory)->Arg(2'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StressBattleFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Session s(1);
+  BuildStressBattle(s, n, static_cast<int>(state.range(1)) * 60);
+  rt::Engine& e = s.engine();
+  Census census;
+  int samples = 0, frame = 0;
+  for (auto _ : state) {
+    e.Step(kFrame);
+    if (++frame % kSampleEvery == 0) {
+      state.PauseTiming();
+      census.Add(e);
+      ++samples;
+      state.ResumeTiming();
+    }
+  }
+  using C = benchmark::Counter;
+  const double k = samples > 0 ? 1.0 / samples : 0;
+  state.counters["enemies"] = n;
+  state.counters["ns_per_enemy"] = C(n, C::kIsIterationInvariantRate | C::kInvert);
+  state.counters["alive_enemies"] = census.enemies * k;
+  state.counters["enemies_attacking"] = census.enemiesAttacking * k;
+  state.counters["soldiers_attacking"] = census.soldiersAttacking * k;
+  state.counters["enemy_shots"] = census.enemyShots * k;
+  state.counters["soldier_shots"] = census.soldierShots * k;
+  state.counters["workers"] = census.workers * k;
+  state.counters["contacts"] = census.contacts * k;
+  state.counters["objects"] = census.objects * k;
+  state.counters["still_playing"] = vd::CurrentScreen(e) == "Play" ? 1 : 0;
+}
+BENCHMARK(BM_StressBattleFrame)
+    ->ArgNames({"enemies", "after_s"})
+    ->ArgsProduct({{200, 500, 1'000, 2'000}, {kAdvancing, kEngaged}})
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_WholeBattleBot(benchmark::State& state) {
+  std::string outcome = "running";
+  double frames = 0, gameSeconds = 0, wall = 0, kills = 0, wave = 0;
+  for (auto _ : state) {
+    Session s(1);
+    rt::Engine& e = s.engine();
+    std::string error;
+    std::unique_ptr<vd::Bot> bot = vd::MakeBot("basic", e, error);
+    if (!bot) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    int total = 0;
+    if (const vd::LevelSpec* level = s.game->content().Level(kLevel))
+      for (const vd::WaveSpec& w : level->waves)
+        for (int c : w.counts)
+          total += c;
+    const auto maxFrames = static_cast<uint64_t>(kCapSeconds / kFrame + 0.5);
+    const auto start = std::chrono::steady_clock::now();
+    outcome = "running";
+    while (e.time().frameCount < maxFrames) {
+      bot->BeforeFrame();
+      e.Step(kFrame);
+      const std::string screen = vd::CurrentScreen(e);
+      if (screen == "Victory" || screen == "Defeat") {
+        outcome = screen;
+        break;
+      }
+    }
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(wall);
+    frames = static_cast<double>(e.time().frameCount);
+    gameSeconds = e.time().time;
+    kills = total - vd::GameStats::enemiesToKill;
+    if (const auto* spawner = e.FindObjectOfType<vd::EnemySpawner>(true))
+      wave = spawner->waveIndex + 1;
+  }
+  state.counters["simulated_s"] = frames * kFrame;
+  state.counters["game_s"] = gameSeconds;
+  state.counters["x_real_time"] = frames * kFrame / wall;
+  state.counters["victory"] = outcome == "Victory" ? 1 : 0;
+  state.counters["kills"] = kills;
+  state.counters["wave"] = wave;
+  state.SetLabel(outcome);
+}
+BENCHMARK(BM_WholeBattleBot)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Workers log their stats at every start; the lines would only interleave with the table.
+  rt::Log::SetMinimumLevel(rt::LogLevel::Error);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
