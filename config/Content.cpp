@@ -132,6 +132,9 @@ ContentResult LoadContent(const std::filesystem::path& dir) {
   take(LoadDragonContent(dir), content.dragon);
   take(LoadWorkerContent(dir), content.workers);
   take(LoadScreensContent(dir), content.screens);
+  take(LoadTutorialContent(dir), content.tutorial);
+  take(LoadUpgradeContent(dir), content.upgrades);
+  take(LoadControlsContent(dir), content.controls);
   if (result.error.empty()) result.content = std::move(content);
   return result;
 }

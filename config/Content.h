@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "config/ControlsContent.h"
 #include "config/DragonContent.h"
 #include "config/EnemyContent.h"
 #include "config/ScreensContent.h"
 #include "config/SoldierContent.h"
+#include "config/TutorialContent.h"
+#include "config/UpgradeContent.h"
 #include "config/WorkerContent.h"
 #include "platform/Math.h"
 
@@ -59,6 +62,9 @@ struct Content {
   DragonContent dragon;
   WorkerContent workers;
   ScreensContent screens;
+  TutorialContent tutorial;
+  UpgradeContent upgrades;
+  ControlsContent controls;
 
   const LevelSpec* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;

@@ -4,6 +4,7 @@
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
 #include "platform/Log.h"
+#include "scenes/BattleExtras.h"
 #include "scenes/BattlePanels.h"
 #include "scenes/DragonBuilder.h"
 #include "scenes/EnemyTemplates.h"
@@ -110,6 +111,9 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildDragon(e, content.dragon,
               {field.dragonCage, field.dragonLock, field.dragonT0, field.dragonT1, field.dragonT2},
               hud);
+  BuildUpgradeScreen(e, content.upgrades, panels);
+  BuildBattleControls(e, content.controls, panels);
+  BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
 }
 
 void RegisterScenes(rt::Engine& engine, const Content& content) {

@@ -1,0 +1,7 @@
+#include "config/UpgradeContent.h"
+
+namespace vd {
+
+UpgradeContentResult LoadUpgradeContent(const std::filesystem::path&) { return {UpgradeContent{}, {}}; }
+
+}  // namespace vd

@@ -1,0 +1,7 @@
+#include "scenes/BattleExtras.h"
+
+namespace vd {
+
+void BuildBattleControls(rt::Engine&, const ControlsContent&, BattlePanels&) {}
+
+}  // namespace vd

@@ -1,0 +1,19 @@
+#pragma once
+// Builders of the battle scene's guided first battle, upgrade screen and small controls.
+#include "config/ControlsContent.h"
+#include "config/TutorialContent.h"
+#include "config/UpgradeContent.h"
+#include "platform/Engine.h"
+#include "scenes/BattlePanels.h"
+
+namespace vd {
+
+// The tutorial overlay over the HUD.
+void BuildTutorial(rt::Engine& engine, const TutorialContent& content, BattlePanels& panels);
+// The upgrade screen inside the UpgradeUI panel.
+void BuildUpgradeScreen(rt::Engine& engine, const UpgradeContent& content, BattlePanels& panels);
+// The camera's glide and zoom, the drag panel, fast-forward, the interface sounds and the
+// developer aids.
+void BuildBattleControls(rt::Engine& engine, const ControlsContent& content, BattlePanels& panels);
+
+}  // namespace vd

@@ -1,0 +1,7 @@
+#include "scenes/BattleExtras.h"
+
+namespace vd {
+
+void BuildUpgradeScreen(rt::Engine&, const UpgradeContent&, BattlePanels&) {}
+
+}  // namespace vd
