@@ -268,10 +268,16 @@ void Physics::Step() {
     DeliverEnter(*a, *b, false);
     DeliverEnter(*b, *a, false);
   }
+  // A contact's callbacks may switch colliders off or remove objects; from then on those take
+  // part in no more contacts of this step either.
+  auto takesPart = [](const Collider* c) {
+    return c && c->isActiveAndEnabled() && !c->removalMarked() &&
+           !c->gameObject().removalMarked();
+  };
   for (uint64_t key : entered) {
     Collider* a = collider(static_cast<uint32_t>(key >> 32));
     Collider* b = collider(static_cast<uint32_t>(key));
-    if (!a || !b) continue;
+    if (!takesPart(a) || !takesPart(b)) continue;
     DeliverEnter(*a, *b, true);
     DeliverEnter(*b, *a, true);
   }

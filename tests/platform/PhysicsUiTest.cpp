@@ -58,6 +58,25 @@ TEST_F(PhysicsTest, SwitchedOffOrRemovedColliderSendsNoExit) {
   EXPECT_EQ(engine.physics().contactCount(), 0u);
 }
 
+// Removes itself on its first contact, as a projectile does.
+class OneHit : public rt::Behaviour {
+ public:
+  int hits = 0;
+  void OnTriggerEnter(rt::Collider&) override {
+    ++hits;
+    engine().Destroy(gameObject());
+  }
+};
+
+TEST_F(PhysicsTest, ObjectRemovedByAContactTakesPartInNoMoreContactsThatStep) {
+  auto& bolt = Sphere("bolt", {0, 0, 0});
+  auto& hit = bolt.AddComponent<OneHit>();
+  Sphere("first", {0.4f, 0, 0});
+  Sphere("second", {-0.4f, 0, 0});
+  Frames(1);
+  EXPECT_EQ(hit.hits, 1);
+}
+
 TEST_F(PhysicsTest, TurnedBoxesTouchOnlyWhereTheyReallyOverlap) {
   // Two boxes whose axis-aligned bounds overlap, but which a 45 degree turn keeps apart.
   auto& a = engine.CreateObject("a");
