@@ -128,6 +128,14 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
   if (wasActive != activeInHierarchy_) engine_->ActivationChanged(*this);
 }
 
+void SceneObject::SetSiblingIndex(size_t index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  std::erase(siblings, this);
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())),
+                  this);
+}
+
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
   for (auto* child : children_)
     if (child->name == childName && !child->removalMarked_) return child;

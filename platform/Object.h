@@ -204,6 +204,8 @@ class SceneObject : public Living {
   const std::vector<SceneObject*>& children() const { return children_; }
   void SetParent(SceneObject* parent, bool keepWorldPosition = true);
   SceneObject* FindChild(std::string_view childName) const;  // direct children, then deeper
+  // Moves this object among its siblings (0: first, drawn first, so below the others).
+  void SetSiblingIndex(size_t index);
 
   // Transform. Local values are relative to the parent; the world ones follow the parents.
   Vec3 localPosition;
