@@ -1,11 +1,27 @@
 #include "battle/EnemySpawner.h"
 
+#include "battle/Enemy.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "screens/UIManager.h"
 
 namespace vd {
+
+Enemy* EnemySpawner::Nearest(rt::Vec3 from, float& distance) {
+  const std::vector<rt::Ref<Enemy>> living = enemies;
+  Enemy* nearest = nullptr;
+  for (const rt::Ref<Enemy>& ref : living) {
+    Enemy* enemy = ref.get();
+    if (!enemy) continue;
+    const float d = rt::Distance(from, enemy->gameObject().position());
+    if (!nearest || d < distance) {
+      nearest = enemy;
+      distance = d;
+    }
+  }
+  return nearest;
+}
 
 void EnemySpawner::Start() {
   // Battle set-up.

@@ -36,6 +36,9 @@ class EnemySpawner : public rt::Behaviour {
  public:
   // The living enemies, in the order they entered the battle.
   static inline std::vector<rt::Ref<Enemy>> enemies;
+  // The living enemy nearest to `from` (3D distance; on a tie the earlier one) and its
+  // distance; null when there is none. Searches a copy, so a death during it changes nothing.
+  static Enemy* Nearest(rt::Vec3 from, float& distance);
 
   rt::Template wolf, wolfboss, rhino, rhinoboss, cheetah, cheetahboss, bear, bearboss, elephant,
       elephantboss;

@@ -109,20 +109,8 @@ void Soldier::Attack() {
 }
 
 void Soldier::FindNearestEnemy() {
-  // A copy: an enemy dying during the search must not disturb it.
-  const std::vector<rt::Ref<Enemy>> enemies = EnemySpawner::enemies;
-  const rt::Vec3 here = gameObject().position();
-  Enemy* nearest = nullptr;
   float best = 0;
-  for (const rt::Ref<Enemy>& ref : enemies) {
-    Enemy* enemy = ref.get();
-    if (!enemy) continue;
-    const float distance = rt::Distance(here, enemy->gameObject().position());
-    if (!nearest || distance < best) {  // strictly nearer: ties keep the earlier enemy
-      nearest = enemy;
-      best = distance;
-    }
-  }
+  Enemy* nearest = EnemySpawner::Nearest(gameObject().position(), best);
   // Range only limits taking a new target; an earlier one is kept even out of range.
   if (nearest && best < static_cast<float>(upgradedAttackRange)) target = nearest;
 }

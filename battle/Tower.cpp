@@ -107,20 +107,8 @@ void Tower::Attack() {
 }
 
 void Tower::FindNearestEnemy() {
-  // A copy: the list may change while we look.
-  const std::vector<rt::Ref<Enemy>> enemies = EnemySpawner::enemies;
-  const rt::Vec3 here = gameObject().position();
-  Enemy* nearest = nullptr;
   float best = 0;
-  for (const rt::Ref<Enemy>& ref : enemies) {
-    Enemy* enemy = ref.get();
-    if (!enemy) continue;
-    const float distance = rt::Distance(here, enemy->gameObject().position());
-    if (!nearest || distance < best) {  // strictly nearer: ties keep the earlier enemy
-      nearest = enemy;
-      best = distance;
-    }
-  }
+  Enemy* nearest = EnemySpawner::Nearest(gameObject().position(), best);
   // Never cleared here: an earlier target stays even out of range.
   if (nearest && best < static_cast<float>(upgradedAttackRange)) target = nearest;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "scenes/UiParts.h"
 
 namespace vd {
 namespace {
@@ -77,27 +78,13 @@ BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const ScreensContent& c
 }  // namespace
 
 rt::Text& BuildLabel(rt::Engine& e, rt::SceneObject& parent, const LabelSpec& spec) {
-  auto& o = e.CreateObject(spec.name, &parent);
-  o.AddComponent<rt::RectTransform>().Place(spec.rect.anchor, spec.rect.position, spec.rect.size);
-  auto& text = o.AddComponent<rt::Text>();
-  text.text = spec.text;
-  text.fontSize = spec.fontSize;
-  text.raycastTarget = false;
-  return text;
+  const RectSpec& r = spec.rect;
+  return UiLabel(e, parent, spec.name, spec.text, r.anchor, r.position, r.size, spec.fontSize);
 }
 
 rt::Button& BuildControl(rt::Engine& e, rt::SceneObject& parent, const ControlSpec& spec) {
-  auto& o = e.CreateObject(spec.name, &parent);
-  o.AddComponent<rt::RectTransform>().Place(spec.rect.anchor, spec.rect.position, spec.rect.size);
-  o.AddComponent<rt::Image>().sprite = "button";
-  auto& button = o.AddComponent<rt::Button>();
-  LabelSpec caption;
-  caption.name = "Caption";
-  caption.text = spec.caption;
-  caption.rect.size = spec.rect.size;
-  caption.fontSize = spec.fontSize;
-  BuildLabel(e, o, caption);
-  return button;
+  const RectSpec& r = spec.rect;
+  return UiControl(e, parent, spec.name, spec.caption, r.anchor, r.position, r.size, spec.fontSize);
 }
 
 BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {

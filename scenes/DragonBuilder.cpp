@@ -5,6 +5,7 @@
 #include "battle/Tower.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
+#include "scenes/UiParts.h"
 
 namespace vd {
 
@@ -30,32 +31,6 @@ rt::Template Effect(const std::string& name) {
   return rt::Template(name, [](rt::SceneObject&) {});
 }
 
-rt::SceneObject& Panel(rt::Engine& e, rt::SceneObject& parent, std::string name, rt::Vec2 anchor,
-                       rt::Vec2 at, rt::Vec2 size) {
-  auto& o = e.CreateObject(std::move(name), &parent);
-  o.AddComponent<rt::RectTransform>().Place(anchor, at, size);
-  return o;
-}
-
-rt::Text& Label(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string text,
-                rt::Vec2 anchor, rt::Vec2 at, rt::Vec2 size, float fontSize = 36) {
-  auto& label = Panel(e, parent, std::move(name), anchor, at, size).AddComponent<rt::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.raycastTarget = false;
-  return label;
-}
-
-// A control's object name is the operation it is bound to.
-rt::Button& Control(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string caption,
-                    rt::Vec2 anchor, rt::Vec2 at, rt::Vec2 size) {
-  auto& o = Panel(e, parent, std::move(name), anchor, at, size);
-  o.AddComponent<rt::Image>().sprite = "button";
-  auto& button = o.AddComponent<rt::Button>();
-  Label(e, o, "Caption", std::move(caption), {0.5f, 0.5f}, {}, size);
-  return button;
-}
-
 // "<head><amount> coins<tail>".
 std::string Coins(std::string_view head, int amount, std::string_view tail = "") {
   std::string text(head);
@@ -78,30 +53,30 @@ Controls BuildControls(rt::Engine& e, const DragonContent& c, rt::SceneObject& h
   canvas.AddComponent<rt::RectTransform>().Stretch();
 
   // The fire control, with its cooldown fill between its look and its caption.
-  auto& fire = Panel(e, canvas, "Shoot", {0, 0.5f}, {40, 0}, {220, 220});
+  auto& fire = UiPanel(e, canvas, "Shoot", {0, 0.5f}, {40, 0}, {220, 220});
   fire.AddComponent<rt::Image>().sprite = "button";
   auto& shoot = fire.AddComponent<rt::Button>();
   shoot.interactable = false;  // until the gate sees the dragon ready
   auto& cooldown =
-      Panel(e, fire, "DragonCooldown", {0.5f, 0.5f}, {}, {200, 200}).AddComponent<rt::Image>();
+      UiPanel(e, fire, "DragonCooldown", {0.5f, 0.5f}, {}, {200, 200}).AddComponent<rt::Image>();
   cooldown.sprite = "cooldown";
   cooldown.fillMethod = rt::Image::Fill::Radial;
   cooldown.fillAmount = 0;
   cooldown.raycastTarget = false;
-  Label(e, fire, "Caption", "Dragon fire", {0.5f, 0.5f}, {}, {220, 60});
+  UiLabel(e, fire, "Caption", "Dragon fire", {0.5f, 0.5f}, {}, {220, 60});
 
   // Above the fire control: after the purchase both show until the next battle.
-  auto& offer = Panel(e, canvas, "DragonOffer", {0, 0.5f}, {40, -250}, {300, 220});
-  Label(e, offer, "Price", Coins("Dragon: ", c.costDragon), {0.5f, 0}, {0, 0}, {300, 60});
-  Control(e, offer, "ShwDrgnUnlkPnl", "Free the dragon", {0.5f, 1}, {0, 0}, {300, 120});
+  auto& offer = UiPanel(e, canvas, "DragonOffer", {0, 0.5f}, {40, -250}, {300, 220});
+  UiLabel(e, offer, "Price", Coins("Dragon: ", c.costDragon), {0.5f, 0}, {0, 0}, {300, 60});
+  UiControl(e, offer, "ShwDrgnUnlkPnl", "Free the dragon", {0.5f, 1}, {0, 0}, {300, 120});
 
   // Above the lock as the camera sees it, so a press on the panel never lands on the lock.
-  auto& panel = Panel(e, canvas, "DrgnUnlkPnl", {0.5f, 0.5f}, {0, -150}, {900, 480});
+  auto& panel = UiPanel(e, canvas, "DrgnUnlkPnl", {0.5f, 0.5f}, {0, -150}, {900, 480});
   panel.AddComponent<rt::Image>().sprite = "panel";
-  Label(e, panel, "Message", Coins("Free the dragon for good for ", c.costDragon, "?"), {0.5f, 0},
-        {0, 60}, {820, 120}, 44);
-  Control(e, panel, "UnlockDragon", "Unlock", {0, 1}, {60, -60}, {340, 120});
-  Control(e, panel, "DrgnUnlkPnl/Close", "Close", {1, 1}, {-60, -60}, {340, 120})
+  UiLabel(e, panel, "Message", Coins("Free the dragon for good for ", c.costDragon, "?"), {0.5f, 0},
+          {0, 60}, {820, 120}, 44);
+  UiControl(e, panel, "UnlockDragon", "Unlock", {0, 1}, {60, -60}, {340, 120});
+  UiControl(e, panel, "DrgnUnlkPnl/Close", "Close", {1, 1}, {-60, -60}, {340, 120})
       .AddListener([p = rt::Ref<rt::SceneObject>(panel)] {
         if (p) p->SetActive(false);
       });

@@ -5,6 +5,7 @@
 
 #include "platform/Physics.h"
 #include "platform/UI.h"
+#include "scenes/UiParts.h"
 
 namespace vd {
 
@@ -17,32 +18,6 @@ void GroundBox(rt::SceneObject& o, rt::Vec3 size) {
   box.center = {0, size.y / 2, 0};
 }
 
-rt::SceneObject& Panel(rt::Engine& e, rt::SceneObject& parent, std::string name, rt::Vec2 anchor,
-                       rt::Vec2 at, rt::Vec2 size) {
-  auto& o = e.CreateObject(std::move(name), &parent);
-  o.AddComponent<rt::RectTransform>().Place(anchor, at, size);
-  return o;
-}
-
-rt::Text& Label(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string text,
-                rt::Vec2 anchor, rt::Vec2 at, rt::Vec2 size, float fontSize = 36) {
-  auto& label = Panel(e, parent, std::move(name), anchor, at, size).AddComponent<rt::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.raycastTarget = false;
-  return label;
-}
-
-// A control's object name is the operation it is bound to.
-rt::Button& Control(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string caption,
-                    rt::Vec2 anchor, rt::Vec2 at, rt::Vec2 size) {
-  auto& o = Panel(e, parent, std::move(name), anchor, at, size);
-  o.AddComponent<rt::Image>().sprite = "button";
-  auto& button = o.AddComponent<rt::Button>();
-  Label(e, o, "Caption", std::move(caption), {0.5f, 0.5f}, {}, size);
-  return button;
-}
-
 struct Row {
   rt::Text* value;  // "2+0.5"
   rt::Text* cost;   // "Energy: 150"
@@ -53,11 +28,11 @@ struct Row {
 Row UpgradeRow(rt::Engine& e, rt::SceneObject& window, std::string_view what, std::string buy,
                float top) {
   const std::string prefix(what);
-  Label(e, window, prefix + "Title", prefix, {0, 0}, {40, top}, {300, 80}).alignment =
+  UiLabel(e, window, prefix + "Title", prefix, {0, 0}, {40, top}, {300, 80}).alignment =
       rt::Text::Align::Left;
-  auto& value = Label(e, window, prefix + "Value", "", {0, 0}, {360, top}, {200, 80});
-  auto& cost = Label(e, window, prefix + "Cost", "", {0, 0}, {570, top}, {220, 80});
-  auto& button = Control(e, window, std::move(buy), "Upgrade", {1, 0}, {-40, top}, {160, 80});
+  auto& value = UiLabel(e, window, prefix + "Value", "", {0, 0}, {360, top}, {200, 80});
+  auto& cost = UiLabel(e, window, prefix + "Cost", "", {0, 0}, {570, top}, {220, 80});
+  auto& button = UiControl(e, window, std::move(buy), "Upgrade", {1, 0}, {-40, top}, {160, 80});
   return {&value, &cost, &button};
 }
 
@@ -97,12 +72,12 @@ rt::Template WorkerTemplate(const WorkerContent& content) {
 
 rt::SceneObject& BuildWorkerPanel(rt::Engine& e, const WorkerContent& c, rt::SceneObject& hud) {
   // Above the dragon's lock as the camera sees it, so a press on the window never taps it.
-  auto& window = Panel(e, hud, "WorkerPanel", {0.5f, 0.5f}, {0, -120}, {1000, 520});
+  auto& window = UiPanel(e, hud, "WorkerPanel", {0.5f, 0.5f}, {0, -120}, {1000, 520});
   window.AddComponent<rt::Image>().sprite = "panel";
-  Label(e, window, "Title", "Workers", {0.5f, 0}, {0, 30}, {600, 80}, 48);
+  UiLabel(e, window, "Title", "Workers", {0.5f, 0}, {0, 30}, {600, 80}, 48);
   const Row speed = UpgradeRow(e, window, "Walk speed", "UpgrdWalkSpeed", 150);
   const Row gold = UpgradeRow(e, window, "Coins per trip", "UpgrdDigCoins", 280);
-  auto& close = Control(e, window, "WorkerPanel/Close", "Close", {0.5f, 1}, {0, -30}, {300, 90});
+  auto& close = UiControl(e, window, "WorkerPanel/Close", "Close", {0.5f, 1}, {0, -30}, {300, 90});
 
   auto& holder = e.CreateObject("WrkerUpgrde");
   auto& panel = holder.AddComponent<WrkerUpgrde>();
@@ -134,7 +109,7 @@ rt::SceneObject& BuildWorkerPanel(rt::Engine& e, const WorkerContent& c, rt::Sce
   close.AddListener([w] {
     if (w) w->SetActive(false);
   });
-  Control(e, hud, "ShowWorkerPanel", "Workers", {1, 0.5f}, {-40, 0}, {260, 110}).AddListener([w] {
+  UiControl(e, hud, "ShowWorkerPanel", "Workers", {1, 0.5f}, {-40, 0}, {260, 110}).AddListener([w] {
     if (w) w->SetActive(true);
   });
   window.SetActive(false);
