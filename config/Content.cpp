@@ -82,28 +82,15 @@ std::string ReadField(const JsonReader& root, FieldSpec& f) {
   return root.error();
 }
 
-std::string ParseJson(std::string_view text, std::string_view source, nlohmann::json& doc) {
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string(source) + ": not JSON: " + e.what();
-  }
-  return {};
-}
-
 }  // namespace
 
 std::string ParseField(std::string_view text, std::string_view source, FieldSpec& out) {
-  nlohmann::json doc;
-  if (auto error = ParseJson(text, source, doc); !error.empty()) return error;
-  return ReadField(JsonReader::Root(doc, std::string(source)), out);
+  return ParseContentText(text, source, out, ReadField);
 }
 
 std::string ParseLevels(std::string_view text, std::string_view source,
                         std::vector<LevelSpec>& out) {
-  nlohmann::json doc;
-  if (auto error = ParseJson(text, source, doc); !error.empty()) return error;
-  return ReadLevels(JsonReader::Root(doc, std::string(source)), out);
+  return ParseContentText(text, source, out, ReadLevels);
 }
 
 ContentResult LoadContent(const std::filesystem::path& dir) {

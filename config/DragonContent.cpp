@@ -71,24 +71,11 @@ std::string Read(const JsonReader& root, DragonContent& out) {
 }  // namespace
 
 std::string ParseDragonContent(std::string_view text, std::string_view source, DragonContent& out) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string(source) + ": not JSON: " + e.what();
-  }
-  return Read(JsonReader::Root(doc, std::string(source)), out);
+  return ParseContentText(text, source, out, Read);
 }
 
 DragonContentResult LoadDragonContent(const std::filesystem::path& dir) {
-  DragonContentResult result;
-  const auto file = dir / "dragon.json";
-  auto doc = JsonReader::LoadFile(file, result.error);
-  if (!doc) return result;
-  DragonContent content;
-  result.error = Read(JsonReader::Root(*doc, file.string()), content);
-  if (result.error.empty()) result.content = std::move(content);
-  return result;
+  return LoadContentFile<DragonContentResult>(dir / "dragon.json", Read);
 }
 
 }  // namespace vd

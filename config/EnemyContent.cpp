@@ -118,17 +118,6 @@ std::string ReadTower(const JsonReader& root, TowerSpec& out) {
 }
 
 template <class Out, class Read>
-std::string ParseText(std::string_view text, std::string_view source, Out& out, Read read) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string(source) + ": not JSON: " + e.what();
-  }
-  return read(JsonReader::Root(doc, std::string(source)), out);
-}
-
-template <class Out, class Read>
 std::string LoadFile(const std::filesystem::path& file, Out& out, Read read) {
   std::string error;
   const auto doc = JsonReader::LoadFile(file, error);
@@ -144,11 +133,11 @@ const EnemyKindSpec& EnemyContent::Kind(std::string_view kind) const {
 }
 
 std::string ParseEnemyKinds(std::string_view text, std::string_view source, EnemyContent& out) {
-  return ParseText(text, source, out, ReadKinds);
+  return ParseContentText(text, source, out, ReadKinds);
 }
 
 std::string ParseTower(std::string_view text, std::string_view source, TowerSpec& out) {
-  return ParseText(text, source, out, ReadTower);
+  return ParseContentText(text, source, out, ReadTower);
 }
 
 EnemyContentResult LoadEnemyContent(const std::filesystem::path& dir) {

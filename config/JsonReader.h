@@ -76,6 +76,31 @@ class JsonReader {
   mutable std::set<std::string, std::less<>> read_;
 };
 
+// The two ways a content file is read, around one `read(const JsonReader& root, T& out)`
+// that returns root.error(): from text (tests) and from a file in the content folder.
+template <class T, class Read>
+std::string ParseContentText(std::string_view text, std::string_view source, T& out, Read read) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    return std::string(source) + ": not JSON: " + e.what();
+  }
+  return read(JsonReader::Root(doc, std::string(source)), out);
+}
+
+// Result is a {std::optional<T> content; std::string error;} pair.
+template <class Result, class Read>
+Result LoadContentFile(const std::filesystem::path& file, Read read) {
+  Result result;
+  const auto doc = JsonReader::LoadFile(file, result.error);
+  if (!doc) return result;
+  typename decltype(result.content)::value_type content{};
+  result.error = read(JsonReader::Root(*doc, file.string()), content);
+  if (result.error.empty()) result.content = std::move(content);
+  return result;
+}
+
 // An animator controller:
 //   {"default": "idle",
 //    "states": [{"name": "shoot", "length": 0.6, "loop": false,

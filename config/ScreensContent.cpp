@@ -159,24 +159,11 @@ const PanelSpec* ScreensContent::Panel(std::string_view panelName) const {
 
 std::string ParseScreensContent(std::string_view text, std::string_view source,
                                 ScreensContent& out) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string(source) + ": not JSON: " + e.what();
-  }
-  return Read(JsonReader::Root(doc, std::string(source)), out);
+  return ParseContentText(text, source, out, Read);
 }
 
 ScreensContentResult LoadScreensContent(const std::filesystem::path& dir) {
-  ScreensContentResult result;
-  const auto file = dir / "screens.json";
-  const auto doc = JsonReader::LoadFile(file, result.error);
-  if (!doc) return result;
-  ScreensContent content;
-  result.error = Read(JsonReader::Root(*doc, file.string()), content);
-  if (result.error.empty()) result.content = std::move(content);
-  return result;
+  return LoadContentFile<ScreensContentResult>(dir / "screens.json", Read);
 }
 
 }  // namespace vd

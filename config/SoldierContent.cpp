@@ -115,24 +115,11 @@ const SoldierKind& SoldierContent::Kind(std::string_view name) const {
 
 std::string ParseSoldierContent(std::string_view text, std::string_view source,
                                 SoldierContent& out) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string(source) + ": not JSON: " + e.what();
-  }
-  return ReadSoldiers(JsonReader::Root(doc, std::string(source)), out);
+  return ParseContentText(text, source, out, ReadSoldiers);
 }
 
 SoldierContentResult LoadSoldierContent(const std::filesystem::path& dir) {
-  SoldierContentResult result;
-  const auto file = dir / "soldiers.json";
-  auto doc = JsonReader::LoadFile(file, result.error);
-  if (!doc) return result;
-  SoldierContent content;
-  result.error = ReadSoldiers(JsonReader::Root(*doc, file.string()), content);
-  if (result.error.empty()) result.content = std::move(content);
-  return result;
+  return LoadContentFile<SoldierContentResult>(dir / "soldiers.json", ReadSoldiers);
 }
 
 }  // namespace vd

@@ -52,24 +52,11 @@ std::string Read(const JsonReader& root, WorkerContent& out) {
 }  // namespace
 
 std::string ParseWorkerContent(std::string_view text, std::string_view source, WorkerContent& out) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string(source) + ": not JSON: " + e.what();
-  }
-  return Read(JsonReader::Root(doc, std::string(source)), out);
+  return ParseContentText(text, source, out, Read);
 }
 
 WorkerContentResult LoadWorkerContent(const std::filesystem::path& dir) {
-  WorkerContentResult result;
-  const auto file = dir / "workers.json";
-  auto doc = JsonReader::LoadFile(file, result.error);
-  if (!doc) return result;
-  WorkerContent content;
-  result.error = Read(JsonReader::Root(*doc, file.string()), content);
-  if (result.error.empty()) result.content = std::move(content);
-  return result;
+  return LoadContentFile<WorkerContentResult>(dir / "workers.json", Read);
 }
 
 }  // namespace vd
