@@ -26,7 +26,12 @@ class BasicBot final : public Bot {
       Press("Shop/Close");
       return;
     }
+    if (screen == "Upgrade") {
+      Press("Upgrade/Close");
+      return;
+    }
     if (screen != "Play") return;
+    if (FollowTutorial()) return;
     if (Usable("Shoot") && Press("Shoot")) return;
     if (workers_ < 2 && Buy("SpawnLabor")) {
       ++workers_;
@@ -36,6 +41,22 @@ class BasicBot final : public Bot {
   }
 
  private:
+  // A first battle: do what the overlay's text asks (its step is what the player reads).
+  bool FollowTutorial() {
+    if (!Control("Tutorial")) return false;
+    if (Control("TutorialDialog")) return Press("StepForward");
+    switch (engine_.prefs().GetInt("tutorial", 0)) {
+      case 0:
+        return Press("SpawnLabor") && (++workers_, true);
+      case 1:
+        return Press("SpawnSwordman");
+      case 2:
+        return Press("ShowUI.3");
+      default:
+        return false;
+    }
+  }
+
   // The kind of enemy most of the field is made of, by the names a player reads off them.
   std::string Threat() const {
     std::map<std::string, int> seen;

@@ -61,20 +61,20 @@ TEST_F(PhysicsTest, SwitchedOffOrRemovedColliderSendsNoExit) {
 // Removes itself on its first contact, as a projectile does.
 class OneHit : public rt::Behaviour {
  public:
-  int hits = 0;
+  int* hits = nullptr;  // outside the object, which is gone once the frame ends
   void OnTriggerEnter(rt::Collider&) override {
-    ++hits;
+    ++*hits;
     engine().Destroy(gameObject());
   }
 };
 
 TEST_F(PhysicsTest, ObjectRemovedByAContactTakesPartInNoMoreContactsThatStep) {
-  auto& bolt = Sphere("bolt", {0, 0, 0});
-  auto& hit = bolt.AddComponent<OneHit>();
+  int hits = 0;
+  Sphere("bolt", {0, 0, 0}).AddComponent<OneHit>().hits = &hits;
   Sphere("first", {0.4f, 0, 0});
   Sphere("second", {-0.4f, 0, 0});
   Frames(1);
-  EXPECT_EQ(hit.hits, 1);
+  EXPECT_EQ(hits, 1);
 }
 
 TEST_F(PhysicsTest, TurnedBoxesTouchOnlyWhereTheyReallyOverlap) {
