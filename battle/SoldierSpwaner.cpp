@@ -4,6 +4,7 @@
 
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
+#include "screens/Tutorial.h"
 #include "screens/UIManager.h"
 
 namespace vd {
@@ -65,7 +66,9 @@ bool SoldierSpwaner::PassesTutorialGate(int allowedStep) const {
   if (step > kLastTutorialStep) return true;
   // During the tutorial only the press its current step asks for goes through; that press is
   // what moves the tutorial on, before the price is tested.
-  return step == allowedStep;
+  if (step != allowedStep) return false;
+  if (Tutorial* tutorial = Tutorial::InScene(engine())) tutorial->StepForward();
+  return true;
 }
 
 bool SoldierSpwaner::CanAfford(int price) const {

@@ -99,6 +99,7 @@ void ResetGameStatics() {
   vd::SceneLoader::sceneToLoad.clear();
   vd::SceneLoader::showad = false;
   vd::Tandril::TandrilInterstitialAd::visible = false;
+  vd::Enemy::soldierRoll = {};
 }
 
 // A game with its data folder in a fresh temporary directory, past the tutorial, the battle
@@ -317,7 +318,7 @@ void BM_StressBattleFrame(benchmark::State& state) {
   using C = benchmark::Counter;
   const double k = samples > 0 ? 1.0 / samples : 0;
   state.counters["enemies"] = n;
-  state.counters["ns_per_enemy"] = C(n, C::kIsIterationInvariantRate | C::kInvert);
+  state.counters["time_per_enemy"] = C(n, C::kIsIterationInvariantRate | C::kInvert);
   state.counters["alive_enemies"] = census.enemies * k;
   state.counters["enemies_attacking"] = census.enemiesAttacking * k;
   state.counters["soldiers_attacking"] = census.soldiersAttacking * k;

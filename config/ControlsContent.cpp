@@ -1,7 +1,97 @@
 #include "config/ControlsContent.h"
 
+#include <array>
+
+#include "config/JsonReader.h"
+
 namespace vd {
 
-ControlsContentResult LoadControlsContent(const std::filesystem::path&) { return {ControlsContent{}, {}}; }
+namespace {
+
+struct NamedAnchor {
+  std::string_view name;
+  rt::Vec2 anchor;
+};
+constexpr std::array<NamedAnchor, 9> kAnchors = {{{"top-left", {0, 0}},
+                                                  {"top", {0.5f, 0}},
+                                                  {"top-right", {1, 0}},
+                                                  {"left", {0, 0.5f}},
+                                                  {"center", {0.5f, 0.5f}},
+                                                  {"right", {1, 0.5f}},
+                                                  {"bottom-left", {0, 1}},
+                                                  {"bottom", {0.5f, 1}},
+                                                  {"bottom-right", {1, 1}}}};
+
+rt::Vec2 ReadAnchor(const JsonReader& r) {
+  const std::string name = r.Text("anchor");
+  for (const NamedAnchor& a : kAnchors)
+    if (a.name == name) return a.anchor;
+  if (r.ok()) {
+    std::string problem = "expected one of";
+    for (const NamedAnchor& a : kAnchors) {
+      problem += a.name == kAnchors[0].name ? " " : ", ";
+      problem += a.name;
+    }
+    r.FailAt("anchor", problem + "; got \"" + name + "\"");
+  }
+  return {};
+}
+
+std::string ReadName(const JsonReader& r, std::string_view key) {
+  std::string name = r.Text(key);
+  if (r.ok() && name.empty()) r.FailAt(key, "expected a name, got empty text");
+  return name;
+}
+
+void ReadControl(const JsonReader& r, ControlSpec& out) {
+  out.caption = r.Text("caption");
+  out.rect.anchor = ReadAnchor(r);
+  out.rect.position = {r.Number("x", -4000, 4000), r.Number("y", -4000, 4000)};
+  out.rect.size = {r.Number("width", 1, 4000), r.Number("height", 1, 4000)};
+  out.fontSize = r.Number("fontSize", 1, 400, out.fontSize);
+  r.Done();
+}
+
+void ReadClips(const JsonReader& r, ControlsContent::Clips& out) {
+  out.buttonClick = ReadName(r, "buttonClick");
+  out.tabClick = ReadName(r, "tabClick");
+  out.animationIn = ReadName(r, "animationIn");
+  out.animationOut = ReadName(r, "animationOut");
+  r.Done();
+}
+
+void ReadScreenshot(const JsonReader& r, ControlsContent::Screenshot& out) {
+  out.enabled = r.Bool("enabled", false);
+  out.quality = r.Int("quality", 1, 5, out.quality);
+  out.path = r.Text("path", "");
+  out.fileName = r.Text("fileName", out.fileName);
+  r.Done();
+}
+
+std::string Read(const JsonReader& root, ControlsContent& out) {
+  const JsonReader drag = root.Object("drag");
+  out.dragSensitivity = drag.Number("sensitivity", 0, 100);
+  drag.Done();
+  ReadControl(root.Object("fastForward"), out.fastForward);
+  ReadClips(root.Object("clips"), out.clips);
+  const JsonReader fps = root.Object("fpsCounter");
+  out.fpsCounter.enabled = fps.Bool("enabled", false);
+  out.fpsCounter.frequency = fps.Number("frequency", 0.05f, 60, out.fpsCounter.frequency);
+  fps.Done();
+  ReadScreenshot(root.Object("screenshot"), out.screenshot);
+  root.Done();
+  return root.error();
+}
+
+}  // namespace
+
+std::string ParseControlsContent(std::string_view text, std::string_view source,
+                                 ControlsContent& out) {
+  return ParseContentText(text, source, out, Read);
+}
+
+ControlsContentResult LoadControlsContent(const std::filesystem::path& dir) {
+  return LoadContentFile<ControlsContentResult>(dir / "controls.json", Read);
+}
 
 }  // namespace vd

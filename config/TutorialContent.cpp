@@ -1,7 +1,60 @@
 #include "config/TutorialContent.h"
 
+#include "config/JsonReader.h"
+
 namespace vd {
 
-TutorialContentResult LoadTutorialContent(const std::filesystem::path&) { return {TutorialContent{}, {}}; }
+namespace {
+
+// Steps 0 to 3 are what the buy buttons, the upgrade button and the dialog wait for.
+constexpr size_t kSteps = 4;
+constexpr float kReach = 4000;  // anchored positions stay on or near the 1920x1080 canvas
+
+TutorialStep ReadStep(const JsonReader& s) {
+  TutorialStep step;
+  step.text = s.Text("text");
+  const JsonReader arrow = s.Object("arrow");
+  step.arrow = {arrow.Number("x", -kReach, kReach), arrow.Number("y", -kReach, kReach)};
+  arrow.Done();
+  s.Done();
+  return step;
+}
+
+std::string Read(const JsonReader& root, TutorialContent& out) {
+  out.forceShow = root.Bool("forceShow", false);
+  out.currentIndex = root.Int("currentIndex", -1, 100, -1);
+  for (const JsonReader& s : root.Objects("steps", kSteps))
+    out.steps.push_back(ReadStep(s));
+  const JsonReader dialog = root.Object("dialog");
+  out.dialogText = dialog.Text("text");
+  out.dialogCaption = dialog.Text("caption");
+  dialog.Done();
+  root.Done();
+  return root.error();
+}
+
+}  // namespace
+
+std::string ParseTutorialContent(std::string_view text, std::string_view source,
+                                 TutorialContent& out) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    return std::string(source) + ": not JSON: " + e.what();
+  }
+  return Read(JsonReader::Root(doc, std::string(source)), out);
+}
+
+TutorialContentResult LoadTutorialContent(const std::filesystem::path& dir) {
+  TutorialContentResult result;
+  const auto file = dir / "tutorial.json";
+  auto doc = JsonReader::LoadFile(file, result.error);
+  if (!doc) return result;
+  TutorialContent content;
+  result.error = Read(JsonReader::Root(*doc, file.string()), content);
+  if (result.error.empty()) result.content = std::move(content);
+  return result;
+}
 
 }  // namespace vd

@@ -4,10 +4,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
 
 namespace vd {
 
-struct TutorialContent {};
+struct TutorialStep {
+  std::string text;
+  rt::Vec2 arrow{};  // the arrow's anchored position, from the centre of the screen (y down)
+};
+
+struct TutorialContent {
+  // Clears the whole store when a battle starts (a developer's fresh start).
+  bool forceShow = false;
+  // The step "shown last" when a battle starts; the battle shows the one after it.
+  int currentIndex = -1;
+  std::vector<TutorialStep> steps;  // at least the four steps 0 to 3
+  std::string dialogText;           // the closing dialog of step 3
+  std::string dialogCaption;        // its control, which ends the tutorial
+};
 
 struct TutorialContentResult {
   std::optional<TutorialContent> content;
@@ -15,5 +31,8 @@ struct TutorialContentResult {
 };
 
 TutorialContentResult LoadTutorialContent(const std::filesystem::path& dir);
+// The same from text; `source` names it in the message. Returns the first problem, "" if none.
+std::string ParseTutorialContent(std::string_view text, std::string_view source,
+                                 TutorialContent& out);
 
 }  // namespace vd

@@ -1,7 +1,92 @@
 #include "config/UpgradeContent.h"
 
+#include "config/JsonReader.h"
+
 namespace vd {
 
-UpgradeContentResult LoadUpgradeContent(const std::filesystem::path&) { return {UpgradeContent{}, {}}; }
+namespace {
+
+// The info panel's picture numbers run from 0 to 21.
+constexpr size_t kPictures = 22;
+
+template <size_t N>
+void ReadCaptions(const JsonReader& r, std::string_view key, std::array<std::string, N>& out) {
+  const std::vector<std::string> names = r.Names(key);
+  if (!r.ok()) return;
+  if (names.size() != N) {
+    std::string problem = "expected ";
+    problem += std::to_string(N) + " captions, got " + std::to_string(names.size());
+    r.FailAt(key, problem);
+    return;
+  }
+  for (size_t i = 0; i < N; ++i)
+    out[i] = names[i];
+}
+
+void ReadImages(const JsonReader& r, std::vector<std::string>& out) {
+  out = r.Names("images");
+  if (!r.ok()) return;
+  if (out.size() < kPictures) {
+    std::string problem = "expected 22 picture names at least (numbers 0 to 21), got ";
+    problem += std::to_string(out.size());
+    r.FailAt("images", problem);
+    return;
+  }
+  for (const std::string& name : out) {
+    if (!name.empty()) continue;
+    r.FailAt("images", "expected picture names, got empty text");
+    return;
+  }
+}
+
+void ReadLayout(const JsonReader& l, UpgradeContent::Layout& out) {
+  out.boxWidth = l.Number("boxWidth", 100, 1920);
+  out.boxHeight = l.Number("boxHeight", 100, 1080);
+  out.tabWidth = l.Number("tabWidth", 10, 1920);
+  out.tabHeight = l.Number("tabHeight", 10, 1080);
+  out.defenceTabsY = l.Number("defenceTabsY", 0, 1080);
+  out.upgradeTabsY = l.Number("upgradeTabsY", 0, 1080);
+  out.pictureSize = l.Number("pictureSize", 10, 1080);
+  out.infoY = l.Number("infoY", 0, 1080);
+  l.Done();
+}
+
+std::string Read(const JsonReader& root, UpgradeContent& out) {
+  const char* const keys[] = {"DragonUpgradeCosts_1", "DragonUpgradeCosts_2",
+                              "DragonUpgradeCosts_3", "DragonUpgradeCosts_4"};
+  for (size_t i = 0; i < out.dragonUpgradeCosts.size(); ++i)
+    out.dragonUpgradeCosts[i] = root.Int(keys[i], 0, 1000000);
+  ReadImages(root, out.images);
+  out.unavailable = root.Text("unavailable");
+  ReadCaptions(root, "defenceTabs", out.defenceTabs);
+  ReadCaptions(root, "upgradeTabs", out.upgradeTabs);
+  ReadLayout(root.Object("layout"), out.layout);
+  root.Done();
+  return root.error();
+}
+
+}  // namespace
+
+std::string ParseUpgradeContent(std::string_view text, std::string_view source,
+                                UpgradeContent& out) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    return std::string(source) + ": not JSON: " + e.what();
+  }
+  return Read(JsonReader::Root(doc, std::string(source)), out);
+}
+
+UpgradeContentResult LoadUpgradeContent(const std::filesystem::path& dir) {
+  UpgradeContentResult result;
+  const auto file = dir / "upgrades.json";
+  auto doc = JsonReader::LoadFile(file, result.error);
+  if (!doc) return result;
+  UpgradeContent content;
+  result.error = Read(JsonReader::Root(*doc, file.string()), content);
+  if (result.error.empty()) result.content = std::move(content);
+  return result;
+}
 
 }  // namespace vd

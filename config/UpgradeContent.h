@@ -1,19 +1,43 @@
 #pragma once
 // Authored values of the battle's upgrades (content/upgrades.json).
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vd {
 
-struct UpgradeContent {};
+struct UpgradeContent {
+  // The dragon's prices in energy, from level 0 to 1 up to level 3 to 4.
+  std::array<int, 4> dragonUpgradeCosts{};
+  // Sprite names of the info panel's pictures, by picture number (22 at least).
+  std::vector<std::string> images;
+  std::string unavailable;  // the title shown for a dragon stat that has nothing to sell
+  std::array<std::string, 6> defenceTabs;  // captions, Archer to Dragon
+  std::array<std::string, 4> upgradeTabs;  // captions, Health to Speed
+  struct Layout {
+    float boxWidth = 1500;
+    float boxHeight = 960;
+    float tabWidth = 220;
+    float tabHeight = 80;
+    float defenceTabsY = 180;
+    float upgradeTabsY = 280;
+    float pictureSize = 220;
+    float infoY = 390;
+  } layout;
+};
 
 struct UpgradeContentResult {
   std::optional<UpgradeContent> content;
   std::string error;
 };
 
+// Reads dir/upgrades.json.
 UpgradeContentResult LoadUpgradeContent(const std::filesystem::path& dir);
+// The same from JSON text; returns the first problem, empty when there is none.
+std::string ParseUpgradeContent(std::string_view text, std::string_view source,
+                                UpgradeContent& out);
 
 }  // namespace vd

@@ -405,6 +405,7 @@ void Engine::ProcessRemovals() {
       if (b->awoken_) b->OnDestroy();
       scheduler_.StopRoutines(b);
       SceneObject& o = b->gameObject();
+      if (b->callbacks_ & kTrigger) --o.contactListeners_;
       DropUpdate(*b);
       std::erase_if(o.behaviours_, [b](const auto& owned) { return owned.get() == b; });
     }
@@ -416,7 +417,8 @@ void Engine::ProcessRemovals() {
   }
   if (updatesHoled_) {
     std::erase(updates_, nullptr);
-    for (size_t i = 0; i < updates_.size(); ++i) updates_[i]->updateSlot_ = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < updates_.size(); ++i)
+      updates_[i]->updateSlot_ = static_cast<uint32_t>(i);
     updatesHoled_ = false;
   }
 }

@@ -86,6 +86,7 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> behaviour, uint32_t callback
   behaviour->object_ = this;
   behaviour->engine_ = engine_;
   behaviour->callbacks_ = callbacks;
+  if (callbacks & kTrigger) ++contactListeners_;
   Behaviour& b = *behaviour;
   behaviours_.push_back(std::move(behaviour));
   engine_->Attached(b);

@@ -96,6 +96,7 @@ enum Callback : uint32_t {
   kPointerUp = 1 << 3,
   kPointerClick = 1 << 4,
   kDrag = 1 << 5,
+  kTrigger = 1 << 6,
 };
 
 class Behaviour : public Living {
@@ -183,6 +184,10 @@ constexpr uint32_t CallbacksOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnDrag), decltype(&Behaviour::OnDrag)> ||
                 !std::is_same_v<decltype(&T::OnBeginDrag), decltype(&Behaviour::OnBeginDrag)>)
     c |= kDrag;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter),
+                                decltype(&Behaviour::OnTriggerEnter)> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), decltype(&Behaviour::OnTriggerExit)>)
+    c |= kTrigger;
   return c;
 }
 
@@ -246,6 +251,8 @@ class SceneObject : public Living {
   int SendMessage(std::string_view operation);
 
   bool removalMarked() const { return removalMarked_; }
+  // Whether any behaviour here hears trigger contacts.
+  bool hearsContacts() const { return contactListeners_ > 0; }
 
  private:
   friend class Engine;
@@ -263,6 +270,7 @@ class SceneObject : public Living {
   bool removalMarked_ = false;
   bool kept_ = false;  // survives scene switches
   bool dead_ = false;  // removal callbacks done; freed at the end of the removal pass
+  int contactListeners_ = 0;
 };
 
 template <class T>

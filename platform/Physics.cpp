@@ -60,14 +60,18 @@ void RadixSort(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
     return;
   }
   uint64_t differ = 0;
-  for (uint64_t k : keys) differ |= k ^ keys[0];
+  for (uint64_t k : keys)
+    differ |= k ^ keys[0];
   scratch.resize(keys.size());
   for (int shift = 0; shift < 64; shift += 8) {
     if (((differ >> shift) & 0xFF) == 0) continue;
     size_t count[257] = {};
-    for (uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
-    for (int d = 1; d <= 256; ++d) count[d] += count[d - 1];
-    for (uint64_t k : keys) scratch[count[(k >> shift) & 0xFF]++] = k;
+    for (uint64_t k : keys)
+      ++count[((k >> shift) & 0xFF) + 1];
+    for (int d = 1; d <= 256; ++d)
+      count[d] += count[d - 1];
+    for (uint64_t k : keys)
+      scratch[count[(k >> shift) & 0xFF]++] = k;
     keys.swap(scratch);
   }
 }
@@ -87,18 +91,20 @@ void Collider::OnDestroy() {
 void Physics::Register(Collider& c) {
   if (c.id_ != 0) return;
   c.id_ = nextId_++;
+  c.slot_ = static_cast<uint32_t>(colliders_.size());
   colliders_.push_back(&c);
   byId_[c.id_] = &c;
 }
 
 void Physics::Unregister(Collider& c) {
   if (c.id_ == 0) return;
-  std::erase(colliders_, &c);
+  // Swap with the last: projectiles come and go every frame. Their contacts simply end at the
+  // next step, which finds no collider for them and sends nothing.
+  Collider* last = colliders_.back();
+  colliders_[c.slot_] = last;
+  last->slot_ = c.slot_;
+  colliders_.pop_back();
   byId_.erase(c.id_);
-  const uint32_t id = c.id_;
-  std::erase_if(contacts_, [id](uint64_t key) {
-    return static_cast<uint32_t>(key >> 32) == id || static_cast<uint32_t>(key) == id;
-  });
   c.id_ = 0;
 }
 
@@ -112,8 +118,12 @@ void Physics::Clear() {
 
 Physics::Body Physics::MakeBody(Collider& c) {
   const SceneObject& o = c.gameObject();
-  Body body{&c, &o, c.id_, c.shape() == Collider::Shape::Sphere, c.isTrigger, {}, {}, o.rotation(),
-            {}, {}};
+  Body body{&c,           &o,
+            c.id_,        c.shape() == Collider::Shape::Sphere,
+            c.isTrigger,  o.hearsContacts(),
+            {},           {},
+            o.rotation(), {},
+            {},           {}};
   const Vec3 scale = Abs(o.localScale);
   body.center = o.position() + body.rotation * Mul(c.center, o.localScale);
   if (body.sphere) {
@@ -123,8 +133,10 @@ Physics::Body Physics::MakeBody(Collider& c) {
     body.aabbMax = body.center + body.halfExtents;
   } else {
     body.halfExtents = Mul(static_cast<BoxCollider&>(c).size, scale) * 0.5f;
-    const Vec3 ax = body.rotation * Vec3::Right(), ay = body.rotation * Vec3::Up(),
-               az = body.rotation * Vec3::Forward();
+    body.axes[0] = body.rotation * Vec3::Right();
+    body.axes[1] = body.rotation * Vec3::Up();
+    body.axes[2] = body.rotation * Vec3::Forward();
+    const Vec3 ax = body.axes[0], ay = body.axes[1], az = body.axes[2];
     const Vec3 h = body.halfExtents;
     const Vec3 extent = Abs(ax) * h.x + Abs(ay) * h.y + Abs(az) * h.z;
     body.aabbMin = body.center - extent;
@@ -154,10 +166,8 @@ bool Physics::Overlap(const Body& a, const Body& b) {
     return (local - nearest).SqrMagnitude() <= r * r;
   }
   // Two turned boxes: separating axis test over the 15 candidate axes.
-  const Vec3 A[3] = {a.rotation * Vec3::Right(), a.rotation * Vec3::Up(),
-                     a.rotation * Vec3::Forward()};
-  const Vec3 B[3] = {b.rotation * Vec3::Right(), b.rotation * Vec3::Up(),
-                     b.rotation * Vec3::Forward()};
+  const Vec3* A = a.axes;
+  const Vec3* B = b.axes;
   const Vec3 t = b.center - a.center;
   auto separated = [&](Vec3 axis) {
     if (axis.SqrMagnitude() < 1e-8f) return false;
@@ -193,7 +203,8 @@ void Physics::Step() {
   auto consider = [&](uint32_t i, uint32_t j) {
     const Body& a = bodies_[i];
     const Body& b = bodies_[j];
-    if (a.object == b.object || (!a.trigger && !b.trigger)) return;
+    // A pair nobody listens to (enemy against enemy) is never a contact worth keeping.
+    if (a.object == b.object || (!a.trigger && !b.trigger) || (!a.listens && !b.listens)) return;
     if (Overlap(a, b)) current_.push_back(PairKey(a.id, b.id));
   };
 
@@ -218,13 +229,17 @@ void Physics::Step() {
   }
 
   size_t buckets = 16;
-  while (buckets < cells_.size()) buckets *= 2;
+  while (buckets < cells_.size())
+    buckets *= 2;
   bucketStart_.assign(buckets + 1, 0);
-  for (const auto& entry : cells_) ++bucketStart_[(Mix(entry.key) & (buckets - 1)) + 1];
-  for (size_t i = 1; i <= buckets; ++i) bucketStart_[i] += bucketStart_[i - 1];
+  for (const auto& entry : cells_)
+    ++bucketStart_[(Mix(entry.key) & (buckets - 1)) + 1];
+  for (size_t i = 1; i <= buckets; ++i)
+    bucketStart_[i] += bucketStart_[i - 1];
   sorted_.resize(cells_.size());
   fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  for (const auto& entry : cells_) sorted_[fill_[Mix(entry.key) & (buckets - 1)]++] = entry;
+  for (const auto& entry : cells_)
+    sorted_[fill_[Mix(entry.key) & (buckets - 1)]++] = entry;
 
   for (size_t bucket = 0; bucket < buckets; ++bucket) {
     const uint32_t begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];
@@ -271,8 +286,7 @@ void Physics::Step() {
   // A contact's callbacks may switch colliders off or remove objects; from then on those take
   // part in no more contacts of this step either.
   auto takesPart = [](const Collider* c) {
-    return c && c->isActiveAndEnabled() && !c->removalMarked() &&
-           !c->gameObject().removalMarked();
+    return c && c->isActiveAndEnabled() && !c->removalMarked() && !c->gameObject().removalMarked();
   };
   for (uint64_t key : entered) {
     Collider* a = collider(static_cast<uint32_t>(key >> 32));
@@ -300,10 +314,13 @@ void Physics::SortByRows() {
   if (cellCount > 4 * static_cast<int64_t>(bodies_.size()) + 1024) return;
   auto slot = [&](const Body& b) { return (b.cellZ - minZ) * width + (b.cellX - minX); };
   bucketStart_.assign(static_cast<size_t>(cellCount) + 1, 0);
-  for (const Body& b : bodies_) ++bucketStart_[static_cast<size_t>(slot(b)) + 1];
-  for (size_t i = 1; i < bucketStart_.size(); ++i) bucketStart_[i] += bucketStart_[i - 1];
+  for (const Body& b : bodies_)
+    ++bucketStart_[static_cast<size_t>(slot(b)) + 1];
+  for (size_t i = 1; i < bucketStart_.size(); ++i)
+    bucketStart_[i] += bucketStart_[i - 1];
   ordered_.resize(bodies_.size());
-  for (const Body& b : bodies_) ordered_[bucketStart_[static_cast<size_t>(slot(b))]++] = b;
+  for (const Body& b : bodies_)
+    ordered_[bucketStart_[static_cast<size_t>(slot(b))]++] = b;
   bodies_.swap(ordered_);
 }
 

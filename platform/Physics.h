@@ -22,7 +22,8 @@ class Collider : public Behaviour {
 
  private:
   friend class Physics;
-  uint32_t id_ = 0;  // registration order; gives contacts a stable order
+  uint32_t id_ = 0;    // registration order; gives contacts a stable order
+  uint32_t slot_ = 0;  // its place in the world's list
 };
 
 class SphereCollider final : public Collider {
@@ -73,9 +74,11 @@ class Physics {
     uint32_t id;
     bool sphere;
     bool trigger;
+    bool listens;  // some behaviour of its object hears contacts
     Vec3 center;
     Vec3 halfExtents;  // box: half size along its axes; sphere: radius on each
     Quat rotation;
+    Vec3 axes[3];  // a box's own axes in the world
     Vec3 aabbMin, aabbMax;
     int cellX = 0, cellZ = 0;  // grid cell of aabbMin
   };

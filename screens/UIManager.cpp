@@ -2,6 +2,7 @@
 
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
+#include "screens/Tutorial.h"
 
 namespace vd {
 
@@ -86,8 +87,9 @@ void UIManager::ShowUI(UIType type, bool hideActiveUI) {
 
 void UIManager::ShowUI(int type) {
   if (type == static_cast<int>(UIType::Upgrade) && engine().prefs().GetInt("tutorial", 0) == 2) {
-    // At the tutorial's upgrade step the button advances the tutorial overlay (its StepForward,
-    // once the overlay is in the battle) instead of opening the upgrade screen.
+    // At the tutorial's upgrade step the button advances the tutorial instead of opening the
+    // upgrade screen.
+    if (Tutorial* tutorial = Tutorial::InScene(engine())) tutorial->StepForward();
     return;
   }
   const bool overHud =

@@ -20,6 +20,12 @@ class ContactLog : public rt::Behaviour {
   }
 };
 
+// Hears contacts without doing anything: pairs of objects nobody listens to are not kept.
+class Hears : public rt::Behaviour {
+ public:
+  void OnTriggerEnter(rt::Collider&) override {}
+};
+
 class PhysicsTest : public EngineTest {
  protected:
   rt::SceneObject& Sphere(const std::string& name, rt::Vec3 at, float radius = 0.5f) {
@@ -98,7 +104,10 @@ TEST_F(PhysicsTest, ManyCollidersFindTheSamePairsAsAllPairs) {
   const int n = 20;
   for (int x = 0; x < n; ++x)
     for (int z = 0; z < n; ++z)
-      Sphere("s", {static_cast<float>(x), 0, static_cast<float>(z)}, 0.6f);
+      Sphere("s", {static_cast<float>(x), 0, static_cast<float>(z)}, 0.6f).AddComponent<Hears>();
+  // Two that overlap but that nobody listens to: no contact is kept for them.
+  Sphere("quiet", {100, 0, 100});
+  Sphere("quiet", {100.5f, 0, 100});
   Frames(1);
   EXPECT_EQ(engine.physics().contactCount(), static_cast<size_t>(2 * n * (n - 1)));
 }

@@ -8,6 +8,8 @@
 #include "battle/StatsUIController.h"
 #include "menus/SceneLoader.h"
 #include "promo/TandrilInterstitialAd.h"
+#include "screens/AudioManager.h"
+#include "screens/SmallControls.h"
 #include "screens/UIManager.h"
 
 namespace vdtest {
@@ -27,6 +29,9 @@ void ResetGameStatics() {
   vd::SceneLoader::showad = false;
   vd::Tandril::TandrilInterstitialAd::visible = false;
   vd::Enemy::soldierRoll = {};
+  vd::AudioManager::_instance = nullptr;
+  vd::BackgroundChecker::RunningInBackground = false;
+  vd::CaptureScreenshot::frameGrabber = nullptr;
   // Each part of the game adds its own statics here.
 }
 

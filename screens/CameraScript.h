@@ -1,0 +1,34 @@
+#pragma once
+// The battle camera's glide towards a target the player drags along the field, and the HUD
+// panel that turns drags into target moves and zoom.
+#include "platform/Engine.h"
+
+namespace vd {
+
+class CameraScript : public rt::Behaviour {
+ public:
+  rt::Ref<rt::Camera> camera;
+  rt::Vec3 targetPosition{};
+
+  static constexpr float kFollowRate = 5;
+
+  void Start() override;
+  void Update() override;
+};
+
+class PanelDragBehavior : public rt::Behaviour {
+ public:
+  float sensitivity = 1;
+  rt::Ref<CameraScript> cameraScript;
+
+  // The target's z range and the zoom's field of view range, in world units and degrees.
+  static constexpr float kMinZ = 160;
+  static constexpr float kMaxZ = 215;
+  static constexpr float kMinFieldOfView = 40;
+  static constexpr float kMaxFieldOfView = 60;
+
+  void Start() override;
+  void OnDrag(rt::PointerEvent& eventData) override;
+};
+
+}  // namespace vd

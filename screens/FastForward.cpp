@@ -1,0 +1,15 @@
+#include "screens/FastForward.h"
+
+namespace vd {
+
+void FastForward::Update() {
+  const float scale = engine().timeScale();
+  if (scale <= 0) return;  // a battle screen has stopped the clock
+  const float dt = engine().time().deltaTime;
+  if (held)
+    engine().SetTimeScale(rt::Lerp(scale, kFastScale, dt / kSpeedUpSeconds));
+  else
+    engine().SetTimeScale(rt::Lerp(scale, kNormalScale, dt));
+}
+
+}  // namespace vd

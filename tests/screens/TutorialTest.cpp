@@ -1,0 +1,307 @@
+// The first battle's guided overlay: its steps, the gates they put on the buttons, the waves held
+// back until it is over, and how a later battle treats a tutorial left half-way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Headless.h"
+#include "battle/Enemy.h"
+#include "battle/EnemySpawner.h"
+#include "battle/GameStats.h"
+#include "battle/Soldier.h"
+#include "battle/Worker.h"
+#include "config/Content.h"
+#include "config/TutorialContent.h"
+#include "platform/Log.h"
+#include "platform/PrefStore.h"
+#include "scenes/BattleExtras.h"
+#include "screens/Tutorial.h"
+#include "support/EngineFixture.h"
+#include "support/GameReset.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using vd::GameStats;
+using vd::Tutorial;
+
+// A whole game on a fresh data folder, as a new player starts it.
+class TutorialBattleTest : public ::testing::Test {
+ protected:
+  TutorialBattleTest() {
+    vdtest::ResetGameStatics();
+    vd::GameOptions options;
+    options.dataDir = dir.path();
+    options.seed = 11;
+    std::string error;
+    int code = 0;
+    game = vd::Game::Start(options, error, code);
+    if (!game) ADD_FAILURE() << error;
+  }
+  ~TutorialBattleTest() override {
+    game.reset();
+    vdtest::ResetGameStatics();
+  }
+  rt::Engine& engine() { return game->engine(); }
+  rt::PrefStore& prefs() { return game->prefs(); }
+
+  void StartBattle() {
+    game->StartLevel(1);
+    Play("", 0.1);
+  }
+  // Plays the script through the event system, then on until `until` shows; at most `seconds`.
+  void Play(const std::string& script, double seconds, const std::string& until = "") {
+    auto parsed = vd::ParseScript(script, "test script");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    vd::ScriptPlayer player(engine(), *parsed.script, 60);
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+      player.BeforeFrame();
+      engine().Step(1.0 / 60);
+      if (player.finished() && (until.empty() || vd::CurrentScreen(engine()) == until)) return;
+    }
+  }
+
+  int Step() { return prefs().GetInt("tutorial", -1); }
+  std::string Shown() {
+    const rt::SceneObject* label = engine().Find("TutorialText");
+    return label ? label->GetComponent<rt::Text>()->text : "";
+  }
+  const std::string& TextOf(int step) { return game->content().tutorial.steps.at(step).text; }
+  rt::Vec2 Arrow() {
+    const rt::SceneObject* arrow = engine().Find("TutorialArrow");
+    return arrow ? arrow->GetComponent<rt::RectTransform>()->anchoredPosition : rt::Vec2{};
+  }
+  size_t Workers() { return engine().FindObjectsOfType<vd::Worker>().size(); }
+  size_t Soldiers() { return engine().FindObjectsOfType<vd::Soldier>().size(); }
+  bool DialogShown() { return engine().Find("TutorialDialog") != nullptr; }
+  // What a fresh look at the store file finds: the values flushed so far.
+  int DurableStep() {
+    const rt::PrefStore durable(prefs().file());
+    return durable.GetInt("tutorial", -1);
+  }
+  // Takes the first battle to `step` the way a new player does.
+  void PlayTo(int step) {
+    const char* presses[] = {"click SpawnLabor", "click SpawnSpearman", "click ShowUI.3",
+                             "click StepForward"};
+    std::string script;
+    for (int i = 0; i < step; ++i)
+      script += std::string(presses[i]) + "\n";
+    Play(script, 2);
+    ASSERT_EQ(Step(), step);
+  }
+
+  rt::LogRecorder log;
+  vdtest::TempDir dir;
+  std::unique_ptr<vd::Game> game;
+};
+
+TEST_F(TutorialBattleTest, EachStepLetsOnlyItsOwnPressThrough) {
+  StartBattle();
+  ASSERT_EQ(Step(), 0) << "a first battle shows step 0 at once and stores it";
+  EXPECT_EQ(Shown(), TextOf(0));
+  EXPECT_TRUE(log.Contains("Index = 0 and position is = (-840, 310)"));
+  const struct {
+    const char* press;
+    int step;
+    size_t workers, soldiers;
+    const char* screen;
+    bool dialog;
+  } cases[] = {
+      {"SpawnArcher", 0, 0, 0, "Play", false},   {"SpawnLabor", 1, 1, 0, "Play", false},
+      {"SpawnLabor", 1, 1, 0, "Play", false},    {"ShowUI.5", 1, 1, 0, "Pause", false},
+      {"Resume", 1, 1, 0, "Play", false},        {"SpawnRifleman", 2, 1, 1, "Play", false},
+      {"SpawnArcher", 2, 1, 1, "Play", false},   {"SpawnLabor", 2, 1, 1, "Play", false},
+      {"ShowUI.3", 3, 1, 1, "Play", true},       {"SpawnSwordman", 3, 1, 1, "Play", true},
+      {"SpawnLabor", 3, 1, 1, "Play", true},     {"StepForward", 4, 1, 1, "Play", false},
+      {"SpawnSwordman", 4, 1, 2, "Play", false}, {"SpawnLabor", 4, 2, 2, "Play", false},
+  };
+  for (const auto& c : cases) {
+    Play(std::string("click ") + c.press + "\n", 0.5);
+    EXPECT_EQ(Step(), c.step) << c.press;
+    EXPECT_EQ(Workers(), c.workers) << c.press;
+    EXPECT_EQ(Soldiers(), c.soldiers) << c.press;
+    EXPECT_EQ(vd::CurrentScreen(engine()), c.screen) << c.press;
+    EXPECT_EQ(DialogShown(), c.dialog) << c.press;
+    if (c.step < Tutorial::kFinished) {
+      EXPECT_EQ(Shown(), TextOf(c.step)) << c.press;
+      EXPECT_EQ(Arrow(), game->content().tutorial.steps.at(c.step).arrow) << c.press;
+    }
+  }
+  EXPECT_EQ(Tutorial::InScene(engine()), nullptr) << "the overlay is gone after the last step";
+}
+
+TEST_F(TutorialBattleTest, AStepThatPassesTheGateAdvancesEvenWhenCoinsAreShort) {
+  StartBattle();
+  GameStats::coins = 0;
+  Play("click SpawnLabor\n", 0.5);
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Workers(), 0u);
+  EXPECT_EQ(vd::CurrentScreen(engine()), "Shop");
+}
+
+TEST_F(TutorialBattleTest, TheUpgradeButtonOpensTheScreenAgainOnceItsStepIsPast) {
+  StartBattle();
+  PlayTo(3);
+  EXPECT_EQ(vd::CurrentScreen(engine()), "Play") << "step 2's press opened nothing";
+  Play("click ShowUI.3\n", 0.5);
+  EXPECT_EQ(vd::CurrentScreen(engine()), "Upgrade");
+  EXPECT_EQ(Step(), 3);
+}
+
+TEST_F(TutorialBattleTest, StepFourIsFlushedAndTheEarlierStepsWaitForTheNextFlush) {
+  StartBattle();
+  PlayTo(3);
+  EXPECT_EQ(DurableStep(), 2) << "stored with the soldier's purchase, not by step 3";
+  Play("click StepForward\n", 0.5);
+  EXPECT_EQ(DurableStep(), 4);
+}
+
+TEST_F(TutorialBattleTest, WavesStandStillUntilTheTutorialIsOver) {
+  StartBattle();
+  const vd::EnemySpawner* spawner = engine().FindObjectOfType<vd::EnemySpawner>();
+  ASSERT_NE(spawner, nullptr);
+  const float countdown = spawner->NextWaveTime;
+  for (int step = 1; step <= 3; ++step) {
+    PlayTo(step);
+    Play("wait 20\n", 21);
+    EXPECT_TRUE(vd::EnemySpawner::enemies.empty()) << "step " << step;
+    EXPECT_EQ(spawner->NextWaveTime, countdown) << "step " << step;
+    StartBattle();  // the next loop plays to the next step from the start again
+    spawner = engine().FindObjectOfType<vd::EnemySpawner>();
+  }
+  PlayTo(4);
+  Play("wait 5\n", 6);
+  EXPECT_FALSE(vd::EnemySpawner::enemies.empty());
+  EXPECT_LT(spawner->NextWaveTime, countdown);
+}
+
+TEST_F(TutorialBattleTest, ALaterBattleRestartsAnUnfinishedTutorialAndDropsAFinishedOne) {
+  const struct {
+    int left;  // the step the previous battle was left at
+    int shown;
+    bool overlay;
+  } cases[] = {{1, 0, true}, {2, 0, true}, {3, 0, true}, {4, -1, false}};
+  for (const auto& c : cases) {
+    prefs().SetInt("tutorial", 0);
+    StartBattle();
+    PlayTo(c.left);
+    StartBattle();
+    EXPECT_EQ(Tutorial::InScene(engine()) != nullptr, c.overlay) << c.left;
+    EXPECT_EQ(Step(), c.overlay ? c.shown : c.left) << c.left;
+    if (c.overlay) {
+      EXPECT_EQ(Shown(), TextOf(0)) << c.left;
+    }
+    EXPECT_FALSE(DialogShown()) << c.left;
+  }
+  // Past the tutorial every purchase works from the first frame.
+  Play("click SpawnArcher\nclick SpawnLabor\n", 0.5);
+  EXPECT_EQ(Soldiers(), 1u);
+  EXPECT_EQ(Workers(), 1u);
+}
+
+TEST_F(TutorialBattleTest, ANewPlayerWinsTheFirstBattleByFollowingIt) {
+  StartBattle();
+  const int enemies = GameStats::enemiesToKill;
+  Play("wait 1\nclick SpawnLabor\nwait 5\nclick SpawnSpearman\nwait 5\nclick ShowUI.3\nwait 5\n",
+       17);
+  ASSERT_EQ(Step(), 3);
+  EXPECT_TRUE(vd::EnemySpawner::enemies.empty());
+  EXPECT_EQ(GameStats::enemiesToKill, enemies);
+  Play(R"(click StepForward
+          click ShowUI.3
+          wait 1
+          click Upgrade/Close
+          click SpawnLabor
+          click SpawnSwordman
+          click SpawnArcher
+          click SpawnRifleman
+          wait 30
+          click SpawnSpearman
+          click SpawnArcher
+          wait 30
+          click SpawnSwordman
+          wait 30
+          click SpawnArcher
+          until Victory 400)",
+       420, "Victory");
+  EXPECT_EQ(vd::CurrentScreen(engine()), "Victory");
+  EXPECT_EQ(Step(), Tutorial::kFinished);
+  EXPECT_EQ(prefs().GetInt("levels_played"), 1);
+  for (int step = 0; step < 4; ++step)
+    EXPECT_TRUE(log.Contains("Index = " + std::to_string(step) + " and position is = ")) << step;
+}
+
+// The overlay alone over the battle's panels, for what the shipped content does not switch on.
+class TutorialOverlayTest : public vdtest::EngineTest {
+ protected:
+  Tutorial& Build(vd::TutorialContent tutorial) {
+    engine.AddScene("PlayScene", [this, tutorial](rt::Engine& e) {
+      vd::BattlePanels panels = vd::BuildBattlePanels(e, content.screens);
+      vd::BuildTutorial(e, tutorial, panels);
+    });
+    engine.LoadScene("PlayScene");
+    Frames(1);
+    return *Tutorial::InScene(engine);
+  }
+  vd::Content content = vd::LoadContent(vd::DefaultContentDir()).content.value();
+  rt::LogRecorder log;
+};
+
+TEST_F(TutorialOverlayTest, ForceShowClearsTheWholeStoreAndStartsOver) {
+  for (const char* key : {"coins", "energy", "levels_played", "Archer_damageLevel", "Removeadsss",
+                          "DragonP", "tutorial"})
+    prefs.SetInt(key, 7);
+  vd::TutorialContent tutorial = content.tutorial;
+  tutorial.forceShow = true;
+  Build(tutorial);
+  EXPECT_EQ(prefs.All().size(), 1u);
+  EXPECT_EQ(prefs.GetInt("tutorial", -1), 0);
+}
+
+TEST_F(TutorialOverlayTest, MoreTextsThanFourGoOnPastTheEndOfTheTutorial) {
+  vd::TutorialContent tutorial = content.tutorial;
+  tutorial.steps.push_back({"A fifth word", {5, 6}});
+  Tutorial& overlay = Build(tutorial);
+  for (int i = 0; i < 4; ++i)
+    overlay.StepForward();
+  Frames(1);
+  ASSERT_EQ(Tutorial::InScene(engine), &overlay);
+  EXPECT_EQ(overlay.textLabel->text, "A fifth word");
+  EXPECT_TRUE(log.Contains("Index = 4 and position is = (5, 6)"));
+  overlay.StepForward();
+  Frames(1);
+  EXPECT_EQ(Tutorial::InScene(engine), nullptr);
+  EXPECT_EQ(prefs.GetInt("tutorial"), 5);
+}
+
+TEST(TutorialContentTest, BadContentNamesTheFileThePlaceAndTheProblem) {
+  const std::string step = R"({"text": "t", "arrow": {"x": 1, "y": 2}})";
+  const std::string four = step + "," + step + "," + step + "," + step;
+  const std::string dialog = R"("dialog": {"text": "d", "caption": "c"})";
+  const struct {
+    std::string json;
+    std::string error;  // "" for content that loads
+  } cases[] = {
+      {"{\"steps\": [" + four + "], " + dialog + "}", ""},
+      {"{\"steps\": [" + step + "," + step + "," + step + "], " + dialog + "}",
+       "t.json: steps: expected at least 4 entries"},
+      {R"({"steps": [{"text": "t", "arrow": {"x": 1}},)" + step + "," + step + "," + step + "], " +
+           dialog + "}",
+       "t.json: steps[0].arrow.y: "},
+      {"{\"steps\": [" + four + "], " + dialog + ", \"currentIndx\": 0}", "t.json: currentIndx: "},
+      {"{\"steps\": [" + four + "]}", "t.json: dialog: "},
+      {"{\"steps\": [" + four + "], ", "t.json: not JSON"},
+  };
+  for (const auto& c : cases) {
+    vd::TutorialContent out;
+    const std::string error = vd::ParseTutorialContent(c.json, "t.json", out);
+    if (c.error.empty())
+      EXPECT_EQ(error, "") << c.json;
+    else
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The upgrade screen: prices by level, the last level, paying with exactly enough energy, the
+// dragon's prices and tabs, and upgrades reaching the soldiers already fighting.
+#include <string>
+#include <vector>
+
+#include "battle/Dragon.h"
+#include "battle/GameStats.h"
+#include "battle/Soldier.h"
+#include "battle/Tower.h"
+#include "config/Content.h"
+#include "config/ScreensContent.h"
+#include "config/UpgradeContent.h"
+#include "scenes/BattleExtras.h"
+#include "scenes/BattlePanels.h"
+#include "screens/AudioManager.h"
+#include "support/EngineFixture.h"
+#include "upgrades/UpgradeController.h"
+
+namespace {
+
+using vd::DefenceType;
+using vd::GameStats;
+using vd::UpgradeController;
+using vd::UpgradeType;
+
+constexpr int kDragonPrices[4] = {111, 222, 333, 444};
+constexpr const char* kTabClick = "tab_click";
+
+class UpgradeControllerTest : public vdtest::EngineTest {
+ protected:
+  UpgradeControllerTest() {
+    const auto dir = vd::DefaultContentDir();
+    auto screensLoaded = vd::LoadScreensContent(dir);
+    auto upgradesLoaded = vd::LoadUpgradeContent(dir);
+    EXPECT_TRUE(screensLoaded.content) << screensLoaded.error;
+    EXPECT_TRUE(upgradesLoaded.content) << upgradesLoaded.error;
+    if (screensLoaded.content) screens = *screensLoaded.content;
+    if (upgradesLoaded.content) upgrades = *upgradesLoaded.content;
+    for (size_t i = 0; i < 4; ++i)
+      upgrades.dragonUpgradeCosts[i] = kDragonPrices[i];
+    engine.SetAudio(&audio);
+    engine.AddScene("PlayScene", [this](rt::Engine& e) {
+      auto& sounds = e.CreateObject("AudioManager");
+      sounds.AddComponent<rt::AudioSource>();
+      sounds.AddComponent<vd::AudioManager>().tabClick = kTabClick;
+      panels = vd::BuildBattlePanels(e, screens);
+      vd::BuildUpgradeScreen(e, upgrades, panels);
+    });
+    engine.LoadScene("PlayScene");
+    Frames(1);
+  }
+  ~UpgradeControllerTest() override { engine.SetAudio(nullptr); }
+
+  // Opens the screen the way the HUD does; its first refresh comes with it.
+  UpgradeController& Open() {
+    vd::UIManager::defaultManager->ShowUI(vd::UIType::Upgrade, true);
+    Frames(1);
+    return *panels.UpgradeUI->GetComponent<UpgradeController>();
+  }
+  void Click(const std::string& name) {
+    rt::SceneObject* control = engine.Find(name);
+    ASSERT_NE(control, nullptr) << "no visible control " << name;
+    const rt::Vec2 at = control->GetComponent<rt::RectTransform>()->ScreenRect().center();
+    engine.Post({rt::InputEvent::Kind::PointerDown, at});
+    engine.Post({rt::InputEvent::Kind::PointerUp, at});
+    Frames(1);
+  }
+  void Choose(DefenceType d, UpgradeType u) {
+    Click("SetDefenceType." + std::to_string(static_cast<int>(d)));
+    Click("SetUpgradeType." + std::to_string(static_cast<int>(u)));
+  }
+  static std::string Shown(const rt::Ref<rt::Text>& label) {
+    return label ? label->text : "(none)";
+  }
+  bool ShopShown() const { return panels.ShopUI->activeSelf(); }
+
+  rt::AudioRecorder audio;
+  vd::ScreensContent screens;
+  vd::UpgradeContent upgrades;
+  vd::BattlePanels panels;
+};
+
+// Raises a stored level through the defenders' own operations.
+void Raise(DefenceType d, UpgradeType u, int times) {
+  for (int i = 0; i < times; ++i) {
+    if (d == DefenceType::Tower) {
+      if (u == UpgradeType::Health) vd::Tower::UpgradeHealth();
+      if (u == UpgradeType::Speed) vd::Tower::UpgradeAttackSpeed();
+    } else if (d == DefenceType::Dragon) {
+      if (u == UpgradeType::Damage) vd::Dragon::UpgradeDamage();
+      if (u == UpgradeType::Speed) vd::Dragon::UpgradeAttackSpeed();
+    } else {
+      if (u == UpgradeType::Health) vd::Soldier::UpgradeHealth(vd::Soldier::Spearman);
+      if (u == UpgradeType::Range) vd::Soldier::UpgradeAttackRange(vd::Soldier::Spearman);
+    }
+  }
+}
+
+TEST_F(UpgradeControllerTest, ThePriceFollowsTheLevelAndTheLastLevelOffersNothing) {
+  struct Case {
+    DefenceType defender;
+    UpgradeType stat;
+    int level;
+    std::string title, levelText, cost;
+    bool buyable;
+  };
+  const Case cases[] = {
+      {DefenceType::Spearman, UpgradeType::Health, 0, "Spearman's Health", "0/4", "300", true},
+      {DefenceType::Spearman, UpgradeType::Range, 1, "Spearman's Shoot Range", "1/4", "450", true},
+      {DefenceType::Tower, UpgradeType::Health, 2, "Tower's Strength", "2/4", "600", true},
+      {DefenceType::Tower, UpgradeType::Speed, 3, "Tower's Attack Speed", "3/4", "700", true},
+      {DefenceType::Spearman, UpgradeType::Health, 4, "Spearman's Health", "4/4", "0", false},
+      {DefenceType::Dragon, UpgradeType::Damage, 0, "Dragon's Damage Power", "0/4", "111", true},
+      {DefenceType::Dragon, UpgradeType::Speed, 1, "Dragon's Attack Speed", "1/4", "222", true},
+      {DefenceType::Dragon, UpgradeType::Damage, 2, "Dragon's Damage Power", "2/4", "333", true},
+      {DefenceType::Dragon, UpgradeType::Speed, 3, "Dragon's Attack Speed", "3/4", "444", true},
+      {DefenceType::Dragon, UpgradeType::Damage, 4, "Dragon's Damage Power", "4/4", "0", false},
+  };
+  UpgradeController& screen = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title + " at " + std::to_string(c.level));
+    prefs.DeleteAll();
+    Raise(c.defender, c.stat, c.level);
+    Choose(c.defender, c.stat);
+    EXPECT_EQ(Shown(screen.titleLabel), c.title);
+    EXPECT_EQ(Shown(screen.upgradeLevel), c.levelText);
+    EXPECT_EQ(Shown(screen.costLabel), c.cost);
+    EXPECT_EQ(screen.upgradeButton->interactable, c.buyable);
+  }
+}
+
+TEST_F(UpgradeControllerTest, EnergyExactlyEqualToThePriceBuysTheLevel) {
+  struct Case {
+    int levelBefore;
+    int energy;
+    bool bought;
+  };
+  const Case cases[] = {
+      {0, 300, true},  {0, 299, false}, {3, 700, true},
+      {3, 699, false}, {3, 5000, true}, {4, 5000, false},  // the last level is not for sale
+  };
+  UpgradeController& screen = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.levelBefore) + "/4 with " + std::to_string(c.energy));
+    prefs.DeleteAll();
+    vd::UIManager::defaultManager->ShowUI(vd::UIType::Upgrade, true);
+    Raise(DefenceType::Spearman, UpgradeType::Health, c.levelBefore);
+    GameStats::energy = c.energy;
+    Choose(DefenceType::Spearman, UpgradeType::Health);
+    const int price = screen.upgradeCost;
+    screen.Upgrade();  // direct, so a full stat is tried even with its button off
+    const int level = vd::Soldier::GetHealthUpgradeLevel(vd::Soldier::Spearman);
+    EXPECT_EQ(level, c.bought ? c.levelBefore + 1 : c.levelBefore);
+    EXPECT_EQ(GameStats::energy, c.bought ? c.energy - price : c.energy);
+    EXPECT_EQ(prefs.GetInt("energy", -1), c.bought ? c.energy - price : -1);
+    // Only a purchase that could not be paid sends the player to the shop.
+    EXPECT_EQ(ShopShown(), !c.bought && c.levelBefore < 4);
+    if (c.levelBefore == 3 && c.bought) {
+      EXPECT_EQ(Shown(screen.upgradeLevel), "4/4");
+      EXPECT_EQ(Shown(screen.costLabel), "0");
+      EXPECT_FALSE(screen.upgradeButton->interactable);
+    }
+  }
+}
+
+TEST_F(UpgradeControllerTest, TheDragonHidesTheHealthAndRangeTabs) {
+  Open();
+  const std::pair<int, bool> cases[] = {{6, false}, {1, true}, {6, false}, {5, true}, {4, true}};
+  for (const auto& [defender, shown] : cases) {
+    SCOPED_TRACE(defender);
+    Click("SetDefenceType." + std::to_string(defender));
+    EXPECT_EQ(engine.Find("SetUpgradeType.1") != nullptr, shown);
+    EXPECT_EQ(engine.Find("SetUpgradeType.3") != nullptr, shown);
+    EXPECT_NE(engine.Find("SetUpgradeType.2"), nullptr);
+    EXPECT_NE(engine.Find("SetUpgradeType.4"), nullptr);
+  }
+}
+
+// Health or Range chosen before the dragon: a pair with no upgrade, which neither keeps the
+// previous pair's level and price nor charges anything.
+TEST_F(UpgradeControllerTest, TheDragonsHealthAndRangeSellNothing) {
+  UpgradeController& screen = Open();
+  for (const UpgradeType stat : {UpgradeType::Health, UpgradeType::Range}) {
+    SCOPED_TRACE(static_cast<int>(stat));
+    Raise(DefenceType::Spearman, UpgradeType::Health, 1);
+    Click("SetDefenceType.4");
+    Click("SetUpgradeType." + std::to_string(static_cast<int>(stat)));
+    Click("SetDefenceType.6");
+    EXPECT_EQ(Shown(screen.titleLabel), upgrades.unavailable);
+    EXPECT_EQ(Shown(screen.upgradeLevel), "");
+    EXPECT_EQ(Shown(screen.costLabel), "0");
+    EXPECT_FALSE(screen.upgradeButton->interactable);
+    GameStats::energy = 10000;
+    screen.Upgrade();
+    EXPECT_EQ(GameStats::energy, 10000);
+    EXPECT_EQ(vd::Dragon::GetDamageUpgradeLevel() + vd::Dragon::GetAttackSpeedUpgradeLevel(), 0);
+    EXPECT_FALSE(ShopShown());
+    // The stats the dragon has are sold again at once.
+    Click("SetUpgradeType.2");
+    EXPECT_EQ(Shown(screen.titleLabel), "Dragon's Damage Power");
+    EXPECT_TRUE(screen.upgradeButton->interactable);
+  }
+}
+
+TEST_F(UpgradeControllerTest, EveryRefreshPlaysTheTabSoundOnce) {
+  Open();
+  EXPECT_EQ(audio.played, std::vector<std::string>{kTabClick});  // the first refresh
+  GameStats::energy = 300;
+  const std::vector<std::string> presses = {"SetDefenceType.2", "SetUpgradeType.3", "Upgrade",
+                                            "Upgrade"};  // the second cannot be paid
+  for (const std::string& press : presses) {
+    SCOPED_TRACE(press);
+    vd::UIManager::defaultManager->ShowUI(vd::UIType::Upgrade, true);
+    audio.played.clear();
+    Click(press);
+    EXPECT_EQ(audio.played, std::vector<std::string>{kTabClick});
+  }
+}
+
+TEST_F(UpgradeControllerTest, TheScreenShowsTheStatsPicture) {
+  UpgradeController& screen = Open();
+  const std::pair<DefenceType, UpgradeType> pairs[] = {{DefenceType::Swordman, UpgradeType::Health},
+                                                       {DefenceType::Dragon, UpgradeType::Speed},
+                                                       {DefenceType::Spearman, UpgradeType::Range}};
+  const int pictures[] = {3, 21, 12};
+  for (size_t i = 0; i < 3; ++i) {
+    Choose(pairs[i].first, pairs[i].second);
+    EXPECT_EQ(screen.image->sprite, upgrades.images[static_cast<size_t>(pictures[i])]);
+  }
+}
+
+// Soldiers already on the field grow at once; those of another kind do not.
+TEST_F(UpgradeControllerTest, AnUpgradeReachesTheSoldiersAlreadyFighting) {
+  auto fighter = [&](const char* kind) -> vd::Soldier& {
+    auto& s = engine.CreateObject(kind).AddComponent<vd::Soldier>();
+    s.name = kind;
+    s.damage = 40;
+    s.health = 300;
+    return s;
+  };
+  vd::Soldier& archer = fighter(vd::Soldier::Archer);
+  vd::Soldier& rifleman = fighter(vd::Soldier::Rifleman);
+  Frames(1);
+  UpgradeController& screen = Open();
+  GameStats::energy = 2000;
+  struct Case {
+    std::string stat;
+    int vd::Soldier::*effective;
+    int after;
+  };
+  const Case cases[] = {{"SetUpgradeType.2", &vd::Soldier::upgradedDamage, 60},
+                        {"SetUpgradeType.1", &vd::Soldier::upgradedHealth, 450}};
+  Click("SetDefenceType.1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stat);
+    const int riflemanBefore = rifleman.*c.effective;
+    Click(c.stat);
+    Click("Upgrade");
+    EXPECT_EQ(archer.*c.effective, c.after);
+    EXPECT_EQ(rifleman.*c.effective, riflemanBefore);
+  }
+  EXPECT_EQ(screen.upgradeCost, 450);
+}
+
+TEST(UpgradeContentTest, BadContentNamesKeyAndProblem) {
+  struct Case {
+    std::string json, problem;
+  };
+  const std::string tail =
+      R"("unavailable": "u", "defenceTabs": ["a","b","c","d","e","f"],
+         "upgradeTabs": ["h","d","r","s"],
+         "layout": {"boxWidth": 1500, "boxHeight": 960, "tabWidth": 220, "tabHeight": 80,
+                    "defenceTabsY": 180, "upgradeTabsY": 280, "pictureSize": 220, "infoY": 390}})";
+  std::string images = R"("images": [)";
+  for (int i = 0; i < 22; ++i) {
+    images += i ? ",\"p" : "\"p";
+    images += std::to_string(i) + '"';
+  }
+  images += "],";
+  const std::string prices =
+      R"({"DragonUpgradeCosts_1": 1, "DragonUpgradeCosts_2": 2, "DragonUpgradeCosts_3": 3,
+          "DragonUpgradeCosts_4": 4, )";
+  const Case cases[] = {
+      {prices + images + tail, ""},
+      {prices + R"("images": ["a", "b"],)" + tail, "images: expected 22 picture names"},
+      {R"({"DragonUpgradeCosts_1": -5, "DragonUpgradeCosts_2": 2, "DragonUpgradeCosts_3": 3,
+          "DragonUpgradeCosts_4": 4, )" +
+           images + tail,
+       "DragonUpgradeCosts_1"},
+      {prices + images + R"("extra": 1, )" + tail, "extra"},
+      {prices + images +
+           R"("unavailable": "u", "defenceTabs": ["a"], "upgradeTabs": [],
+              "layout": {}})",
+       "defenceTabs: expected 6 captions"},
+  };
+  for (const Case& c : cases) {
+    vd::UpgradeContent out;
+    const std::string error = vd::ParseUpgradeContent(c.json, "content/upgrades.json", out);
+    if (c.problem.empty()) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(out.dragonUpgradeCosts[3], 4);
+    } else {
+      EXPECT_NE(error.find("content/upgrades.json"), std::string::npos) << error;
+      EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The upgrade screen: two rows of tabs pick a defender and a stat, the info panel shows the
+// stat's level and the price of the next one, and the buy button sells it for energy. The
+// levels themselves live with the defenders, in the preference store.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/UI.h"
+
+namespace vd {
+
+enum class UpgradeType { Health = 1, Damage = 2, Range = 3, Speed = 4 };
+enum class DefenceType {
+  Archer = 1,
+  Rifleman = 2,
+  Swordman = 3,
+  Spearman = 4,
+  Tower = 5,
+  Dragon = 6
+};
+
+class UpgradeController : public rt::Behaviour {
+ public:
+  rt::Ref<rt::Image> image;
+  std::vector<std::string> images;  // sprite names by picture number
+  int imageIndex = 0;
+  rt::Ref<rt::Text> titleLabel;
+  rt::Ref<rt::Text> upgradeLevel;
+  rt::Ref<rt::Text> costLabel;
+  rt::Ref<rt::Button> upgradeButton;
+  int upgradeCost = 0;
+  DefenceType defenceType = DefenceType::Archer;
+  UpgradeType upgradeType = UpgradeType::Health;
+  rt::Ref<rt::SceneObject> tHealth;
+  rt::Ref<rt::SceneObject> tRange;
+  int DragonUpgradeCosts_1 = 0;
+  int DragonUpgradeCosts_2 = 0;
+  int DragonUpgradeCosts_3 = 0;
+  int DragonUpgradeCosts_4 = 0;
+  // Shown as the title for a pair that has nothing to sell (the dragon's health and range).
+  std::string unavailable = "Not available";
+
+  void SetUpgradeType(int type);
+  void SetDefenceType(int type);
+  void Upgrade();
+
+  void Awake() override;
+  std::span<const rt::Operation> Operations() const override;
+
+ private:
+  void UpdateInfoPanel();
+  void PlayTabClickSound();
+  int Price(const std::string& levelText) const;
+};
+
+}  // namespace vd
