@@ -4,6 +4,8 @@
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
 #include "platform/Log.h"
+#include "promo/Builders.h"
+#include "promo/OvrinAds.h"
 #include "scenes/BattleExtras.h"
 #include "scenes/BattlePanels.h"
 #include "scenes/DragonBuilder.h"
@@ -17,7 +19,9 @@
 namespace vd {
 namespace {
 
-rt::Quat Facing(const Placement& p) { return rt::Quat::Euler(p.euler); }
+rt::Quat Facing(const Placement& p) {
+  return rt::Quat::Euler(p.euler);
+}
 
 void BuildCamera(rt::Engine& e, const FieldSpec& field) {
   auto& camera = e.CreateObject("Main Camera");
@@ -36,10 +40,11 @@ void BuildWaves(EnemySpawner& spawner, const Content& content) {
   for (const WaveSpec& spec : level->waves) {
     Wave wave;
     wave.wait = spec.wait;
-    int* counts[] = {&wave.wolves,    &wave.wolfboss,   &wave.rhinos, &wave.rhinosboss,
-                     &wave.cheetas,   &wave.cheetaboss, &wave.bears,  &wave.bearboss,
+    int* counts[] = {&wave.wolves,    &wave.wolfboss,    &wave.rhinos, &wave.rhinosboss,
+                     &wave.cheetas,   &wave.cheetaboss,  &wave.bears,  &wave.bearboss,
                      &wave.elephants, &wave.elephantboss};
-    for (size_t i = 0; i < spec.counts.size(); ++i) *counts[i] = spec.counts[i];
+    for (size_t i = 0; i < spec.counts.size(); ++i)
+      *counts[i] = spec.counts[i];
     spawner.waves.push_back(wave);
   }
 }
@@ -88,6 +93,21 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
   return fill;
 }
 
+// The publisher's other apps: an icon on the end-of-battle panels, which shows only once the
+// promotion feed has come; and, when the house ads run, a native slot on the pause panel (it
+// asks its own service as soon as it shows).
+void BuildHouseAds(BattlePanels& panels) {
+  auto box = [](rt::SceneObject* panel) -> rt::SceneObject& {
+    rt::SceneObject* b = panel->FindChild("Box");
+    return b ? *b : *panel;
+  };
+  Tandril::BuildIconAd(box(panels.VictoryUI), {.name = "Victory/IconAd", .autoRefresh = true});
+  Tandril::BuildIconAd(box(panels.DefeatUI), {.name = "Defeat/IconAd", .autoRefresh = true});
+  if (Tandril::OvrinAds::ads)
+    Tandril::BuildNativeAd(*panels.PauseUI,
+                           {.name = "Pause/NativeAd", .placement = Tandril::PlacementID::Pause});
+}
+
 }  // namespace
 
 void BuildPlayScene(rt::Engine& e, const Content& content) {
@@ -111,6 +131,7 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildDragon(e, content.dragon,
               {field.dragonCage, field.dragonLock, field.dragonT0, field.dragonT1, field.dragonT2},
               hud);
+  BuildHouseAds(panels);
   BuildUpgradeScreen(e, content.upgrades, panels);
   BuildBattleControls(e, content.controls, panels);
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
