@@ -1,5 +1,7 @@
 #include "config/Settings.h"
 
+#include "platform/Web.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -9,6 +11,8 @@
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/Web.h"
 
 #ifndef VARANDEL_SOURCE_DIR
 #error "VARANDEL_SOURCE_DIR must be defined as the source directory"
@@ -76,9 +80,6 @@ bool IsDigit(char c) {
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 bool IsAlnum(char c) {
   return IsDigit(c) || IsLetter(c);
 }
@@ -113,96 +114,6 @@ bool IsPlainText(const std::string& text) {
     return false;
   }
   return true;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    const char c =
-        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-// A DNS name or IPv4 address: dot-separated non-empty labels of letters, digits and '-'.
-bool IsHostName(std::string_view host) {
-  if (host.empty()) return false;
-  size_t label = 0;
-  for (char c : host) {
-    if (c == '.') {
-      if (label == 0) return false;
-      label = 0;
-    } else if (IsAlnum(c) || c == '-') {
-      ++label;
-    } else {
-      return false;
-    }
-  }
-  return label > 0;
-}
-
-bool IsPort(std::string_view port) {
-  if (port.empty() || port.size() > 5) return false;
-  int value = 0;
-  for (char c : port) {
-    if (!IsDigit(c)) return false;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= 65535;
-}
-
-// Path, query and fragment: the characters a URL may hold unescaped, and %XX escapes.
-bool IsUrlTail(std::string_view tail) {
-  constexpr std::string_view kMarks = "-._~:/?#@!$&'()*+,;=";
-  for (size_t i = 0; i < tail.size(); ++i) {
-    const char c = tail[i];
-    if (c == '%') {
-      if (i + 2 >= tail.size() || !IsHexDigit(tail[i + 1]) || !IsHexDigit(tail[i + 2]))
-        return false;
-      i += 2;
-    } else if (!IsAlnum(c) && kMarks.find(c) == std::string_view::npos) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// An absolute http(s) address with a host and nothing else: no user info, spaces or other schemes.
-bool IsWebAddress(std::string_view text) {
-  size_t start = 0;
-  if (StartsWithIgnoringCase(text, "http://"))
-    start = 7;
-  else if (StartsWithIgnoringCase(text, "https://"))
-    start = 8;
-  else
-    return false;
-  const size_t end = std::min(text.find_first_of("/?#", start), text.size());
-  const std::string_view authority = text.substr(start, end - start);
-  std::string_view host = authority;
-  std::optional<std::string_view> port;
-  if (authority.starts_with('[')) {
-    // An IPv6 literal such as [::1].
-    const size_t close = authority.find(']');
-    if (close == std::string_view::npos || close < 3) return false;
-    const std::string_view address = authority.substr(1, close - 1);
-    if (address.find(':') == std::string_view::npos) return false;
-    for (char c : address)
-      if (!IsHexDigit(c) && c != ':' && c != '.') return false;
-    const std::string_view after = authority.substr(close + 1);
-    if (!after.empty()) {
-      if (after[0] != ':') return false;
-      port = after.substr(1);
-    }
-  } else {
-    if (const size_t colon = authority.find(':'); colon != std::string_view::npos) {
-      host = authority.substr(0, colon);
-      port = authority.substr(colon + 1);
-    }
-    if (!IsHostName(host)) return false;
-  }
-  if (port && !IsPort(*port)) return false;
-  return IsUrlTail(text.substr(end));
 }
 
 // A value as it appears in a message: quoted, with control characters escaped.
@@ -250,7 +161,7 @@ std::string Apply(const KeyRule& rule, const json& value, Settings& settings) {
                Quoted(text);
       break;
     case Kind::WebAddress:
-      if (!IsWebAddress(text)) return "expected an http or https address, got " + Quoted(text);
+      if (!rt::IsWebAddress(text)) return "expected an http or https address, got " + Quoted(text);
       break;
     case Kind::Text:
       if (!IsPlainText(text))

@@ -265,21 +265,46 @@ size_t Web::inFlight() const {
   return impl_->running.size();
 }
 
-bool IsWebAddress(std::string_view address) {
-  size_t start = 0;
-  if (StartsWithIgnoringCase(address, "http://"))
-    start = 7;
-  else if (StartsWithIgnoringCase(address, "https://"))
-    start = 8;
-  else
-    return false;
-  const size_t end = std::min(address.find_first_of("/?#", start), address.size());
-  if (end == start) return false;  // no host
-  constexpr std::string_view kMarks = "-._~:/?#[]@!$&'()*+,;=";
-  for (size_t i = 0; i < address.size(); ++i) {
-    const char c = address[i];
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A DNS name or IPv4 address: dot-separated non-empty labels of letters, digits and '-'.
+bool IsHostName(std::string_view host) {
+  if (host.empty()) return false;
+  size_t label = 0;
+  for (char c : host) {
+    if (c == '.') {
+      if (label == 0) return false;
+      label = 0;
+    } else if (IsAlnum(c) || c == '-') {
+      ++label;
+    } else {
+      return false;
+    }
+  }
+  return label > 0;
+}
+
+bool IsPort(std::string_view port) {
+  if (port.empty() || port.size() > 5) return false;
+  int value = 0;
+  for (char c : port) {
+    if (!IsDigit(c)) return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+// Path, query and fragment: the characters a URL may hold unescaped, and %XX escapes.
+bool IsUrlTail(std::string_view tail) {
+  constexpr std::string_view kMarks = "-._~:/?#@!$&'()*+,;=";
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const char c = tail[i];
     if (c == '%') {
-      if (i + 2 >= address.size() || !IsHexDigit(address[i + 1]) || !IsHexDigit(address[i + 2]))
+      if (i + 2 >= tail.size() || !IsHexDigit(tail[i + 1]) || !IsHexDigit(tail[i + 2]))
         return false;
       i += 2;
     } else if (!IsAlnum(c) && kMarks.find(c) == std::string_view::npos) {
@@ -287,6 +312,45 @@ bool IsWebAddress(std::string_view address) {
     }
   }
   return true;
+}
+
+}  // namespace
+
+// An absolute http(s) address with a host and nothing else: no user info, spaces or other schemes.
+bool IsWebAddress(std::string_view text) {
+  size_t start = 0;
+  if (StartsWithIgnoringCase(text, "http://"))
+    start = 7;
+  else if (StartsWithIgnoringCase(text, "https://"))
+    start = 8;
+  else
+    return false;
+  const size_t end = std::min(text.find_first_of("/?#", start), text.size());
+  const std::string_view authority = text.substr(start, end - start);
+  std::string_view host = authority;
+  std::optional<std::string_view> port;
+  if (authority.starts_with('[')) {
+    // An IPv6 literal such as [::1].
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos || close < 3) return false;
+    const std::string_view address = authority.substr(1, close - 1);
+    if (address.find(':') == std::string_view::npos) return false;
+    for (char c : address)
+      if (!IsHexDigit(c) && c != ':' && c != '.') return false;
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty()) {
+      if (after[0] != ':') return false;
+      port = after.substr(1);
+    }
+  } else {
+    if (const size_t colon = authority.find(':'); colon != std::string_view::npos) {
+      host = authority.substr(0, colon);
+      port = authority.substr(colon + 1);
+    }
+    if (!IsHostName(host)) return false;
+  }
+  if (port && !IsPort(*port)) return false;
+  return IsUrlTail(text.substr(end));
 }
 
 std::string PercentEncode(std::string_view text) {
