@@ -33,6 +33,7 @@
 
 #include "app/Bot.h"
 #include "app/Game.h"
+#include "app/GameStatics.h"
 #include "app/Headless.h"
 #include "battle/Dragon.h"
 #include "battle/Enemy.h"
@@ -84,24 +85,6 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// The game keeps process-wide statics; each run starts from the values a fresh process has.
-void ResetGameStatics() {
-  vd::GameStats::Reset();
-  vd::EnemySpawner::enemies.clear();
-  vd::StatsUIController::instance = nullptr;
-  vd::UIManager::defaultManager = nullptr;
-  vd::Dragon::emnies.clear();
-  vd::Dragon_Move::checkToStart = false;
-  vd::Dragon_Move::v = 0;
-  vd::Dragon_Move::u = 0;
-  vd::Dragon_Move::blTrip = false;
-  vd::SpawnPointManager::_instance = nullptr;
-  vd::SceneLoader::sceneToLoad.clear();
-  vd::SceneLoader::showad = false;
-  vd::Tandril::TandrilInterstitialAd::visible = false;
-  vd::Enemy::soldierRoll = {};
-}
-
 // A game with its data folder in a fresh temporary directory, past the tutorial, the battle
 // of level 30 loaded.
 struct Session {
@@ -109,7 +92,7 @@ struct Session {
   std::unique_ptr<vd::Game> game;
 
   explicit Session(uint64_t seed) {
-    ResetGameStatics();
+    vd::ResetGameStatics();
     vd::GameOptions options;
     options.dataDir = folder.path();
     options.seed = seed;
@@ -125,7 +108,7 @@ struct Session {
   }
   ~Session() {
     game.reset();  // before the folder goes: the store and the lock live in it
-    ResetGameStatics();
+    vd::ResetGameStatics();
   }
   rt::Engine& engine() { return game->engine(); }
 };

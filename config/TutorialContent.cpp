@@ -37,24 +37,11 @@ std::string Read(const JsonReader& root, TutorialContent& out) {
 
 std::string ParseTutorialContent(std::string_view text, std::string_view source,
                                  TutorialContent& out) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string(source) + ": not JSON: " + e.what();
-  }
-  return Read(JsonReader::Root(doc, std::string(source)), out);
+  return ParseContentText(text, source, out, Read);
 }
 
 TutorialContentResult LoadTutorialContent(const std::filesystem::path& dir) {
-  TutorialContentResult result;
-  const auto file = dir / "tutorial.json";
-  auto doc = JsonReader::LoadFile(file, result.error);
-  if (!doc) return result;
-  TutorialContent content;
-  result.error = Read(JsonReader::Root(*doc, file.string()), content);
-  if (result.error.empty()) result.content = std::move(content);
-  return result;
+  return LoadContentFile<TutorialContentResult>(dir / "tutorial.json", Read);
 }
 
 }  // namespace vd

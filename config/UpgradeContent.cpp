@@ -69,24 +69,11 @@ std::string Read(const JsonReader& root, UpgradeContent& out) {
 
 std::string ParseUpgradeContent(std::string_view text, std::string_view source,
                                 UpgradeContent& out) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string(source) + ": not JSON: " + e.what();
-  }
-  return Read(JsonReader::Root(doc, std::string(source)), out);
+  return ParseContentText(text, source, out, Read);
 }
 
 UpgradeContentResult LoadUpgradeContent(const std::filesystem::path& dir) {
-  UpgradeContentResult result;
-  const auto file = dir / "upgrades.json";
-  auto doc = JsonReader::LoadFile(file, result.error);
-  if (!doc) return result;
-  UpgradeContent content;
-  result.error = Read(JsonReader::Root(*doc, file.string()), content);
-  if (result.error.empty()) result.content = std::move(content);
-  return result;
+  return LoadContentFile<UpgradeContentResult>(dir / "upgrades.json", Read);
 }
 
 }  // namespace vd

@@ -1,38 +1,11 @@
 #include "support/GameReset.h"
 
-#include "battle/Dragon.h"
-#include "battle/Enemy.h"
-#include "battle/EnemySpawner.h"
-#include "battle/GameStats.h"
-#include "battle/SpawnPointManager.h"
-#include "battle/StatsUIController.h"
-#include "menus/SceneLoader.h"
-#include "promo/TandrilInterstitialAd.h"
-#include "screens/AudioManager.h"
-#include "screens/SmallControls.h"
-#include "screens/UIManager.h"
+#include "app/GameStatics.h"
 
 namespace vdtest {
 
 void ResetGameStatics() {
-  vd::GameStats::Reset();
-  vd::EnemySpawner::enemies.clear();
-  vd::StatsUIController::instance = nullptr;
-  vd::UIManager::defaultManager = nullptr;
-  vd::Dragon::emnies.clear();
-  vd::Dragon_Move::checkToStart = false;
-  vd::Dragon_Move::v = 0;
-  vd::Dragon_Move::u = 0;
-  vd::Dragon_Move::blTrip = false;
-  vd::SpawnPointManager::_instance = nullptr;
-  vd::SceneLoader::sceneToLoad.clear();
-  vd::SceneLoader::showad = false;
-  vd::Tandril::TandrilInterstitialAd::visible = false;
-  vd::Enemy::soldierRoll = {};
-  vd::AudioManager::_instance = nullptr;
-  vd::BackgroundChecker::RunningInBackground = false;
-  vd::CaptureScreenshot::frameGrabber = nullptr;
-  // Each part of the game adds its own statics here.
+  vd::ResetGameStatics();
 }
 
 }  // namespace vdtest
