@@ -6,6 +6,7 @@
 #include "platform/Physics.h"
 #include "platform/UI.h"
 #include "scenes/UiParts.h"
+#include "scenes/UnitParts.h"
 
 namespace vd {
 
@@ -26,10 +27,6 @@ class FireControlGate : public rt::Behaviour {
  private:
   bool Ready() const { return dragon && move && move->idle() && dragon->dragonCD <= 0; }
 };
-
-rt::Template Effect(const std::string& name) {
-  return rt::Template(name, [](rt::SceneObject&) {});
-}
 
 // "<head><amount> coins<tail>".
 std::string Coins(std::string_view head, int amount, std::string_view tail = "") {
@@ -99,7 +96,7 @@ rt::Template DragonProjectile(const DragonContent& content) {
     auto& bullet = root.AddComponent<Bullet_1>();
     bullet.speed = p.speed;
     bullet.rotationDamping = p.rotationDamping;
-    bullet.vfxHIT = Effect(p.hitEffect);
+    bullet.vfxHIT = EffectTemplate(p.hitEffect);
   });
 }
 
@@ -137,7 +134,7 @@ DragonParts BuildDragon(rt::Engine& e, const DragonContent& c, const DragonPlace
   dragon.dragonCD = c.dragonCD;
   dragon.bulletSpawner = mouth;
   dragon.bullet = DragonProjectile(c);
-  dragon.vfx_Muzzle = Effect(c.muzzle);
+  dragon.vfx_Muzzle = EffectTemplate(c.muzzle);
   dragon.btnGO = ui.shoot->gameObject();
 
   auto& move = body.AddComponent<Dragon_Move>();

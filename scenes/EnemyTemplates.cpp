@@ -7,15 +7,10 @@
 #include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
+#include "scenes/UnitParts.h"
 
 namespace vd {
 namespace {
-
-rt::SceneObject& Point(rt::SceneObject& parent, std::string name, rt::Vec3 at) {
-  rt::SceneObject& o = parent.engine().CreateObject(std::move(name), &parent);
-  o.localPosition = at;
-  return o;
-}
 
 void AddCollider(rt::SceneObject& root, const ColliderSpec& spec) {
   if (spec.box) {
@@ -27,16 +22,6 @@ void AddCollider(rt::SceneObject& root, const ColliderSpec& spec) {
     sphere.radius = spec.radius;
     sphere.center = spec.center;
   }
-}
-
-// The bar is the Fill's parent: the enemy removes it at death.
-rt::Image& HealthBar(rt::SceneObject& root, rt::Vec3 at) {
-  rt::SceneObject& bar = Point(root, "HealthBar", at);
-  auto& fill = Point(bar, "Fill", {}).AddComponent<rt::Image>();
-  fill.sprite = "healthbar";
-  fill.fillMethod = rt::Image::Fill::Horizontal;
-  fill.raycastTarget = false;
-  return fill;
 }
 
 rt::Template EnemyProjectile(const ProjectileSpec& spec) {
@@ -61,17 +46,12 @@ void BuildEnemy(const EnemyKindSpec& kind, const rt::Template& projectile, rt::S
   enemy.attackRange = kind.attackRange;
   enemy.rotationDamping = kind.rotationDamping;
   enemy.y = kind.y;
-  enemy.chest = Point(root, "Chest", kind.chest);
-  enemy.bulletSpawner = Point(root, "BulletSpawner", kind.muzzle);
-  enemy.healthImage = HealthBar(root, kind.healthBar);
+  enemy.chest = UnitPoint(root, "Chest", kind.chest);
+  enemy.bulletSpawner = UnitPoint(root, "BulletSpawner", kind.muzzle);
+  enemy.healthImage = UnitHealthBar(root, kind.healthBar);
   enemy.bullet = projectile;
   enemy.attackSound = kind.attackSound;
   enemy.deathSound = kind.deathSound;
-}
-
-// A hit effect is a named object; how it looks is the renderer's business.
-rt::Template Effect(const std::string& name) {
-  return rt::Template(name, [](rt::SceneObject&) {});
 }
 
 }  // namespace
@@ -92,10 +72,33 @@ EnemyTemplates MakeEnemyTemplates(const EnemyContent& content) {
           make("elephant"), make("elephantboss")};
 }
 
+void SetUpSpawner(EnemySpawner& spawner, const EnemyTemplates& t, const LevelSpec& level) {
+  spawner.wolf = t.wolf;
+  spawner.wolfboss = t.wolfboss;
+  spawner.rhino = t.rhino;
+  spawner.rhinoboss = t.rhinoboss;
+  spawner.cheetah = t.cheetah;
+  spawner.cheetahboss = t.cheetahboss;
+  spawner.bear = t.bear;
+  spawner.bearboss = t.bearboss;
+  spawner.elephant = t.elephant;
+  spawner.elephantboss = t.elephantboss;
+  for (const WaveSpec& spec : level.waves) {
+    Wave wave;
+    wave.wait = spec.wait;
+    int* counts[] = {&wave.wolves,    &wave.wolfboss,    &wave.rhinos, &wave.rhinosboss,
+                     &wave.cheetas,   &wave.cheetaboss,  &wave.bears,  &wave.bearboss,
+                     &wave.elephants, &wave.elephantboss};
+    for (size_t i = 0; i < spec.counts.size(); ++i)
+      *counts[i] = spec.counts[i];
+    spawner.waves.push_back(wave);
+  }
+}
+
 rt::Template MakeTowerBullet(const TowerSpec& tower) {
   return rt::Template(
       tower.projectile.name,
-      [spec = tower.projectile, hit = Effect(tower.hitEffect)](rt::SceneObject& root) {
+      [spec = tower.projectile, hit = EffectTemplate(tower.hitEffect)](rt::SceneObject& root) {
         root.AddComponent<rt::BoxCollider>().size = rt::Vec3::One() * spec.size;
         auto& bullet = root.AddComponent<Bullet>();
         bullet.speed = spec.speed;
@@ -116,7 +119,7 @@ Tower& BuildTower(rt::Engine& engine, const TowerSpec& spec, rt::Vec3 position,
   tower.attackSpeed = spec.attackSpeed;
   tower.attackRange = spec.attackRange;
   tower.health = spec.health;
-  tower.bulletSpawner = Point(root, "BulletSpawner", spec.muzzle);
+  tower.bulletSpawner = UnitPoint(root, "BulletSpawner", spec.muzzle);
   tower.bullet = MakeTowerBullet(spec);
   root.AddComponent<TowerGunner>();  // after the Tower: its reload has counted this frame
   return tower;

@@ -2,7 +2,9 @@
 // The enemies' part of the battle scene, built from content/enemies.json and content/tower.json:
 // the ten enemy templates, the tower with its projectile and the defeat line.
 #include "battle/Enemy.h"
+#include "battle/EnemySpawner.h"
 #include "battle/Tower.h"
+#include "config/Content.h"
 #include "config/EnemyContent.h"
 #include "platform/Engine.h"
 
@@ -19,6 +21,8 @@ struct EnemyTemplates {
 // "HealthBar" (whose child "Fill" carries the Image showing health) under it.
 rt::Template MakeEnemyTemplate(const EnemyKindSpec& kind);
 EnemyTemplates MakeEnemyTemplates(const EnemyContent& content);
+// Gives the spawner its ten templates and the level's wave table.
+void SetUpSpawner(EnemySpawner& spawner, const EnemyTemplates& templates, const LevelSpec& level);
 
 // The tower's projectile: a box collider and a Bullet with the content's hit effect.
 rt::Template MakeTowerBullet(const TowerSpec& tower);

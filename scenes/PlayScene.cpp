@@ -31,41 +31,17 @@ void BuildCamera(rt::Engine& e, const FieldSpec& field) {
   camera.localRotation = Facing(field.camera);
 }
 
-void BuildWaves(EnemySpawner& spawner, const Content& content) {
-  const LevelSpec* level = content.Level(GameStats::currentLevel);
-  if (!level) {
-    rt::Log::Error("battle: no wave table for level " + std::to_string(GameStats::currentLevel));
-    return;
-  }
-  for (const WaveSpec& spec : level->waves) {
-    Wave wave;
-    wave.wait = spec.wait;
-    int* counts[] = {&wave.wolves,    &wave.wolfboss,    &wave.rhinos, &wave.rhinosboss,
-                     &wave.cheetas,   &wave.cheetaboss,  &wave.bears,  &wave.bearboss,
-                     &wave.elephants, &wave.elephantboss};
-    for (size_t i = 0; i < spec.counts.size(); ++i)
-      *counts[i] = spec.counts[i];
-    spawner.waves.push_back(wave);
-  }
-}
-
 void BuildSpawner(rt::Engine& e, const Content& content) {
   auto& o = e.CreateObject("EnemySpawner");
   o.localPosition = content.field.spawner.position;
   o.localRotation = Facing(content.field.spawner);
   auto& spawner = o.AddComponent<EnemySpawner>();
-  const EnemyTemplates t = MakeEnemyTemplates(content.enemies);
-  spawner.wolf = t.wolf;
-  spawner.wolfboss = t.wolfboss;
-  spawner.rhino = t.rhino;
-  spawner.rhinoboss = t.rhinoboss;
-  spawner.cheetah = t.cheetah;
-  spawner.cheetahboss = t.cheetahboss;
-  spawner.bear = t.bear;
-  spawner.bearboss = t.bearboss;
-  spawner.elephant = t.elephant;
-  spawner.elephantboss = t.elephantboss;
-  BuildWaves(spawner, content);
+  const LevelSpec* level = content.Level(GameStats::currentLevel);
+  if (!level) {
+    rt::Log::Error("battle: no wave table for level " + std::to_string(GameStats::currentLevel));
+    return;
+  }
+  SetUpSpawner(spawner, MakeEnemyTemplates(content.enemies), *level);
 }
 
 // The HUD's counters, the video button and the tower's reload ring.

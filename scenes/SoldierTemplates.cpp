@@ -8,40 +8,20 @@
 #include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
+#include "scenes/UnitParts.h"
 
 namespace vd {
 namespace {
 
-// An effect is a named object; what it looks like is the renderer's business.
-rt::Template Effect(const std::string& name) {
-  if (name.empty()) return {};
-  return rt::Template(name, [](rt::SceneObject&) {});
-}
-
 rt::Template Projectile(const SoldierKind& kind) {
   return rt::Template(
-      kind.projectileName, [kind, hit = Effect(kind.hitEffect)](rt::SceneObject& root) {
+      kind.projectileName, [kind, hit = EffectTemplate(kind.hitEffect)](rt::SceneObject& root) {
         root.AddComponent<rt::BoxCollider>().size = rt::Vec3::One() * kind.projectileSize;
         auto& bullet = root.AddComponent<Bullet>();
         bullet.speed = kind.projectileSpeed;
         bullet.rotationDamping = kind.projectileTurn;
         bullet.vfxHit = hit;
       });
-}
-
-rt::SceneObject& Point(rt::SceneObject& root, std::string name, rt::Vec3 at) {
-  rt::SceneObject& o = root.engine().CreateObject(std::move(name), &root);
-  o.localPosition = at;
-  return o;
-}
-
-rt::Image& HealthBar(rt::SceneObject& root, rt::Vec3 at) {
-  rt::SceneObject& bar = Point(root, "HealthBar", at);
-  auto& fill = Point(bar, "Fill", {}).AddComponent<rt::Image>();
-  fill.sprite = "healthbar";
-  fill.fillMethod = rt::Image::Fill::Horizontal;
-  fill.raycastTarget = false;
-  return fill;
 }
 
 void BuildSoldier(const SoldierKind& kind, const rt::Template& projectile,
@@ -59,17 +39,17 @@ void BuildSoldier(const SoldierKind& kind, const rt::Template& projectile,
   soldier.attackSpeed = kind.attackSpeed;
   soldier.attackRange = kind.attackRange;
   soldier.health = kind.health;
-  soldier.chest = Point(root, "Chest", kind.chest);
-  soldier.bulletSpawner = Point(root, "BulletSpawner", kind.muzzle);
-  soldier.effectSpwaner = Point(root, "EffectSpawner", kind.muzzle);
-  soldier.healthImage = HealthBar(root, kind.healthBar);
+  soldier.chest = UnitPoint(root, "Chest", kind.chest);
+  soldier.bulletSpawner = UnitPoint(root, "BulletSpawner", kind.muzzle);
+  soldier.effectSpwaner = UnitPoint(root, "EffectSpawner", kind.muzzle);
+  soldier.healthImage = UnitHealthBar(root, kind.healthBar);
   soldier.bullet = projectile;
   soldier.fireEffect = muzzleEffect;
   soldier.fireSound = kind.fireSound;
   soldier.deathSound = kind.deathSound;
 
   auto& walker = root.AddComponent<PlacementController>();
-  walker.khaanak = Point(root, kind.walkMarker, {});
+  walker.khaanak = UnitPoint(root, kind.walkMarker, {});
   walker.y = kind.walkHeight;
 }
 
@@ -101,9 +81,9 @@ rt::Button& BuyControl(rt::Engine& e, rt::SceneObject& hud, const char* operatio
 }  // namespace
 
 rt::Template MakeSoldierTemplate(const SoldierKind& kind) {
-  return rt::Template(kind.name,
-                      [kind, projectile = Projectile(kind), muzzle = Effect(kind.muzzleEffect)](
-                          rt::SceneObject& root) { BuildSoldier(kind, projectile, muzzle, root); });
+  return rt::Template(
+      kind.name, [kind, projectile = Projectile(kind), muzzle = EffectTemplate(kind.muzzleEffect)](
+                     rt::SceneObject& root) { BuildSoldier(kind, projectile, muzzle, root); });
 }
 
 SoldierTemplates MakeSoldierTemplates(const SoldierContent& content) {

@@ -398,27 +398,7 @@ TEST_F(TowerTest, TheTowerAloneLosesLevelOne) {
   auto& spawnPoint = engine.CreateObject("EnemySpawner");
   spawnPoint.localPosition = field.spawner.position;
   auto& spawner = spawnPoint.AddComponent<vd::EnemySpawner>();
-  const vd::EnemyTemplates t = vd::MakeEnemyTemplates(*enemies.content);
-  spawner.wolf = t.wolf;
-  spawner.wolfboss = t.wolfboss;
-  spawner.rhino = t.rhino;
-  spawner.rhinoboss = t.rhinoboss;
-  spawner.cheetah = t.cheetah;
-  spawner.cheetahboss = t.cheetahboss;
-  spawner.bear = t.bear;
-  spawner.bearboss = t.bearboss;
-  spawner.elephant = t.elephant;
-  spawner.elephantboss = t.elephantboss;
-  for (const vd::WaveSpec& spec : content.content->Level(1)->waves) {
-    vd::Wave wave;
-    wave.wait = spec.wait;
-    int* counts[] = {&wave.wolves,    &wave.wolfboss,    &wave.rhinos, &wave.rhinosboss,
-                     &wave.cheetas,   &wave.cheetaboss,  &wave.bears,  &wave.bearboss,
-                     &wave.elephants, &wave.elephantboss};
-    for (size_t i = 0; i < spec.counts.size(); ++i)
-      *counts[i] = spec.counts[i];
-    spawner.waves.push_back(wave);
-  }
+  vd::SetUpSpawner(spawner, vd::MakeEnemyTemplates(*enemies.content), *content.content->Level(1));
 
   for (int i = 0; i < 600 * 60 && engine.timeScale() > 0; ++i)
     engine.Step(1.0 / 60);
