@@ -45,6 +45,10 @@ class Game {
   const Settings& settings() const { return settings_; }
   const Content& content() const { return content_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
+  rt::System& system() { return *system_; }
+
+  // Opens the scene with build index 0, where a run of the whole game begins.
+  void OpenFirstScene() { engine_->LoadScene(0); }
 
   // Starts a battle of `level` as a level button would: the level, its stats, the battle scene.
   void StartLevel(int level);

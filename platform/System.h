@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -31,8 +32,21 @@ class System {
   // The package name of the installed app with this identifier; none when it is not installed.
   virtual std::optional<std::string> InstalledPackage(std::string_view identifier) = 0;
 
+  // Text for the desktop's clipboard. Kept here; the window hands it to the desktop when it
+  // changes (a headless run has no clipboard to hand it to).
+  void SetClipboardText(std::string text) {
+    clipboardText_ = std::move(text);
+    ++clipboardChanges_;
+  }
+  const std::string& clipboardText() const { return clipboardText_; }
+  int clipboardChanges() const { return clipboardChanges_; }
+
  protected:
   virtual bool Launch(const std::string& address) = 0;
+
+ private:
+  std::string clipboardText_;
+  int clipboardChanges_ = 0;
 };
 
 // The Linux desktop: xdg-open, an identifier kept in the data folder, and the apps the
