@@ -51,9 +51,11 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   game->system_ = std::make_unique<rt::DesktopSystem>(
       game->dataFolder_, rt::SplitList(game->settings_.installedApps));
   engine.SetSystem(game->system_.get());
+  game->analytics_ = std::make_unique<rt::FileAnalytics>(game->dataFolder_ / "analytics.jsonl");
+  engine.SetAnalytics(game->analytics_.get());
   Tandril::UsePromoSettings(game->settings_);
   Tandril::RegisterPromoTemplates(engine.resources());
-  RegisterScenes(engine, game->content_);
+  RegisterScenes(engine, game->content_, game->settings_);
   if (options.houseAds) {
     // Until the ad orchestration takes them over, the start-up starts the house ads itself.
     Tandril::OvrinAds::Init(game->settings_.applicationIdentifier);

@@ -11,6 +11,7 @@
 
 #include "config/Content.h"
 #include "config/Settings.h"
+#include "platform/Analytics.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"
@@ -62,6 +63,7 @@ class Game {
   std::unique_ptr<rt::PrefStore> prefs_;
   std::unique_ptr<rt::Web> web_;
   std::unique_ptr<rt::DesktopSystem> system_;
+  std::unique_ptr<rt::FileAnalytics> analytics_;  // "analytics.jsonl" in the data folder
   std::unique_ptr<rt::Engine> engine_;
 };
 

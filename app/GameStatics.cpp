@@ -6,6 +6,7 @@
 #include "battle/GameStats.h"
 #include "battle/SpawnPointManager.h"
 #include "battle/StatsUIController.h"
+#include "menus/LevelSelection.h"
 #include "menus/SceneLoader.h"
 #include "promo/TandrilInterstitialAd.h"
 #include "screens/AudioManager.h"
@@ -27,6 +28,7 @@ void ResetGameStatics() {
   vd::SpawnPointManager::_instance = nullptr;
   vd::SceneLoader::sceneToLoad.clear();
   vd::SceneLoader::showad = false;
+  vd::LevelSelection::currentPage = 0;
   vd::Tandril::TandrilInterstitialAd::visible = false;
   vd::Enemy::soldierRoll = {};
   vd::AudioManager::_instance = nullptr;

@@ -167,13 +167,13 @@ BattleCounts CountBattle(Game& game) {
   return c;
 }
 
-nlohmann::ordered_json Report(Game& game, const std::string& outcome, int level) {
+nlohmann::ordered_json Report(Game& game, const std::string& outcome) {
   const rt::Engine& engine = game.engine();
   const rt::PrefStore& prefs = game.prefs();
   const BattleCounts counts = CountBattle(game);
   nlohmann::ordered_json r;
   r["outcome"] = outcome;
-  r["level"] = level;
+  r["level"] = GameStats::currentLevel;  // the level chosen last
   r["frames"] = engine.time().frameCount;
   r["gameSeconds"] = engine.time().time;
   r["seconds"] = engine.time().realtimeSinceStartup;
@@ -232,7 +232,10 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
       return Game::kBadSetup;
     }
   }
-  game->StartLevel(options.level);
+  if (options.level)
+    game->StartLevel(*options.level);
+  else
+    game->OpenFirstScene();
 
   ScriptPlayer player(engine, script ? std::move(*script) : Script{}, options.fps);
   const double step = 1.0 / options.fps;
@@ -247,7 +250,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   }
   game->prefs().Flush();
 
-  const std::string text = Report(*game, outcome, options.level).dump(2) + "\n";
+  const std::string text = Report(*game, outcome).dump(2) + "\n";
   if (options.report == "-") {
     std::cout << text << std::flush;
   } else {

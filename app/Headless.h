@@ -16,7 +16,8 @@ namespace vd {
 struct HeadlessOptions {
   GameOptions game;
   int fps = 60;
-  int level = 1;
+  // The battle to start directly; none: the run starts at the first scene, as a player's does.
+  std::optional<int> level;
   std::optional<std::filesystem::path> script;
   std::string bot;  // a built-in player, e.g. "basic"; empty for none
   double maxSeconds = 900;   // simulated

@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 1000));
   app.add_option("--seed", options.game.seed, "Seed of the game's random generator");
   app.add_option("--data-dir", dataDir, "Folder of the saved progress");
-  app.add_option("--level", options.level, "Level to play")->check(CLI::Range(1, 30));
+  int level = 0;
+  auto* levelOption =
+      app.add_option("--level", level, "Level to start directly (default: the menus)")
+          ->check(CLI::Range(1, 30));
   app.add_option("--bot", options.bot, "A built-in player: basic");
   app.add_option("--script", options.script, "Script of player actions")->check(CLI::ExistingFile);
   app.add_option("--max-seconds", options.maxSeconds, "Simulated seconds before the run stops")
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : vd::Game::kBadSetup;
   }
   if (!dataDir.empty()) options.game.dataDir = dataDir;
+  if (levelOption->count() > 0) options.level = level;
   (void)headless;
   return vd::RunHeadless(options, std::cerr);
 }

@@ -122,6 +122,7 @@ ContentResult LoadContent(const std::filesystem::path& dir) {
   take(LoadTutorialContent(dir), content.tutorial);
   take(LoadUpgradeContent(dir), content.upgrades);
   take(LoadControlsContent(dir), content.controls);
+  take(LoadMenusContent(dir), content.menus);
   if (result.error.empty()) result.content = std::move(content);
   return result;
 }

@@ -11,6 +11,7 @@
 #include "config/ControlsContent.h"
 #include "config/DragonContent.h"
 #include "config/EnemyContent.h"
+#include "config/MenusContent.h"
 #include "config/ScreensContent.h"
 #include "config/SoldierContent.h"
 #include "config/TutorialContent.h"
@@ -65,6 +66,7 @@ struct Content {
   TutorialContent tutorial;
   UpgradeContent upgrades;
   ControlsContent controls;
+  MenusContent menus;
 
   const LevelSpec* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;

@@ -38,6 +38,7 @@ namespace rt {
 
 class Web;
 class System;
+class Analytics;
 
 using SceneBuilder = std::function<void(Engine&)>;
 
@@ -88,6 +89,9 @@ class Engine {
   void SetWeb(Web* web) { web_ = web; }
   System* system() const { return system_; }
   void SetSystem(System* system) { system_ = system; }
+  // Where game events go; null drops them silently.
+  Analytics* analytics() const { return analytics_; }
+  void SetAnalytics(Analytics* analytics) { analytics_ = analytics; }
   const Gui& gui() const { return gui_; }
 
   // Screen.
@@ -180,6 +184,7 @@ class Engine {
   Resources resources_;
   Web* web_ = nullptr;
   System* system_ = nullptr;
+  Analytics* analytics_ = nullptr;
   Gui gui_;
   int screenWidth_, screenHeight_;
   int asyncLoadFrames_;

@@ -1,8 +1,8 @@
-// The battle scene: the field from content/field.json, the level's waves, every unit's
-// template, and the battle's screens.
-#include "battle/EnemySpawner.h"
+// The battle scene: the field from content/field.json, the level from its template, every
+// unit's template, and the battle's screens; and the build list of every scene.
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
+#include "menus/LevelsManager.h"
 #include "platform/Log.h"
 #include "promo/Builders.h"
 #include "promo/OvrinAds.h"
@@ -10,6 +10,7 @@
 #include "scenes/BattlePanels.h"
 #include "scenes/DragonBuilder.h"
 #include "scenes/EnemyTemplates.h"
+#include "scenes/LevelTemplates.h"
 #include "scenes/LoaderTemplate.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoldierTemplates.h"
@@ -31,17 +32,20 @@ void BuildCamera(rt::Engine& e, const FieldSpec& field) {
   camera.localRotation = Facing(field.camera);
 }
 
-void BuildSpawner(rt::Engine& e, const Content& content) {
-  auto& o = e.CreateObject("EnemySpawner");
-  o.localPosition = content.field.spawner.position;
-  o.localRotation = Facing(content.field.spawner);
-  auto& spawner = o.AddComponent<EnemySpawner>();
-  const LevelSpec* level = content.Level(GameStats::currentLevel);
-  if (!level) {
-    rt::Log::Error("battle: no wave table for level " + std::to_string(GameStats::currentLevel));
-    return;
+// The level's own part of the battle (its wave driver) comes from its template, built by the
+// LevelsManager at the spawner's place when the scene starts; a restart builds it afresh.
+void BuildLevelsManager(rt::Engine& e, const FieldSpec& field) {
+  auto& o = e.CreateObject("LevelsManager");
+  o.localPosition = field.spawner.position;
+  o.localRotation = Facing(field.spawner);
+  auto& manager = o.AddComponent<LevelsManager>();
+  for (int level = 1; level <= kLevelCount; ++level) {
+    const std::string name = LevelTemplateName(level);
+    std::optional<rt::Template> t = e.resources().Load(name);
+    if (!t) rt::Log::Error("battle: level template \"" + name + "\" is not registered");
+    manager.levelTemplates.push_back(t.value_or(rt::Template{}));
   }
-  SetUpSpawner(spawner, MakeEnemyTemplates(content.enemies), *level);
+  manager.value = std::to_string(GameStats::currentLevel);
 }
 
 // The HUD's counters, the video button and the tower's reload ring.
@@ -94,7 +98,7 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   rt::SceneObject& hud = *panels.PlayUI;
   rt::Image& towerReload = BuildCounters(e, hud, *panels.manager);
 
-  BuildSpawner(e, content);
+  BuildLevelsManager(e, field);
   BuildDefeatLine(e, field.defeatLine.position, field.defeatLine.size);
   BuildMineAndHouse(e, field.mine.position, field.mine.size, field.house.position,
                     field.house.size);
@@ -113,8 +117,15 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
 }
 
-void RegisterScenes(rt::Engine& engine, const Content& content) {
+void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& settings) {
   RegisterLoaderTemplate(engine, content.screens);
+  RegisterLevelTemplates(engine, content);
+  // Nothing may rely on these build indices: the start-up scene goes in front of them.
+  engine.AddScene("MainMenu", [&content, links = MakeStoreLinks(settings)](rt::Engine& e) {
+    BuildMainMenuScene(e, content.menus, links);
+  });
+  engine.AddScene("LevelSelection",
+                  [&content](rt::Engine& e) { BuildLevelSelectionScene(e, content.menus); });
   engine.AddScene("PlayScene", [&content](rt::Engine& e) { BuildPlayScene(e, content); });
 }
 

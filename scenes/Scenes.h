@@ -1,14 +1,24 @@
 #pragma once
 // Builders of the game's scenes and templates from the authored content.
 #include "config/Content.h"
+#include "config/Settings.h"
+#include "menus/StoreLinks.h"
 #include "platform/Engine.h"
 
 namespace vd {
 
-// Adds every scene of the game to the engine's build list, in build order.
-void RegisterScenes(rt::Engine& engine, const Content& content);
+// Adds every scene of the game to the engine's build list, in build order ("MainMenu",
+// "LevelSelection", "PlayScene"), and the templates they copy to its resources. The store
+// addresses come from `settings`.
+void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& settings = {});
 
 // The battle scene of GameStats::currentLevel.
 void BuildPlayScene(rt::Engine& engine, const Content& content);
+
+// The main menu with its more-apps, rating and share panels.
+void BuildMainMenuScene(rt::Engine& engine, const MenusContent& content, const StoreLinks& links);
+
+// The level selection: the 30 level buttons on pages, and the page and back controls.
+void BuildLevelSelectionScene(rt::Engine& engine, const MenusContent& content);
 
 }  // namespace vd

@@ -112,13 +112,14 @@ TEST_F(BattleFlowTest, PauseFromTheHudAndFromTheBackground) {
   EXPECT_EQ(Screen(), "Play");
 }
 
-TEST_F(BattleFlowTest, HomeWithoutAMainMenuSaysSoAndLeavesThePanelUsable) {
+TEST_F(BattleFlowTest, HomeFromThePausePanelArrivesInTheMainMenuWithTheClockRunning) {
   game->StartLevel(1);
-  Play("wait 2\nclick ShowUI.5\nclick Pause/Home\nwait 3\n", 6);
-  EXPECT_EQ(engine().activeSceneName(), "PlayScene");
-  EXPECT_EQ(Screen(), "Pause");
-  Play("click Resume\n", 0.2);
+  Play("wait 2\nclick ShowUI.5\n", 3);
+  EXPECT_EQ(engine().timeScale(), 0.0f);
+  Play("click Pause/Home\nuntil MainMenu 5\n", 6);
+  EXPECT_EQ(engine().activeSceneName(), "MainMenu");
   EXPECT_EQ(engine().timeScale(), 1.0f);
+  EXPECT_EQ(engine().sleepTimeout, -1) << "the menu keeps the display awake";
 }
 
 TEST_F(BattleFlowTest, BotWinsTheFirstLevel) {

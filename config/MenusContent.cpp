@@ -1,0 +1,207 @@
+#include "config/MenusContent.h"
+
+#include <cmath>
+
+#include "config/Content.h"
+#include "config/JsonReader.h"
+#include "platform/UI.h"
+
+namespace vd {
+namespace {
+
+constexpr float kMaxOffset = 1920;
+
+struct NamedAnchor {
+  std::string_view name;
+  rt::Vec2 at;
+};
+constexpr NamedAnchor kAnchors[] = {
+    {"top-left", {0, 0}},    {"top", {0.5f, 0}},       {"top-right", {1, 0}},
+    {"left", {0, 0.5f}},     {"center", {0.5f, 0.5f}}, {"right", {1, 0.5f}},
+    {"bottom-left", {0, 1}}, {"bottom", {0.5f, 1}},    {"bottom-right", {1, 1}},
+};
+
+rt::Vec2 ReadAnchor(const JsonReader& r) {
+  const std::string name = r.Text("anchor");
+  for (const NamedAnchor& a : kAnchors)
+    if (a.name == name) return a.at;
+  std::string problem = "expected one of";
+  for (const NamedAnchor& a : kAnchors) {
+    problem += a.name == kAnchors[0].name ? " " : ", ";
+    problem += a.name;
+  }
+  problem += ", got \"";
+  problem += name;
+  problem += '"';
+  r.FailAt("anchor", problem);
+  return {0.5f, 0.5f};
+}
+
+RectSpec ReadRect(const JsonReader& r) {
+  RectSpec rect;
+  rect.anchor = ReadAnchor(r);
+  rect.position = {r.Number("x", -kMaxOffset, kMaxOffset), r.Number("y", -kMaxOffset, kMaxOffset)};
+  rect.size = {r.Number("width", 1, kMaxOffset), r.Number("height", 1, kMaxOffset)};
+  return rect;
+}
+
+LabelSpec ReadLabel(const JsonReader& r, std::string name) {
+  LabelSpec label;
+  label.name = std::move(name);
+  label.text = r.Text("text", "");
+  label.rect = ReadRect(r);
+  label.fontSize = r.Number("fontSize", 8, 200, label.fontSize);
+  r.Done();
+  return label;
+}
+
+ControlSpec ReadControl(const JsonReader& r, std::string_view name) {
+  ControlSpec control;
+  control.name = std::string(name);
+  control.caption = r.Text("caption");
+  control.rect = ReadRect(r);
+  control.fontSize = r.Number("fontSize", 8, 200, control.fontSize);
+  r.Done();
+  return control;
+}
+
+// Exactly the named controls: a missing one and an unknown one are both named.
+template <size_t N>
+std::vector<ControlSpec> ReadControls(const JsonReader& r,
+                                      const std::array<std::string_view, N>& names) {
+  std::vector<ControlSpec> out;
+  const JsonReader controls = r.Object("controls");
+  for (std::string_view name : names)
+    out.push_back(ReadControl(controls.Object(name), name));
+  controls.Done();
+  return out;
+}
+
+std::vector<LabelSpec> ReadLabels(const JsonReader& r) {
+  std::vector<LabelSpec> out;
+  if (!r.Has("labels")) return out;
+  const JsonReader labels = r.Object("labels");
+  if (!labels.value().is_object()) return out;
+  for (const auto& [key, ignored] : labels.value().items())
+    out.push_back(ReadLabel(labels.Object(key), key));
+  return out;
+}
+
+rt::Vec2 ReadBox(const JsonReader& r) {
+  const JsonReader box = r.Object("box");
+  const rt::Vec2 size{box.Number("width", 100, rt::Canvas::kReferenceWidth),
+                      box.Number("height", 100, rt::Canvas::kReferenceHeight)};
+  box.Done();
+  return size;
+}
+
+// A panel's box, labels and controls; the caller reads any other keys, then calls Done().
+template <size_t N>
+PanelSpec ReadPanel(const JsonReader& r, std::string_view name,
+                    const std::array<std::string_view, N>& controls) {
+  PanelSpec panel;
+  panel.name = std::string(name);
+  panel.box = ReadBox(r);
+  panel.labels = ReadLabels(r);
+  panel.controls = ReadControls(r, controls);
+  return panel;
+}
+
+StarsSpec ReadStars(const JsonReader& r, rt::Vec2 box) {
+  StarsSpec stars;
+  stars.count = r.Int("count", 1, 10);
+  stars.size = {r.Number("width", 10, 400), r.Number("height", 10, 400)};
+  stars.gap = r.Number("gap", 0, 400);
+  stars.y = r.Number("y", -kMaxOffset, kMaxOffset);
+  stars.on = r.Text("on");
+  stars.off = r.Text("off");
+  r.Done();
+  const float row = static_cast<float>(stars.count) * stars.size.x +
+                    static_cast<float>(stars.count - 1) * stars.gap;
+  if (r.ok() && row > box.x)
+    r.Fail("the row of stars (" + std::to_string(static_cast<int>(row)) +
+           " wide) does not fit the panel's box (" + std::to_string(static_cast<int>(box.x)) + ")");
+  return stars;
+}
+
+MainMenuSpec ReadMainMenu(const JsonReader& r) {
+  MainMenuSpec menu;
+  menu.title = ReadLabel(r.Object("title"), "Title");
+  menu.controls = ReadControls(r, kMainMenuControls);
+
+  const JsonReader more = r.Object("morePanel");
+  menu.morePanel = ReadPanel(more, "MorePanel", kMorePanelControls);
+  more.Done();
+
+  const JsonReader rate = r.Object("ratePanel");
+  menu.ratePanel = ReadPanel(rate, "RatePanel", kRatePanelControls);
+  menu.stars = ReadStars(rate.Object("stars"), menu.ratePanel.box);
+  rate.Done();
+
+  const JsonReader share = r.Object("sharePanel");
+  menu.sharePanel = ReadPanel(share, "SharePanel", kSharePanelControls);
+  menu.shareTitle = ReadLabel(share.Object("title"), "ShareTitle");
+  menu.shareSubject = ReadLabel(share.Object("subject"), "ShareSubject");
+  menu.shareText = ReadLabel(share.Object("text"), "ShareText");
+  share.Done();
+  r.Done();
+  return menu;
+}
+
+LevelGridSpec ReadGrid(const JsonReader& r) {
+  LevelGridSpec grid;
+  grid.perPage = r.Int("perPage", 1, kLevelCount);
+  grid.columns = r.Int("columns", 1, kLevelCount);
+  grid.size = {r.Number("width", 40, rt::Canvas::kReferenceWidth),
+               r.Number("height", 40, rt::Canvas::kReferenceHeight)};
+  grid.gap = r.Number("gap", 0, 500);
+  grid.y = r.Number("y", -kMaxOffset, kMaxOffset);
+  grid.fontSize = r.Number("fontSize", 8, 200, grid.fontSize);
+  grid.lockSprite = r.Text("lock");
+  r.Done();
+  if (!r.ok()) return grid;
+  // A page is all on the screen at once: nothing may stand off the canvas.
+  const float width = static_cast<float>(grid.columns) * grid.size.x +
+                      static_cast<float>(grid.columns - 1) * grid.gap;
+  const float height = static_cast<float>(grid.rows()) * grid.size.y +
+                       static_cast<float>(grid.rows() - 1) * grid.gap;
+  if (grid.columns > grid.perPage)
+    r.FailAt("columns", "expected at most perPage (" + std::to_string(grid.perPage) + ")");
+  else if (width > rt::Canvas::kReferenceWidth)
+    r.Fail("a page's " + std::to_string(grid.columns) + " columns are " +
+           std::to_string(static_cast<int>(width)) + " wide, more than the screen's 1920");
+  else if (height / 2 + std::abs(grid.y) > rt::Canvas::kReferenceHeight / 2)
+    r.Fail("a page's " + std::to_string(grid.rows()) + " rows reach off the screen's 1080");
+  return grid;
+}
+
+LevelSelectionSpec ReadLevelSelection(const JsonReader& r) {
+  LevelSelectionSpec selection;
+  selection.title = ReadLabel(r.Object("title"), "Title");
+  selection.grid = ReadGrid(r.Object("buttons"));
+  selection.controls = ReadControls(r, kLevelSelectionControls);
+  r.Done();
+  return selection;
+}
+
+std::string Read(const JsonReader& root, MenusContent& out) {
+  MenusContent content;
+  content.mainMenu = ReadMainMenu(root.Object("mainMenu"));
+  content.levelSelection = ReadLevelSelection(root.Object("levelSelection"));
+  root.Done();
+  if (!root.ok()) return root.error();
+  out = std::move(content);
+  return {};
+}
+
+}  // namespace
+
+std::string ParseMenusContent(std::string_view text, std::string_view source, MenusContent& out) {
+  return ParseContentText(text, source, out, Read);
+}
+
+MenusContentResult LoadMenusContent(const std::filesystem::path& dir) {
+  return LoadContentFile<MenusContentResult>(dir / "menus.json", Read);
+}
+
+}  // namespace vd

@@ -1,0 +1,78 @@
+#pragma once
+// The texts and layout of the main menu and the level selection (content/menus.json). As with
+// the battle's panels, which controls there are is fixed by what they are bound to; the file
+// gives each its caption and place, and names any control missing or unknown.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/ScreensContent.h"
+
+namespace vd {
+
+struct StarsSpec {
+  int count = 5;
+  rt::Vec2 size{120, 120};
+  float gap = 30;
+  float y = 0;  // of the row's centre from the box's centre
+  std::string on = "star_on", off = "star_off";
+};
+
+struct MainMenuSpec {
+  LabelSpec title;
+  std::vector<ControlSpec> controls;  // kMainMenuControls
+  PanelSpec morePanel;                // "MorePanel": kMorePanelControls
+  PanelSpec ratePanel;                // "RatePanel": kRatePanelControls
+  StarsSpec stars;                    // on the rating panel
+  PanelSpec sharePanel;               // "SharePanel": kSharePanelControls
+  // The share panel's texts, filled when it opens.
+  LabelSpec shareTitle, shareSubject, shareText;
+};
+
+struct LevelGridSpec {
+  int perPage = 10;
+  int columns = 5;
+  rt::Vec2 size{220, 220};
+  float gap = 60;
+  float y = 0;  // of the grid's centre from the screen's centre
+  float fontSize = 96;
+  std::string lockSprite = "lock";
+
+  int pageCount(int levels) const { return (levels + perPage - 1) / perPage; }
+  int rows() const { return (perPage + columns - 1) / columns; }
+};
+
+struct LevelSelectionSpec {
+  LabelSpec title;
+  LevelGridSpec grid;
+  std::vector<ControlSpec> controls;  // kLevelSelectionControls
+};
+
+struct MenusContent {
+  MainMenuSpec mainMenu;
+  LevelSelectionSpec levelSelection;
+};
+
+inline constexpr std::array<std::string_view, 5> kMainMenuControls = {"Play", "Share", "MoreApps",
+                                                                      "RateUs", "Quit"};
+inline constexpr std::array<std::string_view, 2> kMorePanelControls = {"moreyes", "moreno"};
+inline constexpr std::array<std::string_view, 2> kRatePanelControls = {"Rate", "RatePanel/Close"};
+inline constexpr std::array<std::string_view, 3> kSharePanelControls = {"CopyLink", "Email",
+                                                                        "SharePanel/Close"};
+inline constexpr std::array<std::string_view, 3> kLevelSelectionControls = {"PreviousPage",
+                                                                            "NextPage", "Back"};
+
+struct MenusContentResult {
+  std::optional<MenusContent> content;
+  std::string error;
+};
+
+// Reads dir/menus.json.
+MenusContentResult LoadMenusContent(const std::filesystem::path& dir);
+// The same from JSON text; returns the first problem, empty when there is none.
+std::string ParseMenusContent(std::string_view text, std::string_view source, MenusContent& out);
+
+}  // namespace vd

@@ -1,0 +1,28 @@
+#pragma once
+// One level's button on the selection screen: locked until the level before it is won,
+// otherwise it starts that level's battle.
+#include <span>
+
+#include "platform/Object.h"
+#include "platform/UI.h"
+
+namespace vd {
+
+class LevelButton : public rt::Behaviour {
+ public:
+  int level = 1;
+  rt::Ref<rt::SceneObject> lockImage;
+  rt::Ref<rt::Text> titleLabel;
+
+  // Once, when the screen starts: locked or not by "levels_played", and the label.
+  void Start() override;
+  void OnClick();
+
+  bool locked() const { return locked_; }
+  std::span<const rt::Operation> Operations() const override;
+
+ private:
+  bool locked_ = true;
+};
+
+}  // namespace vd

@@ -1,0 +1,46 @@
+#include "menus/LevelSelection.h"
+
+#include "menus/SceneLoader.h"
+
+namespace vd {
+
+void LevelSelection::Show(int page, bool shown) const {
+  if (page < 0 || page >= static_cast<int>(pages.size())) return;
+  if (rt::SceneObject* p = pages[static_cast<size_t>(page)].get()) p->SetActive(shown);
+}
+
+void LevelSelection::Start() {
+  const int count = static_cast<int>(pages.size());
+  if (currentPage < 0 || currentPage >= count) currentPage = 0;  // a screen with fewer pages
+  for (int page = 0; page < count; ++page)
+    Show(page, page == currentPage);
+}
+
+void LevelSelection::NextPage() {
+  if (pages.empty()) return;
+  Show(currentPage, false);
+  currentPage += 1;
+  if (currentPage >= static_cast<int>(pages.size())) currentPage = 0;
+  Show(currentPage, true);
+}
+
+void LevelSelection::PreviousPage() {
+  if (pages.empty()) return;
+  Show(currentPage, false);
+  currentPage -= 1;
+  if (currentPage < 0) currentPage = static_cast<int>(pages.size()) - 1;
+  Show(currentPage, true);
+}
+
+void LevelSelection::Back() {
+  SceneLoader::LoadScene("MainMenu", false);
+}
+
+std::span<const rt::Operation> LevelSelection::Operations() const {
+  static constexpr rt::Operation kOps[] = {rt::Op<&LevelSelection::NextPage>("NextPage"),
+                                           rt::Op<&LevelSelection::PreviousPage>("PreviousPage"),
+                                           rt::Op<&LevelSelection::Back>("Back")};
+  return kOps;
+}
+
+}  // namespace vd

@@ -1,0 +1,31 @@
+#pragma once
+// The level selection screen: pages of level buttons flipped with next and previous, and the
+// way back to the main menu.
+#include <span>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace vd {
+
+class LevelSelection : public rt::Behaviour {
+ public:
+  // The page the screen takes as shown; kept for the whole process, so the player comes back
+  // to the page they left.
+  static inline int currentPage = 0;
+
+  std::vector<rt::Ref<rt::SceneObject>> pages;  // in paging order
+
+  void NextPage();
+  void PreviousPage();
+  void Back();
+
+  // On opening, shows pages[currentPage] and hides the others.
+  void Start() override;
+  std::span<const rt::Operation> Operations() const override;
+
+ private:
+  void Show(int page, bool shown) const;
+};
+
+}  // namespace vd

@@ -1,0 +1,212 @@
+// The menus' scenes from content/menus.json: the main menu with its three panels, and the level
+// selection with its pages of level buttons.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/Content.h"
+#include "menus/LevelButton.h"
+#include "menus/LevelSelection.h"
+#include "menus/MainMenu.h"
+#include "menus/ShareSheet.h"
+#include "menus/StarScript.h"
+#include "platform/Log.h"
+#include "scenes/BattlePanels.h"
+#include "scenes/Scenes.h"
+#include "scenes/UiParts.h"
+
+namespace vd {
+namespace {
+
+constexpr rt::Color kBackdrop{0.09f, 0.16f, 0.12f, 1};
+constexpr rt::Color kDim{0, 0, 0, 0.6f};
+
+// A press calls the operation while its behaviour lives.
+template <class T>
+void Bind(rt::Button* button, T& target, void (T::*action)()) {
+  if (!button) return;
+  button->AddListener([ref = rt::Ref<T>(target), action] {
+    if (T* t = ref.get()) (t->*action)();
+  });
+}
+
+// The control of that name among `controls` (content read from a file has every one).
+rt::Button* Control(const std::vector<rt::Button*>& controls, std::string_view name) {
+  for (rt::Button* b : controls)
+    if (b->gameObject().name == name) return b;
+  return nullptr;
+}
+
+struct BuiltPanel {
+  rt::SceneObject* panel = nullptr;
+  rt::SceneObject* box = nullptr;
+  std::vector<rt::Button*> controls;
+};
+
+// A screen with an opaque backdrop, which also takes the presses no control takes.
+rt::SceneObject& Screen(rt::Engine& e) {
+  auto& canvas = e.CreateObject("Canvas");
+  canvas.AddComponent<rt::Canvas>();
+  auto& backdrop = e.CreateObject("Backdrop", &canvas);
+  backdrop.AddComponent<rt::RectTransform>().Stretch();
+  backdrop.AddComponent<rt::Image>().color = kBackdrop;
+  return canvas;
+}
+
+// A panel dims the screen, which keeps the pointer off the menu beneath, and holds a box with
+// its labels and controls. Hidden until its control opens it.
+BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const PanelSpec& spec) {
+  BuiltPanel built;
+  auto& panel = e.CreateObject(spec.name, &canvas);
+  panel.SetActive(false);
+  panel.AddComponent<rt::RectTransform>().Stretch();
+  panel.AddComponent<rt::Image>().color = kDim;
+  auto& box = e.CreateObject("Box", &panel);
+  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, spec.box);
+  box.AddComponent<rt::Image>().sprite = "panel";
+  for (const LabelSpec& label : spec.labels)
+    BuildLabel(e, box, label);
+  for (const ControlSpec& control : spec.controls)
+    built.controls.push_back(&BuildControl(e, box, control));
+  built.panel = &panel;
+  built.box = &box;
+  return built;
+}
+
+std::vector<rt::Button*> Controls(rt::Engine& e, rt::SceneObject& parent,
+                                  const std::vector<ControlSpec>& specs) {
+  std::vector<rt::Button*> out;
+  for (const ControlSpec& spec : specs)
+    out.push_back(&BuildControl(e, parent, spec));
+  return out;
+}
+
+void Hides(rt::Button* button, rt::SceneObject& panel) {
+  if (!button) return;
+  button->AddListener([p = rt::Ref<rt::SceneObject>(panel)] {
+    if (p) p->SetActive(false);
+  });
+}
+
+// The five stars "SetStars.1" to "SetStars.5" in a row across the box.
+void BuildStars(rt::Engine& e, rt::SceneObject& box, const StarsSpec& spec, StarScript& script) {
+  script.starOn = spec.on;
+  script.starOff = spec.off;
+  const float step = spec.size.x + spec.gap;
+  const float first = -step * static_cast<float>(spec.count - 1) / 2;
+  for (int i = 0; i < spec.count; ++i) {
+    const int stars = i + 1;
+    std::string name = "SetStars.";
+    name += std::to_string(stars);
+    auto& star = UiPanel(e, box, std::move(name), {0.5f, 0.5f},
+                         {first + step * static_cast<float>(i), spec.y}, spec.size);
+    star.AddComponent<rt::Image>();
+    auto& button = star.AddComponent<rt::Button>();
+    button.AddListener([s = rt::Ref<StarScript>(script), stars] {
+      if (s) s->SetStars(stars);
+    });
+    script.buttons.emplace_back(button);
+  }
+  script.SetStars(script.currentStars);  // how the panel first looks
+}
+
+ShareSheet& BuildShareSheet(rt::Engine& e, rt::SceneObject& canvas, const MainMenuSpec& spec) {
+  const BuiltPanel built = Panel(e, canvas, spec.sharePanel);
+  auto& sheet = built.panel->AddComponent<ShareSheet>();
+  sheet.titleLabel = BuildLabel(e, *built.box, spec.shareTitle);
+  sheet.subjectLabel = BuildLabel(e, *built.box, spec.shareSubject);
+  sheet.textLabel = BuildLabel(e, *built.box, spec.shareText);
+  Bind(Control(built.controls, "CopyLink"), sheet, &ShareSheet::CopyLink);
+  Bind(Control(built.controls, "Email"), sheet, &ShareSheet::Email);
+  Bind(Control(built.controls, "SharePanel/Close"), sheet, &ShareSheet::Close);
+  return sheet;
+}
+
+}  // namespace
+
+void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreLinks& links) {
+  const MainMenuSpec& spec = content.mainMenu;
+  auto& menu = e.CreateObject("MainMenu").AddComponent<MainMenu>();
+  menu.storePageAddress = links.detailsPage;
+  menu.makerPageAddress = links.developerPage;
+
+  rt::SceneObject& canvas = Screen(e);
+  BuildLabel(e, canvas, spec.title);
+  const std::vector<rt::Button*> controls = Controls(e, canvas, spec.controls);
+  Bind(Control(controls, "Play"), menu, &MainMenu::Play);
+  Bind(Control(controls, "Share"), menu, &MainMenu::Share);
+  Bind(Control(controls, "MoreApps"), menu, &MainMenu::MoreApps);
+  Bind(Control(controls, "Quit"), menu, &MainMenu::Quit);
+
+  // Drawn in this order over the menu.
+  const BuiltPanel more = Panel(e, canvas, spec.morePanel);
+  menu.morepanelgo = *more.panel;
+  Bind(Control(more.controls, "moreyes"), menu, &MainMenu::moreyes);
+  Bind(Control(more.controls, "moreno"), menu, &MainMenu::moreno);
+
+  // The rating panel opens with "RateUs", whose own operation does nothing.
+  const BuiltPanel rate = Panel(e, canvas, spec.ratePanel);
+  auto& stars = rate.panel->AddComponent<StarScript>();
+  stars.storePageAddress = links.detailsPage;
+  BuildStars(e, *rate.box, spec.stars, stars);
+  Bind(Control(rate.controls, "Rate"), stars, &StarScript::Rate);
+  Hides(Control(rate.controls, "RatePanel/Close"), *rate.panel);
+  if (rt::Button* rateUs = Control(controls, "RateUs")) {
+    Bind(rateUs, menu, &MainMenu::RateUs);
+    rateUs->AddListener([p = rt::Ref<rt::SceneObject>(*rate.panel)] {
+      if (p) p->SetActive(true);
+    });
+  }
+
+  menu.shareSheet = BuildShareSheet(e, canvas, spec);
+}
+
+void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
+  const LevelSelectionSpec& spec = content.levelSelection;
+  const LevelGridSpec& grid = spec.grid;
+  rt::SceneObject& canvas = Screen(e);
+  BuildLabel(e, canvas, spec.title);
+
+  std::vector<rt::Ref<rt::SceneObject>> pages;
+  const int pageCount = grid.pageCount(kLevelCount);
+  const float stepX = grid.size.x + grid.gap, stepY = grid.size.y + grid.gap;
+  const float left = -stepX * static_cast<float>(grid.columns - 1) / 2;
+  const float top = grid.y - stepY * static_cast<float>(grid.rows() - 1) / 2;
+  for (int p = 0; p < pageCount; ++p) {
+    std::string pageName = "Page";
+    pageName += std::to_string(p + 1);
+    auto& page = e.CreateObject(std::move(pageName), &canvas);
+    page.AddComponent<rt::RectTransform>().Stretch();
+    pages.emplace_back(page);
+    for (int k = 0; k < grid.perPage; ++k) {
+      const int level = p * grid.perPage + k + 1;
+      if (level > kLevelCount) break;
+      std::string name = "OnClick.";
+      name += std::to_string(level);
+      const rt::Vec2 at{left + stepX * static_cast<float>(k % grid.columns),
+                        top + stepY * static_cast<float>(k / grid.columns)};
+      rt::Button& b =
+          UiControl(e, page, std::move(name), "", {0.5f, 0.5f}, at, grid.size, grid.fontSize);
+      auto& lock = UiPanel(e, b.gameObject(), "Lock", {0.5f, 0.5f}, {}, grid.size);
+      auto& picture = lock.AddComponent<rt::Image>();
+      picture.sprite = grid.lockSprite;
+      picture.raycastTarget = false;  // the press still reaches the button, which ignores it
+      auto& button = b.gameObject().AddComponent<LevelButton>();
+      button.level = level;
+      button.lockImage = lock;
+      if (rt::SceneObject* caption = b.gameObject().FindChild("Caption"))
+        button.titleLabel = caption->GetComponent<rt::Text>();
+    }
+  }
+
+  // Made after the pages, so every level button has started, and decided its lock, before the
+  // selection hides the pages not shown.
+  auto& selection = e.CreateObject("LevelSelection").AddComponent<LevelSelection>();
+  selection.pages = std::move(pages);
+  const std::vector<rt::Button*> controls = Controls(e, canvas, spec.controls);
+  Bind(Control(controls, "PreviousPage"), selection, &LevelSelection::PreviousPage);
+  Bind(Control(controls, "NextPage"), selection, &LevelSelection::NextPage);
+  Bind(Control(controls, "Back"), selection, &LevelSelection::Back);
+}
+
+}  // namespace vd
