@@ -58,6 +58,7 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
   video.gameObject().SetActive(false);  // the HUD's timer offers it
   video.AddListener([s = rt::Ref<StatsUIController>(stats)] {
     if (s) s->WatchVideo();
+    if (s) s->PlayRewardVideo();
   });
 
   auto& ring = e.CreateObject("TowerReload", &hud);
@@ -115,6 +116,8 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
 
 void RegisterScenes(rt::Engine& engine, const Content& content) {
   RegisterLoaderTemplate(engine, content.screens);
+  // Build index 0: where a run of the whole game begins.
+  engine.AddScene("StartScene", [&content](rt::Engine& e) { BuildStartScene(e, content); });
   engine.AddScene("PlayScene", [&content](rt::Engine& e) { BuildPlayScene(e, content); });
 }
 
