@@ -5,6 +5,7 @@
 
 #include "app/Headless.h"
 #include "battle/GameStats.h"
+#include "platform/AdSdk.h"
 
 namespace vd {
 namespace {
@@ -17,6 +18,11 @@ class BasicBot final : public Bot {
 
   void BeforeFrame() override {
     if (++frame_ % 30 != 0) return;
+    // An ad over the game: watch it to its end, then close it, as a player would.
+    if (Control(rt::kAdOverlayName)) {
+      Press(rt::kAdCloseName);
+      return;
+    }
     const std::string screen = CurrentScreen(engine_);
     if (screen == "Pause") {
       Press("Resume");

@@ -2,18 +2,22 @@
 
 #include <stdexcept>
 
+#include "ads/AdsManager.h"
 #include "battle/GameStats.h"
 #include "promo/Builders.h"
-#include "promo/OvrinAds.h"
 #include "promo/PromoSupport.h"
-#include "promo/TandrilInterstitialAd.h"
 #include "scenes/Scenes.h"
 
 namespace vd {
 
 std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error, int& exitCode) {
   std::unique_ptr<Game> game(new Game());
-  auto settings = LoadSettings(options.settingsFile, options.overrides);
+  // What a run without ads or house ads turns off goes first, so that --set can still change it.
+  std::vector<std::string> overrides;
+  if (!options.ads) overrides = {"adForcedOutcome=nofill", "adLatencySeconds=0"};
+  if (!options.houseAds) overrides.emplace_back("houseAds=false");
+  overrides.insert(overrides.end(), options.overrides.begin(), options.overrides.end());
+  auto settings = LoadSettings(options.settingsFile, overrides);
   if (!settings.settings) {
     error = settings.error;
     exitCode = kBadSetup;
@@ -55,23 +59,29 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   engine.SetAnalytics(game->analytics_.get());
   Tandril::UsePromoSettings(game->settings_);
   Tandril::RegisterPromoTemplates(engine.resources());
+  const rt::AdNetworkOptions network = AdNetworkOptionsFrom(game->settings_);
+  game->adSdk_ = std::make_unique<rt::AdSdk>(engine, network);
+  game->videoAdSdk_ = std::make_unique<rt::VideoAdSdk>(engine, network);
   RegisterScenes(engine, game->content_, game->settings_);
-  if (options.houseAds) {
-    // Until the ad orchestration takes them over, the start-up starts the house ads itself.
-    Tandril::OvrinAds::Init(game->settings_.applicationIdentifier);
-    Tandril::TandrilInterstitialAd::Create();
-  }
   return game;
 }
 
 Game::~Game() {
   // The engine goes first: its objects may still hold transfers of the web service.
   engine_.reset();
+  videoAdSdk_.reset();
+  adSdk_.reset();
   web_.reset();
   if (prefs_) prefs_->Flush();  // a clean exit keeps everything
 }
 
 void Game::StartLevel(int level) {
+  if (!AdsManager::Instance()) {
+    // What the start scene would have made: the run's ad manager and the ads' start-up.
+    auto& ads = engine_->CreateObject("AdsManager");
+    ads.AddComponent<AdsManager>();
+    ads.AddComponent<adInitialize>();
+  }
   GameStats::currentLevel = level;
   GameStats::LoadStats();
   engine_->LoadScene("PlayScene");

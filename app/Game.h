@@ -12,10 +12,12 @@
 #include "config/Content.h"
 #include "config/Settings.h"
 #include "platform/Analytics.h"
+#include "platform/AdSdk.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"
 #include "platform/System.h"
+#include "platform/VideoAdSdk.h"
 #include "platform/Web.h"
 
 namespace vd {
@@ -29,6 +31,9 @@ struct GameOptions {
   // Start the house ads (the promotion feed and the prepared full-screen ad). Off in headless
   // runs unless asked for: their results arrive when the network says, not on a fixed frame.
   bool houseAds = false;
+  // Let the ad networks fill. Off in headless runs unless asked for: every load then gets no
+  // fill at once, so no ad covers a scripted battle and the start-up moves on without waiting.
+  bool ads = false;
 };
 
 class Game {
@@ -52,7 +57,11 @@ class Game {
   void OpenFirstScene() { engine_->LoadScene(0); }
 
   // Starts a battle of `level` as a level button would: the level, its stats, the battle scene.
+  // A run that starts here skips the start scene, so the ads' start-up runs here instead.
   void StartLevel(int level);
+
+  rt::AdSdk& adSdk() { return *adSdk_; }
+  rt::VideoAdSdk& videoAdSdk() { return *videoAdSdk_; }
 
  private:
   Game() = default;
@@ -65,6 +74,8 @@ class Game {
   std::unique_ptr<rt::DesktopSystem> system_;
   std::unique_ptr<rt::FileAnalytics> analytics_;  // "analytics.jsonl" in the data folder
   std::unique_ptr<rt::Engine> engine_;
+  std::unique_ptr<rt::AdSdk> adSdk_;
+  std::unique_ptr<rt::VideoAdSdk> videoAdSdk_;
 };
 
 }  // namespace vd

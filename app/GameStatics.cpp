@@ -1,5 +1,8 @@
 #include "app/GameStatics.h"
 
+#include "ads/AdsManager.h"
+#include "ads/RewardPanel.h"
+
 #include "battle/Dragon.h"
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
@@ -34,6 +37,10 @@ void ResetGameStatics() {
   vd::AudioManager::_instance = nullptr;
   vd::BackgroundChecker::RunningInBackground = false;
   vd::CaptureScreenshot::frameGrabber = nullptr;
+  vd::AdsManager::_instance = nullptr;
+  vd::AdsManager::BannerAtLeft = false;
+  vd::adInitialize::initializeOnce = true;
+  vd::rewardedbtnssss::instance = nullptr;
   // Every new process-wide static gets its line here.
 }
 

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   app.add_option("--content", options.game.contentDir, "Folder of the authored content");
   app.add_flag("--house-ads", options.game.houseAds,
                "Start the house ads (promotion feed and full-screen ad) in a headless run");
+  app.add_flag("--ads", options.game.ads,
+               "Let the ad networks fill in a headless run (otherwise every ad gets no fill)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
+#include "platform/VideoAdSdk.h"
+#include "screens/UIManager.h"
 
 namespace vd {
 
@@ -18,6 +21,26 @@ void StatsUIController::WatchVideo() {
   // Game time stays stopped until whatever the video leads to restarts it.
   engine().SetTimeScale(0);
   if (rt::SceneObject* button = adButton.get()) button->SetActive(false);
+}
+
+void StatsUIController::PlayRewardVideo() {
+  AdsManager* ads = AdsManager::Instance();
+  rt::VideoAdSdk* video = rt::VideoAdSdk::Current();
+  if (!ads || !video || !ads->rewardvidnet()) {
+    ResumeAfterVideo();
+    return;
+  }
+  const rt::Ref<StatsUIController> self(this);
+  video->Show("rewardedVideo", {[self](rt::ShowResult result) {
+                if (AdsManager* m = AdsManager::Instance()) m->HandleShowResult1(result);
+                if (StatsUIController* hud = self.get()) hud->ResumeAfterVideo();
+              }});
+}
+
+void StatsUIController::ResumeAfterVideo() {
+  // A battle that was paused or ended meanwhile stays as its screen has it.
+  const UIManager* ui = UIManager::defaultManager.get();
+  if (ui && ui->ActiveScreenName() == "Play") engine().SetTimeScale(1);
 }
 
 void StatsUIController::Start() {
@@ -37,7 +60,9 @@ void StatsUIController::Update() {
 }
 
 std::span<const rt::Operation> StatsUIController::Operations() const {
-  static constexpr rt::Operation kOps[] = {rt::Op<&StatsUIController::WatchVideo>("WatchVideo")};
+  static constexpr rt::Operation kOps[] = {
+      rt::Op<&StatsUIController::WatchVideo>("WatchVideo"),
+      rt::Op<&StatsUIController::PlayRewardVideo>("PlayRewardVideo")};
   return kOps;
 }
 

@@ -19,10 +19,16 @@ class StatsUIController : public rt::Behaviour {
 
   static void UpdateUI();
   void WatchVideo();
+  // The video the button offers: 500 coins when watched to the end. Whatever the video comes
+  // to, or when none is ready, the battle clock runs again if the battle is still on the HUD.
+  void PlayRewardVideo();
 
   void Start() override;
   void Update() override;
   std::span<const rt::Operation> Operations() const override;
+
+ private:
+  void ResumeAfterVideo();
 };
 
 }  // namespace vd

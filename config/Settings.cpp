@@ -23,7 +23,7 @@ namespace {
 
 using nlohmann::json;
 
-enum class Kind { Identifier, IdentifierList, WebAddress, Text, Number };
+enum class Kind { Identifier, IdentifierList, WebAddress, Text, Number, Choice, Flag };
 
 struct KeyRule {
   std::string_view name;
@@ -31,6 +31,8 @@ struct KeyRule {
   std::string Settings::*text;  // where every kind but Number is stored
   double Settings::*number;     // where Number is stored
   double min, max;              // the range a Number accepts, inclusive
+  std::string_view choices = {};  // the words a Choice accepts, separated by '|'
+  bool Settings::*flag = nullptr;  // where a Flag is stored
 };
 
 constexpr KeyRule Identifier(std::string_view name, std::string Settings::*member) {
@@ -47,6 +49,22 @@ constexpr KeyRule Text(std::string_view name, std::string Settings::*member) {
 }
 constexpr KeyRule Number(std::string_view name, double Settings::*member, double min, double max) {
   return {name, Kind::Number, nullptr, member, min, max};
+}
+constexpr KeyRule Choice(std::string_view name, std::string Settings::*member,
+                         std::string_view choices) {
+  return {name, Kind::Choice, member, nullptr, 0, 0, choices};
+}
+constexpr KeyRule Flag(std::string_view name, bool Settings::*member) {
+  return {name, Kind::Flag, nullptr, nullptr, 0, 0, {}, member};
+}
+
+bool IsChoice(std::string_view choices, std::string_view word) {
+  while (true) {
+    const size_t bar = choices.find('|');
+    if (choices.substr(0, bar) == word) return true;
+    if (bar == std::string_view::npos) return false;
+    choices.remove_prefix(bar + 1);
+  }
 }
 
 // Adding a key: its member in Settings (the shipped value as fallback), a line here, and the key
@@ -65,6 +83,19 @@ constexpr KeyRule kKeys[] = {
     Text("makerStoreName", &Settings::makerStoreName),
     WebAddress("privacyPolicyUrl", &Settings::privacyPolicyUrl),
     IdentifierList("installedApps", &Settings::installedApps),
+    Flag("houseAds", &Settings::houseAds),
+    Number("adLatencySeconds", &Settings::adLatencySeconds, 0, 120),
+    Number("interstitialFillRate", &Settings::interstitialFillRate, 0, 1),
+    Number("startupInterstitialFillRate", &Settings::startupInterstitialFillRate, 0, 1),
+    Number("rewardedFillRate", &Settings::rewardedFillRate, 0, 1),
+    Number("videoFillRate", &Settings::videoFillRate, 0, 1),
+    Number("rewardedVideoFillRate", &Settings::rewardedVideoFillRate, 0, 1),
+    Choice("adForcedOutcome", &Settings::adForcedOutcome, kAdOutcomes),
+    Text("adFailMessage", &Settings::adFailMessage),
+    Number("adCloseAfterSeconds", &Settings::adCloseAfterSeconds, 0, 60),
+    Number("adVideoSeconds", &Settings::adVideoSeconds, 1, 120),
+    Number("adSkipAfterSeconds", &Settings::adSkipAfterSeconds, 0, 120),
+    Number("adRetrySeconds", &Settings::adRetrySeconds, 1, 600),
 };
 
 const KeyRule* FindKey(std::string_view name) {
@@ -139,6 +170,11 @@ std::string_view KindOf(const json& value) {
 
 // Stores `value` under `rule`'s key; otherwise says what was expected and what came.
 std::string Apply(const KeyRule& rule, const json& value, Settings& settings) {
+  if (rule.kind == Kind::Flag) {
+    if (!value.is_boolean()) return "expected true or false, got " + std::string(KindOf(value));
+    settings.*rule.flag = value.get<bool>();
+    return {};
+  }
   if (rule.kind == Kind::Number) {
     if (!value.is_number()) return "expected a number, got " + std::string(KindOf(value));
     const double number = value.get<double>();
@@ -167,7 +203,12 @@ std::string Apply(const KeyRule& rule, const json& value, Settings& settings) {
       if (!IsPlainText(text))
         return "expected non-empty UTF-8 text without control characters, got " + Quoted(text);
       break;
+    case Kind::Choice:
+      if (!IsChoice(rule.choices, text))
+        return "expected one of " + std::string(rule.choices) + ", got " + Quoted(text);
+      break;
     case Kind::Number:
+    case Kind::Flag:
       break;
   }
   settings.*rule.text = text;
@@ -243,6 +284,11 @@ SettingsResult LoadSettings(const std::filesystem::path& file,
       const std::optional<double> number = ParseSettingNumber(value);
       if (!number) return Fail(option + ": expected a number, got " + Quoted(value));
       asJson = *number;
+    }
+    if (rule->kind == Kind::Flag) {
+      if (value != "true" && value != "false")
+        return Fail(option + ": expected true or false, got " + Quoted(value));
+      asJson = value == "true";
     }
     problem = Apply(*rule, asJson, settings);
     if (!problem.empty()) return Fail(option + ": " + problem);

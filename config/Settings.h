@@ -30,6 +30,25 @@ struct Settings {
   // Store identifiers of the publisher's apps that count as installed on this desktop,
   // comma-separated; none by default, as a desktop has none of them.
   std::string installedApps;
+  // Whether the start-up starts the house ads (the promotion feed and the full-screen one).
+  bool houseAds = true;
+
+  // How our ad stand-ins' network behaves. Loads answer after the latency (real seconds), filled
+  // at each unit's or placement's rate (0 to 1, drawn from the game's seeded generator).
+  double adLatencySeconds = 2;
+  double interstitialFillRate = 1;
+  double startupInterstitialFillRate = 1;
+  double rewardedFillRate = 1;
+  double videoFillRate = 1;          // the video SDK's default placement
+  double rewardedVideoFillRate = 1;  // its placement "rewardedVideo"
+  // "none" lets the network and the viewer decide; the others force every load or show:
+  // "nofill", "loadfail" (with adFailMessage), "skipped", "finished".
+  std::string adForcedOutcome = "none";
+  std::string adFailMessage = "Network error";
+  double adCloseAfterSeconds = 5;  // an interstitial's countdown before it can be closed
+  double adVideoSeconds = 15;      // a video's length
+  double adSkipAfterSeconds = 5;   // when a video can be skipped
+  double adRetrySeconds = 30;      // a video placement without fill asks again
 
   bool operator==(const Settings&) const = default;
 };
@@ -38,6 +57,9 @@ struct SettingsResult {
   std::optional<Settings> settings;
   std::string error;  // when there are no settings: one sentence saying what is wrong and where
 };
+
+// The words adForcedOutcome accepts.
+inline constexpr std::string_view kAdOutcomes = "none|nofill|loadfail|skipped|finished";
 
 // Reads `file` (a JSON object of key to value; a key it leaves out keeps its fallback), then
 // applies each override in order. An override is "key=value", as written after --set.

@@ -116,10 +116,21 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   const BuiltPanel upgrade = Panel(e, canvas, content, "UpgradeUI");
   const BuiltPanel shop = Panel(e, canvas, content, "ShopUI");
   for (const BuiltPanel* closable : {&upgrade, &shop})
-    for (rt::Button* close : closable->controls)
+    for (rt::Button* close : closable->controls) {
+      const std::string& name = close->gameObject().name;
+      if (name != "Upgrade/Close" && name != "Shop/Close") continue;
       close->AddListener([ref = rt::Ref<UIManager>(ui)] {
         if (UIManager* m = ref.get()) m->ShowUI(static_cast<int>(UIType::Play));
       });
+    }
+  // The Shop's rewards for videos.
+  out.rewards = &shop.panel->AddComponent<RewardPanel>();
+  for (rt::Button* b : shop.controls) {
+    if (b->gameObject().name == "showvme") out.rewards->vme = b->gameObject();
+    if (b->gameObject().name == "showme") out.rewards->intme = b->gameObject();
+  }
+  BindAll<RewardPanel>(shop, *out.rewards,
+                       {{"showvme", &RewardPanel::showvme}, {"showme", &RewardPanel::showme}});
   const BuiltPanel pause = Panel(e, canvas, content, "PauseUI");
   const BuiltPanel defeat = Panel(e, canvas, content, "DefeatUI");
   const BuiltPanel victory = Panel(e, canvas, content, "VictoryUI");
@@ -135,10 +146,12 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
                         {"Pause/Restart", &PauseDialog::Restart},
                         {"Resume", &PauseDialog::Resume}});
   out.defeat = &defeat.panel->AddComponent<DefeatDialog>();
+  out.defeat->adOnShow = true;
   BindAll<DefeatDialog>(
       defeat, *out.defeat,
       {{"Defeat/Home", &DefeatDialog::Home}, {"Defeat/Restart", &DefeatDialog::Restart}});
   out.victory = &victory.panel->AddComponent<VictoryDialog>();
+  out.victory->adOnShow = true;
   BindAll<VictoryDialog>(victory, *out.victory,
                          {{"Victory/Home", &VictoryDialog::Home},
                           {"Victory/Restart", &VictoryDialog::Restart},

@@ -1,6 +1,7 @@
 #pragma once
 // The battle's screens: a canvas with the HUD and the five panels over it, the screen switcher
 // that shows them, and the dialogs on the end-of-battle and pause panels.
+#include "ads/RewardPanel.h"
 #include "config/ScreensContent.h"
 #include "platform/Engine.h"
 #include "screens/Dialogs.h"
@@ -21,6 +22,7 @@ struct BattlePanels {
   VictoryDialog* victory = nullptr;
   DefeatDialog* defeat = nullptr;
   PauseDialog* pause = nullptr;
+  RewardPanel* rewards = nullptr;  // on the Shop panel
 };
 
 // Builds everything at the root of the scene being built ("Canvas", "UIManager") with the

@@ -62,6 +62,7 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
   video.gameObject().SetActive(false);  // the HUD's timer offers it
   video.AddListener([s = rt::Ref<StatsUIController>(stats)] {
     if (s) s->WatchVideo();
+    if (s) s->PlayRewardVideo();
   });
 
   auto& ring = e.CreateObject("TowerReload", &hud);
@@ -120,7 +121,8 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
 void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& settings) {
   RegisterLoaderTemplate(engine, content.screens);
   RegisterLevelTemplates(engine, content);
-  // Nothing may rely on these build indices: the start-up scene goes in front of them.
+  // Build index 0: where a run of the whole game begins; the start-up flow moves on to index 1.
+  engine.AddScene("StartScene", [&content](rt::Engine& e) { BuildStartScene(e, content); });
   engine.AddScene("MainMenu", [&content, links = MakeStoreLinks(settings)](rt::Engine& e) {
     BuildMainMenuScene(e, content.menus, links);
   });

@@ -7,10 +7,13 @@
 
 namespace vd {
 
-// Adds every scene of the game to the engine's build list, in build order ("MainMenu",
-// "LevelSelection", "PlayScene"), and the templates they copy to its resources. The store
-// addresses come from `settings`.
+// Adds every scene of the game to the engine's build list, in build order ("StartScene",
+// "MainMenu", "LevelSelection", "PlayScene"), and the templates they copy to its resources.
+// The store addresses come from `settings`.
 void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& settings = {});
+
+// The start scene: the privacy consent, the loading panel and the ads' start-up.
+void BuildStartScene(rt::Engine& engine, const Content& content);
 
 // The battle scene of GameStats::currentLevel.
 void BuildPlayScene(rt::Engine& engine, const Content& content);

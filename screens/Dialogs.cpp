@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "battle/GameStats.h"
 #include "menus/SceneLoader.h"
 #include "platform/Engine.h"
@@ -34,6 +35,7 @@ void VictoryDialog::OnEnable() {
   line += std::to_string(GameStats::currentLevel);
   rt::Log::Debug(line);
   RecordProgress();
+  if (adOnShow) ShowAd();
 }
 
 void VictoryDialog::RecordProgress() {
@@ -45,7 +47,7 @@ void VictoryDialog::RecordProgress() {
 
 void VictoryDialog::ShowAd() {
   RecordProgress();
-  // The level-complete video follows here once the ads are in the game.
+  if (AdsManager* ads = AdsManager::Instance()) ads->onlevelcompletenew();
 }
 
 void VictoryDialog::Home() {
@@ -72,7 +74,11 @@ std::span<const rt::Operation> VictoryDialog::Operations() const {
 
 void DefeatDialog::ShowAd() {
   rt::Log::Debug("failed");
-  // The level-failed video follows here once the ads are in the game.
+  if (AdsManager* ads = AdsManager::Instance()) ads->onlevelFailnew();
+}
+
+void DefeatDialog::OnEnable() {
+  if (adOnShow) ShowAd();
 }
 
 void DefeatDialog::Home() {

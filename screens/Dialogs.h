@@ -9,6 +9,8 @@ namespace vd {
 
 class VictoryDialog : public rt::Behaviour {
  public:
+  bool adOnShow = false;  // the scene binds ShowAd to the panel's appearance
+
   void ShowAd();
   void Home();
   void Restart();
@@ -24,9 +26,13 @@ class VictoryDialog : public rt::Behaviour {
 
 class DefeatDialog : public rt::Behaviour {
  public:
+  bool adOnShow = false;  // the scene binds ShowAd to the panel's appearance
+
   void ShowAd();
   void Home();
   void Restart();
+
+  void OnEnable() override;
 
   std::span<const rt::Operation> Operations() const override;
 };

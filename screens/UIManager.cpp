@@ -1,5 +1,6 @@
 #include "screens/UIManager.h"
 
+#include "ads/AdsManager.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
 #include "screens/Tutorial.h"
@@ -107,10 +108,15 @@ void UIManager::OnApplicationPause(bool pauseStatus) {
 }
 
 void UIManager::pause(bool paused) {
-  // Pausing offers the video ad's default placement here once the ads are in the game.
+  if (paused)
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowVidnetADS();
   SetShown(PauseUI, true);
   SetShown(activeUI, false);  // the record stays as it was
   engine().SetTimeScale(paused ? 0 : 1);
+}
+
+void UIManager::showad() {
+  if (AdsManager* ads = AdsManager::Instance()) ads->showVidnet();
 }
 
 std::string UIManager::ActiveScreenName() const {

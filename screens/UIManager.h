@@ -33,6 +33,8 @@ class UIManager : public rt::Behaviour {
   void ShowUI(int type);
   // Shows the pause panel without recording it; bound by a scene that wants it.
   void pause(bool paused);
+  // Offers the video ad's default placement; bound by a scene that wants it.
+  void showad();
 
   // The screen of the recorded panel ("Play", "Victory", ...), "" when none is recorded.
   std::string ActiveScreenName() const;

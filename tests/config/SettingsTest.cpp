@@ -35,7 +35,32 @@ constexpr Member kMembers[] = {
     {"makerStoreName", &Settings::makerStoreName},
     {"privacyPolicyUrl", &Settings::privacyPolicyUrl},
     {"installedApps", &Settings::installedApps},
+    {"adForcedOutcome", &Settings::adForcedOutcome},
+    {"adFailMessage", &Settings::adFailMessage},
 };
+
+// The ad network's numbers and the switches.
+struct NumberMember {
+  std::string_view key;
+  double Settings::*member;
+};
+constexpr NumberMember kNumberMembers[] = {
+    {"adLatencySeconds", &Settings::adLatencySeconds},
+    {"interstitialFillRate", &Settings::interstitialFillRate},
+    {"startupInterstitialFillRate", &Settings::startupInterstitialFillRate},
+    {"rewardedFillRate", &Settings::rewardedFillRate},
+    {"videoFillRate", &Settings::videoFillRate},
+    {"rewardedVideoFillRate", &Settings::rewardedVideoFillRate},
+    {"adCloseAfterSeconds", &Settings::adCloseAfterSeconds},
+    {"adVideoSeconds", &Settings::adVideoSeconds},
+    {"adSkipAfterSeconds", &Settings::adSkipAfterSeconds},
+    {"adRetrySeconds", &Settings::adRetrySeconds},
+};
+struct FlagMember {
+  std::string_view key;
+  bool Settings::*member;
+};
+constexpr FlagMember kFlagMembers[] = {{"houseAds", &Settings::houseAds}};
 
 std::string Difference(const Settings& actual, const Settings& expected) {
   std::string out;
@@ -43,6 +68,12 @@ std::string Difference(const Settings& actual, const Settings& expected) {
     if (actual.*member != expected.*member)
       out +=
           std::string(key) + " is \"" + actual.*member + "\", not \"" + expected.*member + "\"; ";
+  for (const auto& [key, member] : kNumberMembers)
+    if (actual.*member != expected.*member)
+      out += std::string(key) + " is " + std::to_string(actual.*member) + ", not " +
+             std::to_string(expected.*member) + "; ";
+  for (const auto& [key, member] : kFlagMembers)
+    if (actual.*member != expected.*member) out += std::string(key) + " differs; ";
   return out;
 }
 
@@ -80,9 +111,14 @@ TEST(SettingsTest, EveryKeyHasAMemberHere) {
   std::set<std::string_view> known;
   for (const Member& m : kMembers)
     known.insert(m.key);
+  for (const NumberMember& m : kNumberMembers)
+    known.insert(m.key);
+  for (const FlagMember& m : kFlagMembers)
+    known.insert(m.key);
   for (std::string_view key : SettingKeys())
     EXPECT_TRUE(known.contains(key)) << key;
-  EXPECT_EQ(SettingKeys().size(), std::size(kMembers));
+  EXPECT_EQ(SettingKeys().size(),
+            std::size(kMembers) + std::size(kNumberMembers) + std::size(kFlagMembers));
 }
 
 TEST(SettingsTest, ShippedFileHoldsEveryKeyAndEqualsTheFallbacks) {
@@ -126,6 +162,9 @@ TEST(SettingsTest, GoodOverridesSetTheirKeyOnly) {
       {"privacyPolicyUrl=https://x.example/p%20q?a=b&c=d#top", &Settings::privacyPolicyUrl,
        "https://x.example/p%20q?a=b&c=d#top"},
       {"installedApps=com.a.b,org.c_d", &Settings::installedApps, "com.a.b,org.c_d"},
+      {"adForcedOutcome=nofill", &Settings::adForcedOutcome, "nofill"},
+      {"adForcedOutcome=finished", &Settings::adForcedOutcome, "finished"},
+      {"adFailMessage=Timeout 3", &Settings::adFailMessage, "Timeout 3"},
   };
   std::set<std::string_view> covered;
   for (const auto& c : cases) {
@@ -135,6 +174,38 @@ TEST(SettingsTest, GoodOverridesSetTheirKeyOnly) {
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(Difference(*result.settings, With(c.member, c.value)), "");
     covered.insert(std::string_view(c.item).substr(0, c.item.find('=')));
+  }
+  const struct {
+    std::string item;
+    double Settings::*member;
+    double value;
+  } numbers[] = {
+      {"adLatencySeconds=0", &Settings::adLatencySeconds, 0},
+      {"interstitialFillRate=0.25", &Settings::interstitialFillRate, 0.25},
+      {"startupInterstitialFillRate=0", &Settings::startupInterstitialFillRate, 0},
+      {"rewardedFillRate=1", &Settings::rewardedFillRate, 1},
+      {"videoFillRate=0.5", &Settings::videoFillRate, 0.5},
+      {"rewardedVideoFillRate=0.75", &Settings::rewardedVideoFillRate, 0.75},
+      {"adCloseAfterSeconds=60", &Settings::adCloseAfterSeconds, 60},
+      {"adVideoSeconds=1", &Settings::adVideoSeconds, 1},
+      {"adSkipAfterSeconds=0", &Settings::adSkipAfterSeconds, 0},
+      {"adRetrySeconds=600", &Settings::adRetrySeconds, 600},
+  };
+  for (const auto& c : numbers) {
+    SCOPED_TRACE(c.item);
+    const SettingsResult result = LoadShipped({c.item});
+    ASSERT_TRUE(result.settings) << result.error;
+    Settings expected;
+    expected.*c.member = c.value;
+    EXPECT_EQ(Difference(*result.settings, expected), "");
+    covered.insert(std::string_view(c.item).substr(0, c.item.find('=')));
+  }
+  {
+    const SettingsResult result = LoadShipped({"houseAds=false"});
+    ASSERT_TRUE(result.settings) << result.error;
+    EXPECT_FALSE(result.settings->houseAds);
+    EXPECT_TRUE(LoadShipped({"houseAds=false", "houseAds=true"}).settings->houseAds);
+    covered.insert("houseAds");
   }
   EXPECT_EQ(covered.size(), SettingKeys().size()) << "every key needs a good override above";
 }
@@ -218,6 +289,17 @@ TEST(SettingsTest, BadOverridesSayWhichAndWhy) {
       {"publisherId=a\xff",
        "--set publisherId=a\xff: expected non-empty UTF-8 text without "
        "control characters, got \"a\xEF\xBF\xBD\""},
+      {"rewardedFillRate=1.5", "--set rewardedFillRate=1.5: expected a number from 0 to 1, got 1.5"},
+      {"videoFillRate=-0.1", "--set videoFillRate=-0.1: expected a number from 0 to 1, got -0.1"},
+      {"adLatencySeconds=soon", "--set adLatencySeconds=soon: expected a number, got \"soon\""},
+      {"adVideoSeconds=0", "--set adVideoSeconds=0: expected a number from 1 to 120, got 0"},
+      {"adForcedOutcome=NoFill",
+       "--set adForcedOutcome=NoFill: expected one of none|nofill|loadfail|skipped|finished, got "
+       "\"NoFill\""},
+      {"adForcedOutcome=", "--set adForcedOutcome=: expected one of "
+                           "none|nofill|loadfail|skipped|finished, got \"\""},
+      {"houseAds=1", "--set houseAds=1: expected true or false, got \"1\""},
+      {"houseAds=yes", "--set houseAds=yes: expected true or false, got \"yes\""},
   };
   for (const auto& c : cases) {
     const SettingsResult result = LoadShipped({c.item});
@@ -254,6 +336,10 @@ TEST_F(SettingsFileTest, BadFilesSayWhichAndWhy) {
       {R"({"adAppId": null})", "key \"adAppId\": expected a string, got null"},
       {R"({"adAppId": ["a"]})", "key \"adAppId\": expected a string, got an array"},
       {R"({"adAppId": true})", "key \"adAppId\": expected a string, got a boolean"},
+      {R"({"houseAds": "true"})", "key \"houseAds\": expected true or false, got a string"},
+      {R"({"adLatencySeconds": "2"})", "key \"adLatencySeconds\": expected a number, got a string"},
+      {R"({"adRetrySeconds": 0})",
+       "key \"adRetrySeconds\": expected a number from 1 to 600, got 0"},
       {R"({"promoServer": "ftp://a"})",
        "key \"promoServer\": expected an http or https address, got \"ftp://a\""},
       {R"({"applicationIdentifier": "com.x-y"})",

@@ -1,0 +1,121 @@
+// The start scene (build index 0): the privacy consent on the first run, a loading panel, the
+// run's ad manager and the ads' start-up. The start-up interstitial flow moves on to the scene
+// with build index 1.
+#include "ads/AdsManager.h"
+#include "ads/privacyscripts.h"
+#include "platform/Log.h"
+#include "scenes/BattlePanels.h"
+#include "scenes/Scenes.h"
+#include "scenes/UiParts.h"
+#include "screens/SmallControls.h"
+
+namespace vd {
+namespace {
+
+constexpr rt::Color kShade{0.08f, 0.1f, 0.14f, 1};
+
+struct StartPanel {
+  rt::SceneObject* panel = nullptr;
+  rt::SceneObject* box = nullptr;
+  std::vector<rt::Button*> controls;
+};
+
+// A full-screen panel with a box of labels and controls from the screens content; hidden.
+StartPanel BuildPanel(rt::Engine& e, rt::SceneObject& canvas, const ScreensContent& content,
+                      std::string_view name) {
+  StartPanel built;
+  auto& panel = e.CreateObject(std::string(name), &canvas);
+  panel.SetActive(false);
+  panel.AddComponent<rt::RectTransform>().Stretch();
+  panel.AddComponent<rt::Image>().color = kShade;
+  built.panel = &panel;
+  const PanelSpec* spec = content.Panel(name);
+  if (!spec) {
+    rt::Log::Error(std::string("screens content has no panel \"").append(name) + "\"");
+    return built;
+  }
+  auto& box = e.CreateObject("Box", &panel);
+  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, spec->box);
+  box.AddComponent<rt::Image>().sprite = "panel";
+  built.box = &box;
+  for (const LabelSpec& label : spec->labels)
+    BuildLabel(e, box, label);
+  for (const ControlSpec& control : spec->controls)
+    built.controls.push_back(&BuildControl(e, box, control));
+  return built;
+}
+
+rt::Button* Named(const StartPanel& panel, std::string_view name) {
+  for (rt::Button* b : panel.controls)
+    if (b->gameObject().name == name) return b;
+  return nullptr;
+}
+
+// A tick mark inside the consent box's check control.
+rt::SceneObject& Tick(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string mark) {
+  rt::Text& t = UiLabel(e, parent, std::move(name), std::move(mark), {0.5f, 0.5f}, {}, {90, 90}, 64);
+  t.color = {0, 0, 0, 1};
+  return t.gameObject();
+}
+
+}  // namespace
+
+void BuildStartScene(rt::Engine& e, const Content& content) {
+  // The run's ad manager; in a later visit of this scene it is a duplicate that removes itself.
+  e.CreateObject("AdsManager").AddComponent<AdsManager>();
+  e.CreateObject("adInitialize").AddComponent<adInitialize>();
+  if (!e.FindObjectOfType<BackgroundChecker>(true))
+    e.CreateObject("BackgroundChecker").AddComponent<BackgroundChecker>();
+
+  auto& canvas = e.CreateObject("Canvas");
+  canvas.AddComponent<rt::Canvas>();
+  auto& backdrop = e.CreateObject("Backdrop", &canvas);
+  backdrop.AddComponent<rt::RectTransform>().Stretch();
+  backdrop.AddComponent<rt::Image>().color = kShade;
+
+  const StartPanel consent = BuildPanel(e, canvas, content.screens, "ConsentUI");
+  const StartPanel loading = BuildPanel(e, canvas, content.screens, "StartLoadingUI");
+
+  // The consent toggle sits with its behaviour; the check control in the box flips it.
+  auto& privacy = e.CreateObject("Privacy", &canvas);
+  auto& toggle = privacy.AddComponent<rt::Toggle>();
+  auto& scripts = privacy.AddComponent<privacyscripts>();
+  scripts.privacypanelgo = consent.panel;
+  scripts.loadingpanelnew = loading.panel;
+
+  rt::Button* check = Named(consent, "ontoglevaluechange");
+  rt::Button* next = Named(consent, "onnextlevelnew");
+  rt::Button* link = Named(consent, "privacypolicyread");
+  if (check) {
+    scripts.tickbtnon = Tick(e, check->gameObject(), "TickOn", "X");
+    scripts.tickbtnoff = Tick(e, check->gameObject(), "TickOff", "");
+    scripts.tickbtnon->SetActive(false);
+    check->AddListener([t = rt::Ref<rt::Toggle>(toggle)] {
+      if (t) t->SetIsOn(!t->isOn);
+    });
+  }
+  if (next) {
+    scripts.continuebtngo = next->gameObject();
+    next->interactable = false;  // continuing needs the tick
+    next->AddListener([s = rt::Ref<privacyscripts>(scripts)] {
+      if (s) s->onnextlevelnew();
+    });
+  }
+  if (link)
+    link->AddListener([s = rt::Ref<privacyscripts>(scripts)] {
+      if (s) s->privacypolicyread();
+    });
+  // The scene's wiring of the toggle: the tick marks and the continue button follow it.
+  toggle.onValueChanged.push_back([s = rt::Ref<privacyscripts>(scripts)](bool on) {
+    privacyscripts* p = s.get();
+    if (!p) return;
+    p->ontoglevaluechange();
+    p->tooglechangednew(on);
+    if (p->tickbtnon) p->tickbtnon->SetActive(on);
+    if (p->tickbtnoff) p->tickbtnoff->SetActive(!on);
+    if (p->continuebtngo)
+      if (auto* b = p->continuebtngo->GetComponent<rt::Button>()) b->interactable = on;
+  });
+}
+
+}  // namespace vd

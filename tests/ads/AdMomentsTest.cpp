@@ -1,0 +1,136 @@
+// The battle's ad moments, in the battle scene the game builds: the end-of-battle dialogs, the
+// pause, and the HUD's video button with its reward.
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "app/Bot.h"
+#include "app/Headless.h"
+#include "battle/GameStats.h"
+#include "battle/StatsUIController.h"
+#include "promo/PromoSupport.h"
+#include "screens/UIManager.h"
+#include "support/GameReset.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using vd::GameStats;
+using vd::UIManager;
+using vd::UIType;
+
+class AdMomentsTest : public ::testing::Test {
+ protected:
+  AdMomentsTest() {
+    vdtest::ResetGameStatics();
+    vd::GameOptions options;
+    options.dataDir = dir.path();
+    options.ads = true;
+    options.overrides = {"adLatencySeconds=0.5", "adVideoSeconds=2", "adSkipAfterSeconds=1"};
+    std::string error;
+    int code = 0;
+    game = vd::Game::Start(options, error, code);
+    if (!game) ADD_FAILURE() << error;
+    game->prefs().SetInt("tutorial", 4);
+    game->StartLevel(1);
+    Frames(60);  // every ad has loaded
+  }
+  ~AdMomentsTest() override {
+    game.reset();
+    vdtest::ResetGameStatics();
+    vd::Tandril::UsePromoSettings(vd::Settings{});
+  }
+  rt::Engine& engine() { return game->engine(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i)
+      engine().Step(1.0 / 60);
+  }
+  bool Overlay() { return engine().Find(rt::kAdOverlayName) != nullptr; }
+  bool Click(std::string_view name) {
+    rt::SceneObject* o = engine().Find(name);
+    auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
+    if (!rect) return false;
+    rt::InputEvent down{rt::InputEvent::Kind::PointerDown}, up{rt::InputEvent::Kind::PointerUp};
+    down.position = up.position = rect->ScreenRect().center();
+    engine().Post(down);
+    engine().Post(up);
+    Frames(1);
+    return true;
+  }
+
+  vdtest::TempDir dir;
+  std::unique_ptr<vd::Game> game;
+};
+
+TEST_F(AdMomentsTest, TheEndOfBattlePanelsShowTheRewardedPlacementWithoutReward) {
+  for (const UIType end : {UIType::Victory, UIType::Defeat}) {
+    SCOPED_TRACE(vd::UITypeName(end));
+    const int coins = GameStats::coins, energy = GameStats::energy;
+    EXPECT_FALSE(Overlay());
+    UIManager::defaultManager->ShowUI(end, true);
+    Frames(1);
+    ASSERT_TRUE(Overlay());
+    Frames(150);
+    ASSERT_TRUE(Click(rt::kAdCloseName));
+    Frames(1);
+    EXPECT_EQ(GameStats::coins, coins);
+    EXPECT_EQ(GameStats::energy, energy);
+    UIManager::defaultManager->ShowUI(UIType::Play, true);
+    Frames(60);
+  }
+}
+
+TEST_F(AdMomentsTest, PausingAndTheSwitchersAdStepOfferTheDefaultVideo) {
+  UIManager& ui = *UIManager::defaultManager;
+  ui.pause(false);
+  Frames(1);
+  EXPECT_FALSE(Overlay());  // only a pause that stops the clock offers one
+  ui.pause(true);
+  Frames(1);
+  EXPECT_TRUE(Overlay());
+  EXPECT_EQ(engine().timeScale(), 0.0f);
+  Frames(70);
+  ASSERT_TRUE(Click(rt::kAdSkipName));
+  Frames(60);
+  ui.showad();
+  Frames(1);
+  EXPECT_TRUE(Overlay());
+}
+
+TEST_F(AdMomentsTest, TheHudVideoPaysFiveHundredWhenWatchedAndTheBattleGoesOn) {
+  const struct {
+    const char* name;
+    const char* leave;  // the overlay's control the player presses
+    int paid;
+  } cases[] = {{"watched", rt::kAdCloseName, 500}, {"skipped", rt::kAdSkipName, 0}};
+  vd::StatsUIController& hud = *vd::StatsUIController::instance;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int coins = GameStats::coins;
+    hud.WatchVideo();
+    hud.PlayRewardVideo();
+    Frames(1);
+    EXPECT_EQ(engine().timeScale(), 0.0f);
+    ASSERT_TRUE(Overlay());
+    Frames(c.paid ? 150 : 70);
+    ASSERT_TRUE(Click(c.leave));
+    Frames(1);
+    EXPECT_EQ(GameStats::coins, coins + c.paid);
+    EXPECT_EQ(game->prefs().GetInt("coins"), GameStats::coins);
+    EXPECT_EQ(engine().timeScale(), 1.0f);
+    Frames(60);
+  }
+}
+
+TEST_F(AdMomentsTest, TheBotClosesAVideoThatCoversTheBattle) {
+  std::string error;
+  auto bot = vd::MakeBot("basic", engine(), error);
+  ASSERT_TRUE(bot);
+  UIManager::defaultManager->showad();
+  for (int i = 0; i < 60 * 20 && Overlay(); ++i) {
+    bot->BeforeFrame();
+    engine().Step(1.0 / 60);
+  }
+  EXPECT_FALSE(Overlay());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// An engine with both ad stand-ins on a quick network, the game's settings without house ads,
+// and a way to press the controls of the ad overlay.
+#include <memory>
+
+#include "ads/AdsManager.h"
+#include "battle/GameStats.h"
+#include "platform/AdSdk.h"
+#include "platform/UI.h"
+#include "platform/VideoAdSdk.h"
+#include "promo/PromoSupport.h"
+#include "support/EngineFixture.h"
+
+namespace vdtest {
+
+class AdsTest : public EngineTest {
+ protected:
+  AdsTest() {
+    settings.houseAds = false;
+    vd::Tandril::UsePromoSettings(settings);
+  }
+  ~AdsTest() override {
+    video.reset();
+    sdk.reset();
+    vd::Tandril::UsePromoSettings(vd::Settings{});
+  }
+
+  // Loads take half a second, videos three, Skip after one, Close of an interstitial after one.
+  static rt::AdNetworkOptions Quick(rt::AdOutcome outcome = rt::AdOutcome::Natural) {
+    rt::AdNetworkOptions o;
+    o.latencySeconds = 0.5;
+    o.videoSeconds = 3;
+    o.skipAfterSeconds = 1;
+    o.closeAfterSeconds = 1;
+    o.retrySeconds = 5;
+    o.outcome = outcome;
+    return o;
+  }
+  void MakeSdks(rt::AdNetworkOptions options = Quick()) {
+    sdk = std::make_unique<rt::AdSdk>(engine, options);
+    video = std::make_unique<rt::VideoAdSdk>(engine, options);
+  }
+  // The run's manager on its own object, started.
+  vd::AdsManager& Manager() {
+    auto& m = engine.CreateObject("AdsManager").AddComponent<vd::AdsManager>();
+    Frames(1);
+    return m;
+  }
+  // Initialises both SDKs and loads every ad, as the start-up does.
+  vd::AdsManager& StartedManager() {
+    vd::AdsManager& m = Manager();
+    m.initm();
+    m.requestInterstitial();
+    m.RequestRewardBasedVideo("");
+    video->Initialize("game", false);
+    RunFor(1);
+    return m;
+  }
+
+  // A press on the named control, where a person would press it.
+  bool Click(std::string_view name) {
+    rt::SceneObject* o = engine.Find(name);
+    auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
+    if (!rect) return false;
+    rt::InputEvent down{rt::InputEvent::Kind::PointerDown}, up{rt::InputEvent::Kind::PointerUp};
+    down.position = up.position = rect->ScreenRect().center();
+    engine.Post(down);
+    engine.Post(up);
+    Frames(1);
+    return true;
+  }
+  bool Shown(std::string_view name) const { return engine.Find(name) != nullptr; }
+
+  vd::Settings settings;
+  std::unique_ptr<rt::AdSdk> sdk;
+  std::unique_ptr<rt::VideoAdSdk> video;
+};
+
+}  // namespace vdtest

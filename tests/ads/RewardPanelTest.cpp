@@ -1,0 +1,188 @@
+// The Shop's video rewards: what each button pays, when, and how long it rests.
+#include <gtest/gtest.h>
+
+#include "ads/AdsFixture.h"
+#include "ads/RewardPanel.h"
+
+namespace {
+
+using rt::AdOutcome;
+using vd::GameStats;
+using vd::RewardPanel;
+
+class RewardPanelTest : public vdtest::AdsTest {
+ protected:
+  // A Shop panel with its two buttons, like the battle scene's.
+  RewardPanel& Panel() {
+    auto& shop = engine.CreateObject("ShopUI");
+    auto& panel = shop.AddComponent<RewardPanel>();
+    for (const char* name : {"showvme", "showme"}) {
+      auto& o = engine.CreateObject(name, &shop);
+      o.AddComponent<rt::RectTransform>();
+      o.AddComponent<rt::Button>();
+      (std::string_view(name) == "showvme" ? panel.vme : panel.intme) = o;
+    }
+    return panel;
+  }
+  static bool Usable(const rt::Ref<rt::SceneObject>& o) {
+    return o->GetComponent<rt::Button>()->interactable;
+  }
+  void Counters(int coins, int energy) {
+    GameStats::coins = coins;
+    GameStats::energy = energy;
+  }
+  void ExpectPaid(int coins, int energy) {
+    EXPECT_EQ(GameStats::coins, coins);
+    EXPECT_EQ(GameStats::energy, energy);
+    EXPECT_EQ(prefs.GetInt("coins", -1), coins);
+    EXPECT_EQ(prefs.GetInt("energy", -1), energy);
+  }
+};
+
+TEST_F(RewardPanelTest, TheVideoButtonPaysAsEachSourceAllows) {
+  const struct {
+    const char* name;
+    double videoFill;     // the video SDK's placements
+    double rewardedFill;  // the ad SDK's rewarded video
+    AdOutcome outcome;
+    int coins, energy;
+    bool resting;
+  } cases[] = {
+      // The video SDK first: paid, and the button rests, only for a finished video.
+      {"video finished", 1, 1, AdOutcome::Finished, 1250, 1150, true},
+      {"video skipped", 1, 1, AdOutcome::Skipped, 1000, 1000, false},
+      // Only the ad SDK's video: paid up front, before it starts, whatever comes of it.
+      {"ad SDK video skipped", 0, 1, AdOutcome::Skipped, 1250, 1150, true},
+      {"nothing ready", 0, 0, AdOutcome::Natural, 1000, 1000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::AdNetworkOptions o = Quick(c.outcome);
+    o.fillRates = {{"video", c.videoFill},
+                   {"rewardedVideo", c.videoFill},
+                   {settings.rewardedUnitId, c.rewardedFill}};
+    MakeSdks(o);
+    vd::AdsManager& m = StartedManager();
+    RewardPanel& panel = Panel();
+    Counters(1000, 1000);
+    panel.showvme();
+    if (c.videoFill == 0 && c.rewardedFill == 1)
+      ExpectPaid(1250, 1150);  // stored before the video has even started
+    Frames(3);
+    if (c.resting) {
+      ExpectPaid(c.coins, c.energy);
+    } else {
+      EXPECT_EQ(GameStats::coins, c.coins);
+      EXPECT_EQ(GameStats::energy, c.energy);
+    }
+    EXPECT_EQ(!Usable(panel.vme), c.resting);
+    engine.Destroy(panel.gameObject());
+    engine.Destroy(m.gameObject());
+    video.reset();
+    sdk.reset();
+    Frames(1);
+    vd::AdsManager::_instance = nullptr;
+    prefs.DeleteAll();
+  }
+}
+
+TEST_F(RewardPanelTest, TheVideoButtonRestsSixtySecondsOfGameTime) {
+  MakeSdks(Quick(AdOutcome::Finished));
+  StartedManager();
+  RewardPanel& panel = Panel();
+  panel.showvme();
+  Frames(2);
+  ASSERT_FALSE(Usable(panel.vme));
+  engine.SetTimeScale(0);  // a screen stops the clock: the rest waits with it
+  RunFor(120);
+  EXPECT_FALSE(Usable(panel.vme));
+  engine.SetTimeScale(1);
+  RunFor(59);
+  EXPECT_FALSE(Usable(panel.vme));
+  RunFor(1.1);
+  EXPECT_TRUE(Usable(panel.vme));
+}
+
+TEST_F(RewardPanelTest, TheInstantButtonPaysEachUseEvenWithoutAVideoAndRestsThirtySeconds) {
+  MakeSdks(Quick(AdOutcome::NoFill));
+  StartedManager();
+  RewardPanel& panel = Panel();
+  Counters(0, 0);
+  panel.showme();
+  ExpectPaid(100, 100);
+  EXPECT_FALSE(Usable(panel.intme));
+  EXPECT_TRUE(Usable(panel.vme));
+  RunFor(29.5);
+  EXPECT_FALSE(Usable(panel.intme));
+  RunFor(0.6);
+  ASSERT_TRUE(Usable(panel.intme));
+  panel.showme();
+  ExpectPaid(200, 200);
+}
+
+TEST_F(RewardPanelTest, ShowrewardsAddsFiveHundredCoinsOnlyAndStoresBothKeys) {
+  for (const AdOutcome outcome : {AdOutcome::Finished, AdOutcome::Skipped}) {
+    prefs.DeleteAll();
+    MakeSdks(Quick(outcome));
+    vd::AdsManager& m = StartedManager();
+    RewardPanel& panel = Panel();
+    Counters(20, 30);
+    panel.showrewards();
+    Frames(3);
+    if (outcome == AdOutcome::Finished) {
+      ExpectPaid(520, 30);
+    } else {
+      EXPECT_EQ(GameStats::coins, 20);
+      EXPECT_FALSE(prefs.HasKey("coins"));
+    }
+    EXPECT_TRUE(Usable(panel.vme));  // no rest for this one
+    engine.Destroy(panel.gameObject());
+    engine.Destroy(m.gameObject());
+    video.reset();
+    sdk.reset();
+    Frames(1);
+    vd::AdsManager::_instance = nullptr;
+  }
+}
+
+TEST_F(RewardPanelTest, APanelGoneBeforeTheResultPaysNothingAndKeepsRunning) {
+  MakeSdks();
+  StartedManager();
+  RewardPanel& panel = Panel();
+  Counters(0, 0);
+  panel.showvme();
+  engine.Destroy(panel.gameObject());
+  RunFor(3.2);
+  ASSERT_TRUE(Click(rt::kAdCloseName));
+  Frames(1);
+  EXPECT_EQ(GameStats::coins, 0);
+  EXPECT_FALSE(Shown(rt::kAdOverlayName));
+}
+
+TEST_F(RewardPanelTest, CheckadHidesItsButtonWhenNoVideoIsReady) {
+  for (const bool ready : {true, false}) {
+    MakeSdks(Quick(ready ? AdOutcome::Natural : AdOutcome::NoFill));
+    vd::AdsManager& m = StartedManager();
+    auto& button = engine.CreateObject("VideoButton");
+    button.AddComponent<vd::checkad>();
+    Frames(1);
+    EXPECT_EQ(button.activeSelf(), ready);
+    engine.Destroy(button);
+    engine.Destroy(m.gameObject());
+    video.reset();
+    sdk.reset();
+    Frames(1);
+    vd::AdsManager::_instance = nullptr;
+  }
+}
+
+TEST_F(RewardPanelTest, RewardedbtnssssHidesItsButtonAndRegisters) {
+  auto& target = engine.CreateObject("RewardedButton");
+  auto& b = engine.CreateObject("Hider").AddComponent<vd::rewardedbtnssss>();
+  b.rewardedbtngo = target;
+  Frames(1);
+  EXPECT_FALSE(target.activeSelf());
+  EXPECT_EQ(vd::rewardedbtnssss::instance.get(), &b);
+}
+
+}  // namespace
