@@ -241,10 +241,12 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   const double step = 1.0 / options.fps;
   const auto maxFrames = static_cast<uint64_t>(std::llround(options.maxSeconds * options.fps));
   std::string outcome = "running";
+  SnapshotTaker snapshots(options.snapshots, options.fps);
   while (engine.time().frameCount < maxFrames) {
     player.BeforeFrame();
     if (bot) bot->BeforeFrame();
     engine.Step(step);
+    snapshots.AfterFrame(engine);
     outcome = Outcome(engine);
     if (outcome != "running") break;
   }
@@ -261,7 +263,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
       return Game::kBadSetup;
     }
   }
-  return 0;
+  return snapshots.Finish(errors) ? 0 : Game::kBadSetup;
 }
 
 }  // namespace vd

@@ -10,6 +10,7 @@
 
 #include "app/Game.h"
 #include "app/Script.h"
+#include "app/Snapshots.h"
 
 namespace vd {
 
@@ -22,6 +23,7 @@ struct HeadlessOptions {
   std::string bot;  // a built-in player, e.g. "basic"; empty for none
   double maxSeconds = 900;   // simulated
   std::string report = "-";  // a file, or "-" for standard output
+  std::vector<Snapshot> snapshots;  // pictures of the run, drawn off screen
 };
 
 // Plays a script against the engine, one frame at a time: each action becomes the input of

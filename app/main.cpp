@@ -1,8 +1,9 @@
-// varandel: the game. Until the window exists, every run is the headless game, which prints
-// its report when it ends.
+// varandel: the game. With no options it opens the window; --headless runs it without one at
+// a fixed step and prints its report when it ends.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/Desktop.h"
 #include "app/Headless.h"
 
 int main(int argc, char** argv) {
@@ -10,8 +11,9 @@ int main(int argc, char** argv) {
   vd::HeadlessOptions options;
   bool headless = false;
   std::string dataDir;
+  std::vector<std::string> snapshots;
   app.add_flag("--headless", headless, "Run without a window, at a fixed step");
-  app.add_option("--fps", options.fps, "Frames a second of the fixed step")
+  app.add_option("--fps", options.fps, "Frames a second of the fixed step (headless)")
       ->check(CLI::Range(1, 1000));
   app.add_option("--seed", options.game.seed, "Seed of the game's random generator");
   app.add_option("--data-dir", dataDir, "Folder of the saved progress");
@@ -19,17 +21,22 @@ int main(int argc, char** argv) {
   auto* levelOption =
       app.add_option("--level", level, "Level to start directly (default: the menus)")
           ->check(CLI::Range(1, 30));
-  app.add_option("--bot", options.bot, "A built-in player: basic");
+  app.add_option("--bot", options.bot, "A built-in player: basic or upgrader (headless)");
   app.add_option("--script", options.script, "Script of player actions")->check(CLI::ExistingFile);
-  app.add_option("--max-seconds", options.maxSeconds, "Simulated seconds before the run stops")
+  app.add_option("--max-seconds", options.maxSeconds,
+                 "Seconds before the run stops (headless: simulated, default 900; window: real)")
       ->check(CLI::PositiveNumber);
-  app.add_option("--report", options.report, "Where the JSON report goes ('-': standard output)");
+  app.add_option("--report", options.report,
+                 "Where the JSON report goes ('-': standard output; headless)");
+  app.add_option("--snapshot", snapshots,
+                 "SECONDS:FILE, a PNG picture of the frame at that simulated second (headless)")
+      ->allow_extra_args(false);
   app.add_option("--settings", options.game.settingsFile, "Settings file");
   app.add_option("--set", options.game.overrides, "Override a setting: key=value")
       ->allow_extra_args(false);
   app.add_option("--content", options.game.contentDir, "Folder of the authored content");
   app.add_flag("--house-ads", options.game.houseAds,
-               "Start the house ads (promotion feed and full-screen ad) in a headless run");
+               "Start the house ads (promotion feed and full-screen ad)");
   app.add_flag("--ads", options.game.ads,
                "Let the ad networks fill in a headless run (otherwise every ad gets no fill)");
   try {
@@ -39,6 +46,26 @@ int main(int argc, char** argv) {
   }
   if (!dataDir.empty()) options.game.dataDir = dataDir;
   if (levelOption->count() > 0) options.level = level;
-  (void)headless;
-  return vd::RunHeadless(options, std::cerr);
+  for (const std::string& text : snapshots) {
+    vd::Snapshot snapshot;
+    std::string error;
+    if (!vd::ParseSnapshot(text, snapshot, error)) {
+      std::cerr << error << "\n";
+      return vd::Game::kBadSetup;
+    }
+    options.snapshots.push_back(snapshot);
+  }
+  if (headless) return vd::RunHeadless(options, std::cerr);
+
+  for (const char* only : {"--fps", "--bot", "--report", "--snapshot"})
+    if (app.count(only) > 0) {
+      std::cerr << only << " is for headless runs: add --headless\n";
+      return vd::Game::kBadSetup;
+    }
+  vd::DesktopOptions desktop;
+  desktop.game = options.game;
+  desktop.level = options.level;
+  desktop.script = options.script;
+  if (app.count("--max-seconds") > 0) desktop.maxSeconds = options.maxSeconds;
+  return vd::RunDesktop(desktop, std::cerr);
 }

@@ -1,0 +1,416 @@
+#include "app/Desktop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "app/Headless.h"
+#include "app/Script.h"
+#include "frontend/DrawList.h"
+#include "frontend/MixerAudio.h"
+#include "frontend/Offscreen.h"
+#include "frontend/SceneDrawer.h"
+#include "frontend/SdlRenderer.h"
+#include "frontend/Shortcuts.h"
+#include "platform/Log.h"
+#include "screens/SmallControls.h"
+
+namespace vd {
+namespace {
+
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+// A frame longer than this (a stall, a dragged window) counts as this long.
+constexpr float kLongestFrame = 0.1f;
+
+std::optional<rt::Key> KeyOf(SDL_Keycode k) {
+  if (k >= SDLK_0 && k <= SDLK_9)
+    return static_cast<rt::Key>(static_cast<int>(rt::Key::Num0) + (k - SDLK_0));
+  if (k >= SDLK_a && k <= SDLK_z)
+    return static_cast<rt::Key>(static_cast<int>(rt::Key::A) + (k - SDLK_a));
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return rt::Key::Escape;
+    case SDLK_SPACE:
+      return rt::Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return rt::Key::Return;
+    case SDLK_BACKSPACE:
+      return rt::Key::Backspace;
+    case SDLK_TAB:
+      return rt::Key::Tab;
+    case SDLK_F11:
+      return rt::Key::F11;
+    default:
+      return std::nullopt;
+  }
+}
+
+rt::InputEvent Pointer(rt::InputEvent::Kind kind, rt::Vec2 at) {
+  rt::InputEvent e{kind};
+  e.position = at;
+  return e;
+}
+
+rt::InputEvent Flag(rt::InputEvent::Kind kind, bool value) {
+  rt::InputEvent e{kind};
+  e.flag = value;
+  return e;
+}
+
+class Desktop {
+ public:
+  Desktop(Game& game, SDL_Window* window, SDL_Renderer* renderer)
+      : game_(game), engine_(game.engine()), window_(window), backend_(renderer) {}
+
+  // One round of the window's events into the engine's input.
+  bool PumpEvents();
+  void Frame(double delta, ScriptPlayer* script);
+  void UpdateScreenSize();
+  void SetUpAudio();
+  std::shared_ptr<const rt::Picture> Grab();
+
+ private:
+  rt::Vec2 ToScreen(float windowX, float windowY) const;
+  void OnKey(const SDL_KeyboardEvent& key, bool down);
+  void PressShortcut(rt::Key key);
+  void ReleaseShortcut(rt::Key key);
+  void Background(bool leaving);
+  void SaveFallbackScreenshot();
+
+  Game& game_;
+  rt::Engine& engine_;
+  SDL_Window* window_;
+  fe::SdlRenderer backend_;
+  fe::SceneDrawer drawer_;
+  fe::DrawList list_;
+  std::unique_ptr<fe::MixerAudio> audio_;
+  int outputWidth_ = 1, outputHeight_ = 1;
+  rt::Vec2 mouse_{};
+  std::optional<SDL_FingerID> finger_;
+  std::map<rt::Key, rt::Vec2> heldControls_;  // shortcut keys held on a control
+  bool background_ = false;
+  int clipboardChanges_ = 0;
+  int sleepTimeout_ = 0;
+};
+
+rt::Vec2 Desktop::ToScreen(float windowX, float windowY) const {
+  // The drawable may be larger than the window on high-density displays.
+  int w = 1, h = 1;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {windowX * static_cast<float>(outputWidth_) / static_cast<float>(std::max(1, w)),
+          windowY * static_cast<float>(outputHeight_) / static_cast<float>(std::max(1, h))};
+}
+
+void Desktop::UpdateScreenSize() {
+  SDL_Renderer* r = SDL_GetRenderer(window_);
+  if (r && SDL_GetRendererOutputSize(r, &outputWidth_, &outputHeight_) == 0)
+    engine_.SetScreenSize(outputWidth_, outputHeight_);
+}
+
+void Desktop::SetUpAudio() {
+  audio_ = std::make_unique<fe::MixerAudio>();
+  if (!audio_->ok()) {
+    rt::Log::Debug(audio_->error());
+    return;
+  }
+  audio_->Prepare(ContentClips(game_.content()));
+  audio_->SetMuted(game_.prefs().GetInt(fe::kMutePref, 0) != 0);
+  engine_.SetAudio(audio_.get());
+}
+
+void Desktop::Background(bool leaving) {
+  if (leaving == background_) return;
+  background_ = leaving;
+  using K = rt::InputEvent::Kind;
+  // As a phone does it: the focus goes before the pause, and comes back after it.
+  if (leaving) {
+    engine_.Post(Flag(K::Focus, false));
+    engine_.Post(Flag(K::Pause, true));
+  } else {
+    engine_.Post(Flag(K::Pause, false));
+    engine_.Post(Flag(K::Focus, true));
+  }
+}
+
+void Desktop::PressShortcut(rt::Key key) {
+  using K = rt::InputEvent::Kind;
+  for (const fe::Shortcut& s : fe::Shortcuts()) {
+    if (s.key != key) continue;
+    rt::SceneObject* control = engine_.Find(s.control);
+    auto* rect = control ? control->GetComponent<rt::RectTransform>() : nullptr;
+    if (!rect) continue;
+    const rt::Vec2 at = rect->ScreenRect().center();
+    engine_.Post(Pointer(K::PointerDown, at));
+    if (s.held) {
+      heldControls_[key] = at;
+    } else {
+      engine_.Post(Pointer(K::PointerUp, at));
+      engine_.Post(Pointer(K::PointerMove, mouse_));
+    }
+    return;
+  }
+}
+
+void Desktop::ReleaseShortcut(rt::Key key) {
+  const auto it = heldControls_.find(key);
+  if (it == heldControls_.end()) return;
+  engine_.Post(Pointer(rt::InputEvent::Kind::PointerUp, it->second));
+  engine_.Post(Pointer(rt::InputEvent::Kind::PointerMove, mouse_));
+  heldControls_.erase(it);
+}
+
+void Desktop::SaveFallbackScreenshot() {
+  // Without the screenshot aid in the scene, K still keeps the picture, in the data folder.
+  const std::filesystem::path folder = game_.dataFolder() / "screenshots";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const auto picture = Grab();
+  if (!picture) return;
+  for (int n = 0; n < 100000; ++n) {
+    const std::filesystem::path file = folder / ("Screenshot-" + std::to_string(n) + ".png");
+    if (std::filesystem::exists(file, ec)) continue;
+    std::string error;
+    if (!fe::WritePng(*picture, file, error)) rt::Log::Error(error);
+    return;
+  }
+}
+
+void Desktop::OnKey(const SDL_KeyboardEvent& key, bool down) {
+  const std::optional<rt::Key> k = KeyOf(key.keysym.sym);
+  if (!k) return;
+  if (down && key.repeat) return;
+  rt::InputEvent e{down ? rt::InputEvent::Kind::KeyDown : rt::InputEvent::Kind::KeyUp};
+  e.key = *k;
+  engine_.Post(e);  // the game hears every key: Escape is its back key, K its screenshot key
+  if (!down) {
+    ReleaseShortcut(*k);
+    return;
+  }
+  if (*k == rt::Key::F11) {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else if (*k == fe::kMuteKey) {
+    if (audio_) {
+      audio_->SetMuted(!audio_->muted());
+      game_.prefs().SetInt(fe::kMutePref, audio_->muted() ? 1 : 0);
+    }
+  } else if (*k == rt::Key::K) {
+    if (!engine_.FindObjectOfType<CaptureScreenshot>()) SaveFallbackScreenshot();
+  } else {
+    PressShortcut(*k);
+  }
+}
+
+bool Desktop::PumpEvents() {
+  using K = rt::InputEvent::Kind;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            Background(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            Background(false);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateScreenSize();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry touches
+        mouse_ = ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+        engine_.Post(Pointer(K::PointerMove, mouse_));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        mouse_ = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        engine_.Post(
+            Pointer(ev.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp, mouse_));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // The first finger is the pointer; others are ignored until it lifts.
+        if (ev.type == SDL_FINGERDOWN && !finger_) finger_ = ev.tfinger.fingerId;
+        if (!finger_ || *finger_ != ev.tfinger.fingerId) break;
+        mouse_ = {ev.tfinger.x * static_cast<float>(outputWidth_),
+                  ev.tfinger.y * static_cast<float>(outputHeight_)};
+        const K kind = ev.type == SDL_FINGERDOWN   ? K::PointerDown
+                       : ev.type == SDL_FINGERUP ? K::PointerUp
+                                                 : K::PointerMove;
+        engine_.Post(Pointer(kind, mouse_));
+        if (ev.type == SDL_FINGERUP) finger_.reset();
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        OnKey(ev.key, ev.type == SDL_KEYDOWN);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+std::shared_ptr<const rt::Picture> Desktop::Grab() {
+  // Draws the last frame's list again into the back buffer and reads it; the next frame
+  // clears it anyway.
+  backend_.Draw(list_);
+  return backend_.ReadPixels();
+}
+
+void Desktop::Frame(double delta, ScriptPlayer* script) {
+  if (script) script->BeforeFrame();
+  fe::DrawOptions options;
+  options.muted = audio_ && audio_->muted();
+  engine_.drawHook = [this, options] { drawer_.Build(engine_, list_, options); };
+  engine_.Step(delta);
+  backend_.Draw(list_);
+  SDL_RenderPresent(SDL_GetRenderer(window_));
+
+  rt::System& system = game_.system();
+  if (system.clipboardChanges() != clipboardChanges_) {
+    clipboardChanges_ = system.clipboardChanges();
+    SDL_SetClipboardText(system.clipboardText().c_str());
+  }
+  if (engine_.sleepTimeout != sleepTimeout_) {
+    sleepTimeout_ = engine_.sleepTimeout;
+    if (sleepTimeout_ < 0)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
+}
+
+double RefreshPeriod(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return 1.0 / mode.refresh_rate;
+  return 1.0 / 60;
+}
+
+}  // namespace
+
+std::vector<std::string> ContentClips(const Content& content) {
+  std::vector<std::string> clips;
+  for (const EnemyKindSpec& kind : content.enemies.kinds) {
+    clips.push_back(kind.attackSound);
+    clips.push_back(kind.deathSound);
+  }
+  for (const SoldierKind& kind : content.soldiers.kinds) {
+    clips.push_back(kind.fireSound);
+    clips.push_back(kind.deathSound);
+  }
+  clips.push_back(content.enemies.tower.destroyedSound);
+  const auto& ui = content.controls.clips;
+  for (const std::string& clip : {ui.buttonClick, ui.tabClick, ui.animationIn, ui.animationOut})
+    clips.push_back(clip);
+  std::sort(clips.begin(), clips.end());
+  clips.erase(std::unique(clips.begin(), clips.end()), clips.end());
+  std::erase(clips, std::string());
+  return clips;
+}
+
+int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
+  std::optional<Script> script;
+  if (options.script) {
+    auto loaded = LoadScript(*options.script);
+    if (!loaded.script) {
+      errors << loaded.error << "\n";
+      return Game::kBadSetup;
+    }
+    script = std::move(loaded.script);
+  }
+  std::string error;
+  int exitCode = 0;
+  auto game = Game::Start(options.game, error, exitCode);
+  if (!game) {
+    errors << error << "\n";
+    return exitCode;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    errors << "cannot open a window: " << SDL_GetError()
+           << " (varandel --headless runs without one)\n";
+    return Game::kBadSetup;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_Window* window = SDL_CreateWindow(
+      "Varandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* renderer =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+             : nullptr;
+  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    errors << "cannot open a window: " << SDL_GetError()
+           << " (varandel --headless runs without one)\n";
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return Game::kBadSetup;
+  }
+
+  int code = 0;
+  {
+    rt::Engine& engine = game->engine();
+    Desktop desktop(*game, window, renderer);
+    desktop.UpdateScreenSize();
+    desktop.SetUpAudio();
+    engine.SetMaximumDeltaTime(kLongestFrame);
+    CaptureScreenshot::frameGrabber = [&desktop] { return desktop.Grab(); };
+
+    if (options.level)
+      game->StartLevel(*options.level);
+    else
+      game->OpenFirstScene();
+
+    const double period = RefreshPeriod(window);
+    std::optional<ScriptPlayer> player;
+    if (script) player.emplace(engine, std::move(*script), static_cast<int>(std::lround(1 / period)));
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 last = start;
+    while (desktop.PumpEvents() && !engine.quitRequested()) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const double delta = static_cast<double>(now - last) / static_cast<double>(frequency);
+      last = now;
+      if (options.maxSeconds > 0 &&
+          static_cast<double>(now - start) / static_cast<double>(frequency) >= options.maxSeconds)
+        break;
+      desktop.Frame(delta, player ? &*player : nullptr);
+      // Where vsync does not hold the frame (no display to wait for), wait out the period.
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
+                           static_cast<double>(frequency);
+      if (spent < period - 0.001) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+    }
+    CaptureScreenshot::frameGrabber = nullptr;
+    engine.drawHook = nullptr;
+    engine.SetAudio(nullptr);
+    game->prefs().Flush();
+  }
+  game.reset();  // the game's objects go before the sound they may play
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace vd

@@ -1,0 +1,58 @@
+#include "app/Snapshots.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "frontend/Offscreen.h"
+#include "platform/Format.h"
+
+namespace vd {
+
+bool ParseSnapshot(std::string_view text, Snapshot& out, std::string& error) {
+  const size_t colon = text.find(':');
+  const std::string_view seconds = text.substr(0, colon);
+  double value = -1;
+  const auto parsed = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
+  if (colon == std::string_view::npos || colon + 1 >= text.size() || parsed.ec != std::errc() ||
+      parsed.ptr != seconds.data() + seconds.size() || !(value >= 0) || !std::isfinite(value)) {
+    error = "--snapshot wants SECONDS:FILE (e.g. 12.5:battle.png), not \"" + std::string(text) +
+            "\"";
+    return false;
+  }
+  out.second = value;
+  out.file = std::filesystem::path(std::string(text.substr(colon + 1)));
+  return true;
+}
+
+SnapshotTaker::SnapshotTaker(std::vector<Snapshot> snapshots, int fps)
+    : pending_(std::move(snapshots)), fps_(std::max(1, fps)) {
+  std::stable_sort(pending_.begin(), pending_.end(),
+                   [](const Snapshot& a, const Snapshot& b) { return a.second < b.second; });
+}
+
+SnapshotTaker::~SnapshotTaker() = default;
+
+void SnapshotTaker::AfterFrame(rt::Engine& engine) {
+  const auto frames = engine.time().frameCount;
+  while (!pending_.empty()) {
+    const auto due = std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(pending_.front().second * fps_)));
+    if (frames < due) return;
+    if (!offscreen_) offscreen_ = std::make_unique<fe::Offscreen>();
+    std::string error;
+    if (!offscreen_->WritePng(engine, pending_.front().file, error)) failures_.push_back(error);
+    pending_.erase(pending_.begin());
+  }
+}
+
+bool SnapshotTaker::Finish(std::ostream& errors) {
+  for (const Snapshot& s : pending_)
+    failures_.push_back("no picture " + s.file.string() + ": the run ended before second " +
+                        rt::FormatFloat(static_cast<float>(s.second)));
+  pending_.clear();
+  for (const std::string& f : failures_)
+    errors << f << "\n";
+  return failures_.empty();
+}
+
+}  // namespace vd

@@ -1,0 +1,43 @@
+#pragma once
+// Pictures of a headless run: at chosen simulated seconds the frame is drawn off screen with
+// the window's renderer and written as a PNG file (--snapshot S:FILE).
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace fe {
+class Offscreen;
+}
+
+namespace vd {
+
+struct Snapshot {
+  double second = 0;  // simulated seconds since the start of the run
+  std::filesystem::path file;
+};
+
+// "S:FILE"; false with `error` set when it is not that.
+bool ParseSnapshot(std::string_view text, Snapshot& out, std::string& error);
+
+class SnapshotTaker {
+ public:
+  SnapshotTaker(std::vector<Snapshot> snapshots, int fps);
+  ~SnapshotTaker();
+  // Call after every frame: draws the pictures that are due.
+  void AfterFrame(rt::Engine& engine);
+  // At the end of the run: reports the pictures not written; false if there were any.
+  bool Finish(std::ostream& errors);
+
+ private:
+  std::vector<Snapshot> pending_;  // soonest first
+  int fps_;
+  std::vector<std::string> failures_;
+  std::unique_ptr<fe::Offscreen> offscreen_;
+};
+
+}  // namespace vd

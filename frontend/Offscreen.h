@@ -1,0 +1,45 @@
+#pragma once
+// Frames drawn without a screen: SDL's software renderer over a memory surface, the same
+// drawing code as the window's. Used for --snapshot pictures and by the benchmarks.
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "frontend/SceneDrawer.h"
+#include "frontend/SdlRenderer.h"
+
+namespace fe {
+
+class Offscreen {
+ public:
+  Offscreen() = default;
+  ~Offscreen();
+  Offscreen(const Offscreen&) = delete;
+  Offscreen& operator=(const Offscreen&) = delete;
+
+  // Draws the engine's scene at its screen size; false with `error` set when it cannot.
+  bool Draw(rt::Engine& engine, std::string& error);
+  // The frame drawn last.
+  std::shared_ptr<const rt::Picture> Pixels() const;
+  // Draws the scene and writes it as a PNG file.
+  bool WritePng(rt::Engine& engine, const std::filesystem::path& file, std::string& error);
+
+  SceneDrawer& drawer() { return drawer_; }
+  const DrawList& list() const { return list_; }
+
+ private:
+  bool Prepare(int width, int height, std::string& error);
+
+  SceneDrawer drawer_;
+  DrawList list_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlRenderer> backend_;
+};
+
+// Writes eight-bit RGBA pixels as a PNG file.
+bool WritePng(const rt::Picture& picture, const std::filesystem::path& file, std::string& error);
+
+}  // namespace fe

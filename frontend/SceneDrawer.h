@@ -1,0 +1,86 @@
+#pragma once
+// Builds one frame's drawing list from the engine's scene: the battlefield in perspective from
+// the main camera (every shape turned into screen polygons and sorted back to front), then
+// every UI canvas in its sorting order, then the immediate-mode labels. It only reads the
+// scene; nothing in the game changes because it is drawn.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/DrawList.h"
+#include "frontend/Models.h"
+#include "platform/Engine.h"
+
+namespace fe {
+
+struct DrawOptions {
+  bool muted = false;     // shows the sound-off badge
+  bool keyHints = true;   // key badges on the controls the keyboard presses
+};
+
+class SceneDrawer {
+ public:
+  SceneDrawer();
+
+  void Build(rt::Engine& engine, DrawList& out, const DrawOptions& options = {});
+
+  // One shape of the battlefield before sorting; public for the drawing helpers.
+  struct Item {
+    float depth;     // distance along the camera's view; larger is drawn first
+    uint32_t order;  // keeps the pieces of one billboard in their order
+    uint32_t first, count;
+    const rt::SceneObject* source;
+  };
+
+ private:
+  struct Seen {
+    double firstTime = 0;
+    rt::Vec3 lastPosition{};
+    float stride = 0;  // walking phase, advanced by the distance moved
+    uint64_t frame = 0;
+  };
+  struct Scenery {
+    const Model* model;
+    rt::Vec3 at;
+    float yaw;
+  };
+  enum class Kind : uint8_t {
+    Unknown,  // not classified yet
+    None,     // drawn by nobody
+    Enemy,
+    Soldier,
+    Worker,
+    GoldLoad,
+    Static,  // a building or a fixed prop of the field
+    Tower,
+    Pad,
+    Cage,
+    Lock,
+    Dragon,
+    Projectile,
+    Effect,
+    HealthBar,
+    Spawner,
+  };
+
+  Kind Classify(const rt::SceneObject& o);
+  void WorldPass(rt::Engine& engine, DrawList& out);
+  void UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& options);
+  Seen& Track(const rt::SceneObject& o, double now, uint64_t frame);
+
+  Models models_;
+  std::vector<Scenery> scenery_;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Kind, Hash, std::equal_to<>> kinds_;
+  std::unordered_map<const rt::SceneObject*, Seen> seen_;
+  // Reused from frame to frame.
+  std::vector<Item> items_;
+  std::vector<Vertex> vertices_;
+};
+
+}  // namespace fe
