@@ -129,7 +129,7 @@ TEST_F(BattleFlowTest, BotWinsTheFirstLevel) {
   Play("", 600, "Victory", bot.get());
   EXPECT_EQ(Screen(), "Victory");
   EXPECT_FALSE(vd::MakeBot("clever", engine(), error));
-  EXPECT_EQ(error, "unknown bot \"clever\" (bots: basic)");
+  EXPECT_EQ(error, "unknown bot \"clever\" (bots: basic, upgrader)");
 }
 
 TEST(BrokenContent, StopsTheStartWithTheFileAndPlace) {
