@@ -61,8 +61,9 @@ def seed_store(data_dir, full):
     """A store past the first battle's tutorial; with `full`, every upgrade at 4/4."""
     os.makedirs(data_dir, exist_ok=True)
     db = sqlite3.connect(os.path.join(data_dir, "prefs.sqlite3"))
-    db.execute("create table if not exists prefs(key TEXT PRIMARY KEY, type TEXT CHECK "
-               "(type IN ('int','float','string')), value)")
+    # The game's own table, as it makes it.
+    db.execute("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL "
+               "CHECK (type IN ('int','float','string')), value NOT NULL)")
     rows = [("tutorial", "int", 4), ("levels_played", "int", 29)]
     if full:
         rows += [(k, "int", 4) for k in upgrade_keys()]
