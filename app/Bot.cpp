@@ -1,7 +1,7 @@
 #include "app/Bot.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -69,7 +69,8 @@ class BasicBot : public Bot {
   // The kind of enemy most of the field is made of, by the names a player reads off them.
   std::string Threat() const {
     std::map<std::string, int> seen;
-    for (rt::SceneObject* e : engine_.FindGameObjectsWithTag("Enemy")) ++seen[e->name];
+    for (rt::SceneObject* e : engine_.FindGameObjectsWithTag("Enemy"))
+      ++seen[e->name];
     std::string most;
     int count = 0;
     for (const auto& [name, n] : seen)
@@ -79,7 +80,7 @@ class BasicBot : public Bot {
 
   static const char* SoldierFor(const std::string& enemy) {
     if (enemy.find("Boss") != std::string::npos || enemy == "Elephant" || enemy == "Bear")
-      return "SpawnRifleman";  // damage against the tough ones
+      return "SpawnRifleman";                      // damage against the tough ones
     if (enemy == "Cheetah") return "SpawnArcher";  // range against fast runners
     if (enemy == "Rhino") return "SpawnSpearman";
     return "SpawnSwordman";  // health to hold the line
