@@ -1,7 +1,11 @@
 #include "app/Bot.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <limits>
 #include <map>
+#include <optional>
 
 #include "app/Headless.h"
 #include "battle/GameStats.h"
@@ -12,17 +16,19 @@ namespace {
 
 // A simple, honest strategy: two workers early, then soldiers of the kinds that fit what is
 // coming, the dragon whenever it is ready. It thinks twice a second.
-class BasicBot final : public Bot {
+class BasicBot : public Bot {
  public:
   explicit BasicBot(rt::Engine& engine) : engine_(engine) {}
 
   void BeforeFrame() override {
-    if (++frame_ % 30 != 0) return;
+    ++frame_;
     // An ad over the game: watch it to its end, then close it, as a player would.
-    if (Control(rt::kAdOverlayName)) {
+    if (frame_ % 30 == 0 && Control(rt::kAdOverlayName)) {
       Press(rt::kAdCloseName);
       return;
     }
+    if (Shop()) return;
+    if (frame_ % 30 != 0) return;
     const std::string screen = CurrentScreen(engine_);
     if (screen == "Pause") {
       Press("Resume");
@@ -46,7 +52,10 @@ class BasicBot final : public Bot {
     Buy(SoldierFor(Threat()));
   }
 
- private:
+ protected:
+  // A chance for a bot that also spends energy to take over this frame; true when it did.
+  virtual bool Shop() { return false; }
+
   // A first battle: do what the overlay's text asks (its step is what the player reads).
   bool FollowTutorial() {
     if (!Control("Tutorial")) return false;
@@ -66,7 +75,8 @@ class BasicBot final : public Bot {
   // The kind of enemy most of the field is made of, by the names a player reads off them.
   std::string Threat() const {
     std::map<std::string, int> seen;
-    for (rt::SceneObject* e : engine_.FindGameObjectsWithTag("Enemy")) ++seen[e->name];
+    for (rt::SceneObject* e : engine_.FindGameObjectsWithTag("Enemy"))
+      ++seen[e->name];
     std::string most;
     int count = 0;
     for (const auto& [name, n] : seen)
@@ -76,7 +86,7 @@ class BasicBot final : public Bot {
 
   static const char* SoldierFor(const std::string& enemy) {
     if (enemy.find("Boss") != std::string::npos || enemy == "Elephant" || enemy == "Bear")
-      return "SpawnRifleman";  // damage against the tough ones
+      return "SpawnRifleman";                      // damage against the tough ones
     if (enemy == "Cheetah") return "SpawnArcher";  // range against fast runners
     if (enemy == "Rhino") return "SpawnSpearman";
     return "SpawnSwordman";  // health to hold the line
@@ -131,11 +141,124 @@ class BasicBot final : public Bot {
   int workers_ = 0;
 };
 
+// The basic player who also spends energy: whenever no enemy is on the field (at a battle's
+// start and between waves) it opens the upgrade screen and buys, one level at a time, the
+// cheapest next level it can pay among the stats it cares about, earlier ones first on equal
+// prices, so upgrades spread over the defence as the energy comes in. It reads levels and
+// prices off the screen's labels and acts by pressing its tabs, one control a frame.
+class UpgraderBot final : public BasicBot {
+ public:
+  using BasicBot::BasicBot;
+
+ protected:
+  bool Shop() override {
+    const std::string screen = CurrentScreen(engine_);
+    if (!shopping_) {
+      if (frame_ % 30 != 0 || screen != "Play" || Control("Tutorial")) return false;
+      if (!engine_.FindGameObjectsWithTag("Enemy").empty()) return false;
+      if (GameStats::energy < CheapestWanted() || !Press("ShowUI.3")) return false;
+      shopping_ = true;
+      opening_ = 0;
+      defence_ = stat_ = 0;  // press both tabs again: the screen keeps its own choice
+      return true;
+    }
+    if (screen != "Upgrade") {
+      if (screen == "Play" && ++opening_ < 5) return true;  // the press lands next frame
+      shopping_ = false;
+      return false;
+    }
+    const std::optional<size_t> next = NextPair();
+    if (!next) {
+      Press("Upgrade/Close");
+      shopping_ = false;
+      return true;
+    }
+    const Pair& pair = kWanted[*next];
+    if (defence_ != pair.defence) {
+      defence_ = pair.defence;
+      return Press(std::string("SetDefenceType.") + std::to_string(pair.defence)) || Stop();
+    }
+    if (stat_ != pair.stat) {
+      stat_ = pair.stat;
+      return Press(std::string("SetUpgradeType.") + std::to_string(pair.stat)) || Stop();
+    }
+    Known& known = known_[*next];
+    if (!known.read) {
+      known.read = true;
+      known.level = LeadingNumber(Label("InfoLevel"));
+      known.price = LeadingNumber(Label("InfoCost"));
+      return true;
+    }
+    known.read = false;  // read it back after the purchase
+    return Press("Upgrade") || Stop();
+  }
+
+ private:
+  struct Pair {
+    int defence, stat;  // the tabs' numbers: Archer .. Dragon, Health .. Speed
+  };
+  // What a player who fights with the basic strategy wants most, first.
+  static constexpr std::array<Pair, 22> kWanted{{
+      {2, 2}, {3, 1}, {2, 4}, {1, 2}, {1, 3}, {4, 2}, {3, 2}, {2, 1}, {1, 4}, {4, 1}, {5, 2},
+      {5, 4}, {6, 4}, {2, 3}, {3, 4}, {4, 4}, {6, 2}, {1, 1}, {4, 3}, {5, 3}, {5, 1}, {3, 3},
+  }};
+  struct Known {
+    bool read = false;
+    int level = 0, price = 0;
+  };
+
+  bool Wanted(const Known& k) const { return k.read && k.level < 4 && k.price > 0; }
+
+  int CheapestWanted() const {
+    int cheapest = std::numeric_limits<int>::max();
+    for (const Known& k : known_) {
+      if (!k.read) return 0;  // not looked at yet
+      if (Wanted(k)) cheapest = std::min(cheapest, k.price);
+    }
+    return cheapest;
+  }
+
+  // The first pair not read yet, else the cheapest affordable one, else none.
+  std::optional<size_t> NextPair() const {
+    for (size_t i = 0; i < known_.size(); ++i)
+      if (!known_[i].read) return i;
+    std::optional<size_t> best;
+    for (size_t i = 0; i < known_.size(); ++i)
+      if (Wanted(known_[i]) && known_[i].price <= GameStats::energy &&
+          (!best || known_[i].price < known_[*best].price))
+        best = i;
+    return best;
+  }
+
+  std::string Label(std::string_view name) const {
+    rt::SceneObject* o = Control(name);
+    auto* text = o ? o->GetComponent<rt::Text>() : nullptr;
+    return text ? text->text : std::string();
+  }
+
+  static int LeadingNumber(const std::string& s) {
+    int value = -1;
+    std::from_chars(s.data(), s.data() + s.size(), value);
+    return value;
+  }
+
+  // A control that is not there: leave the screen as it is and try again later.
+  bool Stop() {
+    shopping_ = false;
+    return false;
+  }
+
+  std::array<Known, kWanted.size()> known_{};
+  bool shopping_ = false;
+  int opening_ = 0, defence_ = 0, stat_ = 0;
+};
+
 }  // namespace
 
 std::unique_ptr<Bot> MakeBot(std::string_view name, rt::Engine& engine, std::string& error) {
   if (name == "basic") return std::make_unique<BasicBot>(engine);
-  error = "unknown bot \"" + std::string(name) + "\" (bots: basic)";
+  if (name == "upgrader") return std::make_unique<UpgraderBot>(engine);
+  error = "unknown bot \"" + std::string(name) + "\" (bots: basic, upgrader)";
   return nullptr;
 }
 

@@ -17,7 +17,8 @@ class Bot {
   virtual void BeforeFrame() = 0;
 };
 
-// nullptr, with `error` set, for an unknown name. Known: "basic".
+// nullptr, with `error` set, for an unknown name. Known: "basic" and "upgrader" (the basic
+// player who also buys upgrades with its energy).
 std::unique_ptr<Bot> MakeBot(std::string_view name, rt::Engine& engine, std::string& error);
 
 }  // namespace vd

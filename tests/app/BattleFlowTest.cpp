@@ -7,6 +7,8 @@
 #include "app/Game.h"
 #include "app/Headless.h"
 #include "battle/GameStats.h"
+#include "battle/Soldier.h"
+#include "battle/Worker.h"
 #include "support/GameReset.h"
 #include "support/TempDir.h"
 
@@ -47,6 +49,10 @@ class BattleFlowTest : public ::testing::Test {
     }
   }
   std::string Screen() { return vd::CurrentScreen(engine()); }
+  int EnemiesOnTheField() {
+    return static_cast<int>(engine().FindGameObjectsWithTag("Enemy").size());
+  }
+  int Tutorial() { return game->prefs().GetInt("tutorial", 0); }
 
   vdtest::TempDir dir;
   std::unique_ptr<vd::Game> game;
@@ -95,6 +101,75 @@ TEST_F(BattleFlowTest, ScriptedPlayerWinsThenNextStartsTheNextLevelRunning) {
   EXPECT_EQ(GameStats::energy, energy) << "energy carries over";
 }
 
+// A new player's first battle, from a fresh store: the tutorial's four steps hold the waves back;
+// once it is over, the energy its wolves pay buys a first upgrade before the battle is won.
+TEST_F(BattleFlowTest, FirstBattleFromAFreshStoreTutorialThenAnUpgradeThenVictory) {
+  game->prefs().DeleteAll();
+  game->StartLevel(1);
+  Play("wait 1\n", 1.1);
+  EXPECT_EQ(Tutorial(), 0) << "step 0 shows at once";
+  const int enemies = GameStats::enemiesToKill;
+  ASSERT_GT(enemies, 0);
+
+  struct Step {
+    const char* press;
+    int tutorial;  // the step reached after the press
+    const char* screen;
+  };
+  const Step steps[] = {
+      {"SpawnSwordman", 0, "Play"},  // out of turn: nothing is bought
+      {"SpawnLabor", 1, "Play"},     // the worker the step asks for
+      {"SpawnLabor", 1, "Play"},     // out of turn
+      {"SpawnSwordman", 2, "Play"},  // the soldier
+      {"ShowUI.3", 3, "Play"},       // the upgrades: the dialog shows instead of the screen
+  };
+  for (const Step& step : steps) {
+    Play(std::string("click ") + step.press + "\nwait 5\n", 5.1);
+    EXPECT_EQ(Tutorial(), step.tutorial) << step.press;
+    EXPECT_EQ(Screen(), step.screen) << step.press;
+    EXPECT_EQ(EnemiesOnTheField(), 0) << "no wave before the tutorial ends (" << step.press << ")";
+    EXPECT_EQ(GameStats::enemiesToKill, enemies);
+  }
+  EXPECT_EQ(engine().FindObjectsOfType<vd::Worker>(true).size(), 1u) << "one worker bought";
+  EXPECT_EQ(engine().FindObjectsOfType<vd::Soldier>(true).size(), 1u) << "one soldier bought";
+  EXPECT_NE(engine().Find("TutorialDialog"), nullptr);
+  Play("wait 30\n", 30.1);
+  EXPECT_EQ(EnemiesOnTheField(), 0) << "the dialog still holds the waves";
+
+  Play("click StepForward\nwait 6\n", 6.1);
+  EXPECT_EQ(Tutorial(), 4);
+  EXPECT_EQ(engine().Find("Tutorial"), nullptr) << "the overlay is gone";
+  EXPECT_GT(EnemiesOnTheField(), 0) << "the first wave is under way";
+  EXPECT_EQ(GameStats::energy, 0) << "nothing killed yet";
+
+  // A line of soldiers, then watch the energy as a player would, until it buys a first level.
+  Play("click SpawnSpearman\nclick SpawnArcher\nclick SpawnRifleman\nclick SpawnArcher\n", 1);
+  const int price = 300;  // the first level of any soldier's stat
+  for (int second = 0; second < 400 && GameStats::energy < price && Screen() == "Play"; ++second)
+    Play("wait 1\n", 1.01);
+  ASSERT_EQ(Screen(), "Play") << "the battle is still on when the energy is there";
+  ASSERT_GE(GameStats::energy, price);
+  ASSERT_GT(GameStats::enemiesToKill, 0);
+  const int energy = GameStats::energy;
+  Play(R"(click ShowUI.3
+          click SetDefenceType.2
+          click SetUpgradeType.2
+          click Upgrade
+          wait 0.5)",
+       2);
+  EXPECT_EQ(Screen(), "Upgrade");
+  EXPECT_EQ(game->prefs().GetInt("Rifleman_damageLevel"), 1);
+  EXPECT_EQ(GameStats::energy, energy - price);
+  EXPECT_EQ(game->prefs().GetInt("energy"), energy - price) << "the purchase is saved";
+
+  Play("click Upgrade/Close\nuntil Victory 400\n", 420, "Victory");
+  ASSERT_EQ(Screen(), "Victory");
+  EXPECT_EQ(GameStats::enemiesToKill, 0);
+  EXPECT_EQ(game->prefs().GetInt("levels_played"), 1);
+  EXPECT_EQ(game->prefs().GetInt("Rifleman_damageLevel"), 1);
+  EXPECT_EQ(Tutorial(), 4);
+}
+
 TEST_F(BattleFlowTest, PauseFromTheHudAndFromTheBackground) {
   game->StartLevel(1);
   Play("wait 3\nclick ShowUI.5\n", 3.2);
@@ -130,14 +205,13 @@ TEST_F(BattleFlowTest, BotWinsTheFirstLevel) {
   Play("", 600, "Victory", bot.get());
   EXPECT_EQ(Screen(), "Victory");
   EXPECT_FALSE(vd::MakeBot("clever", engine(), error));
-  EXPECT_EQ(error, "unknown bot \"clever\" (bots: basic)");
+  EXPECT_EQ(error, "unknown bot \"clever\" (bots: basic, upgrader)");
 }
 
 TEST(BrokenContent, StopsTheStartWithTheFileAndPlace) {
   vdtest::TempDir dir;
   const auto content = dir.path() / "content";
-  std::filesystem::copy(vd::DefaultContentDir(), content,
-                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(vd::DefaultContentDir(), content, std::filesystem::copy_options::recursive);
   std::ofstream(content / "field.json") << R"({"camera": {"position": [0, 0]}})";
   vd::GameOptions options;
   options.dataDir = dir.path() / "data";

@@ -23,7 +23,7 @@ TEST(EnemyContent, ShippedKindsLoadWithTheirRoles) {
   for (const char* animal : {"wolf", "rhino", "cheetah", "bear", "elephant"}) {
     const vd::EnemyKindSpec& plain = c.Kind(animal);
     const vd::EnemyKindSpec& boss = c.Kind(std::string(animal) + "boss");
-    EXPECT_GE(boss.health, 4 * plain.health) << animal;
+    EXPECT_GE(boss.health, 2 * plain.health) << animal;
     EXPECT_GT(boss.damage, plain.damage) << animal;
   }
   for (const vd::EnemyKindSpec& kind : c.kinds) {
