@@ -248,6 +248,10 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
     engine.Step(step);
     snapshots.AfterFrame(engine);
     outcome = Outcome(engine);
+    // A run of the whole game may go on from the end of a battle through its panels (Next,
+    // Home) while its script has more to do.
+    const bool battleOver = outcome == "victory" || outcome == "defeat";
+    if (battleOver && !options.level && !player.finished()) continue;
     if (outcome != "running") break;
   }
   game->prefs().Flush();

@@ -1,5 +1,8 @@
 // The battle scene: the field from content/field.json, the level from its template, every
 // unit's template, and the battle's screens; and the build list of every scene.
+#include <optional>
+#include <string>
+
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
 #include "menus/LevelsManager.h"
@@ -33,7 +36,7 @@ void BuildCamera(rt::Engine& e, const FieldSpec& field) {
 }
 
 // The level's own part of the battle (its wave driver) comes from its template, built by the
-// LevelsManager at the spawner's place when the scene starts; a restart builds it afresh.
+// LevelsManager at the spawner's place with the scene's objects; a restart builds it afresh.
 void BuildLevelsManager(rt::Engine& e, const FieldSpec& field) {
   auto& o = e.CreateObject("LevelsManager");
   o.localPosition = field.spawner.position;

@@ -64,6 +64,33 @@ until MainMenu 5
   EXPECT_FALSE(std::getline(events, more)) << "one battle, one start";
 }
 
+TEST(MenusFlow, AWonBattleGoesOnThroughItsPanelWhileTheScriptHasMore) {
+  vdtest::ResetGameStatics();
+  vdtest::TempDir dir;
+  const fs::path script = dir.path() / "win.txt";
+  std::ofstream(script) << R"(until MainMenu 1
+click Play
+until LevelSelection 5
+click OnClick.1
+until Victory 300
+click Victory/Home
+until MainMenu 5
+)";
+  vd::HeadlessOptions options;
+  options.game.dataDir = dir.path() / "data";
+  options.script = script;
+  options.bot = "basic";  // wins the first battle, tutorial and all
+  options.maxSeconds = 300;
+  options.report = (dir.path() / "report.json").string();
+  std::ostringstream errors;
+  ASSERT_EQ(vd::RunHeadless(options, errors), 0) << errors.str();
+  vdtest::ResetGameStatics();
+  const auto report = ReadJson(options.report);
+  EXPECT_EQ(report["scene"], "MainMenu");
+  EXPECT_EQ(report["outcome"], "running");
+  EXPECT_EQ(report["prefs"]["levels_played"], 1);
+}
+
 TEST(MenusFlow, QuitEndsTheRunAtOnceWithItsReportAndTheStoreSaved) {
   vdtest::TempDir dir;
   const fs::path data = dir.path() / "data";

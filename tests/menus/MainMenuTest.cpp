@@ -27,6 +27,7 @@ class MainMenuTest : public vdtest::MenuTest {
 
 TEST_F(MainMenuTest, StartingKeepsTheDisplayAwakeAndTheClockRunning) {
   engine.SetTimeScale(0);
+  engine.sleepTimeout = 30;
   Open("MainMenu");  // as from a paused battle's Home, without the loader's help
   EXPECT_EQ(engine.timeScale(), 1.0f);
   EXPECT_EQ(engine.sleepTimeout, -1);
