@@ -62,8 +62,10 @@ TEST_F(AdsManagerTest, TheFiveHundredCoinVideoPaysOnlyWhenFinished) {
     m.HandleShowResult1(c.result);
     EXPECT_EQ(GameStats::coins, c.coins);
     EXPECT_EQ(GameStats::energy, 3);
-    if (c.result == ShowResult::Finished) ExpectStored(510, 3);
-    else EXPECT_FALSE(prefs.HasKey("coins"));
+    if (c.result == ShowResult::Finished)
+      ExpectStored(510, 3);
+    else
+      EXPECT_FALSE(prefs.HasKey("coins"));
   }
 }
 
@@ -109,9 +111,8 @@ TEST_F(AdsManagerTest, ARewardedVideoNotReadyIsAskedForAndSaysSo) {
 
 TEST_F(AdsManagerTest, ASecondManagerRemovesItselfAndTheFirstStaysForTheRun) {
   MakeSdks();
-  engine.AddScene("Next", [](rt::Engine& e) {
-    e.CreateObject("AdsManager").AddComponent<AdsManager>();
-  });
+  engine.AddScene("Next",
+                  [](rt::Engine& e) { e.CreateObject("AdsManager").AddComponent<AdsManager>(); });
   AdsManager& first = Manager();
   EXPECT_EQ(AdsManager::Instance(), &first);
   auto& second = engine.CreateObject("AdsManager 2").AddComponent<AdsManager>();
@@ -173,8 +174,7 @@ TEST_F(AdsManagerTest, TheBannerSitsAtTheTopLeftOnlyWhenAskedAndStartsHidden) {
     m.initPalloxBanner("banner");
     RunFor(1);
     ASSERT_TRUE(m.bannerView);
-    EXPECT_EQ(m.bannerView->position(),
-              left ? rt::AdPosition::TopLeft : rt::AdPosition::TopRight);
+    EXPECT_EQ(m.bannerView->position(), left ? rt::AdPosition::TopLeft : rt::AdPosition::TopRight);
     EXPECT_FALSE(Shown(rt::kAdBannerName));
     m.showBanner();
     ASSERT_TRUE(Shown(rt::kAdBannerName));
