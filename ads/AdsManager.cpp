@@ -47,6 +47,7 @@ rt::AdNetworkOptions AdNetworkOptionsFrom(const Settings& s) {
       {rt::VideoAdSdk::kDefaultPlacement, s.videoFillRate},
       {"rewardedVideo", s.rewardedVideoFillRate},
   };
+  o.placements = {"rewardedVideo"};
   o.outcome = OutcomeNamed(s.adForcedOutcome);
   o.failMessage = s.adFailMessage;
   o.closeAfterSeconds = s.adCloseAfterSeconds;
