@@ -276,3 +276,40 @@ TEST_F(AdsManagerTest, IsloadmeLoadsTheSceneAfterTheStartScene) {
 }
 
 }  // namespace
+
+namespace {
+
+class AdsManagerSdkTest : public vdtest::AdsTest {};
+
+TEST_F(AdsManagerSdkTest, UncheckedShowsLeaveTheRefusalToTheSdk) {
+  const struct {
+    const char* name;
+    rt::AdOutcome outcome;
+    int coins;
+  } cases[] = {{"nothing ready", rt::AdOutcome::NoFill, 0},
+               {"a video watched", rt::AdOutcome::Finished, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeSdks(Quick(c.outcome));
+    auto& m = engine.CreateObject("AdsManager").AddComponent<vd::AdsManager>();
+    m.InitVidnetadd("test-game");
+    RunFor(1);
+    EXPECT_TRUE(video->testMode());
+    vd::GameStats::coins = 0;
+    rt::LogRecorder log;
+    m.Rewardedvideo1();
+    Frames(2);
+    EXPECT_TRUE(log.Contains("hjk"));
+    EXPECT_EQ(vd::GameStats::coins, c.coins);
+    m.showapalloxme();  // an interstitial not loaded is refused by the SDK
+    Frames(1);
+    EXPECT_FALSE(sdk->network().showing());
+    engine.Destroy(m.gameObject());
+    video.reset();
+    sdk.reset();
+    Frames(1);
+    vd::AdsManager::_instance = nullptr;
+  }
+}
+
+}  // namespace
