@@ -47,6 +47,7 @@ rt::AdNetworkOptions AdNetworkOptionsFrom(const Settings& s) {
       {rt::VideoAdSdk::kDefaultPlacement, s.videoFillRate},
       {"rewardedVideo", s.rewardedVideoFillRate},
   };
+  o.placements = {"rewardedVideo"};
   o.outcome = OutcomeNamed(s.adForcedOutcome);
   o.failMessage = s.adFailMessage;
   o.closeAfterSeconds = s.adCloseAfterSeconds;
@@ -220,7 +221,7 @@ void AdsManager::RequestInterstitial1() {
 
 void AdsManager::HandleOnAdloaded() {
   if (!BackgroundChecker::RunningInBackground) {
-    if (interstitial1) interstitial1->Show();
+    ShowStartupAd();
     return;
   }
   // Not shown now; it shows as soon as the player is back, so the start scene moves on.
@@ -230,10 +231,13 @@ void AdsManager::HandleOnAdloaded() {
 void AdsManager::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus || !startupAdWaiting_) return;
   startupAdWaiting_ = false;
-  if (interstitial1 && interstitial1->IsLoaded())
-    interstitial1->Show();
-  else
-    LoadSceneAfterStart();
+  ShowStartupAd();
+}
+
+void AdsManager::ShowStartupAd() {
+  if (interstitial1) interstitial1->Show();
+  // One the SDK would not show (another ad is up) leaves nothing to wait for.
+  if (!interstitial1 || interstitial1->IsLoaded()) LoadSceneAfterStart();
 }
 
 void AdsManager::HandleOnAdClosed1() {

@@ -117,6 +117,7 @@ class AdsManager : public rt::Behaviour {
 
  private:
   void LoadSceneAfterStart();
+  void ShowStartupAd();
   // A result handler that reaches this manager while it lives.
   rt::ShowOptions ResultTo(void (AdsManager::*handler)(ShowResult));
 

@@ -28,10 +28,10 @@ enum class Kind { Identifier, IdentifierList, WebAddress, Text, Number, Choice, 
 struct KeyRule {
   std::string_view name;
   Kind kind;
-  std::string Settings::*text;  // where every kind but Number is stored
-  double Settings::*number;     // where Number is stored
-  double min, max;              // the range a Number accepts, inclusive
-  std::string_view choices = {};  // the words a Choice accepts, separated by '|'
+  std::string Settings::*text;     // where every kind but Number is stored
+  double Settings::*number;        // where Number is stored
+  double min, max;                 // the range a Number accepts, inclusive
+  std::string_view choices = {};   // the words a Choice accepts, separated by '|'
   bool Settings::*flag = nullptr;  // where a Flag is stored
 };
 

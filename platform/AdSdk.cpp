@@ -101,8 +101,8 @@ void AdNetwork::State::BuildOverlay(const std::weak_ptr<State>& self) {
   shade.AddComponent<RectTransform>().Stretch();
   shade.AddComponent<Image>().color = {0.05f, 0.05f, 0.08f, 1};  // catches every press
   AddText(e, o, "Ad/Title",
-          show.kind == AdShow::Kind::Video ? "Video advertisement" : "Advertisement",
-          {0.5f, 0.5f}, {0, -60}, {1200, 140}, 90);
+          show.kind == AdShow::Kind::Video ? "Video advertisement" : "Advertisement", {0.5f, 0.5f},
+          {0, -60}, {1200, 140}, 90);
   countdown = AddText(e, o, "Ad/Countdown", "", {0.5f, 0.5f}, {0, 80}, {1200, 80}, 44);
   root = o;
   // The controls only mark the press: the network acts on it in its poll, on the main loop.
@@ -146,7 +146,8 @@ void AdNetwork::State::Tick() {
   if (show.kind == AdShow::Kind::Interstitial) {
     const bool closable = elapsed >= options.closeAfterSeconds;
     if (close) close->SetActive(closable);
-    if (countdown) countdown->text = closable ? "" : "Close in " + secondsLeft(options.closeAfterSeconds);
+    if (countdown)
+      countdown->text = closable ? "" : "Close in " + secondsLeft(options.closeAfterSeconds);
     if (closable && closeClicked) return Finish(true);
     closeClicked = false;
     return;
@@ -159,7 +160,8 @@ void AdNetwork::State::Tick() {
   if (skip) skip->SetActive(!completed && elapsed >= options.skipAfterSeconds);
   if (close) close->SetActive(completed);
   if (countdown)
-    countdown->text = completed ? "Thanks for watching" : "Ends in " + secondsLeft(options.videoSeconds);
+    countdown->text =
+        completed ? "Thanks for watching" : "Ends in " + secondsLeft(options.videoSeconds);
   if (completed && closeClicked) return Finish(true);
   if (!completed && skipClicked && elapsed >= options.skipAfterSeconds) return Finish(false);
   skipClicked = closeClicked = false;
@@ -205,8 +207,8 @@ void AdNetwork::Load(std::string unit, std::function<void(const std::string&)> a
                      double delay) {
   ++state_->loads;
   const double wait = delay >= 0 ? delay : options_.latencySeconds;
-  state_->pending.push_back({state_->now() + wait, state_->nextOrder++, std::move(unit),
-                             std::move(answer)});
+  state_->pending.push_back(
+      {state_->now() + wait, state_->nextOrder++, std::move(unit), std::move(answer)});
 }
 
 void AdNetwork::Post(std::function<void()> event) {

@@ -34,6 +34,8 @@ struct AdNetworkOptions {
   double videoSeconds = 15;                   // a video's length
   double skipAfterSeconds = 5;                // when a video's Skip shows
   double retrySeconds = 30;                   // a placement that got no fill asks again
+  // The video SDK's named placements, as set up with the network; the default one always is.
+  std::vector<std::string> placements;
 };
 
 // The overlay's names, for scripts and the bot.

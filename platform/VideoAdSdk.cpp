@@ -8,8 +8,6 @@ namespace rt {
 
 namespace {
 VideoAdSdk* gCurrent = nullptr;
-// The placements a game of ours has set up with the network.
-constexpr const char* kPlacements[] = {VideoAdSdk::kDefaultPlacement, "rewardedVideo"};
 }  // namespace
 
 const char* ShowResultName(ShowResult result) {
@@ -41,7 +39,8 @@ void VideoAdSdk::Initialize(std::string gameId, bool testMode) {
   if (isInitialized() || gameId.empty()) return;
   gameId_ = std::move(gameId);
   testMode_ = testMode;
-  for (const char* name : kPlacements)
+  LoadPlacement(kDefaultPlacement);
+  for (const std::string& name : network_.options().placements)
     LoadPlacement(name);
 }
 

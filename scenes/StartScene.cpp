@@ -53,7 +53,8 @@ rt::Button* Named(const StartPanel& panel, std::string_view name) {
 
 // A tick mark inside the consent box's check control.
 rt::SceneObject& Tick(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string mark) {
-  rt::Text& t = UiLabel(e, parent, std::move(name), std::move(mark), {0.5f, 0.5f}, {}, {90, 90}, 64);
+  rt::Text& t =
+      UiLabel(e, parent, std::move(name), std::move(mark), {0.5f, 0.5f}, {}, {90, 90}, 64);
   t.color = {0, 0, 0, 1};
   return t.gameObject();
 }

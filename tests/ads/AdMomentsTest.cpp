@@ -2,8 +2,8 @@
 // pause, and the HUD's video button with its reward.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
 #include "app/Bot.h"
+#include "app/Game.h"
 #include "app/Headless.h"
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"

@@ -34,6 +34,7 @@ class AdsTest : public EngineTest {
     o.closeAfterSeconds = 1;
     o.retrySeconds = 5;
     o.outcome = outcome;
+    o.placements = {"rewardedVideo"};
     return o;
   }
   void MakeSdks(rt::AdNetworkOptions options = Quick()) {

@@ -62,8 +62,10 @@ TEST_F(AdsManagerTest, TheFiveHundredCoinVideoPaysOnlyWhenFinished) {
     m.HandleShowResult1(c.result);
     EXPECT_EQ(GameStats::coins, c.coins);
     EXPECT_EQ(GameStats::energy, 3);
-    if (c.result == ShowResult::Finished) ExpectStored(510, 3);
-    else EXPECT_FALSE(prefs.HasKey("coins"));
+    if (c.result == ShowResult::Finished)
+      ExpectStored(510, 3);
+    else
+      EXPECT_FALSE(prefs.HasKey("coins"));
   }
 }
 
@@ -109,9 +111,8 @@ TEST_F(AdsManagerTest, ARewardedVideoNotReadyIsAskedForAndSaysSo) {
 
 TEST_F(AdsManagerTest, ASecondManagerRemovesItselfAndTheFirstStaysForTheRun) {
   MakeSdks();
-  engine.AddScene("Next", [](rt::Engine& e) {
-    e.CreateObject("AdsManager").AddComponent<AdsManager>();
-  });
+  engine.AddScene("Next",
+                  [](rt::Engine& e) { e.CreateObject("AdsManager").AddComponent<AdsManager>(); });
   AdsManager& first = Manager();
   EXPECT_EQ(AdsManager::Instance(), &first);
   auto& second = engine.CreateObject("AdsManager 2").AddComponent<AdsManager>();
@@ -173,8 +174,7 @@ TEST_F(AdsManagerTest, TheBannerSitsAtTheTopLeftOnlyWhenAskedAndStartsHidden) {
     m.initPalloxBanner("banner");
     RunFor(1);
     ASSERT_TRUE(m.bannerView);
-    EXPECT_EQ(m.bannerView->position(),
-              left ? rt::AdPosition::TopLeft : rt::AdPosition::TopRight);
+    EXPECT_EQ(m.bannerView->position(), left ? rt::AdPosition::TopLeft : rt::AdPosition::TopRight);
     EXPECT_FALSE(Shown(rt::kAdBannerName));
     m.showBanner();
     ASSERT_TRUE(Shown(rt::kAdBannerName));
@@ -273,6 +273,43 @@ TEST_F(AdsManagerTest, IsloadmeLoadsTheSceneAfterTheStartScene) {
   Frames(2);
   EXPECT_EQ(engine.activeSceneIndex(), 1);
   EXPECT_FALSE(m.isloadme);
+}
+
+}  // namespace
+
+namespace {
+
+class AdsManagerSdkTest : public vdtest::AdsTest {};
+
+TEST_F(AdsManagerSdkTest, UncheckedShowsLeaveTheRefusalToTheSdk) {
+  const struct {
+    const char* name;
+    rt::AdOutcome outcome;
+    int coins;
+  } cases[] = {{"nothing ready", rt::AdOutcome::NoFill, 0},
+               {"a video watched", rt::AdOutcome::Finished, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeSdks(Quick(c.outcome));
+    auto& m = engine.CreateObject("AdsManager").AddComponent<vd::AdsManager>();
+    m.InitVidnetadd("test-game");
+    RunFor(1);
+    EXPECT_TRUE(video->testMode());
+    vd::GameStats::coins = 0;
+    rt::LogRecorder log;
+    m.Rewardedvideo1();
+    Frames(2);
+    EXPECT_TRUE(log.Contains("hjk"));
+    EXPECT_EQ(vd::GameStats::coins, c.coins);
+    m.showapalloxme();  // an interstitial not loaded is refused by the SDK
+    Frames(1);
+    EXPECT_FALSE(sdk->network().showing());
+    engine.Destroy(m.gameObject());
+    video.reset();
+    sdk.reset();
+    Frames(1);
+    vd::AdsManager::_instance = nullptr;
+  }
 }
 
 }  // namespace

@@ -289,15 +289,17 @@ TEST(SettingsTest, BadOverridesSayWhichAndWhy) {
       {"publisherId=a\xff",
        "--set publisherId=a\xff: expected non-empty UTF-8 text without "
        "control characters, got \"a\xEF\xBF\xBD\""},
-      {"rewardedFillRate=1.5", "--set rewardedFillRate=1.5: expected a number from 0 to 1, got 1.5"},
+      {"rewardedFillRate=1.5",
+       "--set rewardedFillRate=1.5: expected a number from 0 to 1, got 1.5"},
       {"videoFillRate=-0.1", "--set videoFillRate=-0.1: expected a number from 0 to 1, got -0.1"},
       {"adLatencySeconds=soon", "--set adLatencySeconds=soon: expected a number, got \"soon\""},
       {"adVideoSeconds=0", "--set adVideoSeconds=0: expected a number from 1 to 120, got 0"},
       {"adForcedOutcome=NoFill",
        "--set adForcedOutcome=NoFill: expected one of none|nofill|loadfail|skipped|finished, got "
        "\"NoFill\""},
-      {"adForcedOutcome=", "--set adForcedOutcome=: expected one of "
-                           "none|nofill|loadfail|skipped|finished, got \"\""},
+      {"adForcedOutcome=",
+       "--set adForcedOutcome=: expected one of "
+       "none|nofill|loadfail|skipped|finished, got \"\""},
       {"houseAds=1", "--set houseAds=1: expected true or false, got \"1\""},
       {"houseAds=yes", "--set houseAds=yes: expected true or false, got \"yes\""},
   };

@@ -194,7 +194,8 @@ TEST_F(AdSdkTest, PartialFillIsDrawnFromTheSeededGenerator) {
     rt::AdNetwork network(engine, o);
     std::string got;
     for (int i = 0; i < 12; ++i)
-      network.Load("u", [&got](const std::string& e) { got += e.empty() ? '+' : '-'; }, 0);
+      network.Load(
+          "u", [&got](const std::string& e) { got += e.empty() ? '+' : '-'; }, 0);
     Frames(1);
     return got;
   };
