@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "battle/GameStats.h"
 #include "menus/SceneLoader.h"
 #include "platform/Engine.h"
@@ -24,16 +25,12 @@ void LevelButton::Start() {
 }
 
 void LevelButton::OnClick() {
-  // 1. (the interstitial that shows on the way to a battle comes with the ads)
-  // 2.
+  // On the way to a battle: the game-moment interstitial if one has loaded, and the next asked for.
+  if (AdsManager* ads = AdsManager::Instance()) ads->onloadinggame();
   rt::Log::Debug("level click");
-  // 3.
   engine().SetTimeScale(1);
-  // 4.
   GameStats::currentLevel = level;
-  // 5.
   GameStats::LoadStats();
-  // 6.
   SceneLoader::LoadScene("PlayScene", true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ads/AdsFixture.h"
 #include "battle/StatsUIController.h"
+#include "menus/LevelButton.h"
 #include "platform/Log.h"
 #include "promo/Builders.h"
 #include "promo/TandrilInterstitialAd.h"
@@ -164,6 +165,19 @@ TEST_F(AdsManagerTest, TheLevelInterstitialShowsOnlyWhenLoadedAndIsReplaced) {
   const auto waiting = m.interstitial;
   m.onloadinggame();  // now loaded again: shows
   EXPECT_NE(m.interstitial, waiting);
+}
+
+TEST_F(AdsManagerTest, ALevelButtonShowsTheLoadedInterstitialOnTheWayToItsBattle) {
+  MakeSdks();
+  AdsManager& m = StartedManager();
+  ASSERT_TRUE(m.PalloxAvailable());
+  auto& button = engine.CreateObject("OnClick.1").AddComponent<vd::LevelButton>();
+  Frames(1);
+  rt::LogRecorder log;  // no loader template in this scene: the load itself is refused
+  button.OnClick();
+  Frames(1);
+  EXPECT_TRUE(Shown(rt::kAdOverlayName));
+  EXPECT_FALSE(m.inad()) << "the next one is asked for";
 }
 
 TEST_F(AdsManagerTest, TheBannerSitsAtTheTopLeftOnlyWhenAskedAndStartsHidden) {

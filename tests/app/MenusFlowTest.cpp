@@ -17,6 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A first run opens on the privacy consent (shown a moment after the scene): tick it and go
+// on to the main menu.
+constexpr const char* kConsent =
+    "until StartScene 1\nwait 0.5\nclick ontoglevaluechange\nclick onnextlevelnew\n";
+
 nlohmann::json ReadJson(const fs::path& file) {
   std::ifstream in(file);
   return nlohmann::json::parse(in);
@@ -27,7 +32,7 @@ TEST(MenusFlow, FromTheMainMenuIntoTheFirstBattleAndHomeAgain) {
   vdtest::TempDir dir;
   const fs::path script = dir.path() / "menus.txt";
   // A new player: the first battle's tutorial is showing, and the pause panel's Home leaves it.
-  std::ofstream(script) << R"(until MainMenu 1
+  std::ofstream(script) << kConsent << R"(until MainMenu 5
 click Play
 until LevelSelection 5
 click OnClick.2
@@ -68,7 +73,7 @@ TEST(MenusFlow, AWonBattleGoesOnThroughItsPanelWhileTheScriptHasMore) {
   vdtest::ResetGameStatics();
   vdtest::TempDir dir;
   const fs::path script = dir.path() / "win.txt";
-  std::ofstream(script) << R"(until MainMenu 1
+  std::ofstream(script) << kConsent << R"(until MainMenu 5
 click Play
 until LevelSelection 5
 click OnClick.1
@@ -95,7 +100,7 @@ TEST(MenusFlow, QuitEndsTheRunAtOnceWithItsReportAndTheStoreSaved) {
   vdtest::TempDir dir;
   const fs::path data = dir.path() / "data";
   const fs::path script = dir.path() / "quit.txt";
-  std::ofstream(script) << "until MainMenu 1\nwait 1\nclick Quit\n";
+  std::ofstream(script) << kConsent << "until MainMenu 5\nwait 1\nclick Quit\n";
   auto done = vdtest::Run(VARANDEL_VARANDEL_EXE,
                           {"--headless", "--data-dir", data.string(), "--script", script.string(),
                            "--set", "storeBase=https://store.example/"});
