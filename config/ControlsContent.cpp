@@ -3,39 +3,11 @@
 #include <array>
 
 #include "config/JsonReader.h"
+#include "config/LayoutReaders.h"
 
 namespace vd {
 
 namespace {
-
-struct NamedAnchor {
-  std::string_view name;
-  rt::Vec2 anchor;
-};
-constexpr std::array<NamedAnchor, 9> kAnchors = {{{"top-left", {0, 0}},
-                                                  {"top", {0.5f, 0}},
-                                                  {"top-right", {1, 0}},
-                                                  {"left", {0, 0.5f}},
-                                                  {"center", {0.5f, 0.5f}},
-                                                  {"right", {1, 0.5f}},
-                                                  {"bottom-left", {0, 1}},
-                                                  {"bottom", {0.5f, 1}},
-                                                  {"bottom-right", {1, 1}}}};
-
-rt::Vec2 ReadAnchor(const JsonReader& r) {
-  const std::string name = r.Text("anchor");
-  for (const NamedAnchor& a : kAnchors)
-    if (a.name == name) return a.anchor;
-  if (r.ok()) {
-    std::string problem = "expected one of";
-    for (const NamedAnchor& a : kAnchors) {
-      problem += a.name == kAnchors[0].name ? " " : ", ";
-      problem += a.name;
-    }
-    r.FailAt("anchor", problem + "; got \"" + name + "\"");
-  }
-  return {};
-}
 
 std::string ReadName(const JsonReader& r, std::string_view key) {
   std::string name = r.Text(key);

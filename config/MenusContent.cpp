@@ -4,88 +4,11 @@
 
 #include "config/Content.h"
 #include "config/JsonReader.h"
+#include "config/LayoutReaders.h"
 #include "platform/UI.h"
 
 namespace vd {
 namespace {
-
-constexpr float kMaxOffset = 1920;
-
-struct NamedAnchor {
-  std::string_view name;
-  rt::Vec2 at;
-};
-constexpr NamedAnchor kAnchors[] = {
-    {"top-left", {0, 0}},    {"top", {0.5f, 0}},       {"top-right", {1, 0}},
-    {"left", {0, 0.5f}},     {"center", {0.5f, 0.5f}}, {"right", {1, 0.5f}},
-    {"bottom-left", {0, 1}}, {"bottom", {0.5f, 1}},    {"bottom-right", {1, 1}},
-};
-
-rt::Vec2 ReadAnchor(const JsonReader& r) {
-  const std::string name = r.Text("anchor");
-  for (const NamedAnchor& a : kAnchors)
-    if (a.name == name) return a.at;
-  std::string problem = "expected one of";
-  for (const NamedAnchor& a : kAnchors) {
-    problem += a.name == kAnchors[0].name ? " " : ", ";
-    problem += a.name;
-  }
-  problem += ", got \"";
-  problem += name;
-  problem += '"';
-  r.FailAt("anchor", problem);
-  return {0.5f, 0.5f};
-}
-
-RectSpec ReadRect(const JsonReader& r) {
-  RectSpec rect;
-  rect.anchor = ReadAnchor(r);
-  rect.position = {r.Number("x", -kMaxOffset, kMaxOffset), r.Number("y", -kMaxOffset, kMaxOffset)};
-  rect.size = {r.Number("width", 1, kMaxOffset), r.Number("height", 1, kMaxOffset)};
-  return rect;
-}
-
-LabelSpec ReadLabel(const JsonReader& r, std::string name) {
-  LabelSpec label;
-  label.name = std::move(name);
-  label.text = r.Text("text", "");
-  label.rect = ReadRect(r);
-  label.fontSize = r.Number("fontSize", 8, 200, label.fontSize);
-  r.Done();
-  return label;
-}
-
-ControlSpec ReadControl(const JsonReader& r, std::string_view name) {
-  ControlSpec control;
-  control.name = std::string(name);
-  control.caption = r.Text("caption");
-  control.rect = ReadRect(r);
-  control.fontSize = r.Number("fontSize", 8, 200, control.fontSize);
-  r.Done();
-  return control;
-}
-
-// Exactly the named controls: a missing one and an unknown one are both named.
-template <size_t N>
-std::vector<ControlSpec> ReadControls(const JsonReader& r,
-                                      const std::array<std::string_view, N>& names) {
-  std::vector<ControlSpec> out;
-  const JsonReader controls = r.Object("controls");
-  for (std::string_view name : names)
-    out.push_back(ReadControl(controls.Object(name), name));
-  controls.Done();
-  return out;
-}
-
-std::vector<LabelSpec> ReadLabels(const JsonReader& r) {
-  std::vector<LabelSpec> out;
-  if (!r.Has("labels")) return out;
-  const JsonReader labels = r.Object("labels");
-  if (!labels.value().is_object()) return out;
-  for (const auto& [key, ignored] : labels.value().items())
-    out.push_back(ReadLabel(labels.Object(key), key));
-  return out;
-}
 
 rt::Vec2 ReadBox(const JsonReader& r) {
   const JsonReader box = r.Object("box");
@@ -112,7 +35,7 @@ StarsSpec ReadStars(const JsonReader& r, rt::Vec2 box) {
   stars.count = r.Int("count", 1, 10);
   stars.size = {r.Number("width", 10, 400), r.Number("height", 10, 400)};
   stars.gap = r.Number("gap", 0, 400);
-  stars.y = r.Number("y", -kMaxOffset, kMaxOffset);
+  stars.y = r.Number("y", -kLayoutReach, kLayoutReach);
   stars.on = r.Text("on");
   stars.off = r.Text("off");
   r.Done();
@@ -155,7 +78,7 @@ LevelGridSpec ReadGrid(const JsonReader& r) {
   grid.size = {r.Number("width", 40, rt::Canvas::kReferenceWidth),
                r.Number("height", 40, rt::Canvas::kReferenceHeight)};
   grid.gap = r.Number("gap", 0, 500);
-  grid.y = r.Number("y", -kMaxOffset, kMaxOffset);
+  grid.y = r.Number("y", -kLayoutReach, kLayoutReach);
   grid.fontSize = r.Number("fontSize", 8, 200, grid.fontSize);
   grid.lockSprite = r.Text("lock");
   r.Done();

@@ -1,0 +1,73 @@
+#include "config/LayoutReaders.h"
+
+namespace vd {
+namespace {
+
+struct NamedAnchor {
+  std::string_view name;
+  rt::Vec2 at;
+};
+constexpr NamedAnchor kAnchors[] = {
+    {"top-left", {0, 0}},    {"top", {0.5f, 0}},       {"top-right", {1, 0}},
+    {"left", {0, 0.5f}},     {"center", {0.5f, 0.5f}}, {"right", {1, 0.5f}},
+    {"bottom-left", {0, 1}}, {"bottom", {0.5f, 1}},    {"bottom-right", {1, 1}},
+};
+
+}  // namespace
+
+rt::Vec2 ReadAnchor(const JsonReader& r) {
+  const std::string name = r.Text("anchor");
+  for (const NamedAnchor& a : kAnchors)
+    if (a.name == name) return a.at;
+  std::string problem = "expected one of";
+  for (const NamedAnchor& a : kAnchors) {
+    problem += a.name == kAnchors[0].name ? " " : ", ";
+    problem += a.name;
+  }
+  problem += ", got \"";
+  problem += name;
+  problem += '"';
+  r.FailAt("anchor", problem);
+  return {0.5f, 0.5f};
+}
+
+RectSpec ReadRect(const JsonReader& r) {
+  RectSpec rect;
+  rect.anchor = ReadAnchor(r);
+  rect.position = {r.Number("x", -kLayoutReach, kLayoutReach),
+                   r.Number("y", -kLayoutReach, kLayoutReach)};
+  rect.size = {r.Number("width", 1, kLayoutReach), r.Number("height", 1, kLayoutReach)};
+  return rect;
+}
+
+LabelSpec ReadLabel(const JsonReader& r, std::string name) {
+  LabelSpec label;
+  label.name = std::move(name);
+  label.text = r.Text("text", "");
+  label.rect = ReadRect(r);
+  label.fontSize = r.Number("fontSize", 8, 200, label.fontSize);
+  r.Done();
+  return label;
+}
+
+ControlSpec ReadControl(const JsonReader& r, std::string_view name) {
+  ControlSpec control;
+  control.name = std::string(name);
+  control.caption = r.Text("caption");
+  control.rect = ReadRect(r);
+  control.fontSize = r.Number("fontSize", 8, 200, control.fontSize);
+  r.Done();
+  return control;
+}
+
+std::vector<LabelSpec> ReadLabels(const JsonReader& r) {
+  std::vector<LabelSpec> out;
+  if (!r.Has("labels")) return out;
+  const JsonReader labels = r.Object("labels");
+  if (!labels.value().is_object()) return out;
+  for (const auto& [key, ignored] : labels.value().items())
+    out.push_back(ReadLabel(labels.Object(key), key));
+  return out;
+}
+
+}  // namespace vd
