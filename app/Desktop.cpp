@@ -201,8 +201,6 @@ void Desktop::OnKey(const SDL_KeyboardEvent& key, bool down) {
       audio_->SetMuted(!audio_->muted());
       game_.prefs().SetInt(fe::kMutePref, audio_->muted() ? 1 : 0);
     }
-  } else if (*k == rt::Key::K) {
-    if (!engine_.FindObjectOfType<CaptureScreenshot>()) SaveFallbackScreenshot();
   } else {
     PressShortcut(*k);
   }
@@ -283,6 +281,8 @@ void Desktop::Frame(double delta, ScriptPlayer* script) {
   options.muted = audio_ && audio_->muted();
   engine_.drawHook = [this, options] { drawer_.Build(engine_, list_, options); };
   engine_.Step(delta);
+  if (engine_.input().GetKeyDown(rt::Key::K) && !engine_.FindObjectOfType<CaptureScreenshot>())
+    SaveFallbackScreenshot();
   backend_.Draw(list_);
   SDL_RenderPresent(SDL_GetRenderer(window_));
 
