@@ -89,6 +89,13 @@ class World {
       }
     }
     if (m < 3) return;
+    // Details smaller than a pixel (a far tree's eye, a distant tail) cost more than they show.
+    float area = 0;
+    for (size_t i = 0; i < m; ++i) {
+      const Vec3 a = out[i], b = out[(i + 1) % m];
+      area += a.x / a.z * b.y / b.z - b.x / b.z * a.y / a.z;
+    }
+    if (std::abs(area) * view_.focal * view_.focal < 1.0f) return;
     float depth = 0;
     const auto first = static_cast<uint32_t>(vertices_.size());
     for (size_t i = 0; i < m; ++i) {
@@ -213,14 +220,14 @@ SceneDrawer::SceneDrawer() {
   const Model* small = models_.Find("Pine.Small");
   const Model* tall = models_.Find("Pine.Tall");
   const Model* rock = models_.Find("Rock");
-  for (float z = -70; z < 112; z += 7) {
+  for (float z = -70; z < 112; z += 9) {
     for (int side : {-1, 1}) {
       const float x = 85 + static_cast<float>(side) * (24 + next() * 30);
       const Model* m = next() < 0.15f ? rock : (next() < 0.5f ? small : tall);
       scenery_.push_back({m, {x, 0, z + next() * 5}, next() * 360});
     }
   }
-  for (float x = 35; x < 140; x += 8)  // the wood behind the enemies' start
+  for (float x = 35; x < 140; x += 11)  // the wood behind the enemies' start
     scenery_.push_back({next() < 0.5f ? small : tall, {x + next() * 4, 0, -40 - next() * 30}, 0});
 }
 
@@ -302,17 +309,23 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
   World world(view, items_, vertices_);
 
   // The sky, darker overhead, light at the horizon.
+  float skyEnd = 0;
   {
     const Vec3 flat = Vec3{(cameraTurn * Vec3::Forward()).x, 0, (cameraTurn * Vec3::Forward()).z};
     float horizon = h * 0.3f;
     const Vec3 far = view.ToView(view.position + flat.Normalized() * 10000);
-    if (far.z > 0) horizon = std::clamp(view.Project(far, {}).y, 0.0f, h);
+    if (far.z > 0) horizon = std::round(std::clamp(view.Project(far, {}).y, 0.0f, h));
+    // In bands of plain rectangles: any backend fills those fastest.
     const Color top{0.3f, 0.55f, 0.88f, 1}, low{0.78f, 0.9f, 0.98f, 1};
-    const Vertex sky[4] = {{0, 0, top}, {w, 0, top}, {w, horizon, low}, {0, horizon, low}};
-    out.Polygon(sky, 4, Layer::Sky);
-    const Color haze{0.55f, 0.7f, 0.55f, 1};
-    const Vertex below[4] = {{0, horizon, haze}, {w, horizon, haze}, {w, h, haze}, {0, h, haze}};
-    out.Polygon(below, 4, Layer::Sky);
+    constexpr int kBands = 24;
+    for (int i = 0; i < kBands; ++i) {
+      // Whole pixels, so no seam of the clear colour shows between two bands.
+      const float y0 = std::round(horizon * static_cast<float>(i) / kBands);
+      const float y1 = std::round(horizon * static_cast<float>(i + 1) / kBands);
+      out.Rect({0, y0, w, y1 - y0}, Mix(top, low, (static_cast<float>(i) + 0.5f) / kBands),
+               Layer::Sky);
+    }
+    skyEnd = horizon;
   }
 
   const double now = engine.time().time;
@@ -491,6 +504,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     it = it->second.frame == frame ? std::next(it) : seen_.erase(it);
 
   std::vector<Item> groundItems;
+  if (!field) out.Rect({0, skyEnd, w, h - skyEnd}, Color{0.55f, 0.7f, 0.55f, 1}, Layer::Sky);
   if (field) {
     // The ground, the lane and the pads lie under everything else, in this order.
     std::vector<Item> standing(items_.begin() + static_cast<std::ptrdiff_t>(before), items_.end());
@@ -500,7 +514,8 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
       world.Flat(p, 4, c, src);
     };
     const float x = laneStart.x, half = laneWidth / 2;
-    quad(x - 1500, laneStart.z - 1500, x + 1500, laneEnd.z + 1500, kGrass, nullptr);
+    // The field to the horizon is one rectangle under everything on it.
+    out.Rect({0, skyEnd, w, h - skyEnd}, kGrass, Layer::Ground);
     // Patches of darker and lighter grass break up the field.
     uint32_t seed = 777;
     for (int i = 0; i < 24; ++i) {
@@ -567,10 +582,8 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       Color c = text->color;
       if (disabled(o)) c.a *= 0.55f;
       const float size = text->fontSize * scale;
-      const float drop = std::max(1.0f, 2.5f * scale);
-      out.Text({r.x + drop, r.y + drop, r.width, r.height}, text->text, size,
-               Color{0, 0, 0, 0.55f * c.a}, text->alignment, Layer::Ui, &o);
-      out.Text(r, text->text, size, c, text->alignment, Layer::Ui, &o);
+      out.Text(r, text->text, size, c, text->alignment, Layer::Ui, &o).shadow =
+          std::max(1.0f, std::round(2.5f * scale));
     } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
       if (const auto* button = o.GetComponent<rt::Button>()) {
         ButtonLook look = ButtonLook::Normal;

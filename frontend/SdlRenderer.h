@@ -46,7 +46,9 @@ class SdlRenderer {
     uint64_t lastUsed = 0;
   };
   void FlushGeometry();
+  void Slice(const Vertex* v, uint32_t n, float top, float bottom);
   void DrawText(const Command& c);
+  void DrawRoundedRect(const Command& c);
   void DrawPicture(const Command& c);
   TTF_Font* Font(int pixels);
   void Evict();
@@ -59,6 +61,7 @@ class SdlRenderer {
   std::unordered_map<std::string, CachedText> texts_;
   std::unordered_map<const rt::Picture*, CachedPicture> pictures_;
   std::vector<SDL_Vertex> batch_;
+  bool batchOpaque_ = false;
   uint64_t frame_ = 0;
 };
 

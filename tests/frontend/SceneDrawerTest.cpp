@@ -245,11 +245,6 @@ TEST_F(SceneDrawerTest, ButtonsLookDifferentNormalHoveredPressedAndDisabled) {
     EXPECT_GE(drawn.size(), 3u);
     return drawn.size() >= 3 ? *drawn[2] : Command{};
   };
-  auto top = [&](const fe::DrawList& list, const Command& c) {
-    float y = 1e9f;
-    for (uint32_t i = 0; i < c.count; ++i) y = std::min(y, list.vertices[c.first + i].y);
-    return y;
-  };
   const auto normalList = Draw();
   const Command normal = face(normalList);
 
@@ -265,7 +260,8 @@ TEST_F(SceneDrawerTest, ButtonsLookDifferentNormalHoveredPressedAndDisabled) {
   const Command pressed = face(pressedList);
   EXPECT_LT(pressed.color.r + pressed.color.g + pressed.color.b,
             normal.color.r + normal.color.g + normal.color.b);
-  EXPECT_GT(top(pressedList, pressed), top(normalList, normal));  // pushed in
+  EXPECT_EQ(pressed.kind, CommandKind::RoundedRect);
+  EXPECT_GT(pressed.rect.y, normal.rect.y);  // pushed in
   engine.Post({rt::InputEvent::Kind::PointerUp, {250, 150}});
 
   button.interactable = false;
