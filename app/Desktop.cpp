@@ -250,7 +250,7 @@ bool Desktop::PumpEvents() {
         if (!finger_ || *finger_ != ev.tfinger.fingerId) break;
         mouse_ = {ev.tfinger.x * static_cast<float>(outputWidth_),
                   ev.tfinger.y * static_cast<float>(outputHeight_)};
-        const K kind = ev.type == SDL_FINGERDOWN   ? K::PointerDown
+        const K kind = ev.type == SDL_FINGERDOWN ? K::PointerDown
                        : ev.type == SDL_FINGERUP ? K::PointerUp
                                                  : K::PointerMove;
         engine_.Post(Pointer(kind, mouse_));
@@ -353,9 +353,9 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     return Game::kBadSetup;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  SDL_Window* window = SDL_CreateWindow(
-      "Varandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow("Varandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                       kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer =
       window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
              : nullptr;
@@ -384,7 +384,8 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
 
     const double period = RefreshPeriod(window);
     std::optional<ScriptPlayer> player;
-    if (script) player.emplace(engine, std::move(*script), static_cast<int>(std::lround(1 / period)));
+    if (script)
+      player.emplace(engine, std::move(*script), static_cast<int>(std::lround(1 / period)));
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start;
@@ -392,13 +393,13 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
       const Uint64 now = SDL_GetPerformanceCounter();
       const double delta = static_cast<double>(now - last) / static_cast<double>(frequency);
       last = now;
+      desktop.Frame(delta, player ? &*player : nullptr);  // at least one frame is drawn
       if (options.maxSeconds > 0 &&
           static_cast<double>(now - start) / static_cast<double>(frequency) >= options.maxSeconds)
         break;
-      desktop.Frame(delta, player ? &*player : nullptr);
       // Where vsync does not hold the frame (no display to wait for), wait out the period.
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
-                           static_cast<double>(frequency);
+      const double spent =
+          static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
       if (spent < period - 0.001) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
     }
     CaptureScreenshot::frameGrabber = nullptr;

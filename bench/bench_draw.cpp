@@ -60,7 +60,8 @@ double StatusMegabytes(const char* key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::strtod(line.c_str() + std::strlen(key), nullptr) / 1024;
+    if (line.rfind(key, 0) == 0)
+      return std::strtod(line.c_str() + std::strlen(key), nullptr) / 1024;
   return 0;
 }
 
@@ -104,8 +105,7 @@ void Count(benchmark::State& state, rt::Engine& engine, const fe::DrawList& list
   state.counters["shapes"] = shapes;
   state.counters["texts"] = texts;
   state.counters["enemies"] = static_cast<double>(vd::EnemySpawner::enemies.size());
-  state.counters["soldiers"] =
-      static_cast<double>(engine.FindObjectsOfType<vd::Soldier>().size());
+  state.counters["soldiers"] = static_cast<double>(engine.FindObjectsOfType<vd::Soldier>().size());
   state.counters["VmRSS_MB"] = StatusMegabytes("VmRSS:");
   state.counters["VmHWM_MB"] = StatusMegabytes("VmHWM:");
 }

@@ -11,8 +11,8 @@ rt::Color Mix(rt::Color a, rt::Color b, float t) {
 }
 
 rt::Color Shade(rt::Color c, float factor) {
-  return {std::min(1.0f, c.r * factor), std::min(1.0f, c.g * factor),
-          std::min(1.0f, c.b * factor), c.a};
+  return {std::min(1.0f, c.r * factor), std::min(1.0f, c.g * factor), std::min(1.0f, c.b * factor),
+          c.a};
 }
 
 rt::Color WithAlpha(rt::Color c, float alpha) {
@@ -114,9 +114,10 @@ void DrawList::Line(rt::Vec2 a, rt::Vec2 b, float thickness, rt::Color c, Layer 
   const float length = std::sqrt(dx * dx + dy * dy);
   if (length <= 0) return;
   const float nx = -dy / length * thickness / 2, ny = dx / length * thickness / 2;
-  const Vertex quad[4] = {
-      {a.x + nx, a.y + ny, c}, {b.x + nx, b.y + ny, c}, {b.x - nx, b.y - ny, c},
-      {a.x - nx, a.y - ny, c}};
+  const Vertex quad[4] = {{a.x + nx, a.y + ny, c},
+                          {b.x + nx, b.y + ny, c},
+                          {b.x - nx, b.y - ny, c},
+                          {a.x - nx, a.y - ny, c}};
   Polygon(quad, 4, layer, source);
 }
 

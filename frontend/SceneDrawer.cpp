@@ -154,8 +154,8 @@ class World {
   void ScreenPolygon(const Vertex* v, size_t n, float depth, const rt::SceneObject* source) {
     const auto first = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + n);
-    items_.push_back({depth, static_cast<uint32_t>(items_.size()), first,
-                      static_cast<uint32_t>(n), source});
+    items_.push_back(
+        {depth, static_cast<uint32_t>(items_.size()), first, static_cast<uint32_t>(n), source});
   }
   void ScreenRect(rt::Rect r, Color c, float depth, const rt::SceneObject* source) {
     const Vertex v[4] = {{r.x, r.y, c},
@@ -180,7 +180,8 @@ class World {
                                {c.x + std::cos(a - half) * radius * 0.45f,
                                 c.y + std::sin(a - half) * radius * 0.45f, outer},
                                {c.x + std::cos(a) * radius, c.y + std::sin(a) * radius, outer}};
-      const Vertex spike2[3] = {spike[0], spike[2],
+      const Vertex spike2[3] = {spike[0],
+                                spike[2],
                                 {c.x + std::cos(a + half) * radius * 0.45f,
                                  c.y + std::sin(a + half) * radius * 0.45f, outer}};
       ScreenPolygon(spike, 3, depth, source);
@@ -203,7 +204,8 @@ Color EffectColor(std::string_view name) {
   if (name.find("Tower") != std::string_view::npos) return {1, 0.6f, 0.15f, 1};
   if (name.find("Slash") != std::string_view::npos || name.find("Sword") != std::string_view::npos)
     return {0.6f, 0.95f, 1, 1};
-  if (name.find("Bullet") != std::string_view::npos || name.find("Muzzle") != std::string_view::npos)
+  if (name.find("Bullet") != std::string_view::npos ||
+      name.find("Muzzle") != std::string_view::npos)
     return {1, 0.92f, 0.4f, 1};
   return {1, 1, 0.85f, 1};
 }
@@ -244,23 +246,32 @@ SceneDrawer::Kind SceneDrawer::Classify(const rt::SceneObject& o) {
   }
   Kind k = Kind::None;
   const std::string_view name = o.name;
-  if (o.GetComponent<vd::Enemy>()) k = Kind::Enemy;
+  if (o.GetComponent<vd::Enemy>())
+    k = Kind::Enemy;
   else if (o.GetComponent<vd::Soldier>() || o.GetComponent<vd::SpawnPoint>())
     k = o.GetComponent<vd::Soldier>() ? Kind::Soldier : Kind::Pad;
-  else if (o.GetComponent<vd::Worker>()) k = Kind::Worker;
-  else if (name == "gold" && o.parent() && o.parent()->GetComponent<vd::Worker>()) k = Kind::GoldLoad;
-  else if (o.GetComponent<vd::Tower>()) k = Kind::Tower;
+  else if (o.GetComponent<vd::Worker>())
+    k = Kind::Worker;
+  else if (name == "gold" && o.parent() && o.parent()->GetComponent<vd::Worker>())
+    k = Kind::GoldLoad;
+  else if (o.GetComponent<vd::Tower>())
+    k = Kind::Tower;
   else if (o.GetComponent<vd::House>() || o.GetComponent<vd::Gold>() ||
            o.GetComponent<vd::DefeatTrigger>())
     k = Kind::Static;
-  else if (name == "DragonCage") k = Kind::Cage;
-  else if (name == "lock") k = Kind::Lock;
-  else if (name == "DragonMesh") k = Kind::Dragon;
+  else if (name == "DragonCage")
+    k = Kind::Cage;
+  else if (name == "lock")
+    k = Kind::Lock;
+  else if (name == "DragonMesh")
+    k = Kind::Dragon;
   else if (o.GetComponent<vd::Bullet>() || o.GetComponent<vd::EnemyBullet>() ||
            o.GetComponent<vd::Bullet_1>())
     k = Kind::Projectile;
-  else if (name == "HealthBar") k = Kind::HealthBar;
-  else if (o.GetComponent<vd::EnemySpawner>()) k = Kind::Spawner;
+  else if (name == "HealthBar")
+    k = Kind::HealthBar;
+  else if (o.GetComponent<vd::EnemySpawner>())
+    k = Kind::Spawner;
   else if (o.behaviours().empty() &&
            (EndsWith(name, "Hit") || EndsWith(name, "Flash") || EndsWith(name, "Muzzle")))
     k = Kind::Effect;
@@ -377,8 +388,8 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
           pose.tilt = Quat::AngleAxis(-std::min(1.0f, t / 0.4f) * 85, Vec3::Right());
           pose.sink = std::max(0.0f, t - 0.8f);
         } else if (state == "shoot") {
-          pose.tilt = Quat::AngleAxis(-std::sin(std::min(1.0f, animator->stateTime() * 3) * rt::kPi) * 10,
-                                      Vec3::Right());
+          pose.tilt = Quat::AngleAxis(
+              -std::sin(std::min(1.0f, animator->stateTime() * 3) * rt::kPi) * 10, Vec3::Right());
         } else {
           pose.swing = std::sin(seen.stride * 3.0f) * 30;
         }
@@ -416,8 +427,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         if (tower && world.Anchor(position + Vec3{0, 15, 0}, c, ppu, depth)) {
           const float period = static_cast<float>(std::max(1, tower->upgradedAttackSpeed));
           const float ready = rt::Clamp01(1 - tower->delay / period);
-          world.ScreenArc(c, 1.3f * ppu, 0.85f * ppu, 1, Color{0.1f, 0.1f, 0.12f, 0.7f}, depth,
-                          &o);
+          world.ScreenArc(c, 1.3f * ppu, 0.85f * ppu, 1, Color{0.1f, 0.1f, 0.12f, 0.7f}, depth, &o);
           world.ScreenArc(c, 1.2f * ppu, 0.95f * ppu, ready,
                           ready >= 1 ? Color{0.45f, 0.95f, 0.35f, 1} : Color{1, 0.8f, 0.2f, 1},
                           depth - 0.01f, &o);
@@ -481,10 +491,9 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         const rt::Rect back{c.x - wide / 2 - 1, c.y - tall / 2 - 1, wide + 2, tall + 2};
         const float amount = rt::Clamp01(image->fillAmount);
         world.ScreenRect(back, Color{0.05f, 0.05f, 0.05f, 0.85f}, depth - 0.3f, &o);
-        const Color bar = enemy ? Mix(Color{0.95f, 0.55f, 0.1f, 1}, Color{0.9f, 0.12f, 0.1f, 1},
-                                      1 - amount)
-                                : Mix(Color{0.95f, 0.8f, 0.1f, 1}, Color{0.25f, 0.85f, 0.3f, 1},
-                                      amount);
+        const Color bar =
+            enemy ? Mix(Color{0.95f, 0.55f, 0.1f, 1}, Color{0.9f, 0.12f, 0.1f, 1}, 1 - amount)
+                  : Mix(Color{0.95f, 0.8f, 0.1f, 1}, Color{0.25f, 0.85f, 0.3f, 1}, amount);
         world.ScreenRect({back.x + 1, back.y + 1, wide * amount, tall}, Tint(bar, image->color),
                          depth - 0.3f, fill);
         break;
@@ -525,8 +534,8 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
       const float size = 6 + static_cast<float>((seed >> 17) % 12);
       quad(px, pz, px + size, pz + size * 0.7f, Shade(kGrass, i % 2 ? 0.9f : 1.08f), nullptr);
     }
-    quad(x - half - 1.2f, laneStart.z - 80, x + half + 1.2f, laneEnd.z + 4,
-         Shade(kLane, 0.78f), nullptr);
+    quad(x - half - 1.2f, laneStart.z - 80, x + half + 1.2f, laneEnd.z + 4, Shade(kLane, 0.78f),
+         nullptr);
     quad(x - half, laneStart.z - 80, x + half, laneEnd.z + 4, kLane, nullptr);
     for (float z = laneStart.z - 70; z < laneEnd.z; z += 9)  // ruts down the lane
       quad(x - 0.5f - half * 0.4f, z, x + 0.5f - half * 0.4f, z + 5, Shade(kLane, 0.9f), nullptr);
@@ -609,8 +618,8 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     }
     if (const auto* toggle = o.GetComponent<rt::Toggle>()) {
       const float side = std::min(r.height, 56 * scale) * 0.8f;
-      DrawCheckbox(out, {r.x + side * 0.3f, r.y + (r.height - side) / 2, side, side},
-                   toggle->isOn, toggle->interactable, scale, &o);
+      DrawCheckbox(out, {r.x + side * 0.3f, r.y + (r.height - side) / 2, side, side}, toggle->isOn,
+                   toggle->interactable, scale, &o);
     }
   }
 

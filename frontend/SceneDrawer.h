@@ -16,8 +16,8 @@
 namespace fe {
 
 struct DrawOptions {
-  bool muted = false;     // shows the sound-off badge
-  bool keyHints = true;   // key badges on the controls the keyboard presses
+  bool muted = false;    // shows the sound-off badge
+  bool keyHints = true;  // key badges on the controls the keyboard presses
 };
 
 class SceneDrawer {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "frontend/Raster.h"
 #include "platform/Log.h"
 
 namespace fe {
@@ -117,6 +118,10 @@ TTF_Font* SdlRenderer::Font(int pixels) {
 
 void SdlRenderer::Draw(const DrawList& list) {
   ++frame_;
+  if (direct_) {
+    DrawDirect(list);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const SDL_Color clear = ToSdl(list.clear);
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
@@ -128,7 +133,8 @@ void SdlRenderer::Draw(const DrawList& list) {
       auto sdl = [](const Vertex& p) { return ToSdl(p); };
       // Opaque runs go without blending, which the software renderer fills far faster.
       bool opaque = true;
-      for (uint32_t i = 0; i < c.count; ++i) opaque = opaque && v[i].color.a >= 1;
+      for (uint32_t i = 0; i < c.count; ++i)
+        opaque = opaque && v[i].color.a >= 1;
       if (opaque != batchOpaque_) {
         FlushGeometry();
         batchOpaque_ = opaque;
@@ -201,21 +207,14 @@ void SdlRenderer::FlushGeometry() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SdlRenderer::DrawRoundedRect(const Command& c) {
+void SdlRenderer::RoundedRows(const Command& c, const RowFill& fill) {
   // In rows: the corners' rows in the top and bottom colours, each in one call, and the
   // straight middle in bands of one shade stepping down.
   const rt::Rect r = c.rect;
   const float radius = std::round(c.radius);
-  const bool opaque = c.color.a >= 1 && c.color2.a >= 1;
-  SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const float x0 = std::round(r.x), x1 = std::round(r.x + r.width);
   const float y0 = std::round(r.y), y1 = std::round(r.y + r.height);
   const float top = y0 + radius, bottom = y1 - radius;
-  auto fill = [this](rt::Color colour, const SDL_FRect* rows, int n) {
-    const SDL_Color col = ToSdl(colour);
-    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-    SDL_RenderFillRectsF(renderer_, rows, n);
-  };
   SDL_FRect rows[128];
   for (int side = 0; side < 2 && radius > 0; ++side) {
     int n = 0;
@@ -233,7 +232,59 @@ void SdlRenderer::DrawRoundedRect(const Command& c) {
     const SDL_FRect band{x0, y, x1 - x0, h};
     fill(Mix(c.color, c.color2, std::clamp(t, 0.0f, 1.0f)), &band, 1);
   }
+}
+
+void SdlRenderer::DrawRoundedRect(const Command& c) {
+  const bool opaque = c.color.a >= 1 && c.color2.a >= 1;
+  SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  RoundedRows(c, [this](rt::Color colour, const SDL_FRect* rows, int n) {
+    const SDL_Color col = ToSdl(colour);
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectsF(renderer_, rows, n);
+  });
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::DrawDirect(const DrawList& list) {
+  // Shapes straight into the pixels; texts and pictures through the renderer, whose queue is
+  // emptied before the next shape so the order holds.
+  Raster raster(static_cast<uint8_t*>(direct_->pixels), direct_->w, direct_->h, direct_->pitch);
+  SDL_RenderFlush(renderer_);
+  raster.Clear(list.clear);
+  bool queued = false;
+  auto settle = [&] {
+    if (queued) SDL_RenderFlush(renderer_);
+    queued = false;
+  };
+  for (const Command& c : list.commands) {
+    switch (c.kind) {
+      case CommandKind::Polygon:
+        settle();
+        raster.Polygon(&list.vertices[c.first], c.count);
+        break;
+      case CommandKind::Rect:
+        settle();
+        raster.Rect(c.rect, c.color);
+        break;
+      case CommandKind::RoundedRect:
+        settle();
+        RoundedRows(c, [&raster](rt::Color colour, const SDL_FRect* rows, int n) {
+          for (int i = 0; i < n; ++i)
+            raster.Rect({rows[i].x, rows[i].y, rows[i].w, rows[i].h}, colour);
+        });
+        break;
+      case CommandKind::Text:
+        DrawText(c);
+        queued = true;
+        break;
+      case CommandKind::Picture:
+        DrawPicture(c);
+        queued = true;
+        break;
+    }
+  }
+  SDL_RenderFlush(renderer_);
+  Evict();
 }
 
 void SdlRenderer::DrawText(const Command& c) {
@@ -263,8 +314,8 @@ void SdlRenderer::DrawText(const Command& c) {
       TTF_SetFontWrappedAlign(font, c.align == rt::Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                     : c.align == rt::Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                         : TTF_WRAPPED_ALIGN_CENTER);
-      surface = TTF_RenderUTF8_Blended_Wrapped(font, c.text.c_str(), white,
-                                               static_cast<Uint32>(wrap));
+      surface =
+          TTF_RenderUTF8_Blended_Wrapped(font, c.text.c_str(), white, static_cast<Uint32>(wrap));
     } else {
       surface = TTF_RenderUTF8_Blended(font, c.text.c_str(), white);
     }

@@ -105,7 +105,8 @@ TEST_F(SceneDrawerTest, FartherShapesAreDrawnBeforeNearerOnesWhateverTheCreation
   ASSERT_FALSE(From(list, nearer).empty());
   ASSERT_FALSE(From(list, farther).empty());
   EXPECT_LT(LastIndex(list, farther), FirstIndex(list, nearer));
-  for (const Command* c : From(list, nearer)) EXPECT_EQ(c->layer, Layer::World);
+  for (const Command* c : From(list, nearer))
+    EXPECT_EQ(c->layer, Layer::World);
 }
 
 TEST_F(SceneDrawerTest, WhatIsBehindTheCameraIsNotDrawnAndWhatStraddlesItIsCut) {
@@ -130,7 +131,8 @@ TEST_F(SceneDrawerTest, WithoutACameraOnlyTheInterfaceIsDrawn) {
   label.AddComponent<rt::Text>().text = "Hello";
   Frames(1);
   const auto list = Draw();
-  for (const Command& c : list.commands) EXPECT_EQ(c.layer, Layer::Ui);
+  for (const Command& c : list.commands)
+    EXPECT_EQ(c.layer, Layer::Ui);
   EXPECT_FALSE(From(list, label).empty());
 }
 
@@ -192,7 +194,7 @@ TEST_F(SceneDrawerTest, ImagesShowTheirFillAmount) {
   } cases[] = {
       {rt::Image::Fill::None, 0.3f, {100, 100, 200, 100}},
       {rt::Image::Fill::Horizontal, 0.25f, {100, 100, 50, 100}},
-      {rt::Image::Fill::Vertical, 0.25f, {100, 175, 200, 25}},  // rises from the bottom
+      {rt::Image::Fill::Vertical, 0.25f, {100, 175, 200, 25}},    // rises from the bottom
       {rt::Image::Fill::Horizontal, 1.7f, {100, 100, 200, 100}},  // clamped
   };
   auto& hud = Canvas(0);
@@ -280,7 +282,8 @@ TEST_F(SceneDrawerTest, ACaptionFadesWithItsDisabledButton) {
   caption.AddComponent<rt::Text>().text = "Upgrade";
   auto alpha = [&] {
     float a = 0;
-    for (const Command* c : From(Draw(), caption)) a = std::max(a, c->color.a);
+    for (const Command* c : From(Draw(), caption))
+      a = std::max(a, c->color.a);
     return a;
   };
   Frames(1);
@@ -336,8 +339,8 @@ TEST_F(SceneDrawerTest, AHealthBarFacesTheCameraAndShowsTheHealthLeft) {
 
 TEST_F(SceneDrawerTest, EnemiesAndBossesDrawDifferentSilhouettesAndBossesBigger) {
   // Every kind has its own model: the outline of each differs from every other's.
-  const char* kinds[] = {"Wolf",    "WolfBoss",    "Rhino", "RhinoBoss", "Cheetah",
-                         "CheetahBoss", "Bear", "BearBoss", "Elephant", "ElephantBoss"};
+  const char* kinds[] = {"Wolf",        "WolfBoss", "Rhino",    "RhinoBoss", "Cheetah",
+                         "CheetahBoss", "Bear",     "BearBoss", "Elephant",  "ElephantBoss"};
   struct Outline {
     float width, height;
     size_t shapes;
@@ -346,7 +349,7 @@ TEST_F(SceneDrawerTest, EnemiesAndBossesDrawDifferentSilhouettesAndBossesBigger)
   for (const char* kind : kinds) {
     auto& o = engine.CreateObject(kind);
     o.localPosition = {0, -1, 25};
-    o.localRotation = rt::Quat::Euler(0, 90, 0);  // side on
+    o.localRotation = rt::Quat::Euler(0, 90, 0);    // side on
     o.AddComponent<vd::Enemy>().SetEnabled(false);  // stays where it is put
     Frames(1);
     const auto list = Draw();
@@ -389,7 +392,8 @@ TEST_F(SceneDrawerTest, DrawingLeavesTheGamesRandomNumbersAndTimeAlone) {
   Frames(1);
   const double time = engine.time().time;
   fe::DrawList list;
-  for (int i = 0; i < 3; ++i) drawer.Build(engine, list);
+  for (int i = 0; i < 3; ++i)
+    drawer.Build(engine, list);
   EXPECT_GT(list.commands.size(), 100u);
   EXPECT_EQ(engine.time().time, time);
   EXPECT_EQ(engine.random().Range(0, 1 << 30), untouched.random().Range(0, 1 << 30));

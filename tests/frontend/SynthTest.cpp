@@ -10,23 +10,36 @@
 
 namespace {
 
-
 using fe::SynthesizeClip;
 
 constexpr int kRate = 22050;
 
 int Peak(const std::vector<int16_t>& pcm) {
   int peak = 0;
-  for (int16_t s : pcm) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  for (int16_t s : pcm)
+    peak = std::max(peak, std::abs(static_cast<int>(s)));
   return peak;
 }
 
 TEST(Synth, EveryClipIsAudibleShortAndUnclipped) {
-  const char* clips[] = {"button_click", "tab_click",     "animation_in",  "animation_out",
-                         "bow_release",  "rifle_shot",    "sword_swing",   "spear_throw",
-                         "soldier_death", "wolf_attack",  "wolfboss_death", "elephant_attack",
-                         "cheetah_death", "tower_destroyed", "victory",     "defeat",
-                         "", "something_new"};
+  const char* clips[] = {"button_click",
+                         "tab_click",
+                         "animation_in",
+                         "animation_out",
+                         "bow_release",
+                         "rifle_shot",
+                         "sword_swing",
+                         "spear_throw",
+                         "soldier_death",
+                         "wolf_attack",
+                         "wolfboss_death",
+                         "elephant_attack",
+                         "cheetah_death",
+                         "tower_destroyed",
+                         "victory",
+                         "defeat",
+                         "",
+                         "something_new"};
   for (const char* clip : clips) {
     const auto pcm = SynthesizeClip(clip, kRate);
     const double seconds = static_cast<double>(pcm.size()) / kRate;
@@ -57,4 +70,3 @@ TEST(Synth, TheNamePicksTheWaveform) {
 }
 
 }  // namespace
-

@@ -104,10 +104,10 @@ TEST(WindowPicture, TheScreenshotKeyWritesTheFrameTheWindowDrew) {
   const fs::path script = dir.path() / "play.txt";
   std::ofstream(script) << "wait 1.5\nkey K\nwait 0.5\n";
 
-  const auto done = vdtest::Run(
-      xvfb, {"-a", "-s", "-screen 0 1280x720x24", VARANDEL_VARANDEL_EXE, "--data-dir",
-             (dir.path() / "data").string(), "--content", content.string(), "--level", "1",
-             "--script", script.string(), "--max-seconds", "4"});
+  const auto done =
+      vdtest::Run(xvfb, {"-a", "-s", "-screen 0 1280x720x24", VARANDEL_VARANDEL_EXE, "--data-dir",
+                         (dir.path() / "data").string(), "--content", content.string(), "--level",
+                         "1", "--script", script.string(), "--max-seconds", "4"});
   ASSERT_EQ(done.exitCode, 0) << done.err;
   const fs::path file = dir.path() / "shots" / "Screenshot-0.png";
   ASSERT_TRUE(fs::exists(file)) << done.err;
@@ -120,11 +120,11 @@ TEST(WindowPicture, TheScreenshotKeyWritesTheFrameTheWindowDrew) {
 TEST(WindowPicture, AHeadlessRunDrawsTheFramesItIsAskedFor) {
   vdtest::TempDir dir;
   const fs::path early = dir.path() / "early.png", late = dir.path() / "late.png";
-  const auto done = vdtest::Run(
-      VARANDEL_VARANDEL_EXE,
-      {"--headless", "--data-dir", (dir.path() / "data").string(), "--bot", "basic",
-       "--max-seconds", "30", "--report", (dir.path() / "report.json").string(), "--snapshot",
-       "20:" + late.string(), "--snapshot", "1:" + early.string()});
+  const auto done =
+      vdtest::Run(VARANDEL_VARANDEL_EXE,
+                  {"--headless", "--data-dir", (dir.path() / "data").string(), "--bot", "basic",
+                   "--max-seconds", "30", "--report", (dir.path() / "report.json").string(),
+                   "--snapshot", "20:" + late.string(), "--snapshot", "1:" + early.string()});
   ASSERT_EQ(done.exitCode, 0) << done.err;
   for (const fs::path& file : {early, late}) {
     const Pixels shot(file);
