@@ -284,8 +284,9 @@ SceneDrawer::Seen& SceneDrawer::Track(const rt::SceneObject& o, double now, uint
   auto [it, added] = seen_.try_emplace(&o);
   Seen& s = it->second;
   const Vec3 p = o.position();
-  if (added || s.frame + 1 < frame) {
+  if (added || s.object.get() != &o) {
     s = Seen{};
+    s.object = &o;
     s.firstTime = now;
     s.lastPosition = p;
   }

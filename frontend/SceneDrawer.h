@@ -36,6 +36,7 @@ class SceneDrawer {
 
  private:
   struct Seen {
+    rt::Ref<const rt::SceneObject> object;  // a new object at a freed one's address is new
     double firstTime = 0;
     rt::Vec3 lastPosition{};
     float stride = 0;  // walking phase, advanced by the distance moved

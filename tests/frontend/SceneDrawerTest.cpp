@@ -337,6 +337,29 @@ TEST_F(SceneDrawerTest, AHealthBarFacesTheCameraAndShowsTheHealthLeft) {
   EXPECT_NEAR(width(*health[0]), (width(*back[0]) - 2) * 0.25f, 0.5f);
 }
 
+TEST_F(SceneDrawerTest, AHitFlashesUpAndGrowsOverItsShortLife) {
+  auto& hit = engine.CreateObject("ArrowHit");
+  hit.localPosition = {0, 0, 20};
+  auto& marker = engine.CreateObject("Chest");  // a named point, not an effect
+  marker.localPosition = {0, 0, 20};
+  auto spread = [&] {
+    const auto list = Draw();
+    float x0 = 1e9f, x1 = -1e9f;
+    for (const Command* c : From(list, hit))
+      for (uint32_t i = 0; i < c->count; ++i) {
+        x0 = std::min(x0, list.vertices[c->first + i].x);
+        x1 = std::max(x1, list.vertices[c->first + i].x);
+      }
+    EXPECT_TRUE(From(list, marker).empty());
+    return x1 - x0;
+  };
+  Frames(1);
+  const float first = spread();
+  EXPECT_GT(first, 0);
+  Frames(12);
+  EXPECT_GT(spread(), first * 1.5f);
+}
+
 TEST_F(SceneDrawerTest, EnemiesAndBossesDrawDifferentSilhouettesAndBossesBigger) {
   // Every kind has its own model: the outline of each differs from every other's.
   const char* kinds[] = {"Wolf",        "WolfBoss", "Rhino",    "RhinoBoss", "Cheetah",
