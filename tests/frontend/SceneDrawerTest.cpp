@@ -282,7 +282,8 @@ TEST_F(SceneDrawerTest, ACaptionFadesWithItsDisabledButton) {
   caption.AddComponent<rt::Text>().text = "Upgrade";
   auto alpha = [&] {
     float a = 0;
-    for (const Command* c : From(Draw(), caption))
+    const auto list = Draw();
+    for (const Command* c : From(list, caption))
       a = std::max(a, c->color.a);
     return a;
   };
@@ -300,7 +301,8 @@ TEST_F(SceneDrawerTest, ControlsTheKeyboardPressesCarryTheirKey) {
     o.AddComponent<rt::Button>();
     Frames(1);
     std::string key;
-    for (const Command* c : From(Draw(), o))
+    const auto list = Draw();
+    for (const Command* c : From(list, o))
       if (c->kind == CommandKind::Text) key = c->text;
     o.SetActive(false);
     return key;

@@ -104,10 +104,21 @@ TEST(WindowPicture, TheScreenshotKeyWritesTheFrameTheWindowDrew) {
   const fs::path script = dir.path() / "play.txt";
   std::ofstream(script) << "wait 1.5\nkey K\nwait 0.5\n";
 
+  // The display's libraries (D-Bus, the GL driver) keep allocations until the process ends;
+  // a sanitizer build would take those for our leaks. Only this child is spared the check.
+  const char* before = std::getenv("ASAN_OPTIONS");
+  const std::string kept = before ? before : "";
+  std::string options = kept.empty() ? "" : kept + ":";
+  options += "detect_leaks=0";
+  ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   const auto done =
       vdtest::Run(xvfb, {"-a", "-s", "-screen 0 1280x720x24", VARANDEL_VARANDEL_EXE, "--data-dir",
                          (dir.path() / "data").string(), "--content", content.string(), "--level",
                          "1", "--script", script.string(), "--max-seconds", "4"});
+  if (before)
+    ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
+  else
+    ::unsetenv("ASAN_OPTIONS");
   ASSERT_EQ(done.exitCode, 0) << done.err;
   const fs::path file = dir.path() / "shots" / "Screenshot-0.png";
   ASSERT_TRUE(fs::exists(file)) << done.err;
