@@ -1,12 +1,13 @@
 // Drawing a level-30 battle at 1920x1080, built through the game's own start-up and played by
 // the basic bot until the field is busy.
 //
-// BM_DrawList        the scene turned into the frame's drawing list (projection, sorting, UI).
-// BM_DrawSoftware    the list built and drawn by SDL's software renderer off screen: the whole
+// BM_DrawList/S/N    the scene turned into the frame's drawing list (projection, sorting, UI).
+// BM_DrawSoftware/S/N  the list built and drawn by SDL's software renderer off screen: the whole
 //                    CPU cost of a frame's picture (the window's renderer does the same work on
 //                    the GPU, so this is the upper bound).
 // BM_StartToFirstFrame  from the start of the game (settings, content, store, scenes) to its
 //                    first drawn frame.
+// S: seconds the bot played; N: enemies added along the lane on top of the waves' (a crowd).
 // Counters: shapes (polygons) and texts a frame, living enemies and soldiers, resident memory
 // (VmRSS) and its peak (VmHWM) in MB.
 #include <benchmark/benchmark.h>
@@ -34,7 +35,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kLevel = 30;
-constexpr double kPlayedSeconds = 150;  // the bot's army stands and the waves are on the field
+// Seconds the bot plays before the frame is measured: at 150 its army stands and the third
+// wave is on the field, at 300 later and bigger waves are.
 
 class TempFolder {
  public:
@@ -70,7 +72,7 @@ struct Battle {
   std::unique_ptr<vd::Game> game;
   std::unique_ptr<vd::Bot> bot;
 
-  Battle() {
+  explicit Battle(double playedSeconds) {
     vd::ResetGameStatics();
     vd::GameOptions options;
     options.dataDir = folder.path();
@@ -82,11 +84,22 @@ struct Battle {
     game->prefs().SetInt("levels_played", kLevel);
     bot = vd::MakeBot("basic", engine(), error);
     game->StartLevel(kLevel);
-    for (int frame = 0; frame < static_cast<int>(kPlayedSeconds / kFrame); ++frame) {
+    for (int frame = 0; frame < static_cast<int>(playedSeconds / kFrame); ++frame) {
       bot->BeforeFrame();
       engine().Step(kFrame);
       if (vd::CurrentScreen(engine()) != "Play" && frame > 10) break;
     }
+  }
+  // Adds `count` enemies of every kind along the lane, as a crowded wave would bring them.
+  void Crowd(int count) {
+    auto* spawner = engine().FindObjectOfType<vd::EnemySpawner>(true);
+    if (!spawner) return;
+    const rt::Template* kinds[] = {&spawner->wolf,     &spawner->rhino,       &spawner->cheetah,
+                                   &spawner->bear,     &spawner->elephant,    &spawner->wolfboss,
+                                   &spawner->bearboss, &spawner->elephantboss};
+    for (int i = 0; i < count; ++i)
+      engine().Instantiate(*kinds[i % 8], {85, 0, 10 + 100.0f * static_cast<float>(i) / count});
+    engine().Step(kFrame);
   }
   ~Battle() {
     bot.reset();
@@ -112,7 +125,8 @@ void Count(benchmark::State& state, rt::Engine& engine, const fe::DrawList& list
 
 void BM_DrawList(benchmark::State& state) {
   rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures
-  Battle battle;
+  Battle battle(static_cast<double>(state.range(0)));
+  battle.Crowd(static_cast<int>(state.range(1)));
   fe::SceneDrawer drawer;
   fe::DrawList list;
   for (auto _ : state) {
@@ -121,18 +135,27 @@ void BM_DrawList(benchmark::State& state) {
   }
   Count(state, battle.engine(), list);
 }
-BENCHMARK(BM_DrawList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawList)
+    ->Args({150, 0})
+    ->Args({300, 0})
+    ->Args({150, 200})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DrawSoftware(benchmark::State& state) {
   rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures
-  Battle battle;
+  Battle battle(static_cast<double>(state.range(0)));
+  battle.Crowd(static_cast<int>(state.range(1)));
   fe::Offscreen offscreen;
   std::string error;
   for (auto _ : state)
     if (!offscreen.Draw(battle.engine(), error)) state.SkipWithError(error.c_str());
   Count(state, battle.engine(), offscreen.list());
 }
-BENCHMARK(BM_DrawSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSoftware)
+    ->Args({150, 0})
+    ->Args({300, 0})
+    ->Args({150, 200})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFrame(benchmark::State& state) {
   rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures
