@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <optional>
 
 #include "app/Headless.h"
@@ -79,8 +78,6 @@ class Desktop {
  private:
   rt::Vec2 ToScreen(float windowX, float windowY) const;
   void OnKey(const SDL_KeyboardEvent& key, bool down);
-  void PressShortcut(rt::Key key);
-  void ReleaseShortcut(rt::Key key);
   void Background(bool leaving);
   void SaveFallbackScreenshot();
 
@@ -94,7 +91,7 @@ class Desktop {
   int outputWidth_ = 1, outputHeight_ = 1;
   rt::Vec2 mouse_{};
   std::optional<SDL_FingerID> finger_;
-  std::map<rt::Key, rt::Vec2> heldControls_;  // shortcut keys held on a control
+  fe::KeyboardShortcuts shortcuts_;
   bool background_ = false;
   int clipboardChanges_ = 0;
   int sleepTimeout_ = 0;
@@ -139,33 +136,6 @@ void Desktop::Background(bool leaving) {
   }
 }
 
-void Desktop::PressShortcut(rt::Key key) {
-  using K = rt::InputEvent::Kind;
-  for (const fe::Shortcut& s : fe::Shortcuts()) {
-    if (s.key != key) continue;
-    rt::SceneObject* control = engine_.Find(s.control);
-    auto* rect = control ? control->GetComponent<rt::RectTransform>() : nullptr;
-    if (!rect) continue;
-    const rt::Vec2 at = rect->ScreenRect().center();
-    engine_.Post(Pointer(K::PointerDown, at));
-    if (s.held) {
-      heldControls_[key] = at;
-    } else {
-      engine_.Post(Pointer(K::PointerUp, at));
-      engine_.Post(Pointer(K::PointerMove, mouse_));
-    }
-    return;
-  }
-}
-
-void Desktop::ReleaseShortcut(rt::Key key) {
-  const auto it = heldControls_.find(key);
-  if (it == heldControls_.end()) return;
-  engine_.Post(Pointer(rt::InputEvent::Kind::PointerUp, it->second));
-  engine_.Post(Pointer(rt::InputEvent::Kind::PointerMove, mouse_));
-  heldControls_.erase(it);
-}
-
 void Desktop::SaveFallbackScreenshot() {
   // Without the screenshot aid in the scene, K still keeps the picture, in the data folder.
   const std::filesystem::path folder = game_.dataFolder() / "screenshots";
@@ -190,7 +160,7 @@ void Desktop::OnKey(const SDL_KeyboardEvent& key, bool down) {
   e.key = *k;
   engine_.Post(e);  // the game hears every key: Escape is its back key, K its screenshot key
   if (!down) {
-    ReleaseShortcut(*k);
+    shortcuts_.KeyUp(engine_, *k, mouse_);
     return;
   }
   if (*k == rt::Key::F11) {
@@ -202,7 +172,7 @@ void Desktop::OnKey(const SDL_KeyboardEvent& key, bool down) {
       game_.prefs().SetInt(fe::kMutePref, audio_->muted() ? 1 : 0);
     }
   } else {
-    PressShortcut(*k);
+    shortcuts_.KeyDown(engine_, *k, mouse_);
   }
 }
 
