@@ -179,10 +179,17 @@ void Desktop::OnKey(const SDL_KeyboardEvent& key, bool down) {
 bool Desktop::PumpEvents() {
   using K = rt::InputEvent::Kind;
   SDL_Event ev;
+  bool moved = false;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT:
         return false;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (moved) engine_.Post(Pointer(K::PointerMove, mouse_));
+        moved = false;
+        OnKey(ev.key, ev.type == SDL_KEYDOWN);
+        break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -202,12 +209,15 @@ bool Desktop::PumpEvents() {
         break;
       case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry touches
+        // Moves are gathered: the frame hears where the mouse went, once.
         mouse_ = ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-        engine_.Post(Pointer(K::PointerMove, mouse_));
+        moved = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        if (moved) engine_.Post(Pointer(K::PointerMove, mouse_));
+        moved = false;
         mouse_ = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
         engine_.Post(
             Pointer(ev.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp, mouse_));
@@ -227,14 +237,11 @@ bool Desktop::PumpEvents() {
         if (ev.type == SDL_FINGERUP) finger_.reset();
         break;
       }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        OnKey(ev.key, ev.type == SDL_KEYDOWN);
-        break;
       default:
         break;
     }
   }
+  if (moved) engine_.Post(Pointer(K::PointerMove, mouse_));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The low-poly models of the battlefield, made of boxes in code: each kind of enemy, boss,
 // soldier and building has its own silhouette and size, so it is told apart without colour.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -4,6 +4,7 @@
 // every UI canvas in its sorting order, then the immediate-mode labels. It only reads the
 // scene; nothing in the game changes because it is drawn.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
