@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <optional>
 
 #include "app/Headless.h"
@@ -79,8 +78,6 @@ class Desktop {
  private:
   rt::Vec2 ToScreen(float windowX, float windowY) const;
   void OnKey(const SDL_KeyboardEvent& key, bool down);
-  void PressShortcut(rt::Key key);
-  void ReleaseShortcut(rt::Key key);
   void Background(bool leaving);
   void SaveFallbackScreenshot();
 
@@ -94,7 +91,7 @@ class Desktop {
   int outputWidth_ = 1, outputHeight_ = 1;
   rt::Vec2 mouse_{};
   std::optional<SDL_FingerID> finger_;
-  std::map<rt::Key, rt::Vec2> heldControls_;  // shortcut keys held on a control
+  fe::KeyboardShortcuts shortcuts_;
   bool background_ = false;
   int clipboardChanges_ = 0;
   int sleepTimeout_ = 0;
@@ -139,33 +136,6 @@ void Desktop::Background(bool leaving) {
   }
 }
 
-void Desktop::PressShortcut(rt::Key key) {
-  using K = rt::InputEvent::Kind;
-  for (const fe::Shortcut& s : fe::Shortcuts()) {
-    if (s.key != key) continue;
-    rt::SceneObject* control = engine_.Find(s.control);
-    auto* rect = control ? control->GetComponent<rt::RectTransform>() : nullptr;
-    if (!rect) continue;
-    const rt::Vec2 at = rect->ScreenRect().center();
-    engine_.Post(Pointer(K::PointerDown, at));
-    if (s.held) {
-      heldControls_[key] = at;
-    } else {
-      engine_.Post(Pointer(K::PointerUp, at));
-      engine_.Post(Pointer(K::PointerMove, mouse_));
-    }
-    return;
-  }
-}
-
-void Desktop::ReleaseShortcut(rt::Key key) {
-  const auto it = heldControls_.find(key);
-  if (it == heldControls_.end()) return;
-  engine_.Post(Pointer(rt::InputEvent::Kind::PointerUp, it->second));
-  engine_.Post(Pointer(rt::InputEvent::Kind::PointerMove, mouse_));
-  heldControls_.erase(it);
-}
-
 void Desktop::SaveFallbackScreenshot() {
   // Without the screenshot aid in the scene, K still keeps the picture, in the data folder.
   const std::filesystem::path folder = game_.dataFolder() / "screenshots";
@@ -190,7 +160,7 @@ void Desktop::OnKey(const SDL_KeyboardEvent& key, bool down) {
   e.key = *k;
   engine_.Post(e);  // the game hears every key: Escape is its back key, K its screenshot key
   if (!down) {
-    ReleaseShortcut(*k);
+    shortcuts_.KeyUp(engine_, *k, mouse_);
     return;
   }
   if (*k == rt::Key::F11) {
@@ -201,20 +171,25 @@ void Desktop::OnKey(const SDL_KeyboardEvent& key, bool down) {
       audio_->SetMuted(!audio_->muted());
       game_.prefs().SetInt(fe::kMutePref, audio_->muted() ? 1 : 0);
     }
-  } else if (*k == rt::Key::K) {
-    if (!engine_.FindObjectOfType<CaptureScreenshot>()) SaveFallbackScreenshot();
   } else {
-    PressShortcut(*k);
+    shortcuts_.KeyDown(engine_, *k, mouse_);
   }
 }
 
 bool Desktop::PumpEvents() {
   using K = rt::InputEvent::Kind;
   SDL_Event ev;
+  bool moved = false;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT:
         return false;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (moved) engine_.Post(Pointer(K::PointerMove, mouse_));
+        moved = false;
+        OnKey(ev.key, ev.type == SDL_KEYDOWN);
+        break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -234,12 +209,15 @@ bool Desktop::PumpEvents() {
         break;
       case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry touches
+        // Moves are gathered: the frame hears where the mouse went, once.
         mouse_ = ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-        engine_.Post(Pointer(K::PointerMove, mouse_));
+        moved = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        if (moved) engine_.Post(Pointer(K::PointerMove, mouse_));
+        moved = false;
         mouse_ = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
         engine_.Post(
             Pointer(ev.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp, mouse_));
@@ -252,21 +230,18 @@ bool Desktop::PumpEvents() {
         if (!finger_ || *finger_ != ev.tfinger.fingerId) break;
         mouse_ = {ev.tfinger.x * static_cast<float>(outputWidth_),
                   ev.tfinger.y * static_cast<float>(outputHeight_)};
-        const K kind = ev.type == SDL_FINGERDOWN   ? K::PointerDown
+        const K kind = ev.type == SDL_FINGERDOWN ? K::PointerDown
                        : ev.type == SDL_FINGERUP ? K::PointerUp
                                                  : K::PointerMove;
         engine_.Post(Pointer(kind, mouse_));
         if (ev.type == SDL_FINGERUP) finger_.reset();
         break;
       }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        OnKey(ev.key, ev.type == SDL_KEYDOWN);
-        break;
       default:
         break;
     }
   }
+  if (moved) engine_.Post(Pointer(K::PointerMove, mouse_));
   return true;
 }
 
@@ -283,6 +258,8 @@ void Desktop::Frame(double delta, ScriptPlayer* script) {
   options.muted = audio_ && audio_->muted();
   engine_.drawHook = [this, options] { drawer_.Build(engine_, list_, options); };
   engine_.Step(delta);
+  if (engine_.input().GetKeyDown(rt::Key::K) && !engine_.FindObjectOfType<CaptureScreenshot>())
+    SaveFallbackScreenshot();
   backend_.Draw(list_);
   SDL_RenderPresent(SDL_GetRenderer(window_));
 
@@ -353,9 +330,9 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     return Game::kBadSetup;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  SDL_Window* window = SDL_CreateWindow(
-      "Varandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow("Varandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                       kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer =
       window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
              : nullptr;
@@ -384,7 +361,8 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
 
     const double period = RefreshPeriod(window);
     std::optional<ScriptPlayer> player;
-    if (script) player.emplace(engine, std::move(*script), static_cast<int>(std::lround(1 / period)));
+    if (script)
+      player.emplace(engine, std::move(*script), static_cast<int>(std::lround(1 / period)));
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start;
@@ -392,13 +370,13 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
       const Uint64 now = SDL_GetPerformanceCounter();
       const double delta = static_cast<double>(now - last) / static_cast<double>(frequency);
       last = now;
+      desktop.Frame(delta, player ? &*player : nullptr);  // at least one frame is drawn
       if (options.maxSeconds > 0 &&
           static_cast<double>(now - start) / static_cast<double>(frequency) >= options.maxSeconds)
         break;
-      desktop.Frame(delta, player ? &*player : nullptr);
       // Where vsync does not hold the frame (no display to wait for), wait out the period.
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
-                           static_cast<double>(frequency);
+      const double spent =
+          static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
       if (spent < period - 0.001) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
     }
     CaptureScreenshot::frameGrabber = nullptr;

@@ -16,8 +16,8 @@ bool ParseSnapshot(std::string_view text, Snapshot& out, std::string& error) {
   const auto parsed = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
   if (colon == std::string_view::npos || colon + 1 >= text.size() || parsed.ec != std::errc() ||
       parsed.ptr != seconds.data() + seconds.size() || !(value >= 0) || !std::isfinite(value)) {
-    error = "--snapshot wants SECONDS:FILE (e.g. 12.5:battle.png), not \"" + std::string(text) +
-            "\"";
+    error =
+        "--snapshot wants SECONDS:FILE (e.g. 12.5:battle.png), not \"" + std::string(text) + "\"";
     return false;
   }
   out.second = value;
@@ -36,7 +36,8 @@ SnapshotTaker::~SnapshotTaker() = default;
 void SnapshotTaker::AfterFrame(rt::Engine& engine) {
   const auto frames = engine.time().frameCount;
   while (!pending_.empty()) {
-    const auto due = std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(pending_.front().second * fps_)));
+    const auto due =
+        std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(pending_.front().second * fps_)));
     if (frames < due) return;
     if (!offscreen_) offscreen_ = std::make_unique<fe::Offscreen>();
     std::string error;

@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
     }
   vd::DesktopOptions desktop;
   desktop.game = options.game;
+  // A player's game: the simulated ad networks fill, and the house ads run as the settings say.
+  desktop.game.ads = true;
+  desktop.game.houseAds = true;
   desktop.level = options.level;
   desktop.script = options.script;
   if (app.count("--max-seconds") > 0) desktop.maxSeconds = options.maxSeconds;

@@ -11,8 +11,8 @@ rt::Color Mix(rt::Color a, rt::Color b, float t) {
 }
 
 rt::Color Shade(rt::Color c, float factor) {
-  return {std::min(1.0f, c.r * factor), std::min(1.0f, c.g * factor),
-          std::min(1.0f, c.b * factor), c.a};
+  return {std::min(1.0f, c.r * factor), std::min(1.0f, c.g * factor), std::min(1.0f, c.b * factor),
+          c.a};
 }
 
 rt::Color WithAlpha(rt::Color c, float alpha) {
@@ -75,26 +75,15 @@ Command& DrawList::Picture(rt::Rect r, std::shared_ptr<const rt::Picture> pictur
 
 void DrawList::RoundedRect(rt::Rect r, float radius, rt::Color top, rt::Color bottom, Layer layer,
                            const rt::SceneObject* source) {
-  radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) / 2);
-  constexpr int kSteps = 4;  // per corner
-  Vertex corners[4 * (kSteps + 1)];
-  size_t n = 0;
-  const struct {
-    float cx, cy, start;
-  } arcs[] = {{r.x + r.width - radius, r.y + radius, -90},
-              {r.x + r.width - radius, r.y + r.height - radius, 0},
-              {r.x + radius, r.y + r.height - radius, 90},
-              {r.x + radius, r.y + radius, 180}};
-  for (const auto& a : arcs) {
-    for (int i = 0; i <= kSteps; ++i) {
-      const float angle = (a.start + 90.0f * static_cast<float>(i) / kSteps) * rt::kDeg2Rad;
-      const float x = a.cx + std::cos(angle) * radius;
-      const float y = a.cy + std::sin(angle) * radius;
-      const float t = r.height > 0 ? (y - r.y) / r.height : 0;
-      corners[n++] = {x, y, Mix(top, bottom, t)};
-    }
-  }
-  Polygon(corners, n, layer, source);
+  if (r.width <= 0 || r.height <= 0) return;
+  Command& c = commands.emplace_back();
+  c.kind = CommandKind::RoundedRect;
+  c.layer = layer;
+  c.rect = r;
+  c.radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) / 2);
+  c.color = top;
+  c.color2 = bottom;
+  c.source = source;
 }
 
 void DrawList::Arc(rt::Vec2 centre, float outer, float inner, float amount, rt::Color c,
@@ -125,9 +114,10 @@ void DrawList::Line(rt::Vec2 a, rt::Vec2 b, float thickness, rt::Color c, Layer 
   const float length = std::sqrt(dx * dx + dy * dy);
   if (length <= 0) return;
   const float nx = -dy / length * thickness / 2, ny = dx / length * thickness / 2;
-  const Vertex quad[4] = {
-      {a.x + nx, a.y + ny, c}, {b.x + nx, b.y + ny, c}, {b.x - nx, b.y - ny, c},
-      {a.x - nx, a.y - ny, c}};
+  const Vertex quad[4] = {{a.x + nx, a.y + ny, c},
+                          {b.x + nx, b.y + ny, c},
+                          {b.x - nx, b.y - ny, c},
+                          {a.x - nx, a.y - ny, c}};
   Polygon(quad, 4, layer, source);
 }
 

@@ -18,10 +18,11 @@ struct Vertex {
 };
 
 enum class CommandKind {
-  Polygon,  // a convex polygon, one colour per corner
-  Rect,     // a filled rectangle
-  Text,     // a line or paragraph of text wrapped to the rectangle
-  Picture,  // a decoded picture stretched over the rectangle
+  Polygon,      // a convex polygon, one colour per corner
+  Rect,         // a filled rectangle
+  RoundedRect,  // a filled rectangle with round corners, shaded from `color` to `color2` down
+  Text,         // a line or paragraph of text wrapped to the rectangle
+  Picture,      // a decoded picture stretched over the rectangle
 };
 
 // What a command belongs to, so tests (and a debugging overlay) can tell the shapes apart.
@@ -30,7 +31,10 @@ enum class Layer { Sky, Ground, World, Ui, Gui };
 struct Command {
   CommandKind kind = CommandKind::Rect;
   Layer layer = Layer::Ui;
-  rt::Color color{};  // rect and text colour; a polygon's first corner
+  rt::Color color{};              // rect and text colour; a polygon's first corner
+  rt::Color color2{};             // a rounded rectangle's colour at its bottom
+  float radius = 0;               // of a rounded rectangle's corners
+  float shadow = 0;               // a text's dark copy this many pixels down and right; 0: none
   uint32_t first = 0, count = 0;  // polygon corners in DrawList::vertices
   rt::Rect rect;                  // rect, text and picture
   std::string text;

@@ -50,8 +50,8 @@ void Crown(Model& m, Vec3 top, float width) {
   m.parts.push_back(P({top.x, top.y + 0.08f, top.z}, {width, 0.16f, width}, kGold));
   const float h = width / 2 - 0.06f;
   for (const Vec3 d : {Vec3{-h, 0, -h}, Vec3{h, 0, -h}, Vec3{-h, 0, h}, Vec3{h, 0, h}})
-    m.parts.push_back(Pyramid({top.x + d.x, top.y + 0.3f, top.z + d.z}, {0.14f, 0.3f, 0.14f},
-                              kGold));
+    m.parts.push_back(
+        Pyramid({top.x + d.x, top.y + 0.3f, top.z + d.z}, {0.14f, 0.3f, 0.14f}, kGold));
   m.parts.push_back(Pyramid({top.x, top.y + 0.36f, top.z}, {0.18f, 0.42f, 0.18f}, kRedEye));
 }
 
@@ -165,7 +165,7 @@ Model Elephant(Color hide, bool boss) {
   Eyes(m, 0.45f, 2.6f, 2.26f, 0.1f, boss ? kRedEye : kBlack);
   if (boss) {
     m.parts.push_back(P({0, 2.9f, 2.1f}, {1.0f, 0.5f, 0.2f}, kGold, 0.8f));  // head plate
-    for (float z : {-0.9f, 0.0f, 0.9f})  // a war saddle
+    for (float z : {-0.9f, 0.0f, 0.9f})                                      // a war saddle
       m.parts.push_back(P({0, 3.0f, z}, {1.6f, 0.25f, 0.7f}, Color{0.45f, 0.08f, 0.1f, 1}));
     Crown(m, {0, 3.05f, 1.6f}, 0.6f);
     m.scale = 1.45f;
@@ -214,7 +214,7 @@ Model Rifleman() {
 Model Swordman() {
   const Color red{0.72f, 0.14f, 0.14f, 1};
   Model m = Humanoid(kSteel, Shade(red, 0.8f), 0.8f);
-  m.parts.push_back(P({0, 1.1f, 0}, {0.84f, 0.35f, 0.4f}, red, 1.1f, 1.1f));  // a skirt
+  m.parts.push_back(P({0, 1.1f, 0}, {0.84f, 0.35f, 0.4f}, red, 1.1f, 1.1f));       // a skirt
   m.parts.push_back(P({0, 2.08f, 0}, {0.42f, 0.32f, 0.42f}, kSteel, 0.8f, 0.8f));  // helmet
   m.parts.push_back(P({0, 2.34f, -0.04f}, {0.08f, 0.26f, 0.4f}, red));             // plume
   m.parts.push_back(P({-0.6f, 1.3f, 0.22f}, {0.1f, 0.85f, 0.65f}, kSteel));        // shield
@@ -260,8 +260,7 @@ Model House() {
   const Color glass{0.55f, 0.8f, 0.95f, 1};
   Model m;
   m.parts = {P({0, 0.3f, 0}, {16.6f, 0.6f, 6.6f}, Color{0.55f, 0.52f, 0.5f, 1}),
-             P({0, 2.8f, 0}, {16, 4.4f, 6}, wall),
-             P({0, 6.2f, 0}, {17, 2.6f, 7}, roof, 1, 0),
+             P({0, 2.8f, 0}, {16, 4.4f, 6}, wall), P({0, 6.2f, 0}, {17, 2.6f, 7}, roof, 1, 0),
              P({5, 7.2f, 0.8f}, {1, 2.6f, 1}, Color{0.5f, 0.3f, 0.25f, 1}),
              P({-8.05f, 5.9f, 0}, {0.1f, 1.6f, 3.0f}, wall, 1, 0)};
   for (float z : {-3.02f, 3.02f}) {
@@ -293,8 +292,8 @@ Model DefeatLine() {
   Model m;
   m.parts.push_back(P({0, 0.03f, 0}, {40, 0.06f, 0.8f}, Color{0.85f, 0.12f, 0.1f, 1}));
   for (int i = 0; i <= 10; ++i)
-    m.parts.push_back(P({-20.0f + 4.0f * static_cast<float>(i), 0.6f, 0}, {0.3f, 1.2f, 0.3f},
-                        kDarkWood));
+    m.parts.push_back(
+        P({-20.0f + 4.0f * static_cast<float>(i), 0.6f, 0}, {0.3f, 1.2f, 0.3f}, kDarkWood));
   for (int i = 0; i < 20; ++i)
     m.parts.push_back(P({-19.0f + 2.0f * static_cast<float>(i), 0.95f, 0}, {2.0f, 0.18f, 0.14f},
                         i % 2 ? Color{0.95f, 0.95f, 0.92f, 1} : Color{0.85f, 0.12f, 0.1f, 1}));
@@ -432,8 +431,8 @@ Model Pine(float height) {
 
 Model Rock() {
   Model m;
-  m.parts = {P({0, 0.5f, 0}, {2.2f, 1.0f, 1.8f}, Color{0.55f, 0.55f, 0.56f, 1}, 0.6f, 0.7f,
-               {0, 25, 0})};
+  m.parts = {
+      P({0, 0.5f, 0}, {2.2f, 1.0f, 1.8f}, Color{0.55f, 0.55f, 0.56f, 1}, 0.6f, 0.7f, {0, 25, 0})};
   return m;
 }
 

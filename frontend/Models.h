@@ -1,6 +1,7 @@
 #pragma once
 // The low-poly models of the battlefield, made of boxes in code: each kind of enemy, boss,
 // soldier and building has its own silhouette and size, so it is told apart without colour.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +19,7 @@ struct Part {
   rt::Vec3 size{1, 1, 1};
   rt::Color color{};
   float taperX = 1, taperZ = 1;
-  rt::Vec3 turn{};  // Euler degrees about the centre
+  rt::Vec3 turn{};      // Euler degrees about the centre
   rt::Quat rotation{};  // `turn` as a rotation, worked out once when the model is made
   // Walking legs and flapping wings: swings about the part's top edge (legs, +-1 for the two
   // phases) or about its inner edge (wings, +-2 for the two sides).

@@ -27,6 +27,8 @@ bool Offscreen::Prepare(int width, int height, std::string& error) {
     return false;
   }
   backend_ = std::make_unique<SdlRenderer>(renderer_);
+  if (surface_->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface_))
+    backend_->DrawShapesInto(surface_);
   return true;
 }
 

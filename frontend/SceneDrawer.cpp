@@ -89,6 +89,13 @@ class World {
       }
     }
     if (m < 3) return;
+    // Details smaller than a pixel (a far tree's eye, a distant tail) cost more than they show.
+    float area = 0;
+    for (size_t i = 0; i < m; ++i) {
+      const Vec3 a = out[i], b = out[(i + 1) % m];
+      area += a.x / a.z * b.y / b.z - b.x / b.z * a.y / a.z;
+    }
+    if (std::abs(area) * view_.focal * view_.focal < 1.0f) return;
     float depth = 0;
     const auto first = static_cast<uint32_t>(vertices_.size());
     for (size_t i = 0; i < m; ++i) {
@@ -147,8 +154,8 @@ class World {
   void ScreenPolygon(const Vertex* v, size_t n, float depth, const rt::SceneObject* source) {
     const auto first = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), v, v + n);
-    items_.push_back({depth, static_cast<uint32_t>(items_.size()), first,
-                      static_cast<uint32_t>(n), source});
+    items_.push_back(
+        {depth, static_cast<uint32_t>(items_.size()), first, static_cast<uint32_t>(n), source});
   }
   void ScreenRect(rt::Rect r, Color c, float depth, const rt::SceneObject* source) {
     const Vertex v[4] = {{r.x, r.y, c},
@@ -173,7 +180,8 @@ class World {
                                {c.x + std::cos(a - half) * radius * 0.45f,
                                 c.y + std::sin(a - half) * radius * 0.45f, outer},
                                {c.x + std::cos(a) * radius, c.y + std::sin(a) * radius, outer}};
-      const Vertex spike2[3] = {spike[0], spike[2],
+      const Vertex spike2[3] = {spike[0],
+                                spike[2],
                                 {c.x + std::cos(a + half) * radius * 0.45f,
                                  c.y + std::sin(a + half) * radius * 0.45f, outer}};
       ScreenPolygon(spike, 3, depth, source);
@@ -196,7 +204,8 @@ Color EffectColor(std::string_view name) {
   if (name.find("Tower") != std::string_view::npos) return {1, 0.6f, 0.15f, 1};
   if (name.find("Slash") != std::string_view::npos || name.find("Sword") != std::string_view::npos)
     return {0.6f, 0.95f, 1, 1};
-  if (name.find("Bullet") != std::string_view::npos || name.find("Muzzle") != std::string_view::npos)
+  if (name.find("Bullet") != std::string_view::npos ||
+      name.find("Muzzle") != std::string_view::npos)
     return {1, 0.92f, 0.4f, 1};
   return {1, 1, 0.85f, 1};
 }
@@ -213,14 +222,14 @@ SceneDrawer::SceneDrawer() {
   const Model* small = models_.Find("Pine.Small");
   const Model* tall = models_.Find("Pine.Tall");
   const Model* rock = models_.Find("Rock");
-  for (float z = -70; z < 112; z += 7) {
+  for (float z = -70; z < 112; z += 9) {
     for (int side : {-1, 1}) {
       const float x = 85 + static_cast<float>(side) * (24 + next() * 30);
       const Model* m = next() < 0.15f ? rock : (next() < 0.5f ? small : tall);
       scenery_.push_back({m, {x, 0, z + next() * 5}, next() * 360});
     }
   }
-  for (float x = 35; x < 140; x += 8)  // the wood behind the enemies' start
+  for (float x = 35; x < 140; x += 11)  // the wood behind the enemies' start
     scenery_.push_back({next() < 0.5f ? small : tall, {x + next() * 4, 0, -40 - next() * 30}, 0});
 }
 
@@ -237,23 +246,32 @@ SceneDrawer::Kind SceneDrawer::Classify(const rt::SceneObject& o) {
   }
   Kind k = Kind::None;
   const std::string_view name = o.name;
-  if (o.GetComponent<vd::Enemy>()) k = Kind::Enemy;
+  if (o.GetComponent<vd::Enemy>())
+    k = Kind::Enemy;
   else if (o.GetComponent<vd::Soldier>() || o.GetComponent<vd::SpawnPoint>())
     k = o.GetComponent<vd::Soldier>() ? Kind::Soldier : Kind::Pad;
-  else if (o.GetComponent<vd::Worker>()) k = Kind::Worker;
-  else if (name == "gold" && o.parent() && o.parent()->GetComponent<vd::Worker>()) k = Kind::GoldLoad;
-  else if (o.GetComponent<vd::Tower>()) k = Kind::Tower;
+  else if (o.GetComponent<vd::Worker>())
+    k = Kind::Worker;
+  else if (name == "gold" && o.parent() && o.parent()->GetComponent<vd::Worker>())
+    k = Kind::GoldLoad;
+  else if (o.GetComponent<vd::Tower>())
+    k = Kind::Tower;
   else if (o.GetComponent<vd::House>() || o.GetComponent<vd::Gold>() ||
            o.GetComponent<vd::DefeatTrigger>())
     k = Kind::Static;
-  else if (name == "DragonCage") k = Kind::Cage;
-  else if (name == "lock") k = Kind::Lock;
-  else if (name == "DragonMesh") k = Kind::Dragon;
+  else if (name == "DragonCage")
+    k = Kind::Cage;
+  else if (name == "lock")
+    k = Kind::Lock;
+  else if (name == "DragonMesh")
+    k = Kind::Dragon;
   else if (o.GetComponent<vd::Bullet>() || o.GetComponent<vd::EnemyBullet>() ||
            o.GetComponent<vd::Bullet_1>())
     k = Kind::Projectile;
-  else if (name == "HealthBar") k = Kind::HealthBar;
-  else if (o.GetComponent<vd::EnemySpawner>()) k = Kind::Spawner;
+  else if (name == "HealthBar")
+    k = Kind::HealthBar;
+  else if (o.GetComponent<vd::EnemySpawner>())
+    k = Kind::Spawner;
   else if (o.behaviours().empty() &&
            (EndsWith(name, "Hit") || EndsWith(name, "Flash") || EndsWith(name, "Muzzle")))
     k = Kind::Effect;
@@ -266,8 +284,9 @@ SceneDrawer::Seen& SceneDrawer::Track(const rt::SceneObject& o, double now, uint
   auto [it, added] = seen_.try_emplace(&o);
   Seen& s = it->second;
   const Vec3 p = o.position();
-  if (added || s.frame + 1 < frame) {
+  if (added || s.object.get() != &o) {
     s = Seen{};
+    s.object = &o;
     s.firstTime = now;
     s.lastPosition = p;
   }
@@ -302,17 +321,23 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
   World world(view, items_, vertices_);
 
   // The sky, darker overhead, light at the horizon.
+  float skyEnd = 0;
   {
     const Vec3 flat = Vec3{(cameraTurn * Vec3::Forward()).x, 0, (cameraTurn * Vec3::Forward()).z};
     float horizon = h * 0.3f;
     const Vec3 far = view.ToView(view.position + flat.Normalized() * 10000);
-    if (far.z > 0) horizon = std::clamp(view.Project(far, {}).y, 0.0f, h);
+    if (far.z > 0) horizon = std::round(std::clamp(view.Project(far, {}).y, 0.0f, h));
+    // In bands of plain rectangles: any backend fills those fastest.
     const Color top{0.3f, 0.55f, 0.88f, 1}, low{0.78f, 0.9f, 0.98f, 1};
-    const Vertex sky[4] = {{0, 0, top}, {w, 0, top}, {w, horizon, low}, {0, horizon, low}};
-    out.Polygon(sky, 4, Layer::Sky);
-    const Color haze{0.55f, 0.7f, 0.55f, 1};
-    const Vertex below[4] = {{0, horizon, haze}, {w, horizon, haze}, {w, h, haze}, {0, h, haze}};
-    out.Polygon(below, 4, Layer::Sky);
+    constexpr int kBands = 24;
+    for (int i = 0; i < kBands; ++i) {
+      // Whole pixels, so no seam of the clear colour shows between two bands.
+      const float y0 = std::round(horizon * static_cast<float>(i) / kBands);
+      const float y1 = std::round(horizon * static_cast<float>(i + 1) / kBands);
+      out.Rect({0, y0, w, y1 - y0}, Mix(top, low, (static_cast<float>(i) + 0.5f) / kBands),
+               Layer::Sky);
+    }
+    skyEnd = horizon;
   }
 
   const double now = engine.time().time;
@@ -364,8 +389,8 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
           pose.tilt = Quat::AngleAxis(-std::min(1.0f, t / 0.4f) * 85, Vec3::Right());
           pose.sink = std::max(0.0f, t - 0.8f);
         } else if (state == "shoot") {
-          pose.tilt = Quat::AngleAxis(-std::sin(std::min(1.0f, animator->stateTime() * 3) * rt::kPi) * 10,
-                                      Vec3::Right());
+          pose.tilt = Quat::AngleAxis(
+              -std::sin(std::min(1.0f, animator->stateTime() * 3) * rt::kPi) * 10, Vec3::Right());
         } else {
           pose.swing = std::sin(seen.stride * 3.0f) * 30;
         }
@@ -403,8 +428,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         if (tower && world.Anchor(position + Vec3{0, 15, 0}, c, ppu, depth)) {
           const float period = static_cast<float>(std::max(1, tower->upgradedAttackSpeed));
           const float ready = rt::Clamp01(1 - tower->delay / period);
-          world.ScreenArc(c, 1.3f * ppu, 0.85f * ppu, 1, Color{0.1f, 0.1f, 0.12f, 0.7f}, depth,
-                          &o);
+          world.ScreenArc(c, 1.3f * ppu, 0.85f * ppu, 1, Color{0.1f, 0.1f, 0.12f, 0.7f}, depth, &o);
           world.ScreenArc(c, 1.2f * ppu, 0.95f * ppu, ready,
                           ready >= 1 ? Color{0.45f, 0.95f, 0.35f, 1} : Color{1, 0.8f, 0.2f, 1},
                           depth - 0.01f, &o);
@@ -468,10 +492,9 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         const rt::Rect back{c.x - wide / 2 - 1, c.y - tall / 2 - 1, wide + 2, tall + 2};
         const float amount = rt::Clamp01(image->fillAmount);
         world.ScreenRect(back, Color{0.05f, 0.05f, 0.05f, 0.85f}, depth - 0.3f, &o);
-        const Color bar = enemy ? Mix(Color{0.95f, 0.55f, 0.1f, 1}, Color{0.9f, 0.12f, 0.1f, 1},
-                                      1 - amount)
-                                : Mix(Color{0.95f, 0.8f, 0.1f, 1}, Color{0.25f, 0.85f, 0.3f, 1},
-                                      amount);
+        const Color bar =
+            enemy ? Mix(Color{0.95f, 0.55f, 0.1f, 1}, Color{0.9f, 0.12f, 0.1f, 1}, 1 - amount)
+                  : Mix(Color{0.95f, 0.8f, 0.1f, 1}, Color{0.25f, 0.85f, 0.3f, 1}, amount);
         world.ScreenRect({back.x + 1, back.y + 1, wide * amount, tall}, Tint(bar, image->color),
                          depth - 0.3f, fill);
         break;
@@ -491,6 +514,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     it = it->second.frame == frame ? std::next(it) : seen_.erase(it);
 
   std::vector<Item> groundItems;
+  if (!field) out.Rect({0, skyEnd, w, h - skyEnd}, Color{0.55f, 0.7f, 0.55f, 1}, Layer::Sky);
   if (field) {
     // The ground, the lane and the pads lie under everything else, in this order.
     std::vector<Item> standing(items_.begin() + static_cast<std::ptrdiff_t>(before), items_.end());
@@ -500,7 +524,8 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
       world.Flat(p, 4, c, src);
     };
     const float x = laneStart.x, half = laneWidth / 2;
-    quad(x - 1500, laneStart.z - 1500, x + 1500, laneEnd.z + 1500, kGrass, nullptr);
+    // The field to the horizon is one rectangle under everything on it.
+    out.Rect({0, skyEnd, w, h - skyEnd}, kGrass, Layer::Ground);
     // Patches of darker and lighter grass break up the field.
     uint32_t seed = 777;
     for (int i = 0; i < 24; ++i) {
@@ -510,8 +535,8 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
       const float size = 6 + static_cast<float>((seed >> 17) % 12);
       quad(px, pz, px + size, pz + size * 0.7f, Shade(kGrass, i % 2 ? 0.9f : 1.08f), nullptr);
     }
-    quad(x - half - 1.2f, laneStart.z - 80, x + half + 1.2f, laneEnd.z + 4,
-         Shade(kLane, 0.78f), nullptr);
+    quad(x - half - 1.2f, laneStart.z - 80, x + half + 1.2f, laneEnd.z + 4, Shade(kLane, 0.78f),
+         nullptr);
     quad(x - half, laneStart.z - 80, x + half, laneEnd.z + 4, kLane, nullptr);
     for (float z = laneStart.z - 70; z < laneEnd.z; z += 9)  // ruts down the lane
       quad(x - 0.5f - half * 0.4f, z, x + 0.5f - half * 0.4f, z + 5, Shade(kLane, 0.9f), nullptr);
@@ -567,10 +592,8 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       Color c = text->color;
       if (disabled(o)) c.a *= 0.55f;
       const float size = text->fontSize * scale;
-      const float drop = std::max(1.0f, 2.5f * scale);
-      out.Text({r.x + drop, r.y + drop, r.width, r.height}, text->text, size,
-               Color{0, 0, 0, 0.55f * c.a}, text->alignment, Layer::Ui, &o);
-      out.Text(r, text->text, size, c, text->alignment, Layer::Ui, &o);
+      out.Text(r, text->text, size, c, text->alignment, Layer::Ui, &o).shadow =
+          std::max(1.0f, std::round(2.5f * scale));
     } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
       if (const auto* button = o.GetComponent<rt::Button>()) {
         ButtonLook look = ButtonLook::Normal;
@@ -596,8 +619,8 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     }
     if (const auto* toggle = o.GetComponent<rt::Toggle>()) {
       const float side = std::min(r.height, 56 * scale) * 0.8f;
-      DrawCheckbox(out, {r.x + side * 0.3f, r.y + (r.height - side) / 2, side, side},
-                   toggle->isOn, toggle->interactable, scale, &o);
+      DrawCheckbox(out, {r.x + side * 0.3f, r.y + (r.height - side) / 2, side, side}, toggle->isOn,
+                   toggle->interactable, scale, &o);
     }
   }
 

@@ -4,6 +4,7 @@
 // every UI canvas in its sorting order, then the immediate-mode labels. It only reads the
 // scene; nothing in the game changes because it is drawn.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,8 +17,8 @@
 namespace fe {
 
 struct DrawOptions {
-  bool muted = false;     // shows the sound-off badge
-  bool keyHints = true;   // key badges on the controls the keyboard presses
+  bool muted = false;    // shows the sound-off badge
+  bool keyHints = true;  // key badges on the controls the keyboard presses
 };
 
 class SceneDrawer {
@@ -36,6 +37,7 @@ class SceneDrawer {
 
  private:
   struct Seen {
+    rt::Ref<const rt::SceneObject> object;  // a new object at a freed one's address is new
     double firstTime = 0;
     rt::Vec3 lastPosition{};
     float stride = 0;  // walking phase, advanced by the distance moved

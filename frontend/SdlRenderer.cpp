@@ -4,10 +4,13 @@
 #include <cmath>
 #include <filesystem>
 
+#include "frontend/Raster.h"
 #include "platform/Log.h"
 
 namespace fe {
 namespace {
+
+constexpr uint32_t kMaxCorners = 32;
 
 Uint8 Byte(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -19,6 +22,60 @@ SDL_Color ToSdl(rt::Color c) {
 
 // Textures left unused this many frames are let go.
 constexpr uint64_t kKeepFrames = 90;
+
+// A software renderer tests every pixel of a triangle's bounding box; a big polygon goes to it
+// in horizontal bands, whose boxes it mostly fills.
+constexpr float kSliceArea = 40000;
+constexpr float kBand = 48;
+
+SDL_Vertex ToSdl(const Vertex& p) {
+  return SDL_Vertex{{p.x, p.y}, ToSdl(p.color), {0, 0}};
+}
+
+Vertex Between(const Vertex& a, const Vertex& b, float y) {
+  const float t = (y - a.y) / (b.y - a.y);
+  return {a.x + (b.x - a.x) * t, y, Mix(a.color, b.color, t)};
+}
+
+// White letters over their own dark copy, a little down and right: one texture for both, so
+// a tint colours the letters and leaves the shadow dark. Frees `text`.
+SDL_Surface* WithShadow(SDL_Surface* text, int offset) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, text->w + offset, text->h + offset, 32,
+                                                    SDL_PIXELFORMAT_RGBA32);
+  if (!out) return text;
+  SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
+  SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceColorMod(text, 0, 0, 0);
+  SDL_SetSurfaceAlphaMod(text, 150);
+  SDL_Rect at{offset, offset, text->w, text->h};
+  SDL_BlitSurface(text, nullptr, out, &at);
+  SDL_SetSurfaceColorMod(text, 255, 255, 255);
+  SDL_SetSurfaceAlphaMod(text, 255);
+  at = {0, 0, text->w, text->h};
+  SDL_BlitSurface(text, nullptr, out, &at);
+  SDL_FreeSurface(text);
+  return out;
+}
+
+// The part of a convex polygon between two heights.
+size_t ClipBand(const Vertex* in, size_t n, float y0, float y1, Vertex* out) {
+  Vertex mid[kMaxCorners * 2];
+  size_t m = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vertex& a = in[i];
+    const Vertex& b = in[(i + 1) % n];
+    if (a.y >= y0) mid[m++] = a;
+    if ((a.y >= y0) != (b.y >= y0)) mid[m++] = Between(a, b, y0);
+  }
+  size_t k = 0;
+  for (size_t i = 0; i < m; ++i) {
+    const Vertex& a = mid[i];
+    const Vertex& b = mid[(i + 1) % m];
+    if (a.y <= y1) out[k++] = a;
+    if ((a.y <= y1) != (b.y <= y1)) out[k++] = Between(a, b, y1);
+  }
+  return k;
+}
 
 }  // namespace
 
@@ -61,6 +118,10 @@ TTF_Font* SdlRenderer::Font(int pixels) {
 
 void SdlRenderer::Draw(const DrawList& list) {
   ++frame_;
+  if (direct_) {
+    DrawDirect(list);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const SDL_Color clear = ToSdl(list.clear);
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
@@ -69,9 +130,26 @@ void SdlRenderer::Draw(const DrawList& list) {
     if (c.kind == CommandKind::Polygon) {
       // A fan of triangles, gathered so runs of polygons go to the renderer in one call.
       const Vertex* v = &list.vertices[c.first];
-      auto sdl = [](const Vertex& p) {
-        return SDL_Vertex{{p.x, p.y}, ToSdl(p.color), {0, 0}};
-      };
+      auto sdl = [](const Vertex& p) { return ToSdl(p); };
+      // Opaque runs go without blending, which the software renderer fills far faster.
+      bool opaque = true;
+      for (uint32_t i = 0; i < c.count; ++i)
+        opaque = opaque && v[i].color.a >= 1;
+      if (opaque != batchOpaque_) {
+        FlushGeometry();
+        batchOpaque_ = opaque;
+      }
+      float top = v[0].y, bottom = v[0].y, left = v[0].x, right = v[0].x;
+      for (uint32_t i = 1; i < c.count; ++i) {
+        top = std::min(top, v[i].y);
+        bottom = std::max(bottom, v[i].y);
+        left = std::min(left, v[i].x);
+        right = std::max(right, v[i].x);
+      }
+      if ((bottom - top) * (right - left) > kSliceArea && c.count <= kMaxCorners) {
+        Slice(v, c.count, top, bottom);
+        continue;
+      }
       for (uint32_t i = 1; i + 1 < c.count; ++i) {
         batch_.push_back(sdl(v[0]));
         batch_.push_back(sdl(v[i]));
@@ -83,11 +161,17 @@ void SdlRenderer::Draw(const DrawList& list) {
     switch (c.kind) {
       case CommandKind::Rect: {
         const SDL_Color col = ToSdl(c.color);
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
         const SDL_FRect r{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
         SDL_RenderFillRectF(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         break;
       }
+      case CommandKind::RoundedRect:
+        DrawRoundedRect(c);
+        break;
       case CommandKind::Text:
         DrawText(c);
         break;
@@ -102,11 +186,105 @@ void SdlRenderer::Draw(const DrawList& list) {
   Evict();
 }
 
+void SdlRenderer::Slice(const Vertex* v, uint32_t n, float top, float bottom) {
+  Vertex band[kMaxCorners * 4];
+  for (float y0 = top; y0 < bottom; y0 += kBand) {
+    const size_t k = ClipBand(v, n, y0, std::min(bottom, y0 + kBand), band);
+    for (size_t i = 1; i + 1 < k; ++i) {
+      batch_.push_back(ToSdl(band[0]));
+      batch_.push_back(ToSdl(band[i]));
+      batch_.push_back(ToSdl(band[i + 1]));
+    }
+  }
+}
+
 void SdlRenderer::FlushGeometry() {
   if (batch_.empty()) return;
+  SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, nullptr, batch_.data(), static_cast<int>(batch_.size()), nullptr,
                      0);
   batch_.clear();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::RoundedRows(const Command& c, const RowFill& fill) {
+  // In rows: the corners' rows in the top and bottom colours, each in one call, and the
+  // straight middle in bands of one shade stepping down.
+  const rt::Rect r = c.rect;
+  const float radius = std::round(c.radius);
+  const float x0 = std::round(r.x), x1 = std::round(r.x + r.width);
+  const float y0 = std::round(r.y), y1 = std::round(r.y + r.height);
+  const float top = y0 + radius, bottom = y1 - radius;
+  SDL_FRect rows[128];
+  for (int side = 0; side < 2 && radius > 0; ++side) {
+    int n = 0;
+    for (float i = 0; i < radius && n < 128; ++i, ++n) {
+      const float d = radius - i - 0.5f;
+      const float inset = std::round(radius - std::sqrt(std::max(0.0f, radius * radius - d * d)));
+      rows[n] = {x0 + inset, side == 0 ? y0 + i : y1 - 1 - i, x1 - x0 - 2 * inset, 1};
+    }
+    fill(side == 0 ? c.color : c.color2, rows, n);
+  }
+  constexpr float kBand = 6;
+  for (float y = top; y < bottom; y += kBand) {
+    const float h = std::min(kBand, bottom - y);
+    const float t = r.height > 0 ? (y + h / 2 - r.y) / r.height : 0;
+    const SDL_FRect band{x0, y, x1 - x0, h};
+    fill(Mix(c.color, c.color2, std::clamp(t, 0.0f, 1.0f)), &band, 1);
+  }
+}
+
+void SdlRenderer::DrawRoundedRect(const Command& c) {
+  const bool opaque = c.color.a >= 1 && c.color2.a >= 1;
+  SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  RoundedRows(c, [this](rt::Color colour, const SDL_FRect* rows, int n) {
+    const SDL_Color col = ToSdl(colour);
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectsF(renderer_, rows, n);
+  });
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::DrawDirect(const DrawList& list) {
+  // Shapes straight into the pixels; texts and pictures through the renderer, whose queue is
+  // emptied before the next shape so the order holds.
+  Raster raster(static_cast<uint8_t*>(direct_->pixels), direct_->w, direct_->h, direct_->pitch);
+  SDL_RenderFlush(renderer_);
+  raster.Clear(list.clear);
+  bool queued = false;
+  auto settle = [&] {
+    if (queued) SDL_RenderFlush(renderer_);
+    queued = false;
+  };
+  for (const Command& c : list.commands) {
+    switch (c.kind) {
+      case CommandKind::Polygon:
+        settle();
+        raster.Polygon(&list.vertices[c.first], c.count);
+        break;
+      case CommandKind::Rect:
+        settle();
+        raster.Rect(c.rect, c.color);
+        break;
+      case CommandKind::RoundedRect:
+        settle();
+        RoundedRows(c, [&raster](rt::Color colour, const SDL_FRect* rows, int n) {
+          for (int i = 0; i < n; ++i)
+            raster.Rect({rows[i].x, rows[i].y, rows[i].w, rows[i].h}, colour);
+        });
+        break;
+      case CommandKind::Text:
+        DrawText(c);
+        queued = true;
+        break;
+      case CommandKind::Picture:
+        DrawPicture(c);
+        queued = true;
+        break;
+    }
+  }
+  SDL_RenderFlush(renderer_);
+  Evict();
 }
 
 void SdlRenderer::DrawText(const Command& c) {
@@ -117,6 +295,8 @@ void SdlRenderer::DrawText(const Command& c) {
   key += std::to_string(wrap);
   key += '/';
   key += std::to_string(static_cast<int>(c.align));
+  key += '/';
+  key += std::to_string(static_cast<int>(std::lround(c.shadow)));
   key += '/';
   key += c.text;
   auto it = texts_.find(key);
@@ -134,11 +314,13 @@ void SdlRenderer::DrawText(const Command& c) {
       TTF_SetFontWrappedAlign(font, c.align == rt::Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                     : c.align == rt::Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                         : TTF_WRAPPED_ALIGN_CENTER);
-      surface = TTF_RenderUTF8_Blended_Wrapped(font, c.text.c_str(), white,
-                                               static_cast<Uint32>(wrap));
+      surface =
+          TTF_RenderUTF8_Blended_Wrapped(font, c.text.c_str(), white, static_cast<Uint32>(wrap));
     } else {
       surface = TTF_RenderUTF8_Blended(font, c.text.c_str(), white);
     }
+    if (!surface) return;
+    if (c.shadow > 0) surface = WithShadow(surface, static_cast<int>(std::lround(c.shadow)));
     if (!surface) return;
     CachedText t;
     t.texture = SDL_CreateTextureFromSurface(renderer_, surface);

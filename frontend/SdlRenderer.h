@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,10 @@ class SdlRenderer {
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Where the renderer draws into a memory surface of RGBA32 pixels (a software renderer),
+  // shapes are filled straight into it, several times faster than through the renderer.
+  void DrawShapesInto(SDL_Surface* surface) { direct_ = surface; }
 
   // Clears the target and draws every command; presenting is the caller's.
   void Draw(const DrawList& list);
@@ -46,7 +51,12 @@ class SdlRenderer {
     uint64_t lastUsed = 0;
   };
   void FlushGeometry();
+  void Slice(const Vertex* v, uint32_t n, float top, float bottom);
   void DrawText(const Command& c);
+  void DrawRoundedRect(const Command& c);
+  using RowFill = std::function<void(rt::Color, const SDL_FRect*, int)>;
+  static void RoundedRows(const Command& c, const RowFill& fill);
+  void DrawDirect(const DrawList& list);
   void DrawPicture(const Command& c);
   TTF_Font* Font(int pixels);
   void Evict();
@@ -59,7 +69,9 @@ class SdlRenderer {
   std::unordered_map<std::string, CachedText> texts_;
   std::unordered_map<const rt::Picture*, CachedPicture> pictures_;
   std::vector<SDL_Vertex> batch_;
+  bool batchOpaque_ = false;
   uint64_t frame_ = 0;
+  SDL_Surface* direct_ = nullptr;
 };
 
 }  // namespace fe

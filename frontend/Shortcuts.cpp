@@ -34,4 +34,41 @@ std::string_view HintFor(std::string_view controlName) {
   return {};
 }
 
+bool KeyboardShortcuts::KeyDown(rt::Engine& engine, rt::Key key, rt::Vec2 mouse) {
+  using K = rt::InputEvent::Kind;
+  auto pointer = [](K kind, rt::Vec2 at) {
+    rt::InputEvent e{kind};
+    e.position = at;
+    return e;
+  };
+  for (const Shortcut& s : kShortcuts) {
+    if (s.key != key) continue;
+    rt::SceneObject* control = engine.Find(s.control);
+    auto* rect = control ? control->GetComponent<rt::RectTransform>() : nullptr;
+    if (!rect) continue;
+    const rt::Vec2 at = rect->ScreenRect().center();
+    engine.Post(pointer(K::PointerDown, at));
+    if (s.held) {
+      held_[key] = at;
+    } else {
+      engine.Post(pointer(K::PointerUp, at));
+      engine.Post(pointer(K::PointerMove, mouse));
+    }
+    return true;
+  }
+  return false;
+}
+
+void KeyboardShortcuts::KeyUp(rt::Engine& engine, rt::Key key, rt::Vec2 mouse) {
+  const auto it = held_.find(key);
+  if (it == held_.end()) return;
+  rt::InputEvent up{rt::InputEvent::Kind::PointerUp};
+  up.position = it->second;
+  engine.Post(up);
+  rt::InputEvent back{rt::InputEvent::Kind::PointerMove};
+  back.position = mouse;
+  engine.Post(back);
+  held_.erase(it);
+}
+
 }  // namespace fe

@@ -45,8 +45,9 @@ class Clip {
       const float f = f0 + (f1 - f0) * (t / seconds);
       phase += f / rate_;
       const float p = static_cast<float>(phase - std::floor(phase));
-      float v = shape == 0 ? std::sin(2 * rt::kPi * p) : shape == 1 ? (p < 0.5f ? 1.f : -1.f)
-                                                                     : 2 * p - 1;
+      float v = shape == 0   ? std::sin(2 * rt::kPi * p)
+                : shape == 1 ? (p < 0.5f ? 1.f : -1.f)
+                             : 2 * p - 1;
       const float attack = std::min(1.0f, t / 0.004f);
       v *= attack * std::exp(-decay * t) * volume;
       samples_[from + k] += v;
@@ -156,8 +157,8 @@ std::vector<int16_t> SynthesizeClip(std::string_view name, int rate) {
     Clip c(rate, 1.6f);
     const float notes[] = {392.0f, 349.23f, 311.13f, 261.63f};
     for (int i = 0; i < 4; ++i)
-      c.Tone(0.3f * static_cast<float>(i), i == 3 ? 0.7f : 0.32f, notes[i], notes[i] * 0.98f,
-             0.35f, 2, i == 3 ? 3 : 5);
+      c.Tone(0.3f * static_cast<float>(i), i == 3 ? 0.7f : 0.32f, notes[i], notes[i] * 0.98f, 0.35f,
+             2, i == 3 ? 3 : 5);
     return c.Pcm();
   }
   if (Has(name, "bow")) {

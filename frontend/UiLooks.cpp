@@ -131,7 +131,8 @@ void StatIcon(DrawList& out, int stat, rt::Vec2 c, float s, const rt::SceneObjec
       const Color red{0.95f, 0.2f, 0.25f, 1};
       Disc(out, {c.x - s * 0.22f, c.y - s * 0.1f}, s * 0.26f, red, src);
       Disc(out, {c.x + s * 0.22f, c.y - s * 0.1f}, s * 0.26f, red, src);
-      Triangle(out, {c.x - s * 0.47f, c.y}, {c.x + s * 0.47f, c.y}, {c.x, c.y + s * 0.5f}, red, src);
+      Triangle(out, {c.x - s * 0.47f, c.y}, {c.x + s * 0.47f, c.y}, {c.x, c.y + s * 0.5f}, red,
+               src);
       break;
     }
     case 1: {  // damage: a burst
@@ -173,8 +174,7 @@ void StatIcon(DrawList& out, int stat, rt::Vec2 c, float s, const rt::SceneObjec
 
 void DrawButton(DrawList& out, rt::Rect r, ButtonLook look, Color tint, float scale,
                 const rt::SceneObject* source) {
-  Color top{0.99f, 0.74f, 0.27f, 1}, bottom{0.88f, 0.44f, 0.12f, 1},
-      edge{0.45f, 0.2f, 0.05f, 1};
+  Color top{0.99f, 0.74f, 0.27f, 1}, bottom{0.88f, 0.44f, 0.12f, 1}, edge{0.45f, 0.2f, 0.05f, 1};
   float drop = 5 * scale;
   switch (look) {
     case ButtonLook::Normal:
@@ -249,8 +249,9 @@ void DrawSprite(DrawList& out, std::string_view sprite, rt::Rect r, Color tint, 
     const Color line = Tint(Color{0.4f, 0.2f, 0, 1}, tint);
     const float cx = r.x + r.width / 2;
     const float o = 4 * scale;
-    Triangle(out, {r.x - o, r.y + r.height * 0.45f - o}, {r.x + r.width + o, r.y + r.height * 0.45f - o},
-             {cx, r.y + r.height + o}, line, source);
+    Triangle(out, {r.x - o, r.y + r.height * 0.45f - o},
+             {r.x + r.width + o, r.y + r.height * 0.45f - o}, {cx, r.y + r.height + o}, line,
+             source);
     Box(out, cx - r.width * 0.2f - o, r.y - o, r.width * 0.4f + 2 * o, r.height * 0.5f + o, line,
         source);
     Triangle(out, {r.x, r.y + r.height * 0.45f}, {r.x + r.width, r.y + r.height * 0.45f},
@@ -283,8 +284,8 @@ void DrawUpgradePicture(DrawList& out, int index, rt::Rect r, const rt::SceneObj
                                         {{0.12f, 0.28f, 0.6f, 1}, {0.05f, 0.14f, 0.36f, 1}},
                                         {{0.16f, 0.5f, 0.22f, 1}, {0.06f, 0.28f, 0.1f, 1}}};
   const float s = std::min(r.width, r.height);
-  out.RoundedRect(r, s * 0.12f, Color{0.95f, 0.8f, 0.45f, 1}, Color{0.7f, 0.5f, 0.2f, 1},
-                  Layer::Ui, source);
+  out.RoundedRect(r, s * 0.12f, Color{0.95f, 0.8f, 0.45f, 1}, Color{0.7f, 0.5f, 0.2f, 1}, Layer::Ui,
+                  source);
   const float b = s * 0.04f;
   out.RoundedRect({r.x + b, r.y + b, r.width - 2 * b, r.height - 2 * b}, s * 0.1f, kBack[stat][0],
                   kBack[stat][1], Layer::Ui, source);

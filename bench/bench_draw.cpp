@@ -1,0 +1,190 @@
+// Drawing a level-30 battle at 1920x1080, built through the game's own start-up and played by
+// the basic bot until the field is busy.
+//
+// BM_DrawList/S/N    the scene turned into the frame's drawing list (projection, sorting, UI).
+// BM_DrawSoftware/S/N  the list built and drawn by SDL's software renderer off screen: the whole
+//                    CPU cost of a frame's picture (the window's renderer does the same work on
+//                    the GPU, so this is the upper bound).
+// BM_StartToFirstFrame  from the start of the game (settings, content, store, scenes) to its
+//                    first drawn frame.
+// S: seconds the bot played; N: enemies added along the lane on top of the waves' (a crowd).
+// Counters: shapes (polygons) and texts a frame, living enemies and soldiers, resident memory
+// (VmRSS) and its peak (VmHWM) in MB.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/Bot.h"
+#include "app/Game.h"
+#include "app/GameStatics.h"
+#include "app/Headless.h"
+#include "battle/Enemy.h"
+#include "battle/EnemySpawner.h"
+#include "battle/Soldier.h"
+#include "frontend/Offscreen.h"
+#include "platform/Log.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kLevel = 30;
+// Seconds the bot plays before the frame is measured: at 150 its army stands and the third
+// wave is on the field, at 300 later and bigger waves are.
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "varandel-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+double StatusMegabytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0)
+      return std::strtod(line.c_str() + std::strlen(key), nullptr) / 1024;
+  return 0;
+}
+
+struct Battle {
+  TempFolder folder;
+  std::unique_ptr<vd::Game> game;
+  std::unique_ptr<vd::Bot> bot;
+
+  explicit Battle(double playedSeconds) {
+    vd::ResetGameStatics();
+    vd::GameOptions options;
+    options.dataDir = folder.path();
+    std::string error;
+    int code = 0;
+    game = vd::Game::Start(options, error, code);
+    if (!game) throw std::runtime_error("the game did not start: " + error);
+    game->prefs().SetInt("tutorial", 4);
+    game->prefs().SetInt("levels_played", kLevel);
+    bot = vd::MakeBot("basic", engine(), error);
+    game->StartLevel(kLevel);
+    for (int frame = 0; frame < static_cast<int>(playedSeconds / kFrame); ++frame) {
+      bot->BeforeFrame();
+      engine().Step(kFrame);
+      if (vd::CurrentScreen(engine()) != "Play" && frame > 10) break;
+    }
+  }
+  // Adds `count` enemies of every kind along the lane, as a crowded wave would bring them.
+  void Crowd(int count) {
+    auto* spawner = engine().FindObjectOfType<vd::EnemySpawner>(true);
+    if (!spawner) return;
+    const rt::Template* kinds[] = {&spawner->wolf,     &spawner->rhino,       &spawner->cheetah,
+                                   &spawner->bear,     &spawner->elephant,    &spawner->wolfboss,
+                                   &spawner->bearboss, &spawner->elephantboss};
+    for (int i = 0; i < count; ++i)
+      engine().Instantiate(*kinds[i % 8], {85, 0, 10 + 100.0f * static_cast<float>(i) / count});
+    engine().Step(kFrame);
+  }
+  ~Battle() {
+    bot.reset();
+    game.reset();
+    vd::ResetGameStatics();
+  }
+  rt::Engine& engine() { return game->engine(); }
+};
+
+void Count(benchmark::State& state, rt::Engine& engine, const fe::DrawList& list) {
+  double shapes = 0, texts = 0;
+  for (const fe::Command& c : list.commands) {
+    if (c.kind == fe::CommandKind::Polygon) ++shapes;
+    if (c.kind == fe::CommandKind::Text) ++texts;
+  }
+  state.counters["shapes"] = shapes;
+  state.counters["texts"] = texts;
+  state.counters["enemies"] = static_cast<double>(vd::EnemySpawner::enemies.size());
+  state.counters["soldiers"] = static_cast<double>(engine.FindObjectsOfType<vd::Soldier>().size());
+  state.counters["VmRSS_MB"] = StatusMegabytes("VmRSS:");
+  state.counters["VmHWM_MB"] = StatusMegabytes("VmHWM:");
+}
+
+void BM_DrawList(benchmark::State& state) {
+  rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures
+  Battle battle(static_cast<double>(state.range(0)));
+  battle.Crowd(static_cast<int>(state.range(1)));
+  fe::SceneDrawer drawer;
+  fe::DrawList list;
+  for (auto _ : state) {
+    drawer.Build(battle.engine(), list);
+    benchmark::DoNotOptimize(list.commands.data());
+  }
+  Count(state, battle.engine(), list);
+}
+BENCHMARK(BM_DrawList)
+    ->Args({150, 0})
+    ->Args({300, 0})
+    ->Args({150, 200})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DrawSoftware(benchmark::State& state) {
+  rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures
+  Battle battle(static_cast<double>(state.range(0)));
+  battle.Crowd(static_cast<int>(state.range(1)));
+  fe::Offscreen offscreen;
+  std::string error;
+  for (auto _ : state)
+    if (!offscreen.Draw(battle.engine(), error)) state.SkipWithError(error.c_str());
+  Count(state, battle.engine(), offscreen.list());
+}
+BENCHMARK(BM_DrawSoftware)
+    ->Args({150, 0})
+    ->Args({300, 0})
+    ->Args({150, 200})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures
+  for (auto _ : state) {
+    TempFolder folder;
+    const auto start = std::chrono::steady_clock::now();
+    vd::ResetGameStatics();
+    vd::GameOptions options;
+    options.dataDir = folder.path();
+    std::string error;
+    int code = 0;
+    auto game = vd::Game::Start(options, error, code);
+    if (!game) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    game->OpenFirstScene();
+    game->engine().Step(kFrame);
+    fe::Offscreen offscreen;
+    if (!offscreen.Draw(game->engine(), error)) state.SkipWithError(error.c_str());
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    game.reset();
+    vd::ResetGameStatics();
+  }
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
