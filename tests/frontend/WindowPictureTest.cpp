@@ -131,11 +131,11 @@ TEST(WindowPicture, TheScreenshotKeyWritesTheFrameTheWindowDrew) {
 TEST(WindowPicture, AHeadlessRunDrawsTheFramesItIsAskedFor) {
   vdtest::TempDir dir;
   const fs::path early = dir.path() / "early.png", late = dir.path() / "late.png";
-  const auto done =
-      vdtest::Run(VARANDEL_VARANDEL_EXE,
-                  {"--headless", "--data-dir", (dir.path() / "data").string(), "--bot", "basic",
-                   "--max-seconds", "30", "--report", (dir.path() / "report.json").string(),
-                   "--snapshot", "20:" + late.string(), "--snapshot", "1:" + early.string()});
+  const auto done = vdtest::Run(
+      VARANDEL_VARANDEL_EXE,
+      {"--headless", "--data-dir", (dir.path() / "data").string(), "--level", "1", "--bot", "basic",
+       "--max-seconds", "30", "--report", (dir.path() / "report.json").string(), "--snapshot",
+       "20:" + late.string(), "--snapshot", "1:" + early.string()});
   ASSERT_EQ(done.exitCode, 0) << done.err;
   for (const fs::path& file : {early, late}) {
     const Pixels shot(file);
