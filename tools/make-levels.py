@@ -15,14 +15,15 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # h1 + hstep * (L - 1): health budget of level L. animals: kind -> [first level, weight, weight
 # change a level]. bossFrom: first level of each boss. waits: wait0 + waitL * L + waitI * wave.
 PARAMS = {
-    "h1": 2650, "hstep": 115, "waveGrow": 0.15, "minWolves": 2,
+    "h1": 2650, "hstep": 70, "waveGrow": 0.4, "minWolves": 1,
     "animals": {"wolf": [1, 3, -0.08], "rhino": [2, 1.0, 0.03], "cheetah": [4, 1.0, 0.04],
-                "bear": [7, 1.0, 0.05]},
-    "elephants": [12, 5],  # first level, one more every so many levels
+                },
+    # kind: [first level, one more every so many levels, first wave counted from the last]
+    "placed": {"bear": [7, 6, 0], "elephant": [12, 6, 1]},
     "bossFrom": {"wolfboss": 13, "rhinoboss": 15, "cheetahboss": 17, "bearboss": 20,
                  "elephantboss": 25},
     "bossEvery": {},  # one more of a boss every so many levels after its first
-    "wait0": 36, "waitL": 0.55, "waitI": 1.5,
+    "wait0": 36, "waitL": 1.2, "waitI": 1.5,
     "assault": [26, 12],  # from this level the last waves come this many seconds apart
 }
 P = PARAMS
@@ -62,14 +63,14 @@ for L in range(1, 31):
         at = n - 1 if j >= len(kinds) - 2 else spots[j % len(spots)]
         waves[at][b] = waves[at].get(b, 0) + bosses[b]
         budgets[at] -= E[b]['health'] * bosses[b]
-    # elephants are too big for the early waves' share: placed like bosses, from the wave
-    # before the last backwards, one more every few levels
-    first, every = P['elephants']
-    if L >= first:
+    # bears and elephants are too big for an early wave's share: placed one at a time, bears
+    # from the last wave backwards, elephants from the one before it, one more every few levels
+    for kind, (first, every, back) in P['placed'].items():
+        if L < first: continue
         for j in range(1 + (L - first) // every):
-            at = max(0, n - 2 - j % max(1, n - 1))
-            waves[at]['elephant'] = waves[at].get('elephant', 0) + 1
-            budgets[at] -= E['elephant']['health']
+            at = max(0, n - 1 - back - j % max(1, n - back))
+            waves[at][kind] = waves[at].get(kind, 0) + 1
+            budgets[at] -= E[kind]['health']
     # what is left of a wave goes to the animals, each kind by its share of the level's mix:
     # one at a time to the kind furthest behind its share, while one more still fits
     carry = 0.0
