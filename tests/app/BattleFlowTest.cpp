@@ -172,6 +172,23 @@ TEST_F(BattleFlowTest, FirstBattleFromAFreshStoreTutorialThenAnUpgradeThenVictor
   EXPECT_EQ(Tutorial(), 4);
 }
 
+// Someone who does only what the tutorial asks (one worker, one soldier) still wins the first
+// battle, and it pays enough for a first upgrade.
+TEST_F(BattleFlowTest, TheTutorialsOwnPurchasesWinTheFirstBattle) {
+  game->prefs().DeleteAll();
+  game->StartLevel(1);
+  Play(R"(wait 1
+          click SpawnLabor
+          click SpawnSwordman
+          click ShowUI.3
+          wait 1
+          click StepForward
+          until Victory 400)",
+       420, "Victory");
+  ASSERT_EQ(Screen(), "Victory");
+  EXPECT_GE(GameStats::energy, 300);
+}
+
 TEST_F(BattleFlowTest, PauseFromTheHudAndFromTheBackground) {
   game->StartLevel(1);
   Play("wait 3\nclick ShowUI.5\n", 3.2);
