@@ -155,6 +155,7 @@ class UpgraderBot final : public BasicBot {
     const std::string screen = CurrentScreen(engine_);
     if (!shopping_) {
       if (frame_ % 30 != 0 || screen != "Play" || Control("Tutorial")) return false;
+      if (FreeTheDragon()) return true;
       if (!engine_.FindGameObjectsWithTag("Enemy").empty()) return false;
       if (GameStats::energy < CheapestWanted() || !Press("ShowUI.3")) return false;
       shopping_ = true;
@@ -194,6 +195,39 @@ class UpgraderBot final : public BasicBot {
   }
 
  private:
+  // Where the dragon is offered: free it once the purse holds its price and a soldier or two
+  // more, through its panel (open, unlock, close: one press every half second).
+  bool FreeTheDragon() {
+    constexpr int kReserve = 200;
+    switch (unlock_) {
+      case 0: {
+        const int price = DragonPrice();
+        if (price < 0 || !Usable("ShwDrgnUnlkPnl") || GameStats::coins <= price + kReserve)
+          return false;
+        unlock_ = 1;
+        return Press("ShwDrgnUnlkPnl");
+      }
+      case 1:
+        unlock_ = 2;
+        return Press("UnlockDragon");
+      default:
+        unlock_ = 0;
+        return Press("DrgnUnlkPnl/Close");
+    }
+  }
+
+  // The price on the dragon's offer, as a player reads it; -1 where none is offered.
+  int DragonPrice() const {
+    rt::SceneObject* offer = Control("ShwDrgnUnlkPnl");
+    rt::SceneObject* parent = offer ? offer->parent() : nullptr;
+    rt::SceneObject* price = parent ? parent->FindChild("Price") : nullptr;
+    auto* text = price ? price->GetComponent<rt::Text>() : nullptr;
+    if (!text) return -1;
+    const std::string& s = text->text;
+    const size_t digit = s.find_first_of("0123456789");
+    return digit == std::string::npos ? -1 : LeadingNumber(s.substr(digit));
+  }
+
   struct Pair {
     int defence, stat;  // the tabs' numbers: Archer .. Dragon, Health .. Speed
   };
@@ -250,7 +284,7 @@ class UpgraderBot final : public BasicBot {
 
   std::array<Known, kWanted.size()> known_{};
   bool shopping_ = false;
-  int opening_ = 0, defence_ = 0, stat_ = 0;
+  int opening_ = 0, defence_ = 0, stat_ = 0, unlock_ = 0;
 };
 
 }  // namespace

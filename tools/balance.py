@@ -9,7 +9,7 @@ tries earned counts too, as it would for a player.
     tools/balance.py                          # upgrader, seed 1, levels 1..30
     tools/balance.py --seeds 1,2,3            # three sequences side by side
     tools/balance.py --bot basic --alone      # each level on its own store, past the tutorial
-    tools/balance.py --alone --full           # each level with every upgrade at 4/4
+    tools/balance.py --alone --upgrades 4     # each level with every upgrade at 4/4
 
 Sequences of different seeds, and levels played --alone, are independent and run in
 parallel (at most --jobs game processes at once).
@@ -57,25 +57,28 @@ def spent_on(before, after, dragon):
     return spent, names
 
 
-def seed_store(data_dir, full):
-    """A store past the first battle's tutorial; with `full`, every upgrade at 4/4."""
+def seed_store(data_dir, upgrades, dragon=True):
+    """A store past the first battle's tutorial, every upgrade at level `upgrades`."""
     os.makedirs(data_dir, exist_ok=True)
     db = sqlite3.connect(os.path.join(data_dir, "prefs.sqlite3"))
     # The game's own table, as it makes it.
     db.execute("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL "
                "CHECK (type IN ('int','float','string')), value NOT NULL)")
-    rows = [("tutorial", "int", 4), ("levels_played", "int", 29)]
-    if full:
-        rows += [(k, "int", 4) for k in upgrade_keys()]
-        rows += [("DragonP", "int", 1)]
+    # Past level 11 a player has unlocked the dragon, whatever they upgraded (unless asked not to).
+    rows = [("tutorial", "int", 4), ("levels_played", "int", 29), ("DragonP", "int", int(dragon))]
+    rows += [(k, "int", upgrades) for k in upgrade_keys()]
     db.executemany("insert or replace into prefs values (?, ?, ?)", rows)
     db.commit()
     db.close()
 
 
 def play(args, level, seed, data_dir):
-    cmd = [args.exe, "--headless", "--bot", args.bot, "--level", str(level), "--seed", str(seed),
+    cmd = [args.exe, "--headless", "--level", str(level), "--seed", str(seed),
            "--data-dir", data_dir, "--content", args.content, "--report", "-"]
+    if args.bot != "none":
+        cmd += ["--bot", args.bot]
+    if args.script:
+        cmd += ["--script", args.script]
     out = subprocess.run(cmd, capture_output=True, text=True, check=False)
     if out.returncode != 0:
         sys.exit(f"{' '.join(cmd)}: exit {out.returncode}\n{out.stderr}")
@@ -98,7 +101,7 @@ def sequence(args, seed, levels, dragon):
     rows = []
     with tempfile.TemporaryDirectory(prefix="varandel-balance-") as data_dir:
         if args.skip_tutorial:
-            seed_store(data_dir, False)
+            seed_store(data_dir, 0)
         before = {}
         for level in levels:
             for attempt in range(args.tries):
@@ -113,7 +116,7 @@ def sequence(args, seed, levels, dragon):
 
 def alone(args, level, seed, dragon):
     with tempfile.TemporaryDirectory(prefix="varandel-balance-") as data_dir:
-        seed_store(data_dir, args.full)
+        seed_store(data_dir, args.upgrades, not args.no_dragon)
         before = {}
         db = sqlite3.connect(os.path.join(data_dir, "prefs.sqlite3"))
         for key, _, value in db.execute("select * from prefs"):
@@ -149,13 +152,17 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--exe", default=os.path.join(ROOT, "build", "release", "varandel"))
     p.add_argument("--content", default=os.path.join(ROOT, "content"))
-    p.add_argument("--bot", default="upgrader")
+    p.add_argument("--bot", default="upgrader", help="a built-in player, or none")
+    p.add_argument("--script", help="a headless script played as well (e.g. only the dragon)")
+    p.add_argument("--no-dragon", action="store_true", help="with --alone: the dragon locked")
     p.add_argument("--seeds", default="1", help="comma-separated seeds")
     p.add_argument("--levels", default="1-30", help="a range A-B or a comma-separated list")
     p.add_argument("--tries", type=int, default=3, help="plays of a lost level in a sequence")
     p.add_argument("--alone", action="store_true",
                    help="each level on its own store past the tutorial, not in sequence")
-    p.add_argument("--full", action="store_true", help="with --alone: every upgrade at 4/4")
+    p.add_argument("--upgrades", type=int, default=0, choices=range(5),
+                   help="with --alone: every upgrade at this level (4: a full defence); the "
+                   "dragon is unlocked")
     p.add_argument("--skip-tutorial", action="store_true",
                    help="in sequence: start from a store past the tutorial")
     p.add_argument("--jobs", type=int, default=6, help="game processes at once (at most 6)")
@@ -169,7 +176,7 @@ def main():
             for seed in seeds:
                 futures = [pool.submit(alone, args, level, seed, dragon) for level in levels]
                 rows = [r for f in futures for r in f.result()]
-                kind = "every upgrade at 4/4" if args.full else "no upgrades"
+                kind = f"every upgrade at {args.upgrades}/4" if args.upgrades else "no upgrades"
                 show(rows, f"bot {args.bot}, seed {seed}, each level alone, {kind}")
         else:
             futures = {seed: pool.submit(sequence, args, seed, levels, dragon) for seed in seeds}

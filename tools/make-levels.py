@@ -15,13 +15,16 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # h1 + hstep * (L - 1): health budget of level L. animals: kind -> [first level, weight, weight
 # change a level]. bossFrom: first level of each boss. waits: wait0 + waitL * L + waitI * wave.
 PARAMS = {
-    "h1": 2650, "hstep": 150, "waveGrow": 0.3, "minWolves": 2,
+    "h1": 2650, "hstep": 70, "waveGrow": 0.4, "minWolves": 1,
     "animals": {"wolf": [1, 3, -0.08], "rhino": [2, 1.0, 0.03], "cheetah": [4, 1.0, 0.04],
-                "bear": [7, 1.0, 0.05], "elephant": [12, 1.0, 0.05]},
+                },
+    # kind: [first level, one more every so many levels, first wave counted from the last]
+    "placed": {"bear": [7, 6, 0], "elephant": [12, 6, 1]},
     "bossFrom": {"wolfboss": 13, "rhinoboss": 15, "cheetahboss": 17, "bearboss": 20,
                  "elephantboss": 25},
-    "bossEvery": 99,  # one more of a boss every so many levels after its first
-    "wait0": 36, "waitL": 0.55, "waitI": 1.5,
+    "bossEvery": {},  # one more of a boss every so many levels after its first
+    "wait0": 36, "waitL": 1.2, "waitI": 1.5,
+    "assault": [26, 12],  # from this level the last waves come this many seconds apart
 }
 P = PARAMS
 E = {k: v['stats'] for k, v in json.load(open(os.path.join(ROOT, 'content', 'enemies.json')))['kinds'].items()}
@@ -44,39 +47,52 @@ for L in range(1, 31):
     # bosses: all in the last wave, from their first level
     bosses = {}
     for b, first in P['bossFrom'].items():
-        if L >= first: bosses[b] = 1 + (L - first) // P['bossEvery']
-    bossHealth = sum(E[b]['health'] * c for b, c in bosses.items())
-    rest = max(0, budget - bossHealth)
+        if L >= first: bosses[b] = 1 + (L - first) // P['bossEvery'].get(b, 99)
     weights = {}
     for k, (first, w, grow) in P['animals'].items():
         if L >= first: weights[k] = max(0.2, w + grow * (L - first))
     wsum = sum(weights.values())
-    counts = {k: max(1 if k == 'wolf' else 0, round(rest * weights[k] / wsum / E[k]['health'])) for k in weights}
-    # the newest kind comes once at least
     waveW = [1 + P['waveGrow'] * i for i in range(n)]
+    budgets = [budget * w / sum(waveW) for w in waveW]
     waves = [dict() for _ in range(n)]
-    for k, c in counts.items():
-        first = 0 if k == 'wolf' else (1 if n > 1 and c < n else 0)
-        if 0 < c < n and k != 'wolf':
-            # a few of a kind: spread evenly over the level, the last one in the last wave
-            for j in range(c):
-                at = n - 1 - int(j * n / c)
-                waves[at][k] = waves[at].get(k, 0) + 1
-            continue
-        parts = split(c, [0 if i < first else w for i, w in enumerate(waveW)])
-        for i, p in enumerate(parts):
-            if p: waves[i][k] = p
-    for i in range(n):
-        if waves[i].get('wolf', 0) < P['minWolves']: waves[i]['wolf'] = P['minWolves']
-    # bosses lead the waves of the second half, the newest two in the last wave
+    # bosses lead the waves of the second half, the newest two in the last wave; they take
+    # their health out of that wave's budget
     kinds = sorted(bosses, key=lambda b: P['bossFrom'][b])
     spots = list(range(n // 2, n - 1)) or [n - 1]
     for j, b in enumerate(kinds):
         at = n - 1 if j >= len(kinds) - 2 else spots[j % len(spots)]
         waves[at][b] = waves[at].get(b, 0) + bosses[b]
+        budgets[at] -= E[b]['health'] * bosses[b]
+    # bears and elephants are too big for an early wave's share: placed one at a time, bears
+    # from the last wave backwards, elephants from the one before it, one more every few levels
+    for kind, (first, every, back) in P['placed'].items():
+        if L < first: continue
+        for j in range(1 + (L - first) // every):
+            at = max(0, n - 1 - back - j % max(1, n - back))
+            waves[at][kind] = waves[at].get(kind, 0) + 1
+            budgets[at] -= E[kind]['health']
+    # what is left of a wave goes to the animals, each kind by its share of the level's mix:
+    # one at a time to the kind furthest behind its share, while one more still fits
+    carry = 0.0
+    for i in range(n):
+        waves[i]['wolf'] = P['minWolves']
+        room = budgets[i] + carry - P['minWolves'] * E['wolf']['health']
+        given = {k: 0.0 for k in weights}
+        while True:
+            left = room - sum(given.values())
+            fits = [k for k in weights if E[k]['health'] <= left + E[k]['health'] / 2]
+            if not fits: break
+            k = max(fits, key=lambda k: room * weights[k] / wsum - given[k])
+            waves[i][k] = waves[i].get(k, 0) + 1
+            given[k] += E[k]['health']
+        carry = room - sum(given.values())
     out = []
     for i, w in enumerate(waves):
         wait = 0 if i == 0 else round(P['wait0'] + P['waitL'] * L + P['waitI'] * i, 1)
+        # the last levels end in one assault: the last waves follow each other closely
+        first, gap = P['assault']
+        if L >= first and i >= n - 1 - (L - first) // 2:
+            wait = gap
         d = {'wait': wait}
         for k in ORDER:
             if w.get(k): d[KEY[k]] = w[k]

@@ -1,7 +1,9 @@
 // Whole battles through the game's own start-up, played by scripts and by the bot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "app/Bot.h"
 #include "app/Game.h"
@@ -170,6 +172,23 @@ TEST_F(BattleFlowTest, FirstBattleFromAFreshStoreTutorialThenAnUpgradeThenVictor
   EXPECT_EQ(Tutorial(), 4);
 }
 
+// Someone who does only what the tutorial asks (one worker, one soldier) still wins the first
+// battle, and it pays enough for a first upgrade.
+TEST_F(BattleFlowTest, TheTutorialsOwnPurchasesWinTheFirstBattle) {
+  game->prefs().DeleteAll();
+  game->StartLevel(1);
+  Play(R"(wait 1
+          click SpawnLabor
+          click SpawnSwordman
+          click ShowUI.3
+          wait 1
+          click StepForward
+          until Victory 400)",
+       420, "Victory");
+  ASSERT_EQ(Screen(), "Victory");
+  EXPECT_GE(GameStats::energy, 300);
+}
+
 TEST_F(BattleFlowTest, PauseFromTheHudAndFromTheBackground) {
   game->StartLevel(1);
   Play("wait 3\nclick ShowUI.5\n", 3.2);
@@ -206,6 +225,50 @@ TEST_F(BattleFlowTest, BotWinsTheFirstLevel) {
   EXPECT_EQ(Screen(), "Victory");
   EXPECT_FALSE(vd::MakeBot("clever", engine(), error));
   EXPECT_EQ(error, "unknown bot \"clever\" (bots: basic, upgrader)");
+}
+
+// The upgrader spends what it has at a battle's start on the stats it wants most, one level each
+// (the first levels all cost the same), then goes back to the battle; the basic player never
+// opens the screen.
+TEST_F(BattleFlowTest, UpgraderSpendsItsEnergyBeforeTheFirstWave) {
+  struct Case {
+    const char* bot;
+    int energy;
+    std::vector<const char*> bought;  // the keys raised to 1, all others stay 0
+  };
+  const Case cases[] = {
+      {"upgrader", 299, {}},
+      {"upgrader", 300, {"Rifleman_damageLevel"}},
+      {"upgrader",
+       1000,
+       {"Rifleman_damageLevel", "Swordman_healthLevel", "Rifleman_attackSpeedLevel"}},
+      {"basic", 1000, {}},
+  };
+  const char* const kinds[] = {"Archer", "Rifleman", "Swordman", "Spearman", "Tower"};
+  const char* const stats[] = {"_damageLevel", "_attackSpeedLevel", "_attackRangeLevel",
+                               "_healthLevel"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bot) + " with " + std::to_string(c.energy));
+    for (const char* kind : kinds)
+      for (const char* stat : stats)
+        game->prefs().DeleteKey(std::string(kind) + stat);
+    game->prefs().SetInt("energy", c.energy);
+    std::string error;
+    auto bot = vd::MakeBot(c.bot, engine(), error);
+    ASSERT_TRUE(bot) << error;
+    game->StartLevel(1);
+    Play("wait 4\n", 4, "", bot.get());
+    EXPECT_EQ(Screen(), "Play") << "back in the battle";
+    int spent = 0;
+    for (const char* kind : kinds)
+      for (const char* stat : stats) {
+        const std::string key = std::string(kind) + stat;
+        const bool wanted = std::find(c.bought.begin(), c.bought.end(), key) != c.bought.end();
+        EXPECT_EQ(game->prefs().GetInt(key), wanted ? 1 : 0) << key;
+        spent += wanted ? 300 : 0;
+      }
+    EXPECT_EQ(GameStats::energy, c.energy - spent);
+  }
 }
 
 TEST(BrokenContent, StopsTheStartWithTheFileAndPlace) {

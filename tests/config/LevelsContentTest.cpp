@@ -1,0 +1,90 @@
+// The shipped wave tables keep the shape the balance rests on (content/README.md): every kind
+// shows up, the first levels are gentle, bosses come from the middle, and the energy that
+// winning every level once can pay stays below what all upgrades cost.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "config/Content.h"
+
+namespace {
+
+// The enemy kind each of a wave's counts releases, in the order of kWaveCountNames.
+constexpr std::array<const char*, 10> kKinds = {"wolf",     "wolfboss",    "rhino", "rhinoboss",
+                                                "cheetah",  "cheetahboss", "bear",  "bearboss",
+                                                "elephant", "elephantboss"};
+
+bool IsBoss(size_t i) {
+  return std::string(kKinds[i]).ends_with("boss");
+}
+
+class LevelsContent : public ::testing::Test {
+ protected:
+  LevelsContent() {
+    auto loaded = vd::LoadContent(vd::DefaultContentDir());
+    if (!loaded.content) ADD_FAILURE() << loaded.error;
+    content = std::move(*loaded.content);
+  }
+  // Health of every enemy of the level: the energy it can pay is this ÷ (5 to 7), less hits.
+  long Health(const vd::LevelSpec& level) const {
+    long health = 0;
+    for (const vd::WaveSpec& wave : level.waves)
+      for (size_t i = 0; i < kKinds.size(); ++i)
+        health += static_cast<long>(wave.counts[i]) * content.enemies.Kind(kKinds[i]).health;
+    return health;
+  }
+  vd::Content content;
+};
+
+TEST_F(LevelsContent, EveryKindComesAndBossesOnlyFromTheMiddle) {
+  ASSERT_EQ(content.levels.size(), 30u);
+  std::array<int, 10> firstLevel{};
+  for (const vd::LevelSpec& level : content.levels)
+    for (const vd::WaveSpec& wave : level.waves)
+      for (size_t i = 0; i < kKinds.size(); ++i)
+        if (wave.counts[i] > 0 && firstLevel[i] == 0) firstLevel[i] = level.level;
+  for (size_t i = 0; i < kKinds.size(); ++i) {
+    EXPECT_GT(firstLevel[i], 0) << kKinds[i] << " never comes";
+    if (IsBoss(i)) {
+      EXPECT_GE(firstLevel[i], 11) << kKinds[i];
+    }
+  }
+  for (int l : {1, 2}) {  // gentle: wolves and a rhino or two, nothing that hits hard
+    const vd::LevelSpec& level = *content.Level(l);
+    for (const vd::WaveSpec& wave : level.waves)
+      for (size_t i = 0; i < kKinds.size(); ++i)
+        if (std::string(kKinds[i]) != "wolf" && std::string(kKinds[i]) != "rhino") {
+          EXPECT_EQ(wave.counts[i], 0) << "level " << l << " brings a " << kKinds[i];
+        }
+  }
+}
+
+TEST_F(LevelsContent, WinningEveryLevelOncePaysLessThanEveryUpgrade) {
+  // Every stat's four levels: 16 soldier stats and 4 tower stats at 2050, the dragon's two.
+  long upgrades = 20 * (300 + 450 + 600 + 700);
+  for (int price : content.upgrades.dragonUpgradeCosts)
+    upgrades += 2 * price;
+  long health = 0;
+  long previous = 0;
+  for (const vd::LevelSpec& level : content.levels) {
+    const long h = Health(level);
+    EXPECT_GE(h, previous * 9 / 10)
+        << "level " << level.level << " pays much less than the one before";
+    previous = h;
+    health += h;
+  }
+  // The best draw (÷ 5) with no hits is the most winning once can ever pay; even the worst
+  // draw (÷ 7) should leave a good part of the upgrades to be earned that way.
+  EXPECT_LT(health / 5, upgrades);
+  EXPECT_GT(health / 7, upgrades / 2);
+  // The first battle pays for a first upgrade (300) even at the worst draw and a few hits a kill.
+  const vd::LevelSpec& first = *content.Level(1);
+  int kills = 0;
+  for (const vd::WaveSpec& wave : first.waves)
+    for (int n : wave.counts)
+      kills += n;
+  EXPECT_GE(Health(first) / 7 - 4 * kills, 300);
+}
+
+}  // namespace
