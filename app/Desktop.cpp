@@ -309,21 +309,9 @@ std::vector<std::string> ContentClips(const Content& content) {
 
 int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
   std::optional<Script> script;
-  if (options.script) {
-    auto loaded = LoadScript(*options.script);
-    if (!loaded.script) {
-      errors << loaded.error << "\n";
-      return Game::kBadSetup;
-    }
-    script = std::move(loaded.script);
-  }
-  std::string error;
   int exitCode = 0;
-  auto game = Game::Start(options.game, error, exitCode);
-  if (!game) {
-    errors << error << "\n";
-    return exitCode;
-  }
+  auto game = StartScripted(options.game, options.script, script, errors, exitCode);
+  if (!game) return exitCode;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     errors << "cannot open a window: " << SDL_GetError()
            << " (varandel --headless runs without one)\n";

@@ -149,7 +149,8 @@ BattleCounts CountBattle(Game& game) {
     int total = 0;
     if (const LevelSpec* level = game.content().Level(GameStats::currentLevel))
       for (const WaveSpec& w : level->waves)
-        for (int n : w.counts) total += n;
+        for (int n : w.counts)
+          total += n;
     c.kills = total - GameStats::enemiesToKill;
     c.wave = spawner->waveIndex + 1;
     c.waves = static_cast<int>(spawner->waves.size());
@@ -157,9 +158,8 @@ BattleCounts CountBattle(Game& game) {
   if (const auto* shop = engine.FindObjectOfType<SoldierSpwaner>(true)) {
     // Every purchase raises that kind's price by 5.
     const SoldierContent& s = game.content().soldiers;
-    c.soldiersBought = (shop->cost_archer - s.Kind("Archer").price +
-                        shop->cost_rifleman - s.Kind("Rifleman").price +
-                        shop->cost_swordman - s.Kind("Swordman").price +
+    c.soldiersBought = (shop->cost_archer - s.Kind("Archer").price + shop->cost_rifleman -
+                        s.Kind("Rifleman").price + shop->cost_swordman - s.Kind("Swordman").price +
                         shop->cost_spearman - s.Kind("Spearman").price) /
                        5;
   }
@@ -206,26 +206,34 @@ std::string Outcome(const rt::Engine& engine) {
 
 }  // namespace
 
-int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
-  std::optional<Script> script;
-  if (options.script) {
-    auto loaded = LoadScript(*options.script);
+std::unique_ptr<Game> StartScripted(const GameOptions& options,
+                                    const std::optional<std::filesystem::path>& scriptFile,
+                                    std::optional<Script>& script, std::ostream& errors,
+                                    int& exitCode) {
+  if (scriptFile) {
+    auto loaded = LoadScript(*scriptFile);
     if (!loaded.script) {
       errors << loaded.error << "\n";
-      return Game::kBadSetup;
+      exitCode = Game::kBadSetup;
+      return nullptr;
     }
     script = std::move(loaded.script);
   }
   std::string error;
+  auto game = Game::Start(options, error, exitCode);
+  if (!game) errors << error << "\n";
+  return game;
+}
+
+int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
+  std::optional<Script> script;
   int exitCode = 0;
-  auto game = Game::Start(options.game, error, exitCode);
-  if (!game) {
-    errors << error << "\n";
-    return exitCode;
-  }
+  auto game = StartScripted(options.game, options.script, script, errors, exitCode);
+  if (!game) return exitCode;
   rt::Engine& engine = game->engine();
   std::unique_ptr<Bot> bot;
   if (!options.bot.empty()) {
+    std::string error;
     bot = MakeBot(options.bot, engine, error);
     if (!bot) {
       errors << error << "\n";

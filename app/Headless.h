@@ -3,6 +3,7 @@
 // actions, and a JSON report at the end. Same seed and same script give the same report.
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,9 +21,9 @@ struct HeadlessOptions {
   // The battle to start directly; none: the run starts at the first scene, as a player's does.
   std::optional<int> level;
   std::optional<std::filesystem::path> script;
-  std::string bot;  // a built-in player, e.g. "basic"; empty for none
-  double maxSeconds = 900;   // simulated
-  std::string report = "-";  // a file, or "-" for standard output
+  std::string bot;                  // a built-in player, e.g. "basic"; empty for none
+  double maxSeconds = 900;          // simulated
+  std::string report = "-";         // a file, or "-" for standard output
   std::vector<Snapshot> snapshots;  // pictures of the run, drawn off screen
 };
 
@@ -54,6 +55,13 @@ class ScriptPlayer {
 
 // The name of the battle screen showing, or "" outside a battle.
 std::string CurrentScreen(const rt::Engine& engine);
+
+// The script of a run (checked first, so a bad one stops the run before anything happens) and
+// the game. Null, with the message written to `errors` and `exitCode` set, when either fails.
+std::unique_ptr<Game> StartScripted(const GameOptions& options,
+                                    const std::optional<std::filesystem::path>& scriptFile,
+                                    std::optional<Script>& script, std::ostream& errors,
+                                    int& exitCode);
 
 // Runs the game headless and writes the report; returns the process exit code.
 int RunHeadless(const HeadlessOptions& options, std::ostream& errors);

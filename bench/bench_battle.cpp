@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/GameStatics.h"
@@ -65,25 +66,7 @@ constexpr int kEngaged = 30;
 constexpr int kSampleEvery = 60;  // frames between looks at what the battle holds
 constexpr double kCapSeconds = 30 * 60;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varandel-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using vdbench::TempFolder;
 
 // A game with its data folder in a fresh temporary directory, past the tutorial, the battle
 // of level 30 loaded.

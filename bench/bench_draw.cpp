@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TempFolder.h"
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/GameStatics.h"
@@ -38,25 +39,7 @@ constexpr int kLevel = 30;
 // Seconds the bot plays before the frame is measured: at 150 its army stands and the third
 // wave is on the field, at 300 later and bigger waves are.
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varandel-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using vdbench::TempFolder;
 
 double StatusMegabytes(const char* key) {
   std::ifstream status("/proc/self/status");
