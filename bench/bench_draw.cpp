@@ -36,8 +36,10 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kLevel = 30;
-// Seconds the bot plays before the frame is measured: at 150 its army stands and the third
-// wave is on the field, at 300 later and bigger waves are.
+// The bot plays level 30 with a fully upgraded defence until this many enemies are on the
+// field at once (or its battle ends): 0 is its army standing before the first wave, 6 a late
+// wave on the field (level 30 brings few, heavy enemies: about ten at most at once).
+constexpr double kMostSeconds = 15 * 60;
 
 using vdbench::TempFolder;
 
@@ -55,7 +57,7 @@ struct Battle {
   std::unique_ptr<vd::Game> game;
   std::unique_ptr<vd::Bot> bot;
 
-  explicit Battle(double playedSeconds) {
+  explicit Battle(size_t enemiesOnField) {
     vd::ResetGameStatics();
     vd::GameOptions options;
     options.dataDir = folder.path();
@@ -65,12 +67,20 @@ struct Battle {
     if (!game) throw std::runtime_error("the game did not start: " + error);
     game->prefs().SetInt("tutorial", 4);
     game->prefs().SetInt("levels_played", kLevel);
+    // A player who reaches level 30 has freed the dragon and bought every upgrade.
+    game->prefs().SetInt("DragonP", 1);
+    for (const char* kind : {"Archer", "Rifleman", "Swordman", "Spearman", "Tower"})
+      for (const char* stat : {"damage", "attackSpeed", "attackRange", "health"})
+        game->prefs().SetInt(std::string(kind) + "_" + stat + "Level", 4);
+    for (const char* stat : {"damage", "attackSpeed"})
+      game->prefs().SetInt(std::string("Dragon_") + stat + "Level", 4);
     bot = vd::MakeBot("basic", engine(), error);
     game->StartLevel(kLevel);
-    for (int frame = 0; frame < static_cast<int>(playedSeconds / kFrame); ++frame) {
+    for (int frame = 0; frame < static_cast<int>(kMostSeconds / kFrame); ++frame) {
       bot->BeforeFrame();
       engine().Step(kFrame);
       if (vd::CurrentScreen(engine()) != "Play" && frame > 10) break;
+      if (frame > 60 * 60 && vd::EnemySpawner::enemies.size() >= enemiesOnField) break;
     }
   }
   // Adds `count` enemies of every kind along the lane, as a crowded wave would bring them.
@@ -101,6 +111,7 @@ void Count(benchmark::State& state, rt::Engine& engine, const fe::DrawList& list
   state.counters["shapes"] = shapes;
   state.counters["texts"] = texts;
   state.counters["enemies"] = static_cast<double>(vd::EnemySpawner::enemies.size());
+  state.counters["second"] = engine.time().time;  // of the battle, when measured
   state.counters["soldiers"] = static_cast<double>(engine.FindObjectsOfType<vd::Soldier>().size());
   state.counters["VmRSS_MB"] = StatusMegabytes("VmRSS:");
   state.counters["VmHWM_MB"] = StatusMegabytes("VmHWM:");
@@ -108,7 +119,7 @@ void Count(benchmark::State& state, rt::Engine& engine, const fe::DrawList& list
 
 void BM_DrawList(benchmark::State& state) {
   rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures
-  Battle battle(static_cast<double>(state.range(0)));
+  Battle battle(static_cast<size_t>(state.range(0)));
   battle.Crowd(static_cast<int>(state.range(1)));
   fe::SceneDrawer drawer;
   fe::DrawList list;
@@ -118,15 +129,11 @@ void BM_DrawList(benchmark::State& state) {
   }
   Count(state, battle.engine(), list);
 }
-BENCHMARK(BM_DrawList)
-    ->Args({150, 0})
-    ->Args({300, 0})
-    ->Args({150, 200})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawList)->Args({0, 0})->Args({6, 0})->Args({0, 200})->Unit(benchmark::kMillisecond);
 
 void BM_DrawSoftware(benchmark::State& state) {
   rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures
-  Battle battle(static_cast<double>(state.range(0)));
+  Battle battle(static_cast<size_t>(state.range(0)));
   battle.Crowd(static_cast<int>(state.range(1)));
   fe::Offscreen offscreen;
   std::string error;
@@ -135,9 +142,9 @@ void BM_DrawSoftware(benchmark::State& state) {
   Count(state, battle.engine(), offscreen.list());
 }
 BENCHMARK(BM_DrawSoftware)
-    ->Args({150, 0})
-    ->Args({300, 0})
-    ->Args({150, 200})
+    ->Args({0, 0})
+    ->Args({6, 0})
+    ->Args({0, 200})
     ->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFrame(benchmark::State& state) {
