@@ -201,11 +201,16 @@ void TickMark(DrawList& out, rt::Rect r, Color col, const rt::SceneObject* src) 
            Layer::Ui, src);
 }
 
-// A padlock filling about half of `r`, over a dark veil, so a locked control reads as closed.
+// A padlock filling about half of `r` on a slate plate, which covers the control beneath (its
+// caption too), so a locked control reads as closed.
 void Padlock(DrawList& out, rt::Rect r, Color tint, float scale, const rt::SceneObject* src) {
-  out.RoundedRect(r, std::min(r.height * 0.3f, 22 * scale),
-                  Tint(Color{0.07f, 0.07f, 0.11f, 0.86f}, tint),
-                  Tint(Color{0.04f, 0.04f, 0.08f, 0.9f}, tint), Layer::Ui, src);
+  const float corner = std::min(r.height * 0.3f, 22 * scale);
+  const Color rim = Tint(Color{0.1f, 0.1f, 0.13f, 1}, tint);
+  out.RoundedRect(r, corner, rim, rim, Layer::Ui, src);
+  const float edge = std::max(1.5f, 3 * scale);
+  out.RoundedRect({r.x + edge, r.y + edge, r.width - 2 * edge, r.height - 2 * edge}, corner - edge,
+                  Tint(Color{0.36f, 0.35f, 0.42f, 1}, tint),
+                  Tint(Color{0.2f, 0.19f, 0.25f, 1}, tint), Layer::Ui, src);
   const rt::Vec2 c = r.center();
   const float s = std::min(r.width, r.height) * 0.5f;
   const Color steel = Tint(Color{0.8f, 0.82f, 0.88f, 1}, tint);
@@ -309,9 +314,9 @@ void Backdrop(DrawList& out, rt::Rect r, Color tint, const rt::SceneObject* src)
   Disc(out, sun, unit * 0.075f, C(1, 0.82f, 0.5f), src);
   // Far hills, then a line of trees on them.
   const Color hill = C(0.3f, 0.19f, 0.33f);
-  static constexpr float kHills[][8] = {{-0.02f, 0, 0.1f, -0.065f, 0.26f, -0.035f, 0.42f, 0},
+  static constexpr float kHills[][8] = {{0, 0, 0.1f, -0.065f, 0.26f, -0.035f, 0.42f, 0},
                                         {0.3f, 0, 0.48f, -0.045f, 0.62f, -0.05f, 0.82f, 0},
-                                        {0.72f, 0, 0.9f, -0.075f, 1.02f, -0.03f, 1.02f, 0}};
+                                        {0.72f, 0, 0.9f, -0.075f, 1, -0.03f, 1, 0}};
   for (const auto& h : kHills) {
     const Vertex v[4] = {At(r, h[0], horizon + h[1], hill), At(r, h[2], horizon + h[3], hill),
                          At(r, h[4], horizon + h[5], hill), At(r, h[6], horizon + h[7], hill)};
