@@ -62,10 +62,10 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
     image.raycastTarget = false;
   };
   icon("CoinsIcon", "coin", 34);
-  auto& coins = BuildLabel(e, hud, {"CoinsLabel", "", {{0, 0}, {106, 30}, {200, 60}}, 44});
+  auto& coins = BuildLabel(e, hud, {"CoinsLabel", "", {{0, 0}, {106, 30}, {250, 60}}, 44});
   coins.alignment = rt::Text::Align::Left;
   icon("EnergyIcon", "energy", 99);
-  auto& energy = BuildLabel(e, hud, {"EnergyLabel", "", {{0, 0}, {106, 95}, {200, 60}}, 44});
+  auto& energy = BuildLabel(e, hud, {"EnergyLabel", "", {{0, 0}, {106, 95}, {250, 60}}, 44});
   energy.alignment = rt::Text::Align::Left;
   auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", {{1, 0}, {-40, 30}, {300, 100}}});
   auto& stats = ui.gameObject().AddComponent<StatsUIController>();
@@ -80,7 +80,7 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
 
   auto& ring = e.CreateObject("TowerReload", &hud);
   // Right of the counters: below them sits the dragon's offer.
-  ring.AddComponent<rt::RectTransform>().Place({0, 0}, {320, 36}, {110, 110});
+  ring.AddComponent<rt::RectTransform>().Place({0, 0}, {370, 36}, {110, 110});
   auto& fill = ring.AddComponent<rt::Image>();
   fill.sprite = "ring";
   fill.fillMethod = rt::Image::Fill::Radial;
