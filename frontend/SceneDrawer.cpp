@@ -603,7 +603,12 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
           look = ButtonLook::Pressed;
         else if (within(hovered, &o))
           look = ButtonLook::Hover;
-        if (image->color.a > 0) DrawButton(out, r, look, image->color, scale, &o);
+        if (image->color.a > 0) {
+          if (IsButtonFace(image->sprite))
+            DrawButtonFace(out, image->sprite, r, look, image->color, scale, &o);
+          else
+            DrawButton(out, r, look, image->color, scale, &o);
+        }
         if (options.keyHints)
           if (const std::string_view hint = HintFor(o.name); !hint.empty())
             DrawKeyBadge(out, r, hint, scale, &o);

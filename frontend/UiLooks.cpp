@@ -170,6 +170,201 @@ void StatIcon(DrawList& out, int stat, rt::Vec2 c, float s, const rt::SceneObjec
   }
 }
 
+// A five-pointed star, as a pentagon in the middle and a triangle for each point (the list
+// fills convex shapes only); shaded from `centre` to `tips`.
+void Star(DrawList& out, rt::Vec2 c, float outer, float inner, Color centre, Color tips,
+          const rt::SceneObject* src) {
+  rt::Vec2 point[5], notch[5];  // notch[i] lies between point[i] and point[i + 1]
+  for (int i = 0; i < 5; ++i) {
+    const float a = -rt::kPi / 2 + rt::kPi * 2 * static_cast<float>(i) / 5;
+    point[i] = {c.x + std::cos(a) * outer, c.y + std::sin(a) * outer};
+    notch[i] = {c.x + std::cos(a + rt::kPi / 5) * inner, c.y + std::sin(a + rt::kPi / 5) * inner};
+  }
+  const Color mid = Mix(centre, tips, 0.35f);
+  Vertex middle[5];
+  for (int i = 0; i < 5; ++i)
+    middle[i] = {notch[i].x, notch[i].y, mid};
+  out.Polygon(middle, 5, Layer::Ui, src);
+  for (int i = 0; i < 5; ++i) {
+    const rt::Vec2 before = notch[(i + 4) % 5];
+    const Vertex tip[3] = {
+        {before.x, before.y, mid}, {point[i].x, point[i].y, tips}, {notch[i].x, notch[i].y, mid}};
+    out.Polygon(tip, 3, Layer::Ui, src);
+  }
+}
+
+void TickMark(DrawList& out, rt::Rect r, Color col, const rt::SceneObject* src) {
+  const float w = r.width, h = r.height;
+  out.Line({r.x + w * 0.22f, r.y + h * 0.52f}, {r.x + w * 0.43f, r.y + h * 0.74f}, w * 0.14f, col,
+           Layer::Ui, src);
+  out.Line({r.x + w * 0.4f, r.y + h * 0.74f}, {r.x + w * 0.8f, r.y + h * 0.26f}, w * 0.14f, col,
+           Layer::Ui, src);
+}
+
+// A padlock filling about half of `r` on a slate plate, which covers the control beneath (its
+// caption too), so a locked control reads as closed.
+void Padlock(DrawList& out, rt::Rect r, Color tint, float scale, const rt::SceneObject* src) {
+  const float corner = std::min(r.height * 0.3f, 22 * scale);
+  const Color rim = Tint(Color{0.1f, 0.1f, 0.13f, 1}, tint);
+  out.RoundedRect(r, corner, rim, rim, Layer::Ui, src);
+  const float edge = std::max(1.5f, 3 * scale);
+  out.RoundedRect({r.x + edge, r.y + edge, r.width - 2 * edge, r.height - 2 * edge}, corner - edge,
+                  Tint(Color{0.36f, 0.35f, 0.42f, 1}, tint),
+                  Tint(Color{0.2f, 0.19f, 0.25f, 1}, tint), Layer::Ui, src);
+  const rt::Vec2 c = r.center();
+  const float s = std::min(r.width, r.height) * 0.5f;
+  const Color steel = Tint(Color{0.8f, 0.82f, 0.88f, 1}, tint);
+  const Color dark = Tint(Color{0.32f, 0.2f, 0.06f, 1}, tint);
+  // The shackle: an upper half ring on two legs down into the body.
+  const rt::Vec2 bow{c.x, c.y - s * 0.18f};
+  Ring(out, bow, s * 0.32f, s * 0.2f, rt::kPi, rt::kPi, steel, src);
+  Box(out, c.x - s * 0.32f, bow.y - 0.5f, s * 0.12f, s * 0.1f, steel, src);
+  Box(out, c.x + s * 0.2f, bow.y - 0.5f, s * 0.12f, s * 0.1f, steel, src);
+  const rt::Rect body{c.x - s * 0.44f, c.y - s * 0.1f, s * 0.88f, s * 0.64f};
+  out.RoundedRect(body, s * 0.1f, dark, dark, Layer::Ui, src);
+  const float b = s * 0.05f;
+  out.RoundedRect({body.x + b, body.y + b, body.width - 2 * b, body.height - 2 * b}, s * 0.07f,
+                  Tint(Color{1, 0.84f, 0.36f, 1}, tint), Tint(Color{0.82f, 0.55f, 0.14f, 1}, tint),
+                  Layer::Ui, src);
+  Disc(out, {c.x, c.y + s * 0.14f}, s * 0.08f, dark, src);
+  Triangle(out, {c.x - s * 0.05f, c.y + s * 0.17f}, {c.x + s * 0.05f, c.y + s * 0.17f},
+           {c.x, c.y + s * 0.36f}, dark, src);
+}
+
+// ---- The menus' backdrop: a field at dusk, the lane running to the hills, the house beside it
+// and a few animals on their way ----
+
+Vertex At(rt::Rect r, float fx, float fy, Color col) {
+  return {r.x + r.width * fx, r.y + r.height * fy, col};
+}
+
+// A band across the whole picture from `y0` to `y1` (fractions of its height), shaded down in
+// strips, so it shades the same with a backend that fills a polygon in one colour.
+void Band(DrawList& out, rt::Rect r, float y0, float y1, Color top, Color bottom,
+          const rt::SceneObject* src) {
+  constexpr int kStrips = 24;
+  for (int i = 0; i < kStrips; ++i) {
+    const float t0 = static_cast<float>(i) / kStrips, t1 = static_cast<float>(i + 1) / kStrips;
+    const Color a = Mix(top, bottom, t0), b = Mix(top, bottom, t1);
+    const float ya = y0 + (y1 - y0) * t0, yb = y0 + (y1 - y0) * t1;
+    const Vertex v[4] = {At(r, 0, ya, a), At(r, 1, ya, a), At(r, 1, yb, b), At(r, 0, yb, b)};
+    out.Polygon(v, 4, Layer::Ui, src);
+  }
+}
+
+// An animal's side view facing right, its feet on `ground`; `kind` 0 a wolf, 1 a rhino, 2 an
+// elephant. `s` is its height in pixels.
+void Animal(DrawList& out, int kind, rt::Vec2 ground, float s, Color col,
+            const rt::SceneObject* src) {
+  const float x = ground.x, g = ground.y;
+  auto legs = [&](float from, float to, float top, float width) {
+    for (int i = 0; i < 4; ++i) {
+      const float lx = from + (to - from) * static_cast<float>(i) / 3;
+      Box(out, lx, top, width, g - top, col, src);
+    }
+  };
+  switch (kind) {
+    case 0:  // wolf: a lean body, a pointed head held low, a drooping tail
+      out.RoundedRect({x, g - s * 0.78f, s * 1.1f, s * 0.36f}, s * 0.14f, col, col, Layer::Ui, src);
+      Triangle(out, {x + s * 0.95f, g - s * 0.82f}, {x + s * 1.5f, g - s * 0.6f},
+               {x + s * 1.0f, g - s * 0.45f}, col, src);
+      Triangle(out, {x + s * 1.02f, g - s * 0.78f}, {x + s * 1.1f, g - s * 1.0f},
+               {x + s * 1.2f, g - s * 0.74f}, col, src);
+      out.Line({x + s * 0.05f, g - s * 0.7f}, {x - s * 0.35f, g - s * 0.42f}, s * 0.1f, col,
+               Layer::Ui, src);
+      legs(x + s * 0.08f, x + s * 0.92f, g - s * 0.5f, s * 0.08f);
+      break;
+    case 1:  // rhino: a heavy body, a low head with its horn
+      out.RoundedRect({x, g - s * 0.9f, s * 1.4f, s * 0.62f}, s * 0.26f, col, col, Layer::Ui, src);
+      out.RoundedRect({x + s * 1.2f, g - s * 0.72f, s * 0.5f, s * 0.38f}, s * 0.14f, col, col,
+                      Layer::Ui, src);
+      Triangle(out, {x + s * 1.56f, g - s * 0.62f}, {x + s * 1.82f, g - s * 0.98f},
+               {x + s * 1.7f, g - s * 0.46f}, col, src);
+      legs(x + s * 0.12f, x + s * 1.1f, g - s * 0.4f, s * 0.17f);
+      break;
+    default:  // elephant: tall and round, big ears, the trunk hanging
+      out.RoundedRect({x, g - s * 1.0f, s * 1.35f, s * 0.7f}, s * 0.32f, col, col, Layer::Ui, src);
+      Disc(out, {x + s * 1.38f, g - s * 0.88f}, s * 0.3f, col, src);
+      out.Line({x + s * 1.6f, g - s * 0.8f}, {x + s * 1.72f, g - s * 0.2f}, s * 0.13f, col,
+               Layer::Ui, src);
+      legs(x + s * 0.1f, x + s * 1.05f, g - s * 0.4f, s * 0.2f);
+      break;
+  }
+}
+
+void Backdrop(DrawList& out, rt::Rect r, Color tint, const rt::SceneObject* src) {
+  const auto C = [&](float red, float green, float blue) {
+    return Tint(Color{red, green, blue, 1}, tint);
+  };
+  const float horizon = 0.6f;
+  // The sky, from night above to the sunset's glow at the horizon.
+  Band(out, r, 0, 0.32f, C(0.08f, 0.08f, 0.2f), C(0.26f, 0.17f, 0.38f), src);
+  Band(out, r, 0.32f, horizon, C(0.26f, 0.17f, 0.38f), C(0.92f, 0.5f, 0.3f), src);
+  static constexpr float kStars[][2] = {{0.08f, 0.07f}, {0.19f, 0.16f}, {0.31f, 0.05f},
+                                        {0.66f, 0.09f}, {0.79f, 0.18f}, {0.9f, 0.06f},
+                                        {0.55f, 0.2f},  {0.04f, 0.24f}, {0.96f, 0.27f}};
+  const float unit = std::min(r.width, r.height);
+  for (const auto& star : kStars)
+    Disc(out, {r.x + r.width * star[0], r.y + r.height * star[1]}, unit * 0.0035f,
+         Tint(Color{1, 0.95f, 0.85f, 0.75f}, tint), src);
+  // The setting sun and its glow, behind the hills.
+  const rt::Vec2 sun{r.x + r.width * 0.7f, r.y + r.height * (horizon - 0.015f)};
+  Disc(out, sun, unit * 0.2f, Tint(Color{1, 0.7f, 0.4f, 0.07f}, tint), src);
+  Disc(out, sun, unit * 0.13f, Tint(Color{1, 0.72f, 0.42f, 0.1f}, tint), src);
+  Disc(out, sun, unit * 0.075f, C(1, 0.82f, 0.5f), src);
+  // Far hills, then a line of trees on them.
+  const Color hill = C(0.3f, 0.19f, 0.33f);
+  static constexpr float kHills[][8] = {{0, 0, 0.1f, -0.065f, 0.26f, -0.035f, 0.42f, 0},
+                                        {0.3f, 0, 0.48f, -0.045f, 0.62f, -0.05f, 0.82f, 0},
+                                        {0.72f, 0, 0.9f, -0.075f, 1, -0.03f, 1, 0}};
+  for (const auto& h : kHills) {
+    const Vertex v[4] = {At(r, h[0], horizon + h[1], hill), At(r, h[2], horizon + h[3], hill),
+                         At(r, h[4], horizon + h[5], hill), At(r, h[6], horizon + h[7], hill)};
+    out.Polygon(v, 4, Layer::Ui, src);
+  }
+  const Color tree = C(0.13f, 0.1f, 0.17f);
+  static constexpr float kTrees[][2] = {{0.03f, 0.05f},  {0.06f, 0.07f}, {0.09f, 0.045f},
+                                        {0.34f, 0.035f}, {0.37f, 0.05f}, {0.6f, 0.04f},
+                                        {0.87f, 0.06f},  {0.9f, 0.085f}, {0.94f, 0.05f}};
+  for (const auto& t : kTrees) {
+    const float x = t[0], height = t[1];
+    Triangle(out, {r.x + r.width * (x - height * 0.22f), r.y + r.height * (horizon + 0.004f)},
+             {r.x + r.width * x, r.y + r.height * (horizon - height)},
+             {r.x + r.width * (x + height * 0.22f), r.y + r.height * (horizon + 0.004f)}, tree,
+             src);
+  }
+  // The field, and the lane from the hills to the player.
+  Band(out, r, horizon, 1, C(0.27f, 0.3f, 0.2f), C(0.07f, 0.12f, 0.08f), src);
+  constexpr int kLaneStrips = 10;
+  const Color far = C(0.62f, 0.45f, 0.34f), near = C(0.3f, 0.22f, 0.16f);
+  for (int i = 0; i < kLaneStrips; ++i) {
+    const float t0 = static_cast<float>(i) / kLaneStrips;
+    const float t1 = static_cast<float>(i + 1) / kLaneStrips;
+    const float y0 = horizon + (1 - horizon) * t0, y1 = horizon + (1 - horizon) * t1;
+    const float w0 = 0.008f + 0.212f * t0, w1 = 0.008f + 0.212f * t1;
+    const Color a = Mix(far, near, t0), b = Mix(far, near, t1);
+    const Vertex lane[4] = {At(r, 0.5f - w0, y0, a), At(r, 0.5f + w0, y0, a),
+                            At(r, 0.5f + w1, y1, b), At(r, 0.5f - w1, y1, b)};
+    out.Polygon(lane, 4, Layer::Ui, src);
+  }
+  // The house beside the lane, its window lit.
+  const Color wall = C(0.14f, 0.1f, 0.13f);
+  const float hx = r.x + r.width * 0.8f, hy = r.y + r.height * 0.75f;
+  const float hs = unit * 0.11f;
+  Box(out, hx, hy - hs, hs * 1.4f, hs, wall, src);
+  Box(out, hx + hs * 1.0f, hy - hs * 1.75f, hs * 0.18f, hs * 0.5f, wall, src);
+  Triangle(out, {hx - hs * 0.15f, hy - hs + 1}, {hx + hs * 0.7f, hy - hs * 1.6f},
+           {hx + hs * 1.55f, hy - hs + 1}, wall, src);
+  Box(out, hx + hs * 0.2f, hy - hs * 0.7f, hs * 0.34f, hs * 0.3f, C(1, 0.78f, 0.38f), src);
+  Box(out, hx + hs * 0.85f, hy - hs * 0.62f, hs * 0.3f, hs * 0.62f, C(0.05f, 0.04f, 0.06f), src);
+  // The herd on its way, small against the hills.
+  const Color beast = C(0.1f, 0.07f, 0.12f);
+  Animal(out, 2, {r.x + r.width * 0.13f, r.y + r.height * 0.655f}, unit * 0.05f, beast, src);
+  Animal(out, 1, {r.x + r.width * 0.25f, r.y + r.height * 0.68f}, unit * 0.045f, beast, src);
+  Animal(out, 0, {r.x + r.width * 0.36f, r.y + r.height * 0.7f}, unit * 0.04f, beast, src);
+  Animal(out, 0, {r.x + r.width * 0.41f, r.y + r.height * 0.665f}, unit * 0.032f, beast, src);
+}
+
 }  // namespace
 
 void DrawButton(DrawList& out, rt::Rect r, ButtonLook look, Color tint, float scale,
@@ -257,6 +452,49 @@ void DrawSprite(DrawList& out, std::string_view sprite, rt::Rect r, Color tint, 
     Triangle(out, {r.x, r.y + r.height * 0.45f}, {r.x + r.width, r.y + r.height * 0.45f},
              {cx, r.y + r.height}, fill, source);
     Box(out, cx - r.width * 0.2f, r.y, r.width * 0.4f, r.height * 0.5f, fill, source);
+  } else if (sprite == "star_on") {
+    const rt::Vec2 c = r.center();
+    const float outer = std::min(r.width, r.height) * 0.5f;
+    Star(out, c, outer, outer * 0.45f, Tint(Color{0.55f, 0.3f, 0.02f, 1}, tint),
+         Tint(Color{0.45f, 0.22f, 0, 1}, tint), source);
+    Star(out, {c.x, c.y + outer * 0.02f}, outer * 0.82f, outer * 0.37f,
+         Tint(Color{1, 0.95f, 0.55f, 1}, tint), Tint(Color{0.98f, 0.66f, 0.08f, 1}, tint), source);
+  } else if (sprite == "star_off") {
+    const rt::Vec2 c = r.center();
+    const float outer = std::min(r.width, r.height) * 0.5f;
+    Star(out, c, outer, outer * 0.45f, Tint(Color{0.66f, 0.68f, 0.74f, 1}, tint),
+         Tint(Color{0.5f, 0.52f, 0.58f, 1}, tint), source);
+    Star(out, {c.x, c.y + outer * 0.02f}, outer * 0.76f, outer * 0.33f,
+         Tint(Color{0.2f, 0.21f, 0.29f, 1}, tint), Tint(Color{0.14f, 0.15f, 0.21f, 1}, tint),
+         source);
+  } else if (sprite == "lock") {
+    Padlock(out, r, tint, scale, source);
+  } else if (sprite == "checkbox") {
+    const Color edge = Tint(Color{0.95f, 0.9f, 0.8f, 1}, tint);
+    out.RoundedRect(r, 10 * scale, edge, edge, Layer::Ui, source);
+    const float b = std::max(2.0f, 5 * scale);
+    out.RoundedRect({r.x + b, r.y + b, r.width - 2 * b, r.height - 2 * b}, 7 * scale,
+                    Tint(Color{0.15f, 0.16f, 0.22f, 1}, tint),
+                    Tint(Color{0.1f, 0.1f, 0.15f, 1}, tint), Layer::Ui, source);
+  } else if (sprite == "tick") {
+    TickMark(out, r, Tint(Color{0.35f, 0.92f, 0.35f, 1}, tint), source);
+  } else if (sprite == "coin") {
+    const rt::Vec2 c = r.center();
+    const float radius = std::min(r.width, r.height) * 0.5f;
+    Disc(out, c, radius, Tint(Color{0.62f, 0.38f, 0.05f, 1}, tint), source);
+    Disc(out, c, radius * 0.86f, Tint(Color{1, 0.8f, 0.22f, 1}, tint), source);
+    Ring(out, c, radius * 0.66f, radius * 0.54f, 0, rt::kPi * 2,
+         Tint(Color{0.86f, 0.58f, 0.1f, 1}, tint), source);
+    Disc(out, {c.x - radius * 0.3f, c.y - radius * 0.32f}, radius * 0.16f,
+         Tint(Color{1, 1, 0.9f, 0.7f}, tint), source);
+  } else if (sprite == "energy") {
+    const rt::Vec2 c = r.center();
+    const float radius = std::min(r.width, r.height) * 0.5f;
+    Disc(out, c, radius, Tint(Color{0.08f, 0.22f, 0.5f, 1}, tint), source);
+    Disc(out, c, radius * 0.86f, Tint(Color{0.22f, 0.56f, 0.95f, 1}, tint), source);
+    StatIcon(out, 3, {c.x + radius * 0.04f, c.y}, radius * 1.35f, source);
+  } else if (sprite == "backdrop") {
+    Backdrop(out, r, tint, source);
   } else if (sprite.starts_with("upgrade.")) {
     int index = -1;
     const std::string_view digits = sprite.substr(8);
@@ -304,12 +542,35 @@ void DrawCheckbox(DrawList& out, rt::Rect r, bool on, bool enabled, float scale,
   out.RoundedRect({r.x + b, r.y + b, r.width - 2 * b, r.height - 2 * b}, 4 * scale,
                   Color{0.15f, 0.16f, 0.22f, 1}, Color{0.1f, 0.1f, 0.15f, 1}, Layer::Ui, source);
   if (!on) return;
-  const Color tick = enabled ? Color{0.35f, 0.9f, 0.35f, 1} : Color{0.5f, 0.6f, 0.5f, 1};
-  const float w = r.width, h = r.height;
-  out.Line({r.x + w * 0.22f, r.y + h * 0.52f}, {r.x + w * 0.43f, r.y + h * 0.74f}, w * 0.14f, tick,
-           Layer::Ui, source);
-  out.Line({r.x + w * 0.4f, r.y + h * 0.74f}, {r.x + w * 0.8f, r.y + h * 0.26f}, w * 0.14f, tick,
-           Layer::Ui, source);
+  TickMark(out, r, enabled ? Color{0.35f, 0.9f, 0.35f, 1} : Color{0.5f, 0.6f, 0.5f, 1}, source);
+}
+
+bool IsButtonFace(std::string_view sprite) {
+  return sprite == "star_on" || sprite == "star_off" || sprite == "checkbox";
+}
+
+void DrawButtonFace(DrawList& out, std::string_view sprite, rt::Rect r, ButtonLook look, Color tint,
+                    float scale, const rt::SceneObject* source) {
+  switch (look) {
+    case ButtonLook::Normal:
+      break;
+    case ButtonLook::Hover: {
+      // A soft glow behind: the face's own colours are often already at full brightness.
+      const float g = 6 * scale;
+      out.RoundedRect({r.x - g, r.y - g, r.width + 2 * g, r.height + 2 * g},
+                      std::min(r.width, r.height) * 0.3f, Color{1, 1, 1, 0.16f * tint.a},
+                      Color{1, 1, 1, 0.08f * tint.a}, Layer::Ui, source);
+      break;
+    }
+    case ButtonLook::Pressed:
+      tint = Shade(tint, 0.85f);
+      r.y += 3 * scale;
+      break;
+    case ButtonLook::Disabled:
+      tint = WithAlpha(Shade(tint, 0.7f), tint.a * 0.6f);
+      break;
+  }
+  DrawSprite(out, sprite, r, tint, static_cast<int>(rt::Image::Fill::None), 1, scale, source);
 }
 
 void DrawKeyBadge(DrawList& out, rt::Rect control, std::string_view key, float scale,

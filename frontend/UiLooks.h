@@ -19,6 +19,11 @@ void DrawSprite(DrawList& out, std::string_view sprite, rt::Rect r, rt::Color ti
                 float fillAmount, float scale, const rt::SceneObject* source);
 // Picture `index` (0..21) of the upgrade screen: the defender and the stat it raises.
 void DrawUpgradePicture(DrawList& out, int index, rt::Rect r, const rt::SceneObject* source);
+// Sprites that replace a button's face (the rating stars, the consent's check box): the button
+// draws the sprite, brighter when hovered, pushed in when pressed, faded when disabled.
+bool IsButtonFace(std::string_view sprite);
+void DrawButtonFace(DrawList& out, std::string_view sprite, rt::Rect r, ButtonLook look,
+                    rt::Color tint, float scale, const rt::SceneObject* source);
 void DrawCheckbox(DrawList& out, rt::Rect r, bool on, bool enabled, float scale,
                   const rt::SceneObject* source);
 void DrawKeyBadge(DrawList& out, rt::Rect control, std::string_view key, float scale,

@@ -18,7 +18,6 @@
 namespace vd {
 namespace {
 
-constexpr rt::Color kBackdrop{0.09f, 0.16f, 0.12f, 1};
 constexpr rt::Color kDim{0, 0, 0, 0.6f};
 
 // A press calls the operation while its behaviour lives.
@@ -43,13 +42,13 @@ struct BuiltPanel {
   std::vector<rt::Button*> controls;
 };
 
-// A screen with an opaque backdrop, which also takes the presses no control takes.
+// A screen with the field at dusk behind it, which also takes the presses no control takes.
 rt::SceneObject& Screen(rt::Engine& e) {
   auto& canvas = e.CreateObject("Canvas");
   canvas.AddComponent<rt::Canvas>();
   auto& backdrop = e.CreateObject("Backdrop", &canvas);
   backdrop.AddComponent<rt::RectTransform>().Stretch();
-  backdrop.AddComponent<rt::Image>().color = kBackdrop;
+  backdrop.AddComponent<rt::Image>().sprite = "backdrop";
   return canvas;
 }
 

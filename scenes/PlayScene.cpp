@@ -17,6 +17,7 @@
 #include "scenes/LoaderTemplate.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoldierTemplates.h"
+#include "scenes/UiParts.h"
 #include "scenes/WorkerBuilder.h"
 #include "screens/UIManager.h"
 
@@ -53,9 +54,18 @@ void BuildLevelsManager(rt::Engine& e, const FieldSpec& field) {
 
 // The HUD's counters, the video button and the tower's reload ring.
 rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
-  auto& coins = BuildLabel(e, hud, {"CoinsLabel", "", {{0, 0}, {40, 30}, {320, 60}}, 44});
+  // Each count beside its icon, so a player tells the coins from the energy.
+  auto icon = [&](std::string name, std::string sprite, float y) {
+    auto& image =
+        UiPanel(e, hud, std::move(name), {0, 0}, {40, y}, {52, 52}).AddComponent<rt::Image>();
+    image.sprite = std::move(sprite);
+    image.raycastTarget = false;
+  };
+  icon("CoinsIcon", "coin", 34);
+  auto& coins = BuildLabel(e, hud, {"CoinsLabel", "", {{0, 0}, {106, 30}, {250, 60}}, 44});
   coins.alignment = rt::Text::Align::Left;
-  auto& energy = BuildLabel(e, hud, {"EnergyLabel", "", {{0, 0}, {40, 95}, {320, 60}}, 44});
+  icon("EnergyIcon", "energy", 99);
+  auto& energy = BuildLabel(e, hud, {"EnergyLabel", "", {{0, 0}, {106, 95}, {250, 60}}, 44});
   energy.alignment = rt::Text::Align::Left;
   auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", {{1, 0}, {-40, 30}, {300, 100}}});
   auto& stats = ui.gameObject().AddComponent<StatsUIController>();
@@ -69,7 +79,8 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
   });
 
   auto& ring = e.CreateObject("TowerReload", &hud);
-  ring.AddComponent<rt::RectTransform>().Place({0, 0}, {40, 165}, {90, 90});
+  // Right of the counters: below them sits the dragon's offer.
+  ring.AddComponent<rt::RectTransform>().Place({0, 0}, {370, 36}, {110, 110});
   auto& fill = ring.AddComponent<rt::Image>();
   fill.sprite = "ring";
   fill.fillMethod = rt::Image::Fill::Radial;

@@ -12,7 +12,8 @@
 namespace vd {
 namespace {
 
-constexpr rt::Color kShade{0.08f, 0.1f, 0.14f, 1};
+// The panels veil the backdrop rather than hide it; they still take every press.
+constexpr rt::Color kShade{0.04f, 0.04f, 0.08f, 0.55f};
 
 struct StartPanel {
   rt::SceneObject* panel = nullptr;
@@ -51,12 +52,17 @@ rt::Button* Named(const StartPanel& panel, std::string_view name) {
   return nullptr;
 }
 
-// A tick mark inside the consent box's check control.
-rt::SceneObject& Tick(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string mark) {
-  rt::Text& t =
-      UiLabel(e, parent, std::move(name), std::move(mark), {0.5f, 0.5f}, {}, {90, 90}, 64);
-  t.color = {0, 0, 0, 1};
-  return t.gameObject();
+// What shows inside the consent's check box: the tick mark, or (unticked) nothing.
+rt::SceneObject& Tick(rt::Engine& e, rt::SceneObject& check, std::string name,
+                      std::string_view sprite) {
+  const auto* rect = check.GetComponent<rt::RectTransform>();
+  auto& o = UiPanel(e, check, std::move(name), {0.5f, 0.5f}, {},
+                    rect ? rect->sizeDelta : rt::Vec2{90, 90});
+  auto& image = o.AddComponent<rt::Image>();
+  image.sprite = std::string(sprite);
+  image.raycastTarget = false;
+  if (sprite.empty()) image.color.a = 0;
+  return o;
 }
 
 }  // namespace
@@ -72,7 +78,7 @@ void BuildStartScene(rt::Engine& e, const Content& content) {
   canvas.AddComponent<rt::Canvas>();
   auto& backdrop = e.CreateObject("Backdrop", &canvas);
   backdrop.AddComponent<rt::RectTransform>().Stretch();
-  backdrop.AddComponent<rt::Image>().color = kShade;
+  backdrop.AddComponent<rt::Image>().sprite = "backdrop";
 
   const StartPanel consent = BuildPanel(e, canvas, content.screens, "ConsentUI");
   const StartPanel loading = BuildPanel(e, canvas, content.screens, "StartLoadingUI");
@@ -88,7 +94,9 @@ void BuildStartScene(rt::Engine& e, const Content& content) {
   rt::Button* next = Named(consent, "onnextlevelnew");
   rt::Button* link = Named(consent, "privacypolicyread");
   if (check) {
-    scripts.tickbtnon = Tick(e, check->gameObject(), "TickOn", "X");
+    // The control itself is drawn as the empty box.
+    if (auto* face = check->gameObject().GetComponent<rt::Image>()) face->sprite = "checkbox";
+    scripts.tickbtnon = Tick(e, check->gameObject(), "TickOn", "tick");
     scripts.tickbtnoff = Tick(e, check->gameObject(), "TickOff", "");
     scripts.tickbtnon->SetActive(false);
     check->AddListener([t = rt::Ref<rt::Toggle>(toggle)] {
