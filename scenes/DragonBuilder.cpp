@@ -63,9 +63,10 @@ Controls BuildControls(rt::Engine& e, const DragonContent& c, rt::SceneObject& h
   UiLabel(e, fire, "Caption", "Dragon fire", {0.5f, 0.5f}, {}, {220, 60});
 
   // Above the fire control: after the purchase both show until the next battle.
-  auto& offer = UiPanel(e, canvas, "DragonOffer", {0, 0.5f}, {40, -250}, {300, 220});
-  UiLabel(e, offer, "Price", Coins("Dragon: ", c.costDragon), {0.5f, 0}, {0, 0}, {300, 60});
-  UiControl(e, offer, "ShwDrgnUnlkPnl", "Free the dragon", {0.5f, 1}, {0, 0}, {300, 120});
+  // Wide enough for the price on one line.
+  auto& offer = UiPanel(e, canvas, "DragonOffer", {0, 0.5f}, {40, -250}, {400, 220});
+  UiLabel(e, offer, "Price", Coins("Dragon: ", c.costDragon), {0.5f, 0}, {0, 0}, {400, 60});
+  UiControl(e, offer, "ShwDrgnUnlkPnl", "Free the dragon", {0.5f, 1}, {0, 0}, {340, 120});
 
   // Above the lock as the camera sees it, so a press on the panel never lands on the lock.
   auto& panel = UiPanel(e, canvas, "DrgnUnlkPnl", {0.5f, 0.5f}, {0, -150}, {900, 480});
