@@ -9,6 +9,7 @@
 #include "battle/StatsUIController.h"
 #include "promo/PromoSupport.h"
 #include "screens/UIManager.h"
+#include "support/EngineFixture.h"
 #include "support/GameReset.h"
 #include "support/TempDir.h"
 
@@ -46,13 +47,7 @@ class AdMomentsTest : public ::testing::Test {
   }
   bool Overlay() { return engine().Find(rt::kAdOverlayName) != nullptr; }
   bool Click(std::string_view name) {
-    rt::SceneObject* o = engine().Find(name);
-    auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
-    if (!rect) return false;
-    rt::InputEvent down{rt::InputEvent::Kind::PointerDown}, up{rt::InputEvent::Kind::PointerUp};
-    down.position = up.position = rect->ScreenRect().center();
-    engine().Post(down);
-    engine().Post(up);
+    if (!vdtest::PressControl(engine(), name)) return false;
     Frames(1);
     return true;
   }

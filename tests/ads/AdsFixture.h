@@ -60,13 +60,7 @@ class AdsTest : public EngineTest {
 
   // A press on the named control, where a person would press it.
   bool Click(std::string_view name) {
-    rt::SceneObject* o = engine.Find(name);
-    auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
-    if (!rect) return false;
-    rt::InputEvent down{rt::InputEvent::Kind::PointerDown}, up{rt::InputEvent::Kind::PointerUp};
-    down.position = up.position = rect->ScreenRect().center();
-    engine.Post(down);
-    engine.Post(up);
+    if (!vdtest::PressControl(engine, name)) return false;
     Frames(1);
     return true;
   }

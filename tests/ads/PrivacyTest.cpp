@@ -7,6 +7,7 @@
 #include "app/Game.h"
 #include "platform/System.h"
 #include "screens/SmallControls.h"
+#include "support/EngineFixture.h"
 #include "support/GameReset.h"
 #include "support/TempDir.h"
 
@@ -134,13 +135,7 @@ class StartUpTest : public ::testing::Test {
   }
   void RunFor(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
   bool Click(std::string_view name) {
-    rt::SceneObject* o = engine().Find(name);
-    auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
-    if (!rect) return false;
-    rt::InputEvent down{rt::InputEvent::Kind::PointerDown}, up{rt::InputEvent::Kind::PointerUp};
-    down.position = up.position = rect->ScreenRect().center();
-    engine().Post(down);
-    engine().Post(up);
+    if (!vdtest::PressControl(engine(), name)) return false;
     Frames(1);
     return true;
   }

@@ -3,11 +3,28 @@
 // reset around it.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/UI.h"
 #include "support/GameReset.h"
 
 namespace vdtest {
+
+// Posts a press and release at the middle of the named visible control, where a person would
+// press it; the engine applies them at its next frame. False when no such control shows.
+inline bool PressControl(rt::Engine& engine, std::string_view name) {
+  rt::SceneObject* o = engine.Find(name);
+  auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
+  if (!rect) return false;
+  rt::InputEvent down{rt::InputEvent::Kind::PointerDown}, up{rt::InputEvent::Kind::PointerUp};
+  down.position = up.position = rect->ScreenRect().center();
+  engine.Post(down);
+  engine.Post(up);
+  return true;
+}
 
 class EngineTest : public ::testing::Test {
  protected:
