@@ -1,15 +1,15 @@
 // Drawing a level-30 battle at 1920x1080, built through the game's own start-up and played by
-// the basic bot until the field is busy.
+// the basic bot, with every upgrade bought, until the field is busy.
 //
-// BM_DrawList/S/N    the scene turned into the frame's drawing list (projection, sorting, UI).
-// BM_DrawSoftware/S/N  the list built and drawn by SDL's software renderer off screen: the whole
+// BM_DrawList/E/N    the scene turned into the frame's drawing list (projection, sorting, UI).
+// BM_DrawSoftware/E/N  the list built and drawn by SDL's software renderer off screen: the whole
 //                    CPU cost of a frame's picture (the window's renderer does the same work on
 //                    the GPU, so this is the upper bound).
 // BM_StartToFirstFrame  from the start of the game (settings, content, store, scenes) to its
 //                    first drawn frame.
-// S: seconds the bot played; N: enemies added along the lane on top of the waves' (a crowd).
-// Counters: shapes (polygons) and texts a frame, living enemies and soldiers, resident memory
-// (VmRSS) and its peak (VmHWM) in MB.
+// E: enemies on the field when it is measured; N: enemies added along the lane on top of the waves'
+// (a crowd). Counters: shapes (polygons) and texts a frame, living enemies and soldiers, resident
+// memory (VmRSS) and its peak (VmHWM) in MB.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
