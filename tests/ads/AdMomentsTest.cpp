@@ -11,6 +11,7 @@
 #include "screens/UIManager.h"
 #include "support/EngineFixture.h"
 #include "support/GameReset.h"
+#include "support/GameStart.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,13 +25,9 @@ class AdMomentsTest : public ::testing::Test {
   AdMomentsTest() {
     vdtest::ResetGameStatics();
     vd::GameOptions options;
-    options.dataDir = dir.path();
     options.ads = true;
     options.overrides = {"adLatencySeconds=0.5", "adVideoSeconds=2", "adSkipAfterSeconds=1"};
-    std::string error;
-    int code = 0;
-    game = vd::Game::Start(options, error, code);
-    if (!game) ADD_FAILURE() << error;
+    game = vdtest::StartGame(dir.path(), options);
     game->prefs().SetInt("tutorial", 4);
     game->StartLevel(1);
     Frames(60);  // every ad has loaded

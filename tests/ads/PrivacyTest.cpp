@@ -9,6 +9,7 @@
 #include "screens/SmallControls.h"
 #include "support/EngineFixture.h"
 #include "support/GameReset.h"
+#include "support/GameStart.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -116,14 +117,11 @@ class StartUpTest : public ::testing::Test {
     game.reset();
     vdtest::ResetGameStatics();
     vd::GameOptions options;
-    options.dataDir = dir.path();
     options.ads = ads;
     if (ads) options.overrides = {"adLatencySeconds=0.5", "adCloseAfterSeconds=1"};
     options.overrides.insert(options.overrides.end(), overrides.begin(), overrides.end());
-    std::string error;
-    int code = 0;
-    game = vd::Game::Start(options, error, code);
-    ASSERT_TRUE(game) << error;
+    game = vdtest::StartGame(dir.path(), options);
+    ASSERT_TRUE(game);
     game->OpenFirstScene();
   }
   rt::Engine& engine() { return game->engine(); }

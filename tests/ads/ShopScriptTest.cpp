@@ -7,6 +7,7 @@
 #include "battle/GameStats.h"
 #include "promo/PromoSupport.h"
 #include "support/GameReset.h"
+#include "support/GameStart.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -46,12 +47,9 @@ TEST_F(ShopScriptTest, TheShopsRewardsPayForAnUpgrade) {
     game.reset();
     vdtest::ResetGameStatics();
     vd::GameOptions options;
-    options.dataDir = dir.path() / (c.ads ? "ads" : "no-ads");
     options.ads = c.ads;
-    std::string error;
-    int code = 0;
-    game = vd::Game::Start(options, error, code);
-    ASSERT_TRUE(game) << error;
+    game = vdtest::StartGame(dir.path() / (c.ads ? "ads" : "no-ads"), options);
+    ASSERT_TRUE(game);
     game->prefs().SetInt("tutorial", 4);
     game->prefs().SetInt("energy", c.energyBefore);
     game->StartLevel(1);

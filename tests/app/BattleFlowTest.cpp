@@ -12,6 +12,7 @@
 #include "battle/Soldier.h"
 #include "battle/Worker.h"
 #include "support/GameReset.h"
+#include "support/GameStart.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,12 +24,8 @@ class BattleFlowTest : public ::testing::Test {
   BattleFlowTest() {
     vdtest::ResetGameStatics();
     vd::GameOptions options;
-    options.dataDir = dir.path();
     options.seed = 11;
-    std::string error;
-    int code = 0;
-    game = vd::Game::Start(options, error, code);
-    if (!game) ADD_FAILURE() << error;
+    game = vdtest::StartGame(dir.path(), options);
     game->prefs().SetInt("tutorial", 4);  // a player past the first battle's tutorial
   }
   ~BattleFlowTest() override {

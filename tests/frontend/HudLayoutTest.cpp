@@ -9,6 +9,7 @@
 
 #include "app/Game.h"
 #include "support/GameReset.h"
+#include "support/GameStart.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -17,12 +18,7 @@ class HudLayoutTest : public ::testing::Test {
  protected:
   HudLayoutTest() {
     vdtest::ResetGameStatics();
-    vd::GameOptions options;
-    options.dataDir = dir.path();
-    std::string error;
-    int code = 0;
-    game = vd::Game::Start(options, error, code);
-    if (!game) ADD_FAILURE() << error;
+    game = vdtest::StartGame(dir.path());
   }
   ~HudLayoutTest() override {
     game.reset();

@@ -10,6 +10,7 @@
 #include "platform/Analytics.h"
 #include "platform/Log.h"
 #include "support/GameReset.h"
+#include "support/GameStart.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -21,12 +22,7 @@ class LevelsManagerTest : public ::testing::Test {
  protected:
   LevelsManagerTest() {
     vdtest::ResetGameStatics();
-    vd::GameOptions options;
-    options.dataDir = dir.path();
-    std::string error;
-    int code = 0;
-    game = vd::Game::Start(options, error, code);
-    if (!game) ADD_FAILURE() << error;
+    game = vdtest::StartGame(dir.path());
     game->prefs().SetInt("tutorial", 4);
     engine().SetAnalytics(&analytics);
   }

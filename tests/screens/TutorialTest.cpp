@@ -20,6 +20,7 @@
 #include "screens/Tutorial.h"
 #include "support/EngineFixture.h"
 #include "support/GameReset.h"
+#include "support/GameStart.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -33,12 +34,8 @@ class TutorialBattleTest : public ::testing::Test {
   TutorialBattleTest() {
     vdtest::ResetGameStatics();
     vd::GameOptions options;
-    options.dataDir = dir.path();
     options.seed = 11;
-    std::string error;
-    int code = 0;
-    game = vd::Game::Start(options, error, code);
-    if (!game) ADD_FAILURE() << error;
+    game = vdtest::StartGame(dir.path(), options);
   }
   ~TutorialBattleTest() override {
     game.reset();
