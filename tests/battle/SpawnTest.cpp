@@ -87,11 +87,7 @@ class SpawnTest : public vdtest::EngineTest {
 
   // Presses a control by its object name through the event system, as a person would.
   void Click(const std::string& control) {
-    rt::SceneObject* o = engine.Find(control);
-    ASSERT_NE(o, nullptr) << control;
-    const rt::Vec2 at = o->GetComponent<rt::RectTransform>()->ScreenRect().center();
-    engine.Post({rt::InputEvent::Kind::PointerDown, at});
-    engine.Post({rt::InputEvent::Kind::PointerUp, at});
+    ASSERT_TRUE(vdtest::PressControl(engine, control)) << "no visible control " << control;
     Frames(1);
   }
   std::string PriceLabel(const std::string& control) const {

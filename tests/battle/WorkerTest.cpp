@@ -61,10 +61,7 @@ class WorkerTest : public vdtest::EngineTest {
     return *o.GetComponent<Worker>();
   }
   void Click(std::string_view control) {
-    const rt::Vec2 at =
-        engine.Find(control)->GetComponent<rt::RectTransform>()->ScreenRect().center();
-    engine.Post({rt::InputEvent::Kind::PointerDown, at});
-    engine.Post({rt::InputEvent::Kind::PointerUp, at});
+    ASSERT_TRUE(vdtest::PressControl(engine, control)) << "no visible control " << control;
     Frames(1);
   }
   void Clear() {

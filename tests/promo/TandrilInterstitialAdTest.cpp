@@ -29,11 +29,7 @@ class InterstitialTest : public vdtest::PromoTest {
     Frame();
   }
   void Click(const std::string& name) {
-    rt::SceneObject* control = engine.Find(name);
-    ASSERT_TRUE(control) << name;
-    const rt::Vec2 at = control->GetComponent<rt::RectTransform>()->ScreenRect().center();
-    engine.Post({rt::InputEvent::Kind::PointerDown, at});
-    engine.Post({rt::InputEvent::Kind::PointerUp, at});
+    ASSERT_TRUE(vdtest::PressControl(engine, name)) << "no visible control " << name;
     Frame();
   }
 };

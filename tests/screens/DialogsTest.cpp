@@ -32,11 +32,7 @@ class DialogsTest : public vdtest::EngineTest {
   UIManager& ui() { return *UIManager::defaultManager; }
 
   void Click(const std::string& name) {
-    rt::SceneObject* control = engine.Find(name);
-    ASSERT_NE(control, nullptr) << "no visible control " << name;
-    const rt::Vec2 at = control->GetComponent<rt::RectTransform>()->ScreenRect().center();
-    engine.Post({rt::InputEvent::Kind::PointerDown, at});
-    engine.Post({rt::InputEvent::Kind::PointerUp, at});
+    ASSERT_TRUE(vdtest::PressControl(engine, name)) << "no visible control " << name;
     Frames(1);
   }
   void OpenPanel(UIType type) {
