@@ -19,16 +19,17 @@ namespace rt {
 
 class JsonFields {
  public:
-  // The text as a JSON object; none, with the reason in `problem`, when it is not JSON or not
-  // an object.
-  static std::optional<nlohmann::json> ParseObject(std::string_view text, std::string& problem) {
+  // An answer's text as a JSON object; none, with the reason added to `problems`, when it is
+  // not JSON or not an object.
+  static std::optional<nlohmann::json> ParseObject(std::string_view text,
+                                                   std::vector<std::string>& problems) {
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     if (value.is_discarded()) {
-      problem = "not JSON";
+      problems.push_back("the answer is not JSON");
       return std::nullopt;
     }
     if (!value.is_object()) {
-      problem = "JSON " + std::string(KindOf(value)) + ", not an object";
+      problems.push_back("the answer is JSON " + std::string(KindOf(value)) + ", not an object");
       return std::nullopt;
     }
     return value;

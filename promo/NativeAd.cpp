@@ -25,12 +25,8 @@ bool LongEnough(const std::optional<std::string>& address) {
 
 std::optional<NativeAd::App> NativeAd::App::FromJson(std::string_view text,
                                                      std::vector<std::string>& problems) {
-  std::string problem;
-  const auto object = rt::JsonFields::ParseObject(text, problem);
-  if (!object) {
-    problems.push_back("the answer is " + problem);
-    return std::nullopt;
-  }
+  const auto object = rt::JsonFields::ParseObject(text, problems);
+  if (!object) return std::nullopt;
   rt::JsonFields f(*object, "", problems);
   App app;
   app.msg = f.Text("msg");

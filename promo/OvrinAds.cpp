@@ -47,12 +47,8 @@ rt::Ref<OvrinAds> OvrinAds::ads;
 
 std::optional<OvrinResponse> OvrinResponse::FromJson(std::string_view text,
                                                      std::vector<std::string>& problems) {
-  std::string problem;
-  const auto object = rt::JsonFields::ParseObject(text, problem);
-  if (!object) {
-    problems.push_back("the answer is " + problem);
-    return std::nullopt;
-  }
+  const auto object = rt::JsonFields::ParseObject(text, problems);
+  if (!object) return std::nullopt;
   rt::JsonFields f(*object, "", problems);
   OvrinResponse r;
   r.status = f.Text("status");
