@@ -268,6 +268,22 @@ TEST_F(BattleFlowTest, UpgraderSpendsItsEnergyBeforeTheFirstWave) {
   }
 }
 
+// Once the dragon is free its offer stays on the HUD until the next battle; the upgrader frees it
+// once and leaves its panel alone from then on.
+TEST_F(BattleFlowTest, UpgraderFreesTheDragonOnceThenLeavesItsPanelAlone) {
+  std::string error;
+  auto bot = vd::MakeBot("upgrader", engine(), error);
+  ASSERT_TRUE(bot) << error;
+  game->StartLevel(20);  // its starting coins pay for the dragon at once
+  Play("wait 4\n", 4, "", bot.get());
+  ASSERT_EQ(game->prefs().GetInt("DragonP", 0), 1);
+  for (int frame = 0; frame < 6 * 60; ++frame) {
+    bot->BeforeFrame();
+    engine().Step(1.0 / 60);
+    ASSERT_EQ(engine().Find("DrgnUnlkPnl"), nullptr) << "opened again at frame " << frame;
+  }
+}
+
 TEST(BrokenContent, StopsTheStartWithTheFileAndPlace) {
   vdtest::TempDir dir;
   const auto content = dir.path() / "content";
