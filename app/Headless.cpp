@@ -1,5 +1,6 @@
 #include "app/Headless.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -167,7 +168,47 @@ BattleCounts CountBattle(Game& game) {
   return c;
 }
 
-nlohmann::ordered_json Report(Game& game, const std::string& outcome) {
+// When enemies come onto the field, in game time: the first one after the battle's clock starts
+// (a first battle's starts when its tutorial ends) and the longest stretch with no arrival.
+class ArrivalWatch {
+ public:
+  void AfterFrame(const rt::Engine& engine) {
+    EnemySpawner* spawner = spawner_.get();
+    if (!spawner) {
+      spawner = engine.FindObjectOfType<EnemySpawner>(true);
+      if (!spawner) return;
+      *this = {};  // a new battle
+      spawner_ = rt::Ref<EnemySpawner>(*spawner);
+    }
+    const double now = engine.time().time;
+    if (!started_) {
+      if (engine.prefs().GetInt("tutorial", 0) < 4) return;
+      started_ = true;
+      last_ = now;
+    }
+    int owed = 0;
+    for (const Wave& w : spawner->waves)
+      owed += w.totalEnemies;
+    if (released_ >= 0 && owed < released_) {
+      const double gap = now - last_;
+      if (first_ < 0) first_ = gap;
+      longest_ = std::max(longest_, gap);
+      last_ = now;
+    }
+    released_ = owed;
+  }
+  double first() const { return first_; }
+  double longest() const { return longest_; }
+
+ private:
+  rt::Ref<EnemySpawner> spawner_;
+  int released_ = -1;  // enemies still owed after the last frame
+  bool started_ = false;
+  double last_ = 0, first_ = -1, longest_ = 0;
+};
+
+nlohmann::ordered_json Report(Game& game, const std::string& outcome,
+                              const ArrivalWatch& arrivals) {
   const rt::Engine& engine = game.engine();
   const rt::PrefStore& prefs = game.prefs();
   const BattleCounts counts = CountBattle(game);
@@ -190,6 +231,8 @@ nlohmann::ordered_json Report(Game& game, const std::string& outcome) {
   r["workersBought"] = counts.workersBought;
   r["wave"] = counts.wave;
   r["waves"] = counts.waves;
+  r["firstArrival"] = arrivals.first();
+  r["longestQuiet"] = arrivals.longest();
   auto& p = r["prefs"] = nlohmann::ordered_json::object();
   for (const auto& [key, value] : prefs.All())
     std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
@@ -250,11 +293,13 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   const auto maxFrames = static_cast<uint64_t>(std::llround(options.maxSeconds * options.fps));
   std::string outcome = "running";
   SnapshotTaker snapshots(options.snapshots, options.fps);
+  ArrivalWatch arrivals;
   while (engine.time().frameCount < maxFrames) {
     player.BeforeFrame();
     if (bot) bot->BeforeFrame();
     engine.Step(step);
     snapshots.AfterFrame(engine);
+    arrivals.AfterFrame(engine);
     outcome = Outcome(engine);
     // A run of the whole game may go on from the end of a battle through its panels (Next,
     // Home) while its script has more to do.
@@ -264,7 +309,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   }
   game->prefs().Flush();
 
-  const std::string text = Report(*game, outcome).dump(2) + "\n";
+  const std::string text = Report(*game, outcome, arrivals).dump(2) + "\n";
   if (options.report == "-") {
     std::cout << text << std::flush;
   } else {
