@@ -27,7 +27,6 @@ bool NextWaveNow::Ready() const {
       spawner->waveIndex + 1 >= static_cast<int>(spawner->waves.size()))
     return false;
   if (spawner->waves[static_cast<size_t>(spawner->waveIndex)].totalEnemies > 0) return false;
-  if (spawner->NextWaveTime <= 0.5f) return false;  // it is coming anyway
   for (const rt::Ref<Enemy>& enemy : EnemySpawner::enemies)
     if (enemy) return false;
   return true;

@@ -299,6 +299,15 @@ TEST_F(BattleFlowTest, NextWaveComesAtOnceOnlyOnAClearFieldAndPaysNothing) {
   EXPECT_NEAR(spawner->NextWaveTime, spawner->waves[2].wait, 0.1) << "the next countdown begins";
   EXPECT_EQ(GameStats::coins, coins);
   EXPECT_EQ(GameStats::energy, energy);
+
+  // At the last wave there is nothing to call.
+  spawner->waveIndex = static_cast<int>(spawner->waves.size()) - 1;
+  for (vd::Wave& wave : spawner->waves)
+    wave.totalEnemies = 0;
+  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies))
+    enemy->ApplyDamage(1 << 20);
+  engine().Step(1.0 / 60);
+  EXPECT_FALSE(usable()) << "the last wave";
 }
 
 // Once the dragon is free its offer stays on the HUD until the next battle; the upgrader frees it
