@@ -118,12 +118,13 @@ void Physics::Clear() {
 
 Physics::Body Physics::MakeBody(Collider& c) {
   const SceneObject& o = c.gameObject();
-  Body body{&c,           &o,
-            c.id_,        c.shape() == Collider::Shape::Sphere,
-            c.isTrigger,  o.hearsContacts(),
-            {},           {},
-            o.rotation(), {},
-            {},           {}};
+  Body body{&c,          &o,
+            c.id_,       c.shape() == Collider::Shape::Sphere,
+            c.isTrigger, o.hearsContacts(),
+            0,           {},
+            {},          o.rotation(),
+            {},          {},
+            {}};
   const Vec3 scale = Abs(o.localScale);
   body.center = o.position() + body.rotation * Mul(c.center, o.localScale);
   if (body.sphere) {
@@ -186,46 +187,80 @@ bool Physics::Overlap(const Body& a, const Body& b) {
   return true;
 }
 
+std::string Physics::SetLayers(const std::vector<std::string>& names,
+                               const std::vector<std::pair<std::string, std::string>>& meet) {
+  layerNames_.assign(1, "");
+  for (const std::string& name : names)
+    if (static_cast<int>(layerNames_.size()) < kMaxLayers) layerNames_.push_back(name);
+  meets_.fill(1u);  // the default layer meets them all
+  meets_[0] = ~0u;
+  for (const auto& [first, second] : meet) {
+    const int a = LayerIndex(first), b = LayerIndex(second);
+    if (a < 0) return first;
+    if (b < 0) return second;
+    meets_[a] |= 1u << b;
+    meets_[b] |= 1u << a;
+  }
+  return {};
+}
+
+int Physics::LayerIndex(std::string_view name) const {
+  for (size_t i = 1; i < layerNames_.size(); ++i)
+    if (layerNames_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool Physics::LayersMeet(int a, int b) const {
+  if (a < 0 || a >= kMaxLayers) a = 0;
+  if (b < 0 || b >= kMaxLayers) b = 0;
+  return (meets_[a] >> b) & 1u;
+}
+
 void Physics::Step() {
   bodies_.clear();
-  for (Collider* c : colliders_)
-    if (c->isActiveAndEnabled() && !c->removalMarked()) bodies_.push_back(MakeBody(*c));
+  for (Collider* c : colliders_) {
+    if (!c->isActiveAndEnabled() || c->removalMarked()) continue;
+    // A layer that meets no layer (the lock, there for the pointer's ray) takes no part.
+    const int layer = c->layer >= 0 && c->layer < kMaxLayers ? c->layer : 0;
+    if (meets_[layer] == 0) continue;
+    bodies_.push_back(MakeBody(*c));
+    bodies_.back().layer = static_cast<uint8_t>(layer);
+  }
 
   // Broad phase: a grid over the ground (x and z; the field is flat, so height is left to the
   // exact test) with cells twice the average body, bucketed by a counting sort on the cell
   // hash, so the cost grows with the number of bodies and not with their square.
   current_.clear();
+  bounds_.resize(bodies_.size());
   float sum = 0;
-  for (const Body& b : bodies_)
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    const Body& b = bodies_[i];
+    bounds_[i] = {b.aabbMin.x, b.aabbMin.z, b.aabbMax.x, b.aabbMax.z,
+                  b.aabbMin.y, b.aabbMax.y, 0,           0};
     sum += std::max(b.aabbMax.x - b.aabbMin.x, b.aabbMax.z - b.aabbMin.z);
+  }
   const float cellSize = bodies_.empty() ? 1.0f : std::max(0.25f, 2 * sum / bodies_.size());
-  auto cellOf = [cellSize](float v) { return static_cast<int>(std::floor(v / cellSize)); };
-  auto consider = [&](uint32_t i, uint32_t j) {
-    const Body& a = bodies_[i];
-    const Body& b = bodies_[j];
-    // A pair nobody listens to (enemy against enemy) is never a contact worth keeping.
-    if (a.object == b.object || (!a.trigger && !b.trigger) || (!a.listens && !b.listens)) return;
-    if (Overlap(a, b)) current_.push_back(PairKey(a.id, b.id));
-  };
-
-  for (Body& body : bodies_) {
-    body.cellX = cellOf(body.aabbMin.x);
-    body.cellZ = cellOf(body.aabbMin.z);
+  const float inverse = 1.0f / cellSize;
+  auto cellOf = [inverse](float v) { return static_cast<int>(std::floor(v * inverse)); };
+  for (Bounds& b : bounds_) {
+    b.cellX = cellOf(b.minX);
+    b.cellZ = cellOf(b.minZ);
   }
   SortByRows();
 
   cells_.clear();
   oversized_.clear();
-  for (uint32_t i = 0; i < bodies_.size(); ++i) {
-    Body& body = bodies_[i];
-    const int x1 = cellOf(body.aabbMax.x), z1 = cellOf(body.aabbMax.z);
-    if (int64_t{x1 - body.cellX + 1} * (z1 - body.cellZ + 1) > kMaxCellsPerBody) {
+  for (uint32_t i = 0; i < bounds_.size(); ++i) {
+    const Bounds& b = bounds_[i];
+    const int x1 = cellOf(b.maxX), z1 = cellOf(b.maxZ);
+    if (int64_t{x1 - b.cellX + 1} * (z1 - b.cellZ + 1) > kMaxCellsPerBody) {
       oversized_.push_back(i);
       continue;
     }
-    for (int x = body.cellX; x <= x1; ++x)
-      for (int z = body.cellZ; z <= z1; ++z)
-        cells_.push_back({CellKey({x, 0, z}), i, body.cellX, body.cellZ});
+    const uint32_t layer = bodies_[i].layer;
+    for (int x = b.cellX; x <= x1; ++x)
+      for (int z = b.cellZ; z <= z1; ++z)
+        cells_.push_back({CellKey({x, 0, z}), i, b.cellX, b.cellZ, layer});
   }
 
   size_t buckets = 16;
@@ -242,23 +277,26 @@ void Physics::Step() {
     sorted_[fill_[Mix(entry.key) & (buckets - 1)]++] = entry;
 
   for (size_t bucket = 0; bucket < buckets; ++bucket) {
-    const uint32_t begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];
-    for (uint32_t p = begin; p < end; ++p) {
-      const CellEntry& a = sorted_[p];
-      for (uint32_t q = p + 1; q < end; ++q) {
-        const CellEntry& b = sorted_[q];
-        if (a.key != b.key || a.body == b.body) continue;
-        // Test a pair only in the one cell where the overlap of their boxes begins: the
-        // larger of the two lowest cells on each axis.
-        if (CellKey({std::max(a.lowX, b.lowX), 0, std::max(a.lowZ, b.lowZ)}) == a.key)
-          consider(a.body, b.body);
-      }
+    CellEntry* begin = sorted_.data() + bucketStart_[bucket];
+    CellEntry* end = sorted_.data() + bucketStart_[bucket + 1];
+    if (end - begin < 2) continue;
+    // Cells, and in each cell the layers, side by side; the body order stays within a layer.
+    std::stable_sort(begin, end, [](const CellEntry& a, const CellEntry& b) {
+      return a.key != b.key ? a.key < b.key : a.layer < b.layer;
+    });
+    for (CellEntry* cell = begin; cell != end;) {
+      CellEntry* next = cell + 1;
+      while (next != end && next->key == cell->key)
+        ++next;
+      if (next - cell > 1) TestCell(cell, next);
+      cell = next;
     }
   }
   for (uint32_t o : oversized_)
     for (uint32_t j = 0; j < bodies_.size(); ++j)
-      if (j != o && !(std::binary_search(oversized_.begin(), oversized_.end(), j) && j < o))
-        consider(o, j);
+      if (j != o && !(std::binary_search(oversized_.begin(), oversized_.end(), j) && j < o) &&
+          LayersMeet(bodies_[o].layer, bodies_[j].layer))
+        Consider(o, j);
 
   RadixSort(current_, scratch_);
   current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
@@ -297,13 +335,59 @@ void Physics::Step() {
   }
 }
 
+void Physics::Consider(uint32_t i, uint32_t j) {
+  const Bounds& p = bounds_[i];
+  const Bounds& q = bounds_[j];
+  if (p.maxX < q.minX || q.maxX < p.minX || p.maxZ < q.minZ || q.maxZ < p.minZ || p.maxY < q.minY ||
+      q.maxY < p.minY)
+    return;
+  const Body& a = bodies_[i];
+  const Body& b = bodies_[j];
+  // A pair nobody listens to is never a contact worth keeping.
+  if (a.object == b.object || (!a.trigger && !b.trigger) || (!a.listens && !b.listens)) return;
+  if (Overlap(a, b)) current_.push_back(PairKey(a.id, b.id));
+}
+
+// The entries of one cell, sorted by layer: each run of one layer against itself and against
+// the later runs, where the layers meet.
+void Physics::TestCell(const CellEntry* begin, const CellEntry* end) {
+  auto testPair = [this](const CellEntry& a, const CellEntry& b) {
+    if (a.body == b.body) return;
+    // Test a pair only in the one cell where the overlap of their boxes begins: the larger of
+    // the two lowest cells on each axis.
+    if (CellKey({std::max(a.lowX, b.lowX), 0, std::max(a.lowZ, b.lowZ)}) == a.key)
+      Consider(a.body, b.body);
+  };
+  for (const CellEntry* run = begin; run != end;) {
+    const CellEntry* runEnd = run + 1;
+    while (runEnd != end && runEnd->layer == run->layer)
+      ++runEnd;
+    const uint32_t meets = meets_[run->layer];
+    if ((meets >> run->layer) & 1u)
+      for (const CellEntry* p = run; p != runEnd; ++p)
+        for (const CellEntry* q = p + 1; q != runEnd; ++q)
+          testPair(*p, *q);
+    for (const CellEntry* other = runEnd; other != end;) {
+      const CellEntry* otherEnd = other + 1;
+      while (otherEnd != end && otherEnd->layer == other->layer)
+        ++otherEnd;
+      if ((meets >> other->layer) & 1u)
+        for (const CellEntry* p = run; p != runEnd; ++p)
+          for (const CellEntry* q = other; q != otherEnd; ++q)
+            testPair(*p, *q);
+      other = otherEnd;
+    }
+    run = runEnd;
+  }
+}
+
 void Physics::SortByRows() {
   // Bodies that share cells end up next to each other in memory, so the pair tests read
   // neighbours instead of jumping across the whole array. A counting sort by grid row and
   // column when the occupied grid is small; the order of the colliders otherwise.
-  if (bodies_.size() < 256) return;
-  int minX = bodies_[0].cellX, maxX = minX, minZ = bodies_[0].cellZ, maxZ = minZ;
-  for (const Body& b : bodies_) {
+  if (bounds_.size() < 256) return;
+  int minX = bounds_[0].cellX, maxX = minX, minZ = bounds_[0].cellZ, maxZ = minZ;
+  for (const Bounds& b : bounds_) {
     minX = std::min(minX, b.cellX);
     maxX = std::max(maxX, b.cellX);
     minZ = std::min(minZ, b.cellZ);
@@ -311,17 +395,24 @@ void Physics::SortByRows() {
   }
   const int64_t width = int64_t{maxX} - minX + 1;
   const int64_t cellCount = width * (int64_t{maxZ} - minZ + 1);
-  if (cellCount > 4 * static_cast<int64_t>(bodies_.size()) + 1024) return;
-  auto slot = [&](const Body& b) { return (b.cellZ - minZ) * width + (b.cellX - minX); };
+  if (cellCount > 4 * static_cast<int64_t>(bounds_.size()) + 1024) return;
+  auto slot = [&](const Bounds& b) {
+    return static_cast<size_t>((b.cellZ - minZ) * width + (b.cellX - minX));
+  };
   bucketStart_.assign(static_cast<size_t>(cellCount) + 1, 0);
-  for (const Body& b : bodies_)
-    ++bucketStart_[static_cast<size_t>(slot(b)) + 1];
+  for (const Bounds& b : bounds_)
+    ++bucketStart_[slot(b) + 1];
   for (size_t i = 1; i < bucketStart_.size(); ++i)
     bucketStart_[i] += bucketStart_[i - 1];
   ordered_.resize(bodies_.size());
-  for (const Body& b : bodies_)
-    ordered_[bucketStart_[static_cast<size_t>(slot(b))]++] = b;
+  orderedBounds_.resize(bounds_.size());
+  for (size_t i = 0; i < bounds_.size(); ++i) {
+    const uint32_t to = bucketStart_[slot(bounds_[i])]++;
+    ordered_[to] = bodies_[i];
+    orderedBounds_[to] = bounds_[i];
+  }
   bodies_.swap(ordered_);
+  bounds_.swap(orderedBounds_);
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) const {
