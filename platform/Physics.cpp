@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/Engine.h"
 
@@ -228,8 +229,7 @@ void Physics::Step() {
   }
 
   // Broad phase: a grid over the ground (x and z; the field is flat, so height is left to the
-  // exact test) with cells twice the average body, bucketed by a counting sort on the cell
-  // hash, so the cost grows with the number of bodies and not with their square.
+  // exact test), so the cost grows with the number of bodies and not with their square.
   current_.clear();
   bounds_.resize(bodies_.size());
   float sum = 0;
@@ -239,17 +239,196 @@ void Physics::Step() {
                   b.aabbMin.y, b.aabbMax.y, 0,           0};
     sum += std::max(b.aabbMax.x - b.aabbMin.x, b.aabbMax.z - b.aabbMin.z);
   }
-  const float cellSize = bodies_.empty() ? 1.0f : std::max(0.25f, 2 * sum / bodies_.size());
-  const float inverse = 1.0f / cellSize;
-  auto cellOf = [inverse](float v) { return static_cast<int>(std::floor(v * inverse)); };
-  for (Bounds& b : bounds_) {
-    b.cellX = cellOf(b.minX);
-    b.cellZ = cellOf(b.minZ);
+  // The dense grid's cells hold the largest body but for the few far larger than the average
+  // (the house, the defeat line), which are tested against everyone instead.
+  const float average = bodies_.empty() ? 1.0f : sum / bodies_.size();
+  float largest = 0.25f;
+  for (const Bounds& b : bounds_) {
+    const float extent = std::max(b.maxX - b.minX, b.maxZ - b.minZ);
+    if (extent <= 4 * average) largest = std::max(largest, extent);
   }
-  SortByRows();
-
-  cells_.clear();
+  auto placeIn = [this](float cellSize) {
+    const float inverse = 1.0f / cellSize;
+    for (Bounds& b : bounds_) {
+      b.cellX = static_cast<int>(std::floor(b.minX * inverse));
+      b.cellZ = static_cast<int>(std::floor(b.minZ * inverse));
+    }
+  };
+  placeIn(largest);
   oversized_.clear();
+  if (!DenseGridPass(largest)) {
+    oversized_.clear();
+    const float cellSize = std::max(0.25f, 2 * average);
+    placeIn(cellSize);
+    HashGridPass(1.0f / cellSize);
+  }
+  for (uint32_t o : oversized_)
+    for (uint32_t j = 0; j < bodies_.size(); ++j)
+      if (j != o && !(std::binary_search(oversized_.begin(), oversized_.end(), j) && j < o) &&
+          LayersMeet(bodies_[o].layer, bodies_[j].layer))
+        Consider(o, j);
+
+  RadixSort(current_, scratch_);
+  current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
+
+  // Enter for new pairs, exit for pairs that ended while both took part; a pair whose collider
+  // was switched off or removed just ends.
+  entered_.clear();
+  exited_.clear();
+  std::set_difference(current_.begin(), current_.end(), contacts_.begin(), contacts_.end(),
+                      std::back_inserter(entered_));
+  std::set_difference(contacts_.begin(), contacts_.end(), current_.begin(), current_.end(),
+                      std::back_inserter(exited_));
+  contacts_.swap(current_);
+
+  auto collider = [this](uint32_t id) -> Collider* {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+  };
+  // The lists are the step's own while their callbacks run (one might step the world again).
+  std::vector<uint64_t> exited, entered;
+  exited.swap(exited_);
+  entered.swap(entered_);
+  for (uint64_t key : exited) {
+    Collider* a = collider(static_cast<uint32_t>(key >> 32));
+    Collider* b = collider(static_cast<uint32_t>(key));
+    if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+    DeliverEnter(*a, *b, false);
+    DeliverEnter(*b, *a, false);
+  }
+  // A contact's callbacks may switch colliders off or remove objects; from then on those take
+  // part in no more contacts of this step either.
+  auto takesPart = [](const Collider* c) {
+    return c && c->isActiveAndEnabled() && !c->removalMarked() && !c->gameObject().removalMarked();
+  };
+  for (uint64_t key : entered) {
+    Collider* a = collider(static_cast<uint32_t>(key >> 32));
+    Collider* b = collider(static_cast<uint32_t>(key));
+    if (!takesPart(a) || !takesPart(b)) continue;
+    DeliverEnter(*a, *b, true);
+    DeliverEnter(*b, *a, true);
+  }
+  exited.swap(exited_);
+  entered.swap(entered_);
+}
+
+// Each body sits in the one cell of its low corner, the cells' bodies sorted by layer; a body
+// larger than a cell is tested against all. Two bodies that overlap then sit in the same or
+// neighbouring cells, and each pair is found once by looking at the own cell and four of the
+// eight around it. Only the runs of layers that meet are read. False when the occupied grid
+// would be too large for the number of bodies (they are far apart): the hashed grid takes it.
+bool Physics::DenseGridPass(float cellSize) {
+  const uint32_t n = static_cast<uint32_t>(bodies_.size());
+  if (n < 2) return true;
+  int minX = 0, maxX = -1, minZ = 0, maxZ = -1;
+  uint32_t present = 0;  // the layers that take part
+  for (uint32_t i = 0; i < n; ++i) {
+    const Bounds& b = bounds_[i];
+    if (b.maxX - b.minX > cellSize || b.maxZ - b.minZ > cellSize) {
+      oversized_.push_back(i);
+      continue;
+    }
+    if (maxX < minX) {
+      minX = maxX = b.cellX;
+      minZ = maxZ = b.cellZ;
+    }
+    minX = std::min(minX, b.cellX);
+    maxX = std::max(maxX, b.cellX);
+    minZ = std::min(minZ, b.cellZ);
+    maxZ = std::max(maxZ, b.cellZ);
+    present |= 1u << bodies_[i].layer;
+  }
+  if (maxX < minX) return true;  // all of them oversized
+  std::array<int, kMaxLayers> rank{};
+  std::array<uint32_t, kMaxLayers> layerOfRank{};
+  int layers = 0;
+  for (int l = 0; l < kMaxLayers; ++l)
+    if ((present >> l) & 1u) {
+      rank[l] = layers;
+      layerOfRank[layers++] = static_cast<uint32_t>(l);
+    }
+  const int64_t width = int64_t{maxX} - minX + 1, depth = int64_t{maxZ} - minZ + 1;
+  const int64_t slots = width * depth * layers;
+  if (slots > 16 * int64_t{n} + 65536) return false;
+
+  auto slotOf = [&](const Bounds& b, int layerRank) {
+    return static_cast<size_t>(((b.cellZ - minZ) * width + (b.cellX - minX)) * layers + layerRank);
+  };
+  // Oversized bodies are marked so the sort passes them by.
+  for (uint32_t o : oversized_)
+    bounds_[o].cellX = std::numeric_limits<int>::min();
+  auto placed = [this](uint32_t i) { return bounds_[i].cellX != std::numeric_limits<int>::min(); };
+  bucketStart_.assign(static_cast<size_t>(slots) + 1, 0);
+  for (uint32_t i = 0; i < n; ++i)
+    if (placed(i)) ++bucketStart_[slotOf(bounds_[i], rank[bodies_[i].layer]) + 1];
+  for (size_t i = 1; i < bucketStart_.size(); ++i)
+    bucketStart_[i] += bucketStart_[i - 1];
+  order_.resize(bucketStart_.back());
+  orderedBounds_.resize(bucketStart_.back());
+  fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!placed(i)) continue;
+    const uint32_t to = fill_[slotOf(bounds_[i], rank[bodies_[i].layer])]++;
+    order_[to] = i;
+    orderedBounds_[to] = bounds_[i];
+  }
+
+  // For each layer, the ranks of the present layers it meets.
+  std::array<std::array<uint8_t, kMaxLayers>, kMaxLayers> partners{};
+  std::array<int, kMaxLayers> partnerCount{};
+  for (int a = 0; a < layers; ++a)
+    for (int b = 0; b < layers; ++b)
+      if ((meets_[layerOfRank[a]] >> layerOfRank[b]) & 1u)
+        partners[a][partnerCount[a]++] = static_cast<uint8_t>(b);
+
+  auto scan = [this](uint32_t p, uint32_t from, uint32_t to) {
+    const Bounds& a = orderedBounds_[p];
+    for (uint32_t q = from; q < to; ++q) {
+      const Bounds& b = orderedBounds_[q];
+      if (a.maxX < b.minX || b.maxX < a.minX || a.maxZ < b.minZ || b.maxZ < a.minZ ||
+          a.maxY < b.minY || b.maxY < a.minY)
+        continue;
+      ConsiderExact(order_[p], order_[q]);
+    }
+  };
+  constexpr int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (int64_t cz = 0; cz < depth; ++cz)
+    for (int64_t cx = 0; cx < width; ++cx) {
+      const size_t cell = static_cast<size_t>(cz * width + cx) * layers;
+      if (bucketStart_[cell] == bucketStart_[cell + layers]) continue;  // empty
+      for (int la = 0; la < layers; ++la) {
+        const uint32_t begin = bucketStart_[cell + la], end = bucketStart_[cell + la + 1];
+        if (begin == end) continue;
+        for (int k = 0; k < partnerCount[la]; ++k) {
+          const int lb = partners[la][k];
+          if (lb < la) continue;
+          // Within the cell: each pair of one layer once, and each pair of two layers once.
+          const uint32_t otherEnd = bucketStart_[cell + lb + 1];
+          for (uint32_t p = begin; p < end; ++p)
+            scan(p, lb == la ? p + 1 : bucketStart_[cell + lb], otherEnd);
+        }
+        for (const auto& step : kForward) {
+          const int64_t nx = cx + step[0], nz = cz + step[1];
+          if (nx < 0 || nx >= width || nz >= depth) continue;
+          const size_t neighbour = static_cast<size_t>(nz * width + nx) * layers;
+          if (bucketStart_[neighbour] == bucketStart_[neighbour + layers]) continue;
+          for (int k = 0; k < partnerCount[la]; ++k) {
+            const uint32_t otherBegin = bucketStart_[neighbour + partners[la][k]];
+            const uint32_t otherEnd = bucketStart_[neighbour + partners[la][k] + 1];
+            for (uint32_t p = begin; p < end && otherBegin != otherEnd; ++p)
+              scan(p, otherBegin, otherEnd);
+          }
+        }
+      }
+    }
+  return true;
+}
+
+// Bodies spread far apart: each in every cell its bounds touch, the cells found by a hash.
+void Physics::HashGridPass(float inverse) {
+  auto cellOf = [inverse](float v) { return static_cast<int>(std::floor(v * inverse)); };
+  SortByRows();
+  cells_.clear();
   for (uint32_t i = 0; i < bounds_.size(); ++i) {
     const Bounds& b = bounds_[i];
     const int x1 = cellOf(b.maxX), z1 = cellOf(b.maxZ);
@@ -292,47 +471,6 @@ void Physics::Step() {
       cell = next;
     }
   }
-  for (uint32_t o : oversized_)
-    for (uint32_t j = 0; j < bodies_.size(); ++j)
-      if (j != o && !(std::binary_search(oversized_.begin(), oversized_.end(), j) && j < o) &&
-          LayersMeet(bodies_[o].layer, bodies_[j].layer))
-        Consider(o, j);
-
-  RadixSort(current_, scratch_);
-  current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
-
-  // Enter for new pairs, exit for pairs that ended while both took part; a pair whose collider
-  // was switched off or removed just ends.
-  std::vector<uint64_t> entered, exited;
-  std::set_difference(current_.begin(), current_.end(), contacts_.begin(), contacts_.end(),
-                      std::back_inserter(entered));
-  std::set_difference(contacts_.begin(), contacts_.end(), current_.begin(), current_.end(),
-                      std::back_inserter(exited));
-  contacts_.swap(current_);
-
-  auto collider = [this](uint32_t id) -> Collider* {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
-  };
-  for (uint64_t key : exited) {
-    Collider* a = collider(static_cast<uint32_t>(key >> 32));
-    Collider* b = collider(static_cast<uint32_t>(key));
-    if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
-    DeliverEnter(*a, *b, false);
-    DeliverEnter(*b, *a, false);
-  }
-  // A contact's callbacks may switch colliders off or remove objects; from then on those take
-  // part in no more contacts of this step either.
-  auto takesPart = [](const Collider* c) {
-    return c && c->isActiveAndEnabled() && !c->removalMarked() && !c->gameObject().removalMarked();
-  };
-  for (uint64_t key : entered) {
-    Collider* a = collider(static_cast<uint32_t>(key >> 32));
-    Collider* b = collider(static_cast<uint32_t>(key));
-    if (!takesPart(a) || !takesPart(b)) continue;
-    DeliverEnter(*a, *b, true);
-    DeliverEnter(*b, *a, true);
-  }
 }
 
 void Physics::Consider(uint32_t i, uint32_t j) {
@@ -341,6 +479,10 @@ void Physics::Consider(uint32_t i, uint32_t j) {
   if (p.maxX < q.minX || q.maxX < p.minX || p.maxZ < q.minZ || q.maxZ < p.minZ || p.maxY < q.minY ||
       q.maxY < p.minY)
     return;
+  ConsiderExact(i, j);
+}
+
+void Physics::ConsiderExact(uint32_t i, uint32_t j) {
   const Body& a = bodies_[i];
   const Body& b = bodies_[j];
   // A pair nobody listens to is never a contact worth keeping.

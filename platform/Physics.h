@@ -116,7 +116,10 @@ class Physics {
   static bool Overlap(const Body& a, const Body& b);
   void SortByRows();
   void TestCell(const CellEntry* begin, const CellEntry* end);
+  bool DenseGridPass(float cellSize);
+  void HashGridPass(float inverse);
   void Consider(uint32_t i, uint32_t j);
+  void ConsiderExact(uint32_t i, uint32_t j);
 
   std::vector<std::string> layerNames_{""};
   // Bit b of meets_[a]: layers a and b meet. Until layers are named every layer meets every one.
@@ -134,7 +137,8 @@ class Physics {
   // Reused from frame to frame so a step allocates nothing in the steady state.
   std::vector<Body> bodies_, ordered_;
   std::vector<Bounds> bounds_, orderedBounds_;
-  std::vector<uint64_t> current_;
+  std::vector<uint64_t> current_, entered_, exited_;
+  std::vector<uint32_t> order_;  // body indices by cell and layer
   std::vector<CellEntry> cells_, sorted_;
   std::vector<uint64_t> scratch_;
   std::vector<uint32_t> bucketStart_, fill_, oversized_;
