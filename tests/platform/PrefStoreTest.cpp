@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -22,9 +23,11 @@
 #include <memory>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "config/Content.h"
 #include "platform/Log.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -590,6 +593,122 @@ TEST_F(PrefStoreFileTest, SurvivesBeingKilledAtAnyMoment) {
   }
   // Some flushes must have finished, or the checks above proved nothing (slow disks finish few).
   EXPECT_GT(previous, 0);
+}
+
+// ---- Purchases and victories: the game's own behaviours on the store, killed at random ----
+
+// What the last lines of a killed purchase_flush_child say had finished.
+struct Finished {
+  int purchases = 0;
+  int won = 0;  // the last level whose victory panel showed
+  bool done = false;
+};
+Finished WhatFinished(const std::string& printed) {
+  Finished f;
+  std::istringstream lines(printed);
+  std::string word;
+  int n = 0;
+  while (lines >> word) {
+    if (word == "done") f.done = true;
+    if ((word == "bought" || word == "won") && lines >> n)
+      (word == "bought" ? f.purchases : f.won) = n;
+  }
+  return f;
+}
+
+// The energy a stat's levels cost, by the screen's price lists.
+int PaidFor(int levels, const std::array<int, 4>& prices) {
+  int paid = 0;
+  for (int i = 0; i < levels; ++i)
+    paid += prices[static_cast<size_t>(i)];
+  return paid;
+}
+
+// A killed game never leaves a payment on disk without what it bought, nor a level it showed
+// won locked: whatever the moment of the kill, the reopened store adds up.
+TEST(SavedPurchases, AKillNeverKeepsAPaymentWithoutItsPurchaseNorLosesAWin) {
+  const vd::ContentResult loaded = vd::LoadContent(vd::DefaultContentDir());
+  ASSERT_TRUE(loaded.content) << loaded.error;
+  const vd::Content& content = *loaded.content;
+  const vd::WorkerContent& w = content.workers;
+  const vd::DragonContent& dragon = content.dragon;
+  const std::array<int, 4> prices = {300, 450, 600, 700};
+  const std::array<int, 4> dragonPrices = content.upgrades.dragonUpgradeCosts;
+  const std::vector<std::string> soldierKeys = [] {
+    std::vector<std::string> keys;
+    for (const char* kind : {"Archer", "Rifleman", "Swordman", "Spearman"})
+      for (const char* stat :
+           {"_damageLevel", "_attackSpeedLevel", "_attackRangeLevel", "_healthLevel"})
+        keys.push_back(std::string(kind) + stat);
+    for (const char* key :
+         {"Tower_damageLevel", "Tower_attackSpeedLevel", "Tower_attackRangeLevel"})
+      keys.emplace_back(key);
+    return keys;
+  }();
+  constexpr int kEnergy = 100'000;
+  const int startCoins = 3000;  // level 20's
+
+  vdtest::TempDir dir;
+  const fs::path data = dir.path() / "data";
+  std::mt19937 random(20261224);
+  std::uniform_int_distribution<int> waitUs(0, 20'000);
+  // Each attempt kills the child a moment after the line it prints when its k-th purchase or
+  // victory has finished, so every kind of purchase is cut in every way it can be.
+  bool sawDone = false;
+  for (int k = 0; !sawDone; ++k) {
+    SCOPED_TRACE(Numbered("killed after line ", k));
+    ASSERT_LT(k, 40) << "the child never said done";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    {
+      PrefStore seeded(data / "prefs.sqlite3");
+      seeded.SetInt("tutorial", 4);
+      seeded.SetInt("energy", kEnergy);
+    }
+    vdtest::Child child = vdtest::Spawn(VARANDEL_HELPER_purchase_flush_child, {data.string()});
+    ASSERT_EQ(vdtest::ReadLine(child), "ready\n");
+    std::string printed;
+    for (int line = 0; line < k; ++line)
+      printed += vdtest::ReadLine(child);
+    sawDone = WhatFinished(printed).done;
+    std::this_thread::sleep_for(std::chrono::microseconds(waitUs(random)));
+    printed += vdtest::KillAndCollect(child);
+    const Finished finished = WhatFinished(printed);
+    const PrefStore disk(data / "prefs.sqlite3");
+
+    const int s = disk.GetInt("s"), g = disk.GetInt("g");
+    int bought = s + g + disk.GetInt("DragonP");
+    int paid = 0;
+    for (const std::string& key : soldierKeys) {
+      bought += disk.GetInt(key);
+      paid += PaidFor(disk.GetInt(key), prices);
+    }
+    const int dragonDamage = disk.GetInt("Dragon_damageLevel");
+    const int dragonSpeed = disk.GetInt("Dragon_attackSpeedLevel");
+    bought += dragonDamage + dragonSpeed;
+    paid += PaidFor(dragonDamage, dragonPrices) + PaidFor(dragonSpeed, dragonPrices);
+    for (int level = 0; level < s; ++level)
+      paid += static_cast<int>(w.CostSpeed + static_cast<float>(level) * w.spdcstInc);
+    for (int level = 0; level < g; ++level)
+      paid += w.CostDig + level * w.gldcstInc;
+
+    // Every payment on disk with what it bought, and every finished purchase there.
+    EXPECT_EQ(kEnergy - disk.GetInt("energy", kEnergy), paid) << bought << " levels on disk";
+    EXPECT_GE(bought, finished.purchases);
+    EXPECT_NEAR(disk.GetFloat("WalkSpeed", w.speed), w.speed + static_cast<float>(s) * w.spdInc,
+                1e-4);
+    EXPECT_NEAR(disk.GetFloat("SpdLvl", w.CostSpeed),
+                w.CostSpeed + static_cast<float>(s) * w.spdcstInc, 1e-3);
+    EXPECT_EQ(disk.GetInt("DigCoins", w.digGold), w.digGold + g * w.gldInc);
+    EXPECT_EQ(disk.GetInt("DigLvl", w.CostDig), w.CostDig + g * w.gldcstInc);
+    EXPECT_EQ(disk.GetInt("Dragon_Damage", dragon.damage), dragon.damage + 6 * dragonDamage);
+    EXPECT_NEAR(disk.GetFloat("Dragon_AttackSpeed", dragon.attackSpeed),
+                dragon.attackSpeed - 0.2f * static_cast<float>(dragonSpeed), 1e-4);
+    EXPECT_EQ(disk.GetInt("coins", startCoins) == startCoins - dragon.costDragon,
+              disk.GetInt("DragonP") == 1);
+    // A victory whose panel showed keeps the next level open.
+    EXPECT_GE(disk.GetInt("levels_played"), finished.won);
+  }
 }
 
 }  // namespace
