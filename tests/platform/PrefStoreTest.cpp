@@ -650,14 +650,15 @@ TEST(SavedPurchases, AKillNeverKeepsAPaymentWithoutItsPurchaseNorLosesAWin) {
 
   vdtest::TempDir dir;
   const fs::path data = dir.path() / "data";
-  std::mt19937 random(20261224);
-  std::uniform_int_distribution<int> waitUs(0, 20'000);
-  // Each attempt kills the child a moment after the line it prints when its k-th purchase or
-  // victory has finished, so every kind of purchase is cut in every way it can be.
-  bool sawDone = false;
-  for (int k = 0; !sawDone; ++k) {
-    SCOPED_TRACE(Numbered("killed after line ", k));
-    ASSERT_LT(k, 40) << "the child never said done";
+  // Runs the child on a fresh store and kills it `wait` after the k-th line it prints when a
+  // purchase or a victory has finished (k < 0: lets it finish); what had finished, and how long
+  // the lines took.
+  struct Cut {
+    Finished finished;
+    int lines = 0;
+    std::chrono::steady_clock::duration took{};
+  };
+  auto run = [&](int k, std::chrono::microseconds wait) {
     fs::remove_all(data);
     fs::create_directories(data);
     {
@@ -665,15 +666,34 @@ TEST(SavedPurchases, AKillNeverKeepsAPaymentWithoutItsPurchaseNorLosesAWin) {
       seeded.SetInt("tutorial", 4);
       seeded.SetInt("energy", kEnergy);
     }
+    Cut cut;
     vdtest::Child child = vdtest::Spawn(VARANDEL_HELPER_purchase_flush_child, {data.string()});
-    ASSERT_EQ(vdtest::ReadLine(child), "ready\n");
+    EXPECT_EQ(vdtest::ReadLine(child), "ready\n");
+    const auto start = std::chrono::steady_clock::now();
     std::string printed;
-    for (int line = 0; line < k; ++line)
+    for (; k < 0 ? !WhatFinished(printed).done : cut.lines < k; ++cut.lines)
       printed += vdtest::ReadLine(child);
-    sawDone = WhatFinished(printed).done;
-    std::this_thread::sleep_for(std::chrono::microseconds(waitUs(random)));
-    printed += vdtest::KillAndCollect(child);
-    const Finished finished = WhatFinished(printed);
+    cut.took = std::chrono::steady_clock::now() - start;
+    std::this_thread::sleep_for(wait);
+    cut.finished = WhatFinished(printed + vdtest::KillAndCollect(child));
+    return cut;
+  };
+
+  // Every attempt kills the child inside what follows its k-th line (a purchase or a victory
+  // has just finished): at a random moment up to two lines' time later, so that every flush of
+  // every purchase is cut, twice for each k.
+  const Cut whole = run(-1, {});
+  ASSERT_TRUE(whole.finished.done);
+  const auto perLine =
+      std::chrono::duration_cast<std::chrono::microseconds>(whole.took).count() / whole.lines;
+  std::mt19937 random(20261224);
+  std::uniform_int_distribution<long> waitUs(0, 2 * perLine);
+  for (int attempt = 0; attempt < 2 * whole.lines; ++attempt) {
+    const int k = attempt / 2;
+    const std::chrono::microseconds wait(waitUs(random));
+    SCOPED_TRACE(Numbered("killed after line ", k) +
+                 Numbered(" and us ", static_cast<int>(wait.count())));
+    const Finished finished = run(k, wait).finished;
     const PrefStore disk(data / "prefs.sqlite3");
 
     const int s = disk.GetInt("s"), g = disk.GetInt("g");
