@@ -209,7 +209,8 @@ void Dragoo_Unlock::Start() {
 
 void Dragoo_Unlock::Update() {
   rt::Engine& e = engine();
-  if (!e.input().GetMouseButtonDown(0)) return;
+  // A press the interface takes (Resume, Next, a panel over the cage) is not a tap on the lock.
+  if (!e.input().GetMouseButtonDown(0) || e.events().pressTaken()) return;
   const rt::Camera* camera = e.mainCamera();
   if (!camera) return;
   const auto hit = e.physics().Raycast(camera->ScreenPointToRay(e.input().mousePosition()));
