@@ -338,11 +338,12 @@ TEST_F(DragonTest, FiringLastsTheFlightAndAimsAtRandomEnemiesOfTheZone) {
   engine.Destroy(gone);
   Frames(1);
   Dragon::UpgradeAttackSpeed();  // the interval read at the next wait
+  Dragon::UpgradeDamage();       // and the damage at the next shot
   RunFor(10);
   EXPECT_FALSE(Dragon_Move::blTrip);
   ASSERT_GE(shots.size(), 3u);
   for (const Shot& s : shots) {
-    EXPECT_EQ(s.damage, 20);
+    EXPECT_EQ(s.damage, 26) << "the upgraded damage, 20 + 6";
     EXPECT_TRUE(s.target == &far1 || s.target == &far2) << "the enemy itself, never a gone one";
     EXPECT_LT(s.time, launch + 8 + 0.02) << "none after the two legs of 4 s";
   }
