@@ -247,6 +247,34 @@ TEST_F(DragonTest, StatsComeFromTheStoreAndUpgradesStoreTheEffectiveValues) {
   EXPECT_FLOAT_EQ(next.upgradedAttackSpeed, 0.8f);
 }
 
+// With a dragon in the battle and without one: what the upgrade raised is on the disk at once.
+TEST(DragonStore, UpgradesAreOnTheDiskAtOnce) {
+  vdtest::TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite3";
+  rt::PrefStore store(file);
+  rt::Engine engine(store);
+  vdtest::ResetGameStatics();
+  Dragon::UpgradeDamage();
+  Dragon::UpgradeAttackSpeed();
+  {
+    rt::PrefStore onDisk(file);
+    EXPECT_EQ(onDisk.GetInt("Dragon_damageLevel"), 1) << "no dragon: the level alone";
+    EXPECT_EQ(onDisk.GetInt("Dragon_attackSpeedLevel"), 1);
+  }
+  auto& dragon = engine.CreateObject("Dragon").AddComponent<Dragon>();
+  dragon.damage = 20;
+  dragon.attackSpeed = 1;
+  engine.Step(1.0 / 60);
+  Dragon::UpgradeDamage();
+  Dragon::UpgradeAttackSpeed();
+  rt::PrefStore onDisk(file);
+  EXPECT_EQ(onDisk.GetInt("Dragon_damageLevel"), 2);
+  EXPECT_EQ(onDisk.GetInt("Dragon_attackSpeedLevel"), 2);
+  EXPECT_EQ(onDisk.GetInt("Dragon_Damage"), 26);
+  EXPECT_FLOAT_EQ(onDisk.GetFloat("Dragon_AttackSpeed"), 0.8f);
+  vdtest::ResetGameStatics();
+}
+
 TEST_F(DragonTest, FireControlIsUsableOnlyWhenIdleAndCooledDown) {
   prefs.SetInt("DragonP", 1);
   auto parts = Build();
