@@ -12,7 +12,8 @@ async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "varandel-chromium-"));
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
-                "--autoplay-policy=no-user-gesture-required"];
+                // WebGL without a GPU: Chromium's software one, which it asks to be named.
+                "--enable-unsafe-swiftshader"];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args,
