@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -422,6 +423,13 @@ EMSCRIPTEN_KEEPALIVE const char* vd_frame_times() {
 }  // extern "C"
 
 int main() {
+  // Debug lines to the console's log, errors to its errors, as the desktop splits them.
+  rt::Log::SetSink([](rt::LogLevel level, std::string_view line) {
+    std::FILE* to = level == rt::LogLevel::Error ? stderr : stdout;
+    std::fprintf(to, "%s%.*s\n", level == rt::LogLevel::Error ? "error: " : "",
+                 static_cast<int>(line.size()), line.data());
+    std::fflush(to);
+  });
   char* query = web::vd_query();
   std::string error;
   web::PageOptions options;
