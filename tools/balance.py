@@ -46,9 +46,13 @@ def dragon_prices(content):
     return [u[f"DragonUpgradeCosts_{i}"] for i in range(1, 5)]
 
 
+NOT_SOLD = {"Tower_healthLevel"}  # nothing hurts the tower, so the screen does not sell it
+
+
 def all_upgrades_cost(dragon):
     """What every level of every stat the upgrade screen sells costs together."""
-    return sum(sum(dragon if key.startswith("Dragon_") else PRICES) for key in upgrade_keys())
+    return sum(sum(dragon if key.startswith("Dragon_") else PRICES) for key in upgrade_keys()
+               if key not in NOT_SOLD)
 
 
 def spent_on(before, after, dragon):
