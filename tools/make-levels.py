@@ -19,7 +19,7 @@ PARAMS = {
     # waves of level L: waves1 + wavesTop * ((L - 1) / 29) ^ wavesCurve, rounded
     "waves1": 6, "wavesTop": 8, "wavesCurve": 1.6,
     # health of a wave's common animals: wave1 + waveTop * ((L - 1) / 29) ^ waveCurve
-    "wave1": 440, "waveTop": 520, "waveCurve": 5.5,
+    "wave1": 440, "waveTop": 520, "waveCurve": 9.0,
     # common kinds: [first level, last level, weight at the first, weight change a level]
     "animals": {"wolf": [1, 30, 1.0, 0.0], "rhino": [2, 30, 0.15, 0.03],
                 "cheetah": [4, 22, 0.3, 0.0]},
