@@ -34,9 +34,11 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
 
   // The lock comes before the store is opened, so a second copy writes nothing at all.
   game->dataFolder_ = rt::ResolveDataFolder(options.dataDir);
-  game->lock_ = rt::DataFolderLock::Acquire(game->dataFolder_, error);
+  bool busy = false;
+  game->lock_ = rt::DataFolderLock::Acquire(game->dataFolder_, error, &busy);
   if (!game->lock_) {
-    exitCode = kDataFolderBusy;
+    // Only another copy is "busy"; a folder that cannot be made or written is a bad setup.
+    exitCode = busy ? kDataFolderBusy : kBadSetup;
     return nullptr;
   }
   try {

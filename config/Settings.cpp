@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/SmallFile.h"
 #include "platform/Web.h"
 
 #ifndef VARANDEL_SOURCE_DIR
@@ -215,26 +216,6 @@ std::string Apply(const KeyRule& rule, const json& value, Settings& settings) {
   return {};
 }
 
-// The whole file, or the reason it cannot be read in `problem`.
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& problem) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                               &std::fclose);
-  if (!stream) {
-    problem = std::generic_category().message(errno);
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[4096];
-  while (const size_t read = std::fread(buffer, 1, sizeof buffer, stream.get()))
-    text.append(buffer, read);
-  if (std::ferror(stream.get())) {
-    // Reading a directory gets this far on Linux; errno says so.
-    problem = std::generic_category().message(errno);
-    return std::nullopt;
-  }
-  return text;
-}
-
 SettingsResult Fail(std::string error) {
   return {std::nullopt, std::move(error)};
 }
@@ -245,7 +226,8 @@ SettingsResult LoadSettings(const std::filesystem::path& file,
                             const std::vector<std::string>& overrides) {
   const std::string where = "settings file " + file.string();
   std::string problem;
-  const std::optional<std::string> text = ReadFile(file, problem);
+  // Only a regular file of a few MiB: /dev/zero or a FIFO is refused rather than read forever.
+  const std::optional<std::string> text = rt::ReadSmallFile(file, problem);
   if (!text) return Fail(where + ": cannot be read (" + problem + ")");
 
   json document;

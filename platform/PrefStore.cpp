@@ -481,6 +481,11 @@ const std::map<std::string, PrefValue, std::less<>>& PrefStore::All() const {
   return impl_->values;
 }
 
+bool PrefStore::unsaved() const {
+  return !impl_->file.empty() &&
+         (!impl_->pending.empty() || impl_->clearFile || impl_->reconnect);
+}
+
 const std::filesystem::path& PrefStore::file() const {
   return impl_->file;
 }

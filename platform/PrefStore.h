@@ -40,6 +40,8 @@ class PrefStore {
 
   // Writes every change since the last flush in one durable transaction.
   void Flush();
+  // Changes a flush has not yet made durable (the last one failed, or none ran since).
+  bool unsaved() const;
 
   const std::map<std::string, PrefValue, std::less<>>& All() const;
   // Where the store lives; empty for an in-memory store.
