@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <system_error>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "app/Bot.h"
 #include "battle/EnemySpawner.h"
@@ -230,7 +230,8 @@ std::string CheckOutputFile(const std::filesystem::path& file, std::string_view 
   if (stat(file.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return where + ": is a folder, not a file";
     const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return where + ": cannot be written (" + std::generic_category().message(errno) + ")";
+    if (fd < 0)
+      return where + ": cannot be written (" + std::generic_category().message(errno) + ")";
     close(fd);
     return {};
   }

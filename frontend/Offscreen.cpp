@@ -66,8 +66,8 @@ bool WritePng(const rt::Picture& picture, const std::filesystem::path& file, std
     static_cast<std::string*>(context)->append(static_cast<const char*>(data),
                                                static_cast<size_t>(size));
   };
-  if (stbi_write_png_to_func(append, &bytes, picture.width, picture.height, 4,
-                             picture.rgba.data(), picture.width * 4) == 0) {
+  if (stbi_write_png_to_func(append, &bytes, picture.width, picture.height, 4, picture.rgba.data(),
+                             picture.width * 4) == 0) {
     error = "cannot write " + file.string() + ": the picture does not encode";
     return false;
   }
@@ -76,8 +76,8 @@ bool WritePng(const rt::Picture& picture, const std::filesystem::path& file, std
     error = "cannot write " + file.string() + ": " + std::generic_category().message(errno);
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
-                       std::fflush(out) == 0;
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
   const int code = errno;
   if (std::fclose(out) != 0 || !written) {
     error = "cannot write " + file.string() + ": " +

@@ -482,8 +482,7 @@ const std::map<std::string, PrefValue, std::less<>>& PrefStore::All() const {
 }
 
 bool PrefStore::unsaved() const {
-  return !impl_->file.empty() &&
-         (!impl_->pending.empty() || impl_->clearFile || impl_->reconnect);
+  return !impl_->file.empty() && (!impl_->pending.empty() || impl_->clearFile || impl_->reconnect);
 }
 
 const std::filesystem::path& PrefStore::file() const {

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
 
 namespace rt {
 
@@ -61,8 +62,9 @@ bool IsHeaderValue(std::string_view value) {
   return true;
 }
 
+// The address is cut short: it may come from a server, and an error line must stay a line.
 std::string Describe(const std::string& url, std::string_view problem) {
-  return "GET " + url + ": " + std::string(problem);
+  return "GET " + LogSafe(url, 160) + ": " + std::string(problem);
 }
 
 std::string MiB(size_t bytes) {

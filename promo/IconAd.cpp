@@ -59,7 +59,7 @@ rt::Routine IconAd::LoadAd(std::shared_ptr<Ad> ad) {
     co_return;
   }
   const std::string media = ad->media.value_or("");
-  rt::Log::Debug(media);
+  rt::Log::Debug(rt::LogSafe(media));
   const rt::WebTransferRef transfer = FetchPicture(engine(), media);
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {

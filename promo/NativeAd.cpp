@@ -76,11 +76,11 @@ rt::Routine NativeAd::FetechAd() {
     StartRoutine(FetechAd());
     co_return;
   }
-  rt::Log::Error(transfer->text());
+  rt::Log::Error(rt::LogSafe(transfer->text()));
   std::vector<std::string> problems;
   const std::optional<App> app = App::FromJson(transfer->text(), problems);
   for (const std::string& problem : problems)
-    rt::Log::Error("NativeAd: native-ad answer: " + problem);
+    rt::Log::Error("NativeAd: native-ad answer: " + rt::LogSafe(problem));
   if (!app || app->msg != "Success") co_return;
   if (LongEnough(app->creative_img))
     mediaURL = app->creative_img;
@@ -96,7 +96,7 @@ rt::Routine NativeAd::LoadAd() {
     rt::Log::Error("NativeAd: the answer gave no picture address; the slot stays hidden");
     co_return;
   }
-  rt::Log::Error("url: " + *mediaURL);
+  rt::Log::Error("url: " + rt::LogSafe(*mediaURL));
   const rt::WebTransferRef transfer = FetchPicture(engine(), *mediaURL);
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
@@ -133,7 +133,7 @@ rt::WebTransferRef NativeAd::SendReport(std::string_view action) {
 
 // Reports are not retried: a lost one only costs a count.
 void NativeAd::LogReport(const rt::WebTransfer& report) {
-  rt::Log::Error(report.failed() ? ErrorLine(report) : report.text());
+  rt::Log::Error(report.failed() ? ErrorLine(report) : rt::LogSafe(report.text()));
 }
 
 void NativeAd::OnPointerClick(rt::PointerEvent&) {
@@ -142,7 +142,7 @@ void NativeAd::OnPointerClick(rt::PointerEvent&) {
   // The link comes from the server: only a web page may be opened, never a file or a program.
   const std::string link = clickURL.value_or("");
   if (!rt::IsWebAddress(link)) {
-    rt::Log::Error("NativeAd: click_url \"" + link +
+    rt::Log::Error("NativeAd: click_url \"" + rt::LogSafe(link) +
                    "\" is not a well-formed http or https address; not opened");
     return;
   }

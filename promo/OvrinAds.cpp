@@ -11,15 +11,10 @@
 namespace vd::Tandril {
 namespace {
 
-// Enough to see what a server got wrong without flooding the log.
-constexpr size_t kMaxProblemLines = 10;
-
+// The notes are few already: the reader keeps the first ones and counts the rest.
 void LogProblems(const std::vector<std::string>& problems) {
-  for (size_t i = 0; i < problems.size() && i < kMaxProblemLines; ++i)
-    rt::Log::Error("OvrinAds: promotion feed: " + problems[i]);
-  if (problems.size() > kMaxProblemLines)
-    rt::Log::Error("OvrinAds: promotion feed: and " +
-                   std::to_string(problems.size() - kMaxProblemLines) + " more problems");
+  for (const std::string& problem : problems)
+    rt::Log::Error("OvrinAds: promotion feed: " + rt::LogSafe(problem));
 }
 
 Ad MapAd(rt::JsonFields& f) {
@@ -62,7 +57,7 @@ bool App::isInstalled() const {
   if (!identifier || !engine || !engine->system()) return false;
   const auto package = engine->system()->InstalledPackage(*identifier);
   if (!package) return false;
-  rt::Log::Debug("bawu: " + *package);
+  rt::Log::Debug("bawu: " + rt::LogSafe(*package));
   return true;
 }
 
@@ -86,14 +81,14 @@ void OvrinAds::Awake() {
 
 void OvrinAds::init(std::string_view appIdentifier) {
   identifier = appIdentifier;
-  rt::Log::Debug(identifier);
+  rt::Log::Debug(rt::LogSafe(identifier));
   StartRoutine(LoadAdsData());
 }
 
 rt::Routine OvrinAds::LoadAdsData() {
   // The identifier is pasted into the address as it is, so it must not be able to change it.
   if (!IsAppIdentifier(identifier)) {
-    rt::Log::Error("OvrinAds: the application identifier \"" + identifier +
+    rt::Log::Error("OvrinAds: the application identifier \"" + rt::LogSafe(identifier) +
                    "\" may hold only letters, digits, '.' and '_'; the promotion feed is not "
                    "requested");
     co_return;
@@ -101,7 +96,7 @@ rt::Routine OvrinAds::LoadAdsData() {
   const std::string url =
       JoinAddress(PromoSettings().promoServer, "/get_ads.php?platform=Android&identifier=") +
       identifier;
-  rt::Log::Error(url);
+  rt::Log::Error(rt::LogSafe(url));
   const rt::WebTransferRef transfer = FetchText(engine(), url);
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
@@ -110,7 +105,7 @@ rt::Routine OvrinAds::LoadAdsData() {
     StartRoutine(LoadAdsData());
     co_return;
   }
-  rt::Log::Error(transfer->text());
+  rt::Log::Error(rt::LogSafe(transfer->text()));
   std::vector<std::string> problems;
   auto mapped = OvrinResponse::FromJson(transfer->text(), problems);
   LogProblems(problems);

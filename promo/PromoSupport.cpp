@@ -54,7 +54,7 @@ rt::WebTransferRef FetchPicture(rt::Engine& engine, std::string url) {
 
 void OpenAddress(rt::Engine& engine, std::string_view address) {
   if (!engine.system()) {
-    rt::Log::Error("not opened, no system service: " + std::string(address));
+    rt::Log::Error("not opened, no system service: " + rt::LogSafe(address));
     return;
   }
   engine.system()->OpenURL(address);

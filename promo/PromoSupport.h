@@ -6,6 +6,7 @@
 
 #include "config/Settings.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Web.h"
 
 namespace vd::Tandril {
@@ -32,7 +33,7 @@ rt::WebTransferRef FetchPicture(rt::Engine& engine, std::string url);
 
 // The error text of a finished transfer as the displays write it.
 inline std::string ErrorLine(const rt::WebTransfer& transfer) {
-  return "ERROR: " + transfer.error();
+  return "ERROR: " + rt::LogSafe(transfer.error());
 }
 
 // Hands an address to the device; logs and does nothing without a system service.

@@ -51,7 +51,7 @@ rt::Routine TandrilInterstitialAd::LoadAd(std::shared_ptr<Ad> ad) {
     rt::Log::Debug("no ad");
     co_return;
   }
-  rt::Log::Debug(*ad->media);
+  rt::Log::Debug(rt::LogSafe(*ad->media));
   const rt::WebTransferRef transfer = FetchPicture(engine(), *ad->media);
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {

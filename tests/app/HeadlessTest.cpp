@@ -219,8 +219,8 @@ TEST(HeadlessRun, BadOptionsAndPathsAreRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(empty.exitCode, 2);
   EXPECT_NE(empty.err.find("--data-dir needs a folder"), std::string::npos) << empty.err;
   // A folder that cannot be made is a bad setup, not "another copy is running".
-  const auto unmade = vdtest::Run(VARANDEL_VARANDEL_EXE,
-                                  {"--headless", "--data-dir", (file / "data").string()});
+  const auto unmade =
+      vdtest::Run(VARANDEL_VARANDEL_EXE, {"--headless", "--data-dir", (file / "data").string()});
   EXPECT_EQ(unmade.exitCode, 2);
   EXPECT_NE(unmade.err.find("cannot create the data folder"), std::string::npos) << unmade.err;
 }
@@ -236,8 +236,8 @@ TEST(HeadlessRun, WhatFailsAtTheEndFailsTheRun) {
   EXPECT_EQ(full.exitCode, 2);
   EXPECT_NE(full.err.find("cannot write the report to /dev/full"), std::string::npos) << full.err;
 
-  const auto missing = vdtest::Run(
-      VARANDEL_VARANDEL_EXE, Args(dir, {"--max-seconds", "1", "--script", script.string()}));
+  const auto missing = vdtest::Run(VARANDEL_VARANDEL_EXE,
+                                   Args(dir, {"--max-seconds", "1", "--script", script.string()}));
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.err.find("the script named 1 control that the scene did not have"),
             std::string::npos)

@@ -140,8 +140,10 @@ TEST(ScriptTest, BadLinesSayWhereAndWhy) {
       {"drag a x 1", "s.txt:1: expected a pixel offset (a number), got \"x\""},
       {"drag a 1 inf", "s.txt:1: expected a pixel offset (a number), got \"inf\""},
       // Finite as a double, infinite as the float a pointer position is.
-      {"drag a 1e300 1e300", "s.txt:1: expected a pixel offset from -1000000 to 1000000, got \"1e300\""},
-      {"drag a 0 -1000001", "s.txt:1: expected a pixel offset from -1000000 to 1000000, got \"-1000001\""},
+      {"drag a 1e300 1e300",
+       "s.txt:1: expected a pixel offset from -1000000 to 1000000, got \"1e300\""},
+      {"drag a 0 -1000001",
+       "s.txt:1: expected a pixel offset from -1000000 to 1000000, got \"-1000001\""},
       {"background now", "s.txt:1: background takes no arguments (got 1 argument)"},
       {"foreground 1", "s.txt:1: foreground takes no arguments (got 1 argument)"},
       {"until Battle", "s.txt:1: until takes a screen name and seconds (got 1 argument)"},
@@ -157,7 +159,8 @@ TEST(ScriptTest, BadLinesSayWhereAndWhy) {
     EXPECT_EQ(result.error, c.error);
   }
   // The whole run may be waited out; without a limit only times beyond any run are refused.
-  EXPECT_TRUE(ParseScript("wait 900\ndrag a 1000000 -1000000", "s.txt", {.maxSeconds = 900}).script);
+  EXPECT_TRUE(
+      ParseScript("wait 900\ndrag a 1000000 -1000000", "s.txt", {.maxSeconds = 900}).script);
   EXPECT_TRUE(ParseScript("wait 1e9", "s.txt").script);
   EXPECT_EQ(ParseScript("wait 1.5e9", "s.txt").error,
             "s.txt:1: \"1.5e9\" seconds is longer than any run (at most 1e+09)");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/JsonRecord.h"
 #include "promo/IconAd.h"
 #include "promo/OvrinAds.h"
 #include "promo/PromoFixture.h"
@@ -96,6 +97,16 @@ TEST_F(PromoFeedTest, MapsByExactNameAndTakesWrongKindsAsAbsent) {
     EXPECT_FALSE(OvrinResponse::FromJson(answer, problems)) << answer.substr(0, 20);
     EXPECT_EQ(problems.size(), 1u);
   }
+
+  // A feed of many wrong elements: the first notes and a count, not one note each.
+  problems.clear();
+  std::string many = "{\"apps\": [";
+  for (int i = 0; i < 5000; ++i)
+    many += i ? ",1" : "1";
+  ASSERT_TRUE(OvrinResponse::FromJson(many + "]}", problems));
+  ASSERT_EQ(problems.size(), rt::JsonFields::kMaxNotes + 1);
+  EXPECT_EQ(problems.front(), "apps[0] is a number, not an object; left out");
+  EXPECT_EQ(problems.back(), "and 4990 more problems");
 }
 
 // Each case: a feed, which apps are installed, the screen, and a run of choices from cursor 0,
