@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ads/AdsManager.h"
+#include "app/StoredValues.h"
 #include "battle/GameStats.h"
 #include "promo/Builders.h"
 #include "promo/PromoSupport.h"
@@ -48,6 +49,7 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
     exitCode = kBadSetup;
     return nullptr;
   }
+  SetAsideUnusableValues(*game->prefs_, game->content_);
   rt::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
   game->engine_ = std::make_unique<rt::Engine>(*game->prefs_, engineOptions);

@@ -36,6 +36,9 @@ class PrefStore {
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
+  // Reads of `key` give the default from now on, but the row stays in the file until the key is
+  // written or deleted: for a stored value the game cannot use, which must not be lost unseen.
+  void SetAside(std::string_view key);
   void DeleteAll();
 
   // Writes every change since the last flush in one durable transaction.
