@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/JsonReader.h"
 #include "platform/SmallFile.h"
 #include "platform/Web.h"
 
@@ -230,17 +231,11 @@ SettingsResult LoadSettings(const std::filesystem::path& file,
   const std::optional<std::string> text = rt::ReadSmallFile(file, problem);
   if (!text) return Fail(where + ": cannot be read (" + problem + ")");
 
-  json document;
-  try {
-    document = json::parse(*text);
-  } catch (const json::exception& error) {
-    // Keep the parser's "parse error at line L, column C: ..." (or "number overflow ..."), drop
-    // its exception id.
-    std::string_view message = error.what();
-    if (const size_t id = message.find("] "); id != std::string_view::npos)
-      message.remove_prefix(id + 2);
-    return Fail(where + ": not JSON: " + std::string(message));
-  }
+  // Repeated keys are refused: the last one would quietly win.
+  std::string parseProblem;
+  const std::optional<json> parsed = ParseJsonText(*text, parseProblem);
+  if (!parsed) return Fail(where + ": " + parseProblem);
+  const json& document = *parsed;
   if (!document.is_object())
     return Fail(where + ": expected a JSON object of keys and values, got " +
                 std::string(KindOf(document)));
