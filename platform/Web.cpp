@@ -16,6 +16,10 @@ struct WebTransferWriter {
     t.done_ = true;
   }
   static void SetStatus(WebTransfer& t, long status) { t.status_ = status; }
+  static void FinishForGood(WebTransfer& t, std::string error) {
+    t.permanent_ = true;
+    Finish(t, std::move(error));
+  }
   static void SetText(WebTransfer& t, std::string text) { t.text_ = std::move(text); }
   static void SetPicture(WebTransfer& t, std::shared_ptr<const Picture> p) {
     t.picture_ = std::move(p);
@@ -129,7 +133,7 @@ struct Web::Impl {
                                            bool picture) {
     auto transfer = W::Make(url);
     if (!IsWebAddress(url)) {
-      W::Finish(*transfer, Describe(url, "not a well-formed http or https address"));
+      W::FinishForGood(*transfer, Describe(url, "not a well-formed http or https address"));
       return transfer;
     }
     auto r = std::make_unique<Running>();
@@ -138,13 +142,14 @@ struct Web::Impl {
     r->limit = picture ? limits.maxPictureBytes : limits.maxTextBytes;
     for (const auto& [name, value] : headers) {
       if (!IsHeaderName(name)) {
-        W::Finish(*transfer, Describe(url, "\"" + name + "\" is not a header name; not sent"));
+        W::FinishForGood(*transfer,
+                         Describe(url, "\"" + name + "\" is not a header name; not sent"));
         return transfer;
       }
       if (!IsHeaderValue(value)) {
-        W::Finish(*transfer, Describe(url, "header \"" + name +
-                                               "\" holds a line break or another control "
-                                               "character; not sent"));
+        W::FinishForGood(*transfer, Describe(url, "header \"" + name +
+                                                      "\" holds a line break or another control "
+                                                      "character; not sent"));
         return transfer;
       }
       // "Name:" alone would tell curl to drop the header; "Name;" sends it empty.
@@ -188,17 +193,28 @@ struct Web::Impl {
     curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
     W::SetStatus(t, status);
     if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-      W::Finish(t, Describe(t.url(), "the body is larger than " + MiB(r.limit)));
+      W::FinishForGood(t, Describe(t.url(), "the body is larger than " + MiB(r.limit)));
     } else if (code != CURLE_OK) {
-      W::Finish(t, Describe(t.url(), r.errorText[0] ? r.errorText : curl_easy_strerror(code)));
+      const bool repeats = code == CURLE_TOO_MANY_REDIRECTS || code == CURLE_UNSUPPORTED_PROTOCOL;
+      std::string text = Describe(t.url(), r.errorText[0] ? r.errorText : curl_easy_strerror(code));
+      if (repeats)
+        W::FinishForGood(t, std::move(text));
+      else
+        W::Finish(t, std::move(text));
     } else if (status >= 400) {
-      W::Finish(t, Describe(t.url(), "HTTP status " + std::to_string(status)));
+      // A refusal of the request itself repeats; a busy or failing server may recover.
+      const bool repeats = status < 500 && status != 408 && status != 429;
+      std::string text = Describe(t.url(), "HTTP status " + std::to_string(status));
+      if (repeats)
+        W::FinishForGood(t, std::move(text));
+      else
+        W::Finish(t, std::move(text));
     } else if (r.picture) {
       const auto bytes =
           std::span(reinterpret_cast<const std::uint8_t*>(r.body.data()), r.body.size());
       DecodedPicture decoded = DecodePicture(bytes);
       if (!decoded.picture) {
-        W::Finish(t, Describe(t.url(), decoded.error));
+        W::FinishForGood(t, Describe(t.url(), decoded.error));
       } else {
         W::SetPicture(t, std::move(decoded.picture));
         W::Finish(t, {});
@@ -228,9 +244,13 @@ struct Web::Impl {
   }
 };
 
-std::shared_ptr<const WebTransfer> WebTransfer::Failed(std::string url, std::string error) {
+std::shared_ptr<const WebTransfer> WebTransfer::Failed(std::string url, std::string error,
+                                                       bool permanent) {
   auto t = W::Make(std::move(url));
-  W::Finish(*t, Describe(t->url(), error));
+  if (permanent)
+    W::FinishForGood(*t, Describe(t->url(), error));
+  else
+    W::Finish(*t, Describe(t->url(), error));
   return t;
 }
 

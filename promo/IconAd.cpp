@@ -53,7 +53,7 @@ void IconAd::RefreshAd() {
   StartRoutine(LoadAd(OvrinAds::GetIconAd()));
 }
 
-rt::Routine IconAd::LoadAd(std::shared_ptr<Ad> ad) {
+rt::Routine IconAd::LoadAd(std::shared_ptr<Ad> ad, int failures) {
   if (!ad) {
     isLoading = false;
     co_return;
@@ -64,8 +64,13 @@ rt::Routine IconAd::LoadAd(std::shared_ptr<Ad> ad) {
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
     rt::Log::Debug(ErrorLine(*transfer));
-    co_await rt::WaitRealSeconds(3);
-    StartRoutine(LoadAd(ad));
+    if (transfer->permanent()) {
+      GiveUp("IconAd: the picture " + rt::LogSafe(media, 160), *transfer, true);
+      isLoading = false;
+      co_return;
+    }
+    co_await rt::WaitRealSeconds(RetrySeconds(failures + 1));
+    StartRoutine(LoadAd(ad, failures + 1));
     isLoading = false;
     co_return;
   }

@@ -57,7 +57,7 @@ void NativeAd::ShowIcon(bool shown) {
   if (icon) icon->SetEnabled(shown);
 }
 
-rt::Routine NativeAd::FetechAd() {
+rt::Routine NativeAd::FetechAd(int failures) {
   ShowIcon(false);
   const Settings& settings = PromoSettings();
   const rt::WebHeaders headers = {
@@ -72,8 +72,12 @@ rt::Routine NativeAd::FetechAd() {
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
     rt::Log::Error(ErrorLine(*transfer));
-    co_await rt::WaitRealSeconds(3);
-    StartRoutine(FetechAd());
+    if (transfer->permanent()) {
+      GiveUp("NativeAd: the creative request", *transfer, false);
+      co_return;
+    }
+    co_await rt::WaitRealSeconds(RetrySeconds(failures + 1));
+    StartRoutine(FetechAd(failures + 1));
     co_return;
   }
   rt::Log::Error(rt::LogSafe(transfer->text()));
@@ -91,7 +95,7 @@ rt::Routine NativeAd::FetechAd() {
   StartRoutine(LoadAd());
 }
 
-rt::Routine NativeAd::LoadAd() {
+rt::Routine NativeAd::LoadAd(int failures) {
   if (!mediaURL) {
     rt::Log::Error("NativeAd: the answer gave no picture address; the slot stays hidden");
     co_return;
@@ -101,8 +105,12 @@ rt::Routine NativeAd::LoadAd() {
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
     rt::Log::Error(ErrorLine(*transfer));
-    co_await rt::WaitRealSeconds(3);
-    StartRoutine(LoadAd());
+    if (transfer->permanent()) {
+      GiveUp("NativeAd: the picture " + rt::LogSafe(*mediaURL, 160), *transfer, true);
+      co_return;
+    }
+    co_await rt::WaitRealSeconds(RetrySeconds(failures + 1));
+    StartRoutine(LoadAd(failures + 1));
     co_return;
   }
   ShowIcon(true);

@@ -85,7 +85,7 @@ void OvrinAds::init(std::string_view appIdentifier) {
   StartRoutine(LoadAdsData());
 }
 
-rt::Routine OvrinAds::LoadAdsData() {
+rt::Routine OvrinAds::LoadAdsData(int failures) {
   // The identifier is pasted into the address as it is, so it must not be able to change it.
   if (!IsAppIdentifier(identifier)) {
     rt::Log::Error("OvrinAds: the application identifier \"" + rt::LogSafe(identifier) +
@@ -101,8 +101,12 @@ rt::Routine OvrinAds::LoadAdsData() {
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
     rt::Log::Error(ErrorLine(*transfer));
-    co_await rt::WaitRealSeconds(3);
-    StartRoutine(LoadAdsData());
+    if (transfer->permanent()) {
+      GiveUp("OvrinAds: the promotion feed", *transfer, false);
+      co_return;
+    }
+    co_await rt::WaitRealSeconds(RetrySeconds(failures + 1));
+    StartRoutine(LoadAdsData(failures + 1));
     co_return;
   }
   rt::Log::Error(rt::LogSafe(transfer->text()));

@@ -76,7 +76,8 @@ class OvrinAds : public rt::Behaviour {
   void init(std::string_view appIdentifier);
 
  private:
-  rt::Routine LoadAdsData();
+  // `failures`: failed transfers in a row before this one, for the pause before the next try.
+  rt::Routine LoadAdsData(int failures = 0);
   std::shared_ptr<Ad> NextAd(bool icon);
 };
 

@@ -1,5 +1,8 @@
 #include "promo/PromoSupport.h"
 
+#include <algorithm>
+#include <map>
+
 #include "platform/Log.h"
 #include "platform/System.h"
 
@@ -9,6 +12,12 @@ namespace {
 Settings& Current() {
   static Settings settings;
   return settings;
+}
+
+// Picture addresses whose download failed in a way that would only repeat, with the reason.
+std::map<std::string, std::string, std::less<>>& FailedPictures() {
+  static std::map<std::string, std::string, std::less<>> failed;
+  return failed;
 }
 
 }  // namespace
@@ -47,7 +56,25 @@ rt::WebTransferRef FetchText(rt::Engine& engine, std::string url, rt::WebHeaders
   return engine.web()->Get(std::move(url), std::move(headers));
 }
 
+double RetrySeconds(int failures) {
+  double seconds = kFirstRetrySeconds;
+  for (int i = 1; i < failures && seconds < kMaxRetrySeconds; ++i)
+    seconds *= 2;
+  return std::min(seconds, kMaxRetrySeconds);
+}
+
+void GiveUp(std::string_view who, const rt::WebTransfer& transfer, bool picture) {
+  rt::Log::Error(std::string(who) + ": not tried again this run, it would fail the same way");
+  if (picture) FailedPictures().emplace(transfer.url(), transfer.error());
+}
+
+void ForgetFailedPictures() {
+  FailedPictures().clear();
+}
+
 rt::WebTransferRef FetchPicture(rt::Engine& engine, std::string url) {
+  if (const auto it = FailedPictures().find(url); it != FailedPictures().end())
+    return rt::WebTransfer::Failed(std::move(url), "not downloaded again this run", true);
   if (!engine.web()) return rt::WebTransfer::Failed(std::move(url), "no web service");
   return engine.web()->GetPicture(std::move(url));
 }

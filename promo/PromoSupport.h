@@ -31,6 +31,19 @@ bool IsAppIdentifier(std::string_view text);
 rt::WebTransferRef FetchText(rt::Engine& engine, std::string url, rt::WebHeaders headers = {});
 rt::WebTransferRef FetchPicture(rt::Engine& engine, std::string url);
 
+// Failed transfers are tried again after a pause that grows: 3 s after the first failure, twice
+// as long after each one after it, never more than a few minutes. A failure that would only
+// repeat (permanent()) is not tried again in this run.
+inline constexpr double kFirstRetrySeconds = 3;
+inline constexpr double kMaxRetrySeconds = 180;
+// The pause after the `failures`-th failure in a row (from 1).
+double RetrySeconds(int failures);
+// Logs on the error channel that `who` gives up on `transfer` for this run; for a picture, its
+// address is remembered, so that no display of this run downloads it again.
+void GiveUp(std::string_view who, const rt::WebTransfer& transfer, bool picture);
+// Forgets the pictures given up on (a new run, in tests).
+void ForgetFailedPictures();
+
 // The error text of a finished transfer as the displays write it.
 inline std::string ErrorLine(const rt::WebTransfer& transfer) {
   return "ERROR: " + rt::LogSafe(transfer.error());

@@ -170,33 +170,36 @@ TEST_F(IconAdTest, AFailedRefreshKeepsTheLastGoodCreativeShownAndRetries) {
   IconAd& d = Display({.autoRefresh = true, .RefreshRate = 10});
   ASSERT_TRUE(RunUntil([&] { return d.visible(); }));
   const auto picture = d.icon->texture;
-  Fault("broken-picture@/pictures/");
+  Fault("status:503@/pictures/");
   Run(17);
   EXPECT_EQ(Shown(d), "com.a/button");
   EXPECT_EQ(d.icon->texture, picture);
   Tap(d);
   EXPECT_EQ(system.opened,
             (std::vector<std::string>{"https://store.example/store/apps/details?id=com.a"}));
-  // com.b's picture at 10 s, and its retries every 3 s.
-  EXPECT_EQ(Count("/pictures/"), 4u);
+  // com.b's picture at 10 s, and its retry 3 s later; the next comes 6 s after that.
+  EXPECT_EQ(Count("/pictures/"), 3u);
   server.ClearFaults();
   Run(2.5);
   EXPECT_EQ(Shown(d), "com.b/button");
 }
 
-// Every kind of failed picture: the display stays hidden, retries every 3 s, opens nothing.
-TEST_F(IconAdTest, FailedPicturesLeaveItHiddenAndRetry) {
+// Every kind of failed picture: the display stays hidden and opens nothing; a failure that may
+// pass is tried again after 3 s (and then 6 s later), one that would repeat is not.
+TEST_F(IconAdTest, FailedPicturesLeaveItHiddenAndOnlyPassingFailuresRetry) {
   const struct Case {
     std::string name, fault, media;
+    size_t tries;  // in 7 s
   } cases[] = {
-      {"broken picture", "broken-picture", ""},
-      {"missing picture", "status:404", ""},
-      {"cut off", "truncate", ""},
-      {"redirect to a file", "redirect:file:///etc/passwd", ""},
-      {"too wide", "", "/pictures/wide.png"},
-      {"not a picture format", "", "/pictures/picture.bmp"},
-      {"a space in the address", "", "/pictures/farm button.png"},
-      {"not a web address", "", "file:///etc/passwd"},
+      {"server error", "status:500", "", 2},
+      {"cut off", "truncate", "", 2},
+      {"broken picture", "broken-picture", "", 1},
+      {"missing picture", "status:404", "", 1},
+      {"redirect to a file", "redirect:file:///etc/passwd", "", 1},
+      {"too wide", "", "/pictures/wide.png", 1},
+      {"not a picture format", "", "/pictures/picture.bmp", 1},
+      {"a space in the address", "", "/pictures/farm button.png", 1},
+      {"not a web address", "", "file:///etc/passwd", 1},
   };
   server.SetPicture("wide.png", vdtest::PngBytes(4097, 1));
   server.SetPicture("picture.bmp", vdtest::BmpBytes(4, 4));
@@ -226,7 +229,7 @@ TEST_F(IconAdTest, FailedPicturesLeaveItHiddenAndRetry) {
     }
     EXPECT_FALSE(d.visible());
     EXPECT_FALSE(d.icon->texture);
-    EXPECT_EQ(LogCount("ERROR: GET "), 3u);
+    EXPECT_EQ(LogCount("ERROR: GET "), c.tries);
     EXPECT_TRUE(system.opened.empty());
   }
 }
