@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/Background.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -100,10 +101,17 @@ struct Running {
   }
 };
 
+// A picture whose bytes have arrived and are being decoded off the main loop.
+struct Decoding {
+  std::shared_ptr<WebTransfer> transfer;
+  std::shared_ptr<Pending<DecodedPicture>> picture;
+};
+
 struct Web::Impl {
   Limits limits;
   CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Running>> running;
+  std::vector<Decoding> decoding;
 
   explicit Impl(Limits l) : limits(l) {
     GlobalInit();
@@ -115,6 +123,9 @@ struct Web::Impl {
       W::Finish(*r->transfer, Describe(r->transfer->url(), "cancelled, the web service closed"));
     }
     running.clear();
+    for (auto& d : decoding)
+      W::Finish(*d.transfer, Describe(d.transfer->url(), "cancelled, the web service closed"));
+    decoding.clear();
     curl_multi_cleanup(multi);
   }
 
@@ -210,22 +221,39 @@ struct Web::Impl {
       else
         W::Finish(t, std::move(text));
     } else if (r.picture) {
-      const auto bytes =
-          std::span(reinterpret_cast<const std::uint8_t*>(r.body.data()), r.body.size());
-      DecodedPicture decoded = DecodePicture(bytes);
-      if (!decoded.picture) {
-        W::FinishForGood(t, Describe(t.url(), decoded.error));
-      } else {
-        W::SetPicture(t, std::move(decoded.picture));
-        W::Finish(t, {});
-      }
+      // Decoding a large picture takes longer than a frame: the transfer is done when the
+      // worker is, and Poll finishes it on the main loop.
+      auto picture = InBackground([body = std::move(r.body)] {
+        return DecodePicture(
+            std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+      });
+      decoding.push_back({r.transfer, std::move(picture)});
     } else {
       W::SetText(t, std::move(r.body));
       W::Finish(t, {});
     }
   }
 
+  void FinishDecoded() {
+    for (auto it = decoding.begin(); it != decoding.end();) {
+      if (!it->picture->isDone()) {
+        ++it;
+        continue;
+      }
+      WebTransfer& t = *it->transfer;
+      DecodedPicture& decoded = it->picture->value();
+      if (!decoded.picture) {
+        W::FinishForGood(t, Describe(t.url(), decoded.error));
+      } else {
+        W::SetPicture(t, std::move(decoded.picture));
+        W::Finish(t, {});
+      }
+      it = decoding.erase(it);
+    }
+  }
+
   void Poll() {
+    FinishDecoded();
     if (running.empty()) return;
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
@@ -241,6 +269,8 @@ struct Web::Impl {
       Finish(**it, code);
       running.erase(it);
     }
+    // A picture decoded inline (no worker thread) is ready at once.
+    FinishDecoded();
   }
 };
 
@@ -284,7 +314,7 @@ void Web::Poll() {
 }
 
 size_t Web::inFlight() const {
-  return impl_->running.size();
+  return impl_->running.size() + impl_->decoding.size();
 }
 
 namespace {

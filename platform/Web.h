@@ -92,7 +92,8 @@ class Web {
   // The same, with the body decoded as a PNG or JPEG picture.
   WebTransferRef GetPicture(std::string url, WebHeaders headers = {});
 
-  // Moves the transfers on without waiting and finishes those that are done.
+  // Moves the transfers on without waiting and finishes those that are done (pictures once
+  // they are decoded, which happens off the main loop).
   void Poll();
   size_t inFlight() const;
 

@@ -1,5 +1,6 @@
 #include "promo/NativeAd.h"
 
+#include "platform/Background.h"
 #include "platform/Engine.h"
 #include "platform/JsonRecord.h"
 #include "platform/Log.h"
@@ -81,9 +82,19 @@ rt::Routine NativeAd::FetechAd(int failures) {
     co_return;
   }
   rt::Log::Error(rt::LogSafe(transfer->text()));
-  std::vector<std::string> problems;
-  const std::optional<App> app = App::FromJson(transfer->text(), problems);
-  for (const std::string& problem : problems)
+  // Read off the main loop: an answer may be large or deeply nested.
+  struct Parsed {
+    std::optional<App> app;
+    std::vector<std::string> problems;
+  };
+  const auto parsed = rt::InBackground([text = transfer->text()] {
+    Parsed out;
+    out.app = App::FromJson(text, out.problems);
+    return out;
+  });
+  co_await rt::WaitFor(parsed);
+  const std::optional<App>& app = parsed->value().app;
+  for (const std::string& problem : parsed->value().problems)
     rt::Log::Error("NativeAd: native-ad answer: " + rt::LogSafe(problem));
   if (!app || app->msg != "Success") co_return;
   if (LongEnough(app->creative_img))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Background.h"
 #include "platform/Engine.h"
 #include "platform/JsonRecord.h"
 #include "platform/Log.h"
@@ -110,9 +111,19 @@ rt::Routine OvrinAds::LoadAdsData(int failures) {
     co_return;
   }
   rt::Log::Error(rt::LogSafe(transfer->text()));
-  std::vector<std::string> problems;
-  auto mapped = OvrinResponse::FromJson(transfer->text(), problems);
-  LogProblems(problems);
+  // A large or deeply nested answer takes longer than a frame to read: read off the main loop.
+  struct Parsed {
+    std::optional<OvrinResponse> response;
+    std::vector<std::string> problems;
+  };
+  const auto parsed = rt::InBackground([text = transfer->text()] {
+    Parsed out;
+    out.response = OvrinResponse::FromJson(text, out.problems);
+    return out;
+  });
+  co_await rt::WaitFor(parsed);
+  LogProblems(parsed->value().problems);
+  std::optional<OvrinResponse>& mapped = parsed->value().response;
   if (!mapped) {
     rt::Log::Error("OvrinAds: no house ads this run");
     co_return;

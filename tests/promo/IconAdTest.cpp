@@ -149,8 +149,7 @@ TEST_F(IconAdTest, DestroyHidesAndMovesOnOnlyWithAutoRefresh) {
     auto step = [&](int frames) {
       for (int i = 0; i < frames; ++i) {
         fresh.Step(1.0 / 60);
-        while (web.inFlight() > 0)
-          web.Poll();
+        Settle();
       }
     };
     step(3);
@@ -224,8 +223,7 @@ TEST_F(IconAdTest, FailedPicturesLeaveItHiddenAndOnlyPassingFailuresRetry) {
     log.Clear();
     for (int i = 0; i < 7 * 60; ++i) {
       fresh.Step(1.0 / 60);
-      while (web.inFlight() > 0)
-        web.Poll();
+      Settle();
     }
     EXPECT_FALSE(d.visible());
     EXPECT_FALSE(d.icon->texture);

@@ -182,8 +182,7 @@ TEST_F(PromoFeedTest, ChoosesInTurnSkippingInstalledAppsAndFittingTheScreen) {
     OvrinAds::Init("com.varandel.lanedefence");
     for (int i = 0; i < 60 && !OvrinAds::ads->response; ++i) {
       fresh.Step(1.0 / 60);
-      while (web.inFlight() > 0)
-        web.Poll();
+      Settle();
     }
     ASSERT_TRUE(OvrinAds::ads->response);
     OvrinAds::ads->adIndex = 0;
@@ -225,8 +224,7 @@ TEST_F(PromoFeedTest, TwoAppsStartAtEitherChosenByTheSeededGenerator) {
     OvrinAds::Init("com.varandel.lanedefence");
     for (int i = 0; i < 60 && !OvrinAds::ads->response; ++i) {
       fresh.Step(1.0 / 60);
-      while (web.inFlight() > 0)
-        web.Poll();
+      Settle();
     }
     ASSERT_TRUE(OvrinAds::ads->response);
     starts.insert(OvrinAds::ads->adIndex);
@@ -353,9 +351,7 @@ TEST_F(PromoFeedTest, BadAnswersLeaveTheDisplaysHiddenAndRetryOnlyTransferErrors
     ASSERT_TRUE(interstitial);
     for (int i = 0; i < 7 * 60; ++i) {
       fresh.Step(1.0 / 60);
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (web.inFlight() > 0 && std::chrono::steady_clock::now() < limit)
-        web.Poll();
+      Settle();
     }
     EXPECT_EQ(Count("/get_ads.php") - before, c.asked);
     EXPECT_EQ(static_cast<bool>(OvrinAds::ads->response), c.stored);
