@@ -77,6 +77,28 @@ std::string MiB(size_t bytes) {
                                         : std::to_string(bytes) + " bytes";
 }
 
+// "scheme://host:port" of an address, with the scheme's port when none is written and the
+// host in lower case; empty when curl cannot read it.
+std::string Origin(const std::string& url) {
+  CURLU* u = curl_url();
+  if (!u) return {};
+  std::string origin;
+  char *scheme = nullptr, *host = nullptr, *port = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin = std::string(scheme) + "://" + host + ":" + port;
+    for (char& c : origin)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(u);
+  return origin;
+}
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -87,7 +109,10 @@ void GlobalInit() {
 // One transfer in flight: the easy handle and what it has received so far.
 struct Running {
   CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
+  curl_slist* headerList = nullptr;
+  WebHeaders headers;  // checked; sent only to `origin`
+  std::string origin;  // scheme, host and port of the address first asked for
+  long redirects = 0;  // hops so far
   std::shared_ptr<WebTransfer> transfer;
   bool picture = false;
   size_t limit = 0;
@@ -97,7 +122,7 @@ struct Running {
 
   ~Running() {
     if (easy) curl_easy_cleanup(easy);
-    if (headers) curl_slist_free_all(headers);
+    if (headerList) curl_slist_free_all(headerList);
   }
 };
 
@@ -147,10 +172,6 @@ struct Web::Impl {
       W::FinishForGood(*transfer, Describe(url, "not a well-formed http or https address"));
       return transfer;
     }
-    auto r = std::make_unique<Running>();
-    r->transfer = transfer;
-    r->picture = picture;
-    r->limit = picture ? limits.maxPictureBytes : limits.maxTextBytes;
     for (const auto& [name, value] : headers) {
       if (!IsHeaderName(name)) {
         W::FinishForGood(*transfer,
@@ -163,21 +184,38 @@ struct Web::Impl {
                                                       "character; not sent"));
         return transfer;
       }
-      // "Name:" alone would tell curl to drop the header; "Name;" sends it empty.
-      const std::string line = value.empty() ? name + ";" : name + ": " + value;
-      r->headers = curl_slist_append(r->headers, line.c_str());
+    }
+    auto r = std::make_unique<Running>();
+    r->transfer = transfer;
+    r->picture = picture;
+    r->limit = picture ? limits.maxPictureBytes : limits.maxTextBytes;
+    r->headers = headers;
+    r->origin = Origin(url);
+    Launch(std::move(r), url);
+    return transfer;
+  }
+
+  // Starts one hop of a transfer at `url`. Redirects are followed here rather than by curl,
+  // which would send our headers (device and publisher ids) to whatever host a server names:
+  // they go only to the host and port they were meant for.
+  void Launch(std::unique_ptr<Running> r, const std::string& url) {
+    WebTransfer& transfer = *r->transfer;
+    if (Origin(url) == r->origin) {
+      for (const auto& [name, value] : r->headers) {
+        // "Name:" alone would tell curl to drop the header; "Name;" sends it empty.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        r->headerList = curl_slist_append(r->headerList, line.c_str());
+      }
     }
     r->easy = curl_easy_init();
     if (!r->easy) {
-      W::Finish(*transfer, Describe(url, "cannot start a transfer"));
-      return transfer;
+      W::Finish(transfer, Describe(transfer.url(), "cannot start a transfer"));
+      return;
     }
     CURL* e = r->easy;
-    curl_easy_setopt(e, CURLOPT_URL, transfer->url().c_str());
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -185,17 +223,46 @@ struct Web::Impl {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->limit));
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Varandel");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headerList);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errorText);
     curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
     if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-      W::Finish(*transfer, Describe(url, "cannot start a transfer"));
-      return transfer;
+      W::Finish(transfer, Describe(transfer.url(), "cannot start a transfer"));
+      return;
     }
     running.push_back(std::move(r));
-    return transfer;
+  }
+
+  // A redirect answer of this hop: the next hop, or why not. True when it was one.
+  bool FollowRedirect(Running& r, long status) {
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
+      return false;
+    char* location = nullptr;
+    curl_easy_getinfo(r.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location) return false;  // a 3xx without a place to go is an answer like any other
+    WebTransfer& t = *r.transfer;
+    const std::string target = location;
+    if (r.redirects >= limits.maxRedirects) {
+      W::FinishForGood(
+          t, Describe(t.url(), "more than " + std::to_string(limits.maxRedirects) + " redirects"));
+      return true;
+    }
+    if (!IsWebAddress(target)) {
+      W::FinishForGood(t, Describe(t.url(), "redirected to " + LogSafe(target, 160) +
+                                                ", not a well-formed http or https address"));
+      return true;
+    }
+    auto next = std::make_unique<Running>();
+    next->transfer = r.transfer;
+    next->picture = r.picture;
+    next->limit = r.limit;
+    next->headers = r.headers;
+    next->origin = r.origin;
+    next->redirects = r.redirects + 1;
+    Launch(std::move(next), target);
+    return true;
   }
 
   void Finish(Running& r, CURLcode code) {
@@ -212,6 +279,8 @@ struct Web::Impl {
         W::FinishForGood(t, std::move(text));
       else
         W::Finish(t, std::move(text));
+    } else if (FollowRedirect(r, status)) {
+      return;  // the next hop goes on; its end finishes the transfer
     } else if (status >= 400) {
       // A refusal of the request itself repeats; a busy or failing server may recover.
       const bool repeats = status < 500 && status != 408 && status != 429;
@@ -266,8 +335,10 @@ struct Web::Impl {
                              [easy](const auto& r) { return r->easy == easy; });
       if (it == running.end()) continue;
       curl_multi_remove_handle(multi, easy);
-      Finish(**it, code);
+      // Out of the list first: a redirect's next hop joins it.
+      const std::unique_ptr<Running> done = std::move(*it);
       running.erase(it);
+      Finish(*done, code);
     }
     // A picture decoded inline (no worker thread) is ready at once.
     FinishDecoded();
@@ -323,7 +394,9 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// A DNS name or IPv4 address: dot-separated non-empty labels of letters, digits and '-'.
+// A DNS name or IPv4 address: dot-separated non-empty labels of letters, digits and '-', none
+// starting with '-' (which no name does, and a program handed the address could take for an
+// option).
 bool IsHostName(std::string_view host) {
   if (host.empty()) return false;
   size_t label = 0;
@@ -331,6 +404,8 @@ bool IsHostName(std::string_view host) {
     if (c == '.') {
       if (label == 0) return false;
       label = 0;
+    } else if (c == '-' && label == 0) {
+      return false;
     } else if (IsAlnum(c) || c == '-') {
       ++label;
     } else {

@@ -92,7 +92,7 @@ void IconAd::Update() {
 void IconAd::OnPointerClick(rt::PointerEvent&) {
   if (!frame || !icon || !frame->enabled() || !icon->enabled()) return;
   if (!currentAd || !currentAd->app) return;
-  OpenAddress(engine(), StorePage(currentAd->app->identifier.value_or("")));
+  OpenStorePage(engine(), currentAd->app->identifier, "IconAd");
 }
 
 std::string IconAd::identifier() const {

@@ -41,6 +41,16 @@ std::string StorePage(std::string_view appIdentifier) {
          rt::PercentEncode(appIdentifier);
 }
 
+void OpenStorePage(rt::Engine& engine, const std::optional<std::string>& appIdentifier,
+                   std::string_view who) {
+  if (!appIdentifier || appIdentifier->empty()) {
+    rt::Log::Error(std::string(who) +
+                   ": the app has no identifier in the feed; no store page opened");
+    return;
+  }
+  OpenAddress(engine, StorePage(*appIdentifier));
+}
+
 bool IsAppIdentifier(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {

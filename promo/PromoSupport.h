@@ -1,6 +1,7 @@
 #pragma once
 // What the house-ads displays share: the deployment values they read, the addresses they build
 // and the way they start transfers.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ std::string JoinAddress(std::string_view base, std::string_view path);
 // The store's details page of an app. The identifier comes from a server, so it is
 // percent-encoded: it must not add keys of its own to the address.
 std::string StorePage(std::string_view appIdentifier);
+// Opens the store page of the promoted app; an app the feed gave no identifier has no page, so
+// nothing opens and the log says so.
+void OpenStorePage(rt::Engine& engine, const std::optional<std::string>& appIdentifier,
+                   std::string_view who);
 
 // Letters, digits, '.' and '_', not empty: what may stand unescaped in the feed's address.
 bool IsAppIdentifier(std::string_view text);

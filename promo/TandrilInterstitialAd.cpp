@@ -82,7 +82,7 @@ void TandrilInterstitialAd::Close() {
 
 void TandrilInterstitialAd::Install() {
   if (currentAd && currentAd->app)
-    OpenAddress(engine(), StorePage(currentAd->app->identifier.value_or("")));
+    OpenStorePage(engine(), currentAd->app->identifier, "TandrilInterstitialAd");
   Close();
 }
 

@@ -242,6 +242,30 @@ TEST_F(IconAdTest, StoreLinksEncodeTheIdentifierFromTheFeed) {
                 "https://store.example/store/apps/details?id=com.x%20y%22z%26id%3Devil%23top"}));
 }
 
+// An app without an identifier has no store page: "...details?id=" alone is not opened.
+TEST_F(IconAdTest, AnAppWithoutAnIdentifierOpensNothing) {
+  for (const char* identifier : {"", "absent"}) {
+    SCOPED_TRACE(identifier);
+    vdtest::ResetGameStatics();
+    OvrinAds::ads = nullptr;  // a provider of its own for each feed
+    system.opened.clear();
+    nlohmann::json feed = nlohmann::json::parse(vdtest::FeedJson(server.base(), {{"com.a"}}));
+    if (std::string(identifier) == "absent")
+      feed["apps"][0].erase("identifier");
+    else
+      feed["apps"][0]["identifier"] = identifier;
+    server.SetFeed(feed.dump());
+    ASSERT_TRUE(LoadFeed());
+    IconAd& d = vd::Tandril::BuildIconAd(Panel());
+    ASSERT_TRUE(RunUntil([&] { return d.visible(); }));
+    log.Clear();
+    Tap(d);
+    EXPECT_TRUE(system.opened.empty());
+    EXPECT_TRUE(
+        log.Contains("IconAd: the app has no identifier in the feed; no store page opened"));
+  }
+}
+
 TEST_F(IconAdTest, DeactivatedDuringARefreshItRefreshesAgainLater) {
   IconAd& d = Display({.autoRefresh = true, .RefreshRate = 10});
   ASSERT_TRUE(RunUntil([&] { return d.visible(); }));

@@ -170,6 +170,35 @@ TEST_F(WebTest, HeadersGoOutInOrderAndNoValueMayAddHeadersOfItsOwn) {
   EXPECT_EQ(capture.heads().size(), 1u);
 }
 
+// Our identifying headers go to the host and port they were meant for, and not on to wherever
+// a server redirects us.
+TEST_F(WebTest, HeadersFollowRedirectsOnlyWithinTheirHostAndPort) {
+  vdtest::RawCapture meant("{}"), elsewhere("{}");
+  const rt::WebHeaders ids = {{"deviceId", "d-123"}, {"publisherID", "p-9"}};
+  const auto ours = [](const std::string& head) {
+    std::vector<std::string> found;
+    for (const std::string& line : vdtest::HeaderLines(head))
+      if (line.starts_with("deviceId:") || line.starts_with("publisherID:")) found.push_back(line);
+    return found;
+  };
+  const std::vector<std::string> both = {"deviceId: d-123", "publisherID: p-9"};
+
+  meant.RedirectMovedTo(meant.base() + "/here");
+  const auto within = Finish(web, web.Get(meant.base() + "/moved", ids));
+  EXPECT_FALSE(within->failed()) << within->error();
+  ASSERT_EQ(meant.heads().size(), 2u);
+  EXPECT_EQ(ours(meant.heads()[0]), both);
+  EXPECT_EQ(ours(meant.heads()[1]), both) << "the same host and port";
+
+  meant.RedirectMovedTo(elsewhere.base() + "/there");
+  const auto away = Finish(web, web.Get(meant.base() + "/moved", ids));
+  EXPECT_FALSE(away->failed()) << away->error();
+  EXPECT_EQ(away->url(), meant.base() + "/moved");
+  ASSERT_EQ(elsewhere.heads().size(), 1u);
+  EXPECT_TRUE(elsewhere.heads()[0].starts_with("GET /there ")) << elsewhere.heads()[0];
+  EXPECT_TRUE(ours(elsewhere.heads()[0]).empty()) << "another port is another host";
+}
+
 TEST_F(WebTest, TheEnginePollsItAndTransfersEndWhenItCloses) {
   rt::PrefStore prefs;
   rt::Engine engine(prefs);
@@ -205,6 +234,9 @@ TEST(WebAddressTest, OnlyWellFormedWebAddressesPass) {
       {"http:///path", false},
       {"https:/a", false},
       {"ftp://a", false},
+      {"http://-a", false},  // a program handed it could take it for an option
+      {"https://a.-b/x", false},
+      {"http://a-b.c-d/", true},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"mailto:a@b.c", false},
