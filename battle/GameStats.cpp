@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "battle/StatsUIController.h"
 #include "platform/Engine.h"
@@ -34,7 +35,7 @@ void GameStats::AddCoins(int c) {
   coins = Saturated(coins, c);
   if (rt::PrefStore* prefs = Store()) {
     prefs->SetInt("coins", coins);
-    prefs->Flush();
+    Flush(*prefs);
   }
   StatsUIController::UpdateUI();
 }
@@ -43,7 +44,7 @@ void GameStats::AddEnergy(int e) {
   energy = Saturated(energy, e);
   if (rt::PrefStore* prefs = Store()) {
     prefs->SetInt("energy", energy);
-    prefs->Flush();
+    Flush(*prefs);
   }
   StatsUIController::UpdateUI();
 }
@@ -63,6 +64,25 @@ void GameStats::Reset() {
   coins = 0;
   energy = 0;
   myCoins = 0;
+  held_ = 0;
+  heldStore_ = nullptr;
+}
+
+void GameStats::Flush(rt::PrefStore& prefs) {
+  if (held_ > 0)
+    heldStore_ = &prefs;
+  else
+    prefs.Flush();
+}
+
+GameStats::OneFlush::OneFlush() {
+  ++held_;
+}
+
+GameStats::OneFlush::~OneFlush() {
+  if (--held_ > 0) return;
+  held_ = 0;
+  if (rt::PrefStore* prefs = std::exchange(heldStore_, nullptr)) prefs->Flush();
 }
 
 }  // namespace vd

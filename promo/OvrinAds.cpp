@@ -12,6 +12,9 @@
 namespace vd::Tandril {
 namespace {
 
+// Mixed into the run's seed, so the house ads' draws are not the game's first ones again.
+constexpr uint64_t kOwnStream = 0x486F757365416473ull;
+
 // The notes are few already: the reader keeps the first ones and counts the rest.
 void LogProblems(const std::vector<std::string>& problems) {
   for (const std::string& problem : problems)
@@ -81,6 +84,7 @@ void OvrinAds::Awake() {
 }
 
 void OvrinAds::init(std::string_view appIdentifier) {
+  random_.Seed(engine().seed() ^ kOwnStream);
   identifier = appIdentifier;
   rt::Log::Debug(rt::LogSafe(identifier));
   StartRoutine(LoadAdsData());
@@ -134,7 +138,7 @@ rt::Routine OvrinAds::LoadAdsData(int failures) {
     co_return;
   }
   const int count = static_cast<int>(response->apps->size());
-  if (count >= 2) adIndex = engine().random().Range(0, count);
+  if (count >= 2) adIndex = random_.Range(0, count);
   // A snapshot, so a display that came or went meanwhile cannot upset the walk.
   const std::vector<rt::Ref<AdDispaly>> displays = allDispalys;
   for (const auto& display : displays)

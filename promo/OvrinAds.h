@@ -9,6 +9,7 @@
 
 #include "platform/Object.h"
 #include "platform/Picture.h"
+#include "platform/Random.h"
 #include "platform/Routine.h"
 
 namespace vd::Tandril {
@@ -79,6 +80,10 @@ class OvrinAds : public rt::Behaviour {
   // `failures`: failed transfers in a row before this one, for the pause before the next try.
   rt::Routine LoadAdsData(int failures = 0);
   std::shared_ptr<Ad> NextAd(bool icon);
+
+  // The feed arrives when the network says; its draw comes from a generator of its own, so the
+  // battle's random sequence is the same with house ads or without.
+  rt::Random random_;
 };
 
 using OvrinResponse = OvrinAds::OvrinResponse;
