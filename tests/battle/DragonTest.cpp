@@ -185,19 +185,35 @@ TEST_F(DragonTest, UnlockNeedsStrictlyMoreCoinsThanThePriceAndChargesOnce) {
   }
 }
 
+// Follows drags and nothing else, as the battle's drag surface over the field does.
+class DragSurface : public rt::Behaviour {
+ public:
+  void OnDrag(rt::PointerEvent&) override {}
+};
+
+// What lies over the whole screen when the lock is tapped.
+enum class Cover { None, Control, DragSurface, Panel };
+
 TEST_F(DragonTest, TappingTheLockThroughTheCameraOpensTheUnlockPanel) {
   const struct {
     int level;
     int unlocked;
     rt::Vec3 tapped;
+    Cover cover;
     bool opens;
   } cases[] = {
-      {11, 0, kField.lock, true},
-      {11, 0, {60, 3, 60}, false},  // the field beside the lock
-      {10, 0, kField.lock, false},  // no cage below level 11
-      {11, 1, kField.lock, false},  // an unlocked dragon's lock is gone
+      {11, 0, kField.lock, Cover::None, true},
+      {11, 0, {60, 3, 60}, Cover::None, false},  // the field beside the lock
+      {10, 0, kField.lock, Cover::None, false},  // no cage below level 11
+      {11, 1, kField.lock, Cover::None, false},  // an unlocked dragon's lock is gone
+      // A press an interface element takes never reaches the field: Resume or Next over the
+      // lock, or a panel; the field's own drag surface lets the tap through.
+      {11, 0, kField.lock, Cover::Control, false},
+      {11, 0, kField.lock, Cover::Panel, false},
+      {11, 0, kField.lock, Cover::DragSurface, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.cover));
     // The battle's camera, looking down the field from behind the house.
     auto& camera = engine.CreateObject("Main Camera");
     camera.tag = "MainCamera";
@@ -206,6 +222,13 @@ TEST_F(DragonTest, TappingTheLockThroughTheCameraOpensTheUnlockPanel) {
     const auto& cam = camera.AddComponent<rt::Camera>();
     prefs.SetInt("DragonP", c.unlocked);
     auto parts = Build(c.level, Shipped());  // its zone must not stand in front of the lock
+    if (c.cover != Cover::None) {
+      auto& cover = engine.CreateObject("Cover", hud);
+      cover.AddComponent<rt::RectTransform>().Stretch();
+      cover.AddComponent<rt::Image>();
+      if (c.cover == Cover::Control) cover.AddComponent<rt::Button>();
+      if (c.cover == Cover::DragSurface) cover.AddComponent<DragSurface>();
+    }
     RunFor(0.1);
     const rt::Vec3 p = cam.WorldToScreenPoint(c.tapped);
     engine.Post({rt::InputEvent::Kind::PointerDown, {p.x, p.y}});
