@@ -74,10 +74,23 @@ test("a first game: consent, level 1 won by the built-in player, level 2 open af
   }
 });
 
-test("presses by touch: the consent, the start-up ad, the main menu's Play", {timeout: 120000},
-     async () => {
-  const {page, close} = await openPage("", {touch: true});
+test("presses by touch on a phone's screen; the canvas keeps 16:9 at the pixel ratio",
+     {timeout: 120000}, async () => {
+  const {page, close} = await openPage("", {touch: true, width: 900, height: 700, scale: 2});
+  const canvas = () => page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const box = c.getBoundingClientRect();
+    return {width: c.width, height: c.height, cssWidth: box.width, cssHeight: box.height};
+  });
   try {
+    assert.deepStrictEqual(await canvas(),
+                           {width: 1800, height: 1013, cssWidth: 900, cssHeight: 506.25});
+    await page.setViewport({width: 700, height: 300, deviceScaleFactor: 3, hasTouch: true,
+                            isMobile: true});
+    await page.waitForFunction(() => document.getElementById("canvas").height === 900);
+    const turned = await canvas();
+    assert.strictEqual(turned.width, 1600);
+    await until(page, (r) => r.frames > 0);  // the game draws at the new size from here on
     await toMainMenu(page, {touch: true});
     await press(page, "Play", {touch: true});
     await until(page, (r) => r.scene === "LevelSelection", {what: "the level selection by touch"});
@@ -87,25 +100,21 @@ test("presses by touch: the consent, the start-up ad, the main menu's Play", {ti
   }
 });
 
-test("a damaged saved record is set aside once and the game starts empty", {timeout: 120000},
-     async () => {
-  const damaged = '{"prefs": {"levels_played": {"type": "int", "value": 7}';
-  const {page, errors, close} = await openPage("?level=2", {
-    before: [(text) => {
-      if (!sessionStorage.getItem("seeded")) {
-        sessionStorage.setItem("seeded", "1");
-        localStorage.setItem("varandel/prefs", text);
-      }
-    }, damaged],
-  });
-  try {
-    await until(page, (r) => r.scene === "PlayScene", {what: "the battle"});
-    const lines = errors.filter((e) => /preference store/.test(e));
-    assert.strictEqual(lines.length, 1, `one message: ${lines}`);
-    assert.match(lines[0], /damaged.*moved it aside to varandel\/prefs\.corrupt-/);
-    const r = await report(page);
-    assert.strictEqual(r.prefs.levels_played, undefined, "nothing of the damaged record is read");
-    const kept = await page.evaluate(() => {
+for (const [what, damaged] of [
+  ["cut short", '{"prefs": {"levels_played": {"type": "int", "value": 7}'],
+  ["of another shape", '{"prefs": [{"key": "levels_played", "type": "int", "value": 7}]}'],
+]) {
+  test(`a saved record ${what} is set aside once and the game starts empty`, {timeout: 120000},
+       async () => {
+    const {page, errors, close} = await openPage("", {
+      before: [(text) => {
+        if (!sessionStorage.getItem("seeded")) {
+          sessionStorage.setItem("seeded", "1");
+          localStorage.setItem("varandel/prefs", text);
+        }
+      }, damaged],
+    });
+    const storage = () => page.evaluate(() => {
       const out = {};
       for (let i = 0; i < localStorage.length; ++i) {
         const key = localStorage.key(i);
@@ -113,13 +122,26 @@ test("a damaged saved record is set aside once and the game starts empty", {time
       }
       return out;
     });
-    const aside = Object.keys(kept).filter((k) => k.startsWith("varandel/prefs.corrupt-"));
-    assert.strictEqual(aside.length, 1);
-    assert.strictEqual(kept[aside[0]], damaged, "the damaged record is kept as it was");
-  } finally {
-    await close();
-  }
-});
+    const damage = () => errors.filter((e) => /preference store/.test(e));
+    try {
+      assert.strictEqual(damage().length, 1, `one message: ${damage()}`);
+      assert.match(damage()[0], /damaged.*moved it aside to varandel\/prefs\.corrupt-/);
+      assert.deepStrictEqual((await report(page)).prefs, {}, "nothing of it is read");
+      const kept = await storage();
+      const aside = Object.keys(kept).filter((k) => k.startsWith("varandel/prefs.corrupt-"));
+      assert.strictEqual(aside.length, 1);
+      assert.strictEqual(kept[aside[0]], damaged, "the damaged record is kept as it was");
+      // Moved, not copied: the next start finds nothing damaged.
+      await page.reload();
+      await page.waitForFunction("window.firstFrameAt", {timeout: 30000});
+      assert.strictEqual(damage().length, 1, "no second message after a reload");
+      assert.strictEqual(Object.keys(await storage()).filter((k) => k.includes("corrupt")).length,
+                         1);
+    } finally {
+      await close();
+    }
+  });
+}
 
 test("a hidden tab pauses the battle; M mutes the sound and is remembered", {timeout: 120000},
      async () => {
