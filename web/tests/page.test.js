@@ -163,3 +163,82 @@ test("a hidden tab pauses the battle; M mutes the sound and is remembered", {tim
     await close();
   }
 });
+
+test("by touch a drag moves the camera along the field and a pinch zooms", {timeout: 120000},
+     async () => {
+  // A player past the tutorial, whose steps would hold the field still.
+  const done = JSON.stringify({prefs: {tutorial: {type: "int", value: 4}}});
+  const {page, close} = await openPage("?level=2", {
+    touch: true,
+    before: [(text) => localStorage.setItem("varandel/prefs", text), done],
+  });
+  const cdp = await page.createCDPSession();
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map(([x, y], id) => ({x, y, id})),
+  });
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  // The lane's extent along a row of the picture: its left and right edge.
+  const lane = laneColour();
+  const laneAcross = async (row) => {
+    const picture = await pixels(page);
+    const y = Math.round(picture.height * row);
+    const isLane = (x) => {
+      const at = (y * picture.width + x) * 4;
+      return [0, 1, 2].every((k) => Math.abs(picture.data[at + k] - lane[k]) <= 24);
+    };
+    // The widest stretch of lane colour, ruts and all (gaps of a few pixels).
+    let best = {left: -1, right: -1, width: 0};
+    for (let x = 0; x < picture.width; ++x) {
+      if (!isLane(x)) continue;
+      let end = x, gap = 0;
+      for (let k = x + 1; k < picture.width && gap <= 8; ++k) {
+        if (isLane(k)) { end = k; gap = 0; } else { ++gap; }
+      }
+      if (end - x > best.width) best = {left: x, right: end, width: end - x};
+      x = end;
+    }
+    return best;
+  };
+  // The first red row (the defence's fence) below the picture's middle, down a column clear of
+  // the buttons: it rises as the camera backs away along the field.
+  const fenceRow = async () => {
+    const picture = await pixels(page);
+    const x = Math.round(picture.width * 0.6);
+    for (let y = Math.round(picture.height / 2); y < picture.height; ++y) {
+      const [r, g, b] = picture.data.slice((y * picture.width + x) * 4);
+      if (r > 150 && g < 90 && b < 90) return y;
+    }
+    return -1;
+  };
+  try {
+    await until(page, (r) => r.scene === "PlayScene" && r.screen === "Play", {what: "the battle"});
+    await pause(1500);
+    const before = await laneAcross(0.5);
+    // Two fingers spread apart over the field: closer in, the lane looks wider.
+    await touch("touchStart", [[620, 330]]);
+    await touch("touchStart", [[620, 330], [660, 330]]);
+    for (let step = 1; step <= 24; ++step) {
+      await touch("touchMove", [[620 - 12 * step, 330], [660 + 12 * step, 330]]);
+      await pause(30);
+    }
+    await touch("touchEnd", []);
+    await pause(1500);
+    const zoomed = await laneAcross(0.5);
+    assert.ok(zoomed.width > before.width * 1.1,
+              `the pinch zooms in: the lane ${before.width} then ${zoomed.width} pixels wide`);
+    const near = await fenceRow();
+    // One finger dragged sideways: the camera glides along the field, the lane moves across.
+    await touch("touchStart", [[1000, 250]]);
+    for (let step = 1; step <= 45; ++step) {
+      await touch("touchMove", [[1000 - 20 * step, 250]]);
+      await pause(30);
+    }
+    await touch("touchEnd", []);
+    await pause(2000);
+    const moved = await fenceRow();
+    assert.ok(near > 0 && moved > 0 && near - moved >= 10,
+              `the drag backs the camera away: the fence from row ${near} up to ${moved}`);
+  } finally {
+    await close();
+  }
+});
