@@ -244,3 +244,20 @@ test("by touch a drag moves the camera along the field and a pinch zooms", {time
     await close();
   }
 });
+
+test("an address the game opens goes to a new tab", {timeout: 120000}, async () => {
+  // The maker's store page, from a store on this machine.
+  const {page, browser, close} = await openPage("?set=storeBase={origin}/");
+  try {
+    await toMainMenu(page);
+    await press(page, "MoreApps");
+    const opened = browser.waitForTarget((t) => t.url().includes("store/apps/developer?id="),
+                                         {timeout: 15000});
+    await press(page, "moreyes");
+    const tab = await opened;
+    assert.match(tab.url(), /store\/apps\/developer\?id=Varandel%20Games$/);
+    assert.notStrictEqual(await tab.page(), page, "a tab of its own");
+  } finally {
+    await close();
+  }
+});
