@@ -273,6 +273,7 @@ rt::AnimatorController ReadAnimator(const JsonReader& r) {
     r.FailAt("default", "no state named \"" + c.defaultState + "\"");
   for (const auto& tr : c.transitions)
     if (r.ok() && !c.FindState(tr.to)) r.FailAt("transitions", "no state named \"" + tr.to + "\"");
+  c.Resolve();
   return c;
 }
 
