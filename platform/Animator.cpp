@@ -83,6 +83,12 @@ bool Animator::Prepare() const {
     }
   names_ = std::move(names);
   preparedFor_ = c;
+  // A swapped controller goes on in its state of the same name, or starts over without one.
+  if (state_) {
+    state_ = c ? c->FindState(state_->name) : nullptr;
+    if (!state_) time_ = 0;
+  }
+  holding_ = controller;
   return c != nullptr;
 }
 
@@ -120,17 +126,13 @@ void Animator::Play(const std::string& stateName) {
 
 void Animator::Enter(const AnimatorController::State* s) {
   state_ = s;
+  holding_ = controller;
   time_ = 0;
 }
 
 bool Animator::Holds(const AnimatorController::Resolved::Edge& e) const {
   using R = AnimatorController::Resolved;
-  const auto& states = controller->states;
-  int current = R::kNoState;
-  if (state_ >= states.data() && state_ < states.data() + states.size())
-    current = static_cast<int>(state_ - states.data());
-  else if (const auto* same = controller->FindState(state_->name))  // entered under another
-    current = static_cast<int>(same - states.data());
+  const int current = static_cast<int>(state_ - controller->states.data());
   if (e.from != R::kAnyState && e.from != current) return false;
   if (e.from == R::kAnyState && e.to == current) return false;  // any-state: not into itself
   if (e.exitTime >= 0 && (state_->length <= 0 ? 1.0f : time_ / state_->length) < e.exitTime)
@@ -159,6 +161,7 @@ void Animator::Update() {
   if (!state_) {
     if (names_->defaultState < 0) return;
     state_ = &controller->states[static_cast<size_t>(names_->defaultState)];
+    holding_ = controller;
   }
   const AnimatorController::State* playing = state_;
   const float previous = time_;

@@ -90,8 +90,10 @@ class Animator : public Behaviour {
   void Enter(const AnimatorController::State* s);
   void FireEvents(float from, float to, bool includeEnd);
 
-  const AnimatorController::State* state_ = nullptr;
-  float time_ = 0;
+  mutable const AnimatorController::State* state_ = nullptr;
+  // The controller state_ belongs to, kept alive until the next one takes over.
+  mutable std::shared_ptr<const AnimatorController> holding_;
+  mutable float time_ = 0;
   // By the controller's parameter places; names it does not read live in the maps.
   mutable const AnimatorController* preparedFor_ = nullptr;
   mutable std::shared_ptr<const AnimatorController::Resolved> names_;
