@@ -11,6 +11,7 @@ Engine* gCurrent = nullptr;
 
 Engine::Engine(PrefStore& prefs, EngineOptions options)
     : prefs_(prefs),
+      seed_(options.seed),
       random_(options.seed),
       events_(*this),
       screenWidth_(options.screenWidth),

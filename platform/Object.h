@@ -79,13 +79,19 @@ template <class C>
 struct MemberClass<void (C::*)()> {
   using type = C;
 };
+// A function of its own rather than a lambda in Op: its body is made at the end of the file,
+// where a class that lists its table inside itself is complete (clang insists on that).
+template <auto Fn>
+void CallOperation(Behaviour& b) {
+  using C = typename MemberClass<decltype(Fn)>::type;
+  (static_cast<C&>(b).*Fn)();
+}
 }  // namespace detail
 
 // rt::Op<&Dragon::Fire>("Fire") builds one entry of a class's operation table.
 template <auto Fn>
 constexpr Operation Op(std::string_view name) {
-  using C = typename detail::MemberClass<decltype(Fn)>::type;
-  return {name, [](Behaviour& b) { (static_cast<C&>(b).*Fn)(); }};
+  return {name, &detail::CallOperation<Fn>};
 }
 
 // Which optional callbacks a behaviour class provides, found at compile time when it is added.
