@@ -4,6 +4,7 @@
 // headless runner start the game through this.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,8 +12,8 @@
 
 #include "config/Content.h"
 #include "config/Settings.h"
-#include "platform/Analytics.h"
 #include "platform/AdSdk.h"
+#include "platform/Analytics.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"
@@ -34,6 +35,11 @@ struct GameOptions {
   // Let the ad networks fill. Off in headless runs unless asked for: every load then gets no
   // fill at once, so no ad covers a scripted battle and the start-up moves on without waiting.
   bool ads = false;
+  // The device's services where they are not the Linux desktop's (the web page's); none: the
+  // desktop's, with the device id in the data folder.
+  std::function<std::unique_ptr<rt::System>(const std::filesystem::path& dataFolder,
+                                            std::vector<std::string> installedApps)>
+      makeSystem;
 };
 
 class Game {
@@ -71,7 +77,7 @@ class Game {
   std::optional<rt::DataFolderLock> lock_;
   std::unique_ptr<rt::PrefStore> prefs_;
   std::unique_ptr<rt::Web> web_;
-  std::unique_ptr<rt::DesktopSystem> system_;
+  std::unique_ptr<rt::System> system_;
   std::unique_ptr<rt::FileAnalytics> analytics_;  // "analytics.jsonl" in the data folder
   std::unique_ptr<rt::Engine> engine_;
   std::unique_ptr<rt::AdSdk> adSdk_;

@@ -194,6 +194,7 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Behaviour*> updates_;                    // creation order; null once removed
+  std::vector<Behaviour::UpdateRun> updateRuns_;       // each entry's class's pass
   bool updatesHoled_ = false;                          // some entries went null this frame
   std::vector<Ref<Behaviour>> guis_;
   std::vector<Ref<Behaviour>> pendingWake_;

@@ -6,6 +6,7 @@
 #include "ads/AdsManager.h"
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
+#include "config/LayersContent.h"
 #include "menus/LevelsManager.h"
 #include "platform/Log.h"
 #include "promo/Builders.h"
@@ -114,6 +115,7 @@ void BuildHouseAds(BattlePanels& panels) {
 
 void BuildPlayScene(rt::Engine& e, const Content& content) {
   const FieldSpec& field = content.field;
+  ApplyLayers(content.layers, e.physics());
   BuildCamera(e, field);
 
   BattlePanels panels = BuildBattlePanels(e, content.screens);

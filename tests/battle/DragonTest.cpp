@@ -270,6 +270,34 @@ TEST_F(DragonTest, StatsComeFromTheStoreAndUpgradesStoreTheEffectiveValues) {
   EXPECT_FLOAT_EQ(next.upgradedAttackSpeed, 0.8f);
 }
 
+// With a dragon in the battle and without one: what the upgrade raised is on the disk at once.
+TEST(DragonStore, UpgradesAreOnTheDiskAtOnce) {
+  vdtest::TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite3";
+  rt::PrefStore store(file);
+  rt::Engine engine(store);
+  vdtest::ResetGameStatics();
+  Dragon::UpgradeDamage();
+  Dragon::UpgradeAttackSpeed();
+  {
+    rt::PrefStore onDisk(file);
+    EXPECT_EQ(onDisk.GetInt("Dragon_damageLevel"), 1) << "no dragon: the level alone";
+    EXPECT_EQ(onDisk.GetInt("Dragon_attackSpeedLevel"), 1);
+  }
+  auto& dragon = engine.CreateObject("Dragon").AddComponent<Dragon>();
+  dragon.damage = 20;
+  dragon.attackSpeed = 1;
+  engine.Step(1.0 / 60);
+  Dragon::UpgradeDamage();
+  Dragon::UpgradeAttackSpeed();
+  rt::PrefStore onDisk(file);
+  EXPECT_EQ(onDisk.GetInt("Dragon_damageLevel"), 2);
+  EXPECT_EQ(onDisk.GetInt("Dragon_attackSpeedLevel"), 2);
+  EXPECT_EQ(onDisk.GetInt("Dragon_Damage"), 26);
+  EXPECT_FLOAT_EQ(onDisk.GetFloat("Dragon_AttackSpeed"), 0.8f);
+  vdtest::ResetGameStatics();
+}
+
 TEST_F(DragonTest, FireControlIsUsableOnlyWhenIdleAndCooledDown) {
   prefs.SetInt("DragonP", 1);
   auto parts = Build();
@@ -361,11 +389,12 @@ TEST_F(DragonTest, FiringLastsTheFlightAndAimsAtRandomEnemiesOfTheZone) {
   engine.Destroy(gone);
   Frames(1);
   Dragon::UpgradeAttackSpeed();  // the interval read at the next wait
+  Dragon::UpgradeDamage();       // and the damage at the next shot
   RunFor(10);
   EXPECT_FALSE(Dragon_Move::blTrip);
   ASSERT_GE(shots.size(), 3u);
   for (const Shot& s : shots) {
-    EXPECT_EQ(s.damage, 20);
+    EXPECT_EQ(s.damage, 26) << "the upgraded damage, 20 + 6";
     EXPECT_TRUE(s.target == &far1 || s.target == &far2) << "the enemy itself, never a gone one";
     EXPECT_LT(s.time, launch + 8 + 0.02) << "none after the two legs of 4 s";
   }

@@ -235,6 +235,8 @@ TEST_F(PrefStoreFileTest, DestructorFlushes) {
     PrefStore store(file_);
     store.SetInt("lives", 3);
   }
+  // Closed, the store is one plain file again: its log went into it.
+  EXPECT_FALSE(fs::exists(file_.string() + "-wal"));
   EXPECT_EQ(PrefStore(file_).GetInt("lives"), 3);
 }
 
@@ -251,11 +253,14 @@ TEST_F(PrefStoreFileTest, FlushWithNothingChangedLeavesTheFileAlone) {
   store.Flush();
   for (const auto& [name, change] : noChanges) {
     SCOPED_TRACE(name);
-    // Every commit bumps the change counter in the header, so equal bytes mean no write.
-    const std::string before = ReadBytes(file_);
+    // A commit appends to the log (and bumps the change counter when it reaches the file),
+    // so equal bytes in both mean no write.
+    const fs::path log(file_.string() + "-wal");
+    const std::string before = ReadBytes(file_), logBefore = ReadBytes(log);
     change(store);
     store.Flush();
     EXPECT_EQ(ReadBytes(file_), before);
+    EXPECT_EQ(ReadBytes(log), logBefore);
   }
   PrefStore empty(folder_.path() / "empty.db");
   const std::string before = ReadBytes(empty.file());

@@ -159,6 +159,51 @@ TEST_F(UpgradeControllerTest, EnergyExactlyEqualToThePriceBuysTheLevel) {
   }
 }
 
+// A purchase raises the one stored level the screen names, of the defender chosen, and no other.
+TEST_F(UpgradeControllerTest, EachPurchaseRaisesExactlyTheChosenStatOfTheChosenDefender) {
+  struct Pair {
+    DefenceType defender;
+    UpgradeType stat;
+    std::string key;
+  };
+  const char* const suffix[] = {"", "_healthLevel", "_damageLevel", "_attackRangeLevel",
+                                "_attackSpeedLevel"};
+  std::vector<Pair> pairs;
+  const std::pair<DefenceType, const char*> kinds[] = {{DefenceType::Archer, "Archer"},
+                                                       {DefenceType::Rifleman, "Rifleman"},
+                                                       {DefenceType::Swordman, "Swordman"},
+                                                       {DefenceType::Spearman, "Spearman"}};
+  for (const auto& [defender, kind] : kinds)
+    for (const UpgradeType stat :
+         {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Range, UpgradeType::Speed})
+      pairs.push_back({defender, stat, kind + std::string(suffix[static_cast<int>(stat)])});
+  for (const UpgradeType stat : {UpgradeType::Damage, UpgradeType::Range, UpgradeType::Speed})
+    pairs.push_back(
+        {DefenceType::Tower, stat, "Tower" + std::string(suffix[static_cast<int>(stat)])});
+  pairs.push_back({DefenceType::Dragon, UpgradeType::Damage, "Dragon_damageLevel"});
+  pairs.push_back({DefenceType::Dragon, UpgradeType::Speed, "Dragon_attackSpeedLevel"});
+  // Every level key a purchase could touch.
+  std::vector<std::string> keys;
+  for (const auto& [defender, kind] : kinds)
+    for (int stat = 1; stat <= 4; ++stat)
+      keys.push_back(kind + std::string(suffix[stat]));
+  for (int stat = 1; stat <= 4; ++stat)
+    keys.push_back("Tower" + std::string(suffix[stat]));
+  keys.insert(keys.end(), {"Dragon_damageLevel", "Dragon_attackSpeedLevel"});
+
+  UpgradeController& screen = Open();
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.key);
+    prefs.DeleteAll();
+    GameStats::energy = 100000;
+    Choose(p.defender, p.stat);
+    Click("Upgrade");
+    for (const std::string& key : keys)
+      EXPECT_EQ(prefs.GetInt(key), key == p.key ? 1 : 0) << key;
+    EXPECT_EQ(Shown(screen.upgradeLevel), "1/4") << "the level shown is the one bought";
+  }
+}
+
 TEST_F(UpgradeControllerTest, TheDragonHidesTheHealthAndRangeTabs) {
   Open();
   const std::pair<int, bool> cases[] = {{6, false}, {1, true}, {6, false}, {5, true}, {4, true}};
