@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <system_error>
+#include <thread>
 
 #include "app/Bot.h"
 #include "platform/Format.h"
@@ -253,10 +255,16 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   const auto maxFrames = static_cast<uint64_t>(std::llround(options.maxSeconds * options.fps));
   std::string outcome = "running";
   SnapshotTaker snapshots(options.snapshots, options.fps);
+  const auto started = std::chrono::steady_clock::now();
   while (engine.time().frameCount < maxFrames) {
     player.BeforeFrame();
     if (bot) bot->BeforeFrame();
     engine.Step(step);
+    if (options.realtime) {  // the frame's end on the wall clock; a late frame does not wait
+      const std::chrono::duration<double> due(static_cast<double>(engine.time().frameCount) * step);
+      std::this_thread::sleep_until(
+          started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(due));
+    }
     snapshots.AfterFrame(engine);
     outcome = Outcome(engine);
     // A run of the whole game may go on from the end of a battle through its panels (Next,

@@ -2,6 +2,7 @@
 // refuses to start.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -130,6 +131,30 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
   for (const char* key :
        {"gameSeconds", "seconds", "screen", "timeScale", "energy", "myCoins", "enemiesToKill"})
     EXPECT_TRUE(r.contains(key)) << key;
+}
+
+// --realtime paces the frames to the wall clock and changes nothing else: the same report.
+TEST(HeadlessRun, RealtimeTakesTheWallClocksTimeAndGivesTheSameReport) {
+  std::string reports[2];
+  std::chrono::steady_clock::duration took[2];
+  for (int realtime = 0; realtime < 2; ++realtime) {
+    vdtest::TempDir run;
+    {
+      fs::create_directories(run.path() / "data");
+      rt::PrefStore seeded(run.path() / "data" / "prefs.sqlite3");
+      seeded.SetInt("tutorial", 4);
+    }
+    std::vector<std::string> more{"--seed", "5", "--max-seconds", "1.5", "--level", "2"};
+    if (realtime) more.push_back("--realtime");
+    const auto start = std::chrono::steady_clock::now();
+    auto done = vdtest::Run(VARANDEL_VARANDEL_EXE, Args(run, more));
+    took[realtime] = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    reports[realtime] = done.out;
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  EXPECT_GE(took[1], std::chrono::milliseconds(1500)) << "a simulated second takes a second";
+  EXPECT_EQ(nlohmann::json::parse(reports[1])["frames"], 90);
 }
 
 TEST(HeadlessRun, ScriptErrorNamesTheLineAndNothingRuns) {
