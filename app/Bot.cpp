@@ -291,6 +291,10 @@ class UpgraderBot final : public BasicBot {
 
 }  // namespace
 
+bool IsBotName(std::string_view name) {
+  return name == "basic" || name == "upgrader";
+}
+
 std::unique_ptr<Bot> MakeBot(std::string_view name, rt::Engine& engine, std::string& error) {
   if (name == "basic") return std::make_unique<BasicBot>(engine);
   if (name == "upgrader") return std::make_unique<UpgraderBot>(engine);
