@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <system_error>
+#include <thread>
 
 #include "app/Bot.h"
 #include "platform/Format.h"
@@ -253,11 +255,19 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   const auto maxFrames = static_cast<uint64_t>(std::llround(options.maxSeconds * options.fps));
   std::string outcome = "running";
   SnapshotTaker snapshots(options.snapshots, options.fps);
+  ArrivalWatch arrivals;
+  const auto started = std::chrono::steady_clock::now();
   while (engine.time().frameCount < maxFrames) {
     player.BeforeFrame();
     if (bot) bot->BeforeFrame();
     engine.Step(step);
+    if (options.realtime) {  // the frame's end on the wall clock; a late frame does not wait
+      const std::chrono::duration<double> due(static_cast<double>(engine.time().frameCount) * step);
+      std::this_thread::sleep_until(
+          started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(due));
+    }
     snapshots.AfterFrame(engine);
+    arrivals.AfterFrame(engine);
     outcome = Outcome(engine);
     // A run of the whole game may go on from the end of a battle through its panels (Next,
     // Home) while its script has more to do.
@@ -273,7 +283,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
     failed = true;
   }
 
-  const std::string text = Report(*game, outcome).dump(2) + "\n";
+  const std::string text = Report(*game, outcome, &arrivals).dump(2) + "\n";
   if (std::string problem = WriteReport(options.report, text); !problem.empty()) {
     errors << problem << "\n";
     failed = true;

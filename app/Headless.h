@@ -26,6 +26,9 @@ struct HeadlessOptions {
   double maxSeconds = 900;          // simulated
   std::string report = "-";         // a file, or "-" for standard output
   std::vector<Snapshot> snapshots;  // pictures of the run, drawn off screen
+  // Pace the frames to the wall clock (a simulated second takes a second), so that what runs on
+  // real time (web answers, their 3-second retries) lands where it would for a player.
+  bool realtime = false;
 };
 
 // Plays a script against the engine, one frame at a time: each action becomes the input of

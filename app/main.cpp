@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
   app.add_option("--content", options.game.contentDir, "Folder of the authored content");
   app.add_flag("--house-ads", options.game.houseAds,
                "Start the house ads (promotion feed and full-screen ad)");
+  app.add_flag("--realtime", options.realtime,
+               "Pace the frames to the wall clock, a simulated second a second (headless)");
   app.add_flag("--ads", options.game.ads,
                "Let the ad networks fill in a headless run (otherwise every ad gets no fill)");
   try {
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
   }
   if (headless) return vd::RunHeadless(options, std::cerr);
 
-  for (const char* only : {"--fps", "--bot", "--report", "--snapshot"})
+  for (const char* only : {"--fps", "--bot", "--report", "--snapshot", "--realtime"})
     if (app.count(only) > 0) {
       std::cerr << only << " is for headless runs: add --headless\n";
       return vd::Game::kBadSetup;

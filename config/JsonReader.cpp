@@ -332,6 +332,7 @@ rt::AnimatorController ReadAnimator(const JsonReader& r) {
     if (r.ok() && !tr.from.empty() && !c.FindState(tr.from))
       r.FailAt("transitions", "no state named \"" + tr.from + "\"");
   }
+  c.Resolve();
   return c;
 }
 

@@ -37,6 +37,7 @@ TEST(StartingCoins, FollowTheLevelTableExactly) {
                          2000, 2200, 2300, 2400, 2500, 2000, 2250, 2500, 2500, 3000,
                          3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000};
   for (int level = 1; level <= 30; ++level) {
+    GameStats::Reset();  // nothing left over from the level before
     GameStats::currentLevel = level;
     GameStats::LoadStats();
     EXPECT_EQ(GameStats::coins, coins[level - 1]) << level;
