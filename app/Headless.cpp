@@ -255,6 +255,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   const auto maxFrames = static_cast<uint64_t>(std::llround(options.maxSeconds * options.fps));
   std::string outcome = "running";
   SnapshotTaker snapshots(options.snapshots, options.fps);
+  ArrivalWatch arrivals;
   const auto started = std::chrono::steady_clock::now();
   while (engine.time().frameCount < maxFrames) {
     player.BeforeFrame();
@@ -266,6 +267,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
           started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(due));
     }
     snapshots.AfterFrame(engine);
+    arrivals.AfterFrame(engine);
     outcome = Outcome(engine);
     // A run of the whole game may go on from the end of a battle through its panels (Next,
     // Home) while its script has more to do.
@@ -281,7 +283,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
     failed = true;
   }
 
-  const std::string text = Report(*game, outcome).dump(2) + "\n";
+  const std::string text = Report(*game, outcome, &arrivals).dump(2) + "\n";
   if (std::string problem = WriteReport(options.report, text); !problem.empty()) {
     errors << problem << "\n";
     failed = true;

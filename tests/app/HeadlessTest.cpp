@@ -9,6 +9,7 @@
 
 #include "app/Headless.h"
 #include "battle/GameStats.h"
+#include "config/Content.h"
 #include "support/EngineFixture.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -131,6 +132,33 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
   for (const char* key :
        {"gameSeconds", "seconds", "screen", "timeScale", "energy", "myCoins", "enemiesToKill"})
     EXPECT_TRUE(r.contains(key)) << key;
+}
+
+// The report says when enemies came: the first 1.1 to 1.5 s into the battle, then one wave
+// held back 30 s by its wait, the next close behind it.
+TEST(HeadlessRun, ReportHasTheFirstArrivalAndTheLongestStretchWithoutOne) {
+  vdtest::TempDir run;
+  const fs::path content = run.path() / "content";
+  fs::copy(vd::DefaultContentDir(), content, fs::copy_options::recursive);
+  nlohmann::json levels = nlohmann::json::parse(std::ifstream(content / "levels.json"));
+  levels["levels"][2]["waves"] = nlohmann::json::parse(
+      R"([{"wait": 0, "wolves": 1}, {"wait": 30, "wolves": 1}, {"wait": 5, "wolves": 1}])");
+  std::ofstream(content / "levels.json") << levels.dump();
+  {
+    fs::create_directories(run.path() / "data");
+    rt::PrefStore seeded(run.path() / "data" / "prefs.sqlite3");
+    seeded.SetInt("tutorial", 4);
+  }
+  const auto done =
+      vdtest::Run(VARANDEL_VARANDEL_EXE, Args(run, {"--content", content.string(), "--bot", "basic",
+                                                    "--max-seconds", "60", "--level", "3"}));
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  const auto r = nlohmann::json::parse(done.out);
+  EXPECT_GE(r["firstArrival"].get<double>(), 1.1);
+  EXPECT_LE(r["firstArrival"].get<double>(), 1.52);
+  // Wave 2 starts 29.5 s in, its wolf 1 to 4 s later; the first wolf came 1.1 to 1.5 s in.
+  EXPECT_GE(r["longestQuiet"].get<double>(), 29.5 + 1 - 1.52);
+  EXPECT_LE(r["longestQuiet"].get<double>(), 29.5 + 4 - 1.1 + 0.05);
 }
 
 // --realtime paces the frames to the wall clock and changes nothing else: the same report.

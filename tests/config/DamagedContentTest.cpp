@@ -114,7 +114,8 @@ TEST(DamagedContent, AWaveOfAKindWithoutATemplateIsRefused) {
   ASSERT_TRUE(shipped.content) << shipped.error;
   vd::Content content = *shipped.content;
   EXPECT_EQ(vd::CheckLevelsPlayable(content, "levels.json"), "");
-  content.enemies.kinds[0].name.clear();  // the wolf
+  content.enemies.kinds[0].name.clear();     // the wolf
+  content.levels[0].waves[0].counts[0] = 3;  // wolves, whatever the shipped table says
   EXPECT_EQ(vd::CheckLevelsPlayable(content, "levels.json"),
             "levels.json: levels[0] (level 1): waves[0].wolves: asks for 3 but there is no "
             "template for the kind \"wolf\"");
