@@ -275,6 +275,18 @@ void PrefStore::DeleteKey(std::string_view key) {
   impl_->Delete(key);
 }
 
+void PrefStore::SetAside(std::string_view key) {
+  // Kept in the record as it is, unread, until the key is written or deleted.
+  const auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return;
+  if (!impl_->record.empty()) impl_->unread.insert_or_assign(it->first, Encode(it->second));
+  impl_->values.erase(it);
+}
+
+bool PrefStore::unsaved() const {
+  return !impl_->record.empty() && impl_->dirty;
+}
+
 void PrefStore::DeleteAll() {
   if (impl_->values.empty() && impl_->unread.empty()) return;
   impl_->values.clear();

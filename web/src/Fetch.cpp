@@ -17,7 +17,7 @@
 // read in pieces so a body over the size limit stops as soon as it passes it.
 // clang-format off
 EM_JS(void, vd_fetch_start, (int id, const char* url, const char* headers, int timeoutMs,
-                             double limit), {
+                             double limit, int follow), {
   const store = Module.vdFetches || (Module.vdFetches = {});
   const entry = store[id] = {done: false, status: 0, code: 0, error: "", bytes: null};
   const lines = UTF8ToString(headers).split("\n");
@@ -36,9 +36,15 @@ EM_JS(void, vd_fetch_start, (int id, const char* url, const char* headers, int t
     if (entry.done) return;
     entry.done = true; entry.code = code; entry.error = error;
   };
-  fetch(UTF8ToString(url), {headers: sent, signal: abort.signal, redirect: "follow",
-                            cache: "no-store", credentials: "omit"})
+  fetch(UTF8ToString(url), {headers: sent, signal: abort.signal,
+                            redirect: follow ? "follow" : "manual", cache: "no-store",
+                            credentials: "omit"})
     .then(async (response) => {
+      if (response.type === "opaqueredirect") {
+        finish(47, "redirected; a request with headers is not followed from the page " +
+                   "(the browser does not say where it leads)");
+        return;
+      }
       entry.status = response.status;
       const declared = Number(response.headers.get("Content-Length"));
       if (declared > limit) { abort.abort(); finish(63, ""); return; }
@@ -100,6 +106,10 @@ struct VdCurlEasy {
   curl_off_t maxSize = -1;
   long status = 0;
   bool started = false;
+};
+
+struct VdCurlUrl {
+  std::string scheme, host, port, url;
 };
 
 struct VdCurlMulti {
@@ -213,6 +223,7 @@ CURLcode curl_easy_getinfo(CURL* easy, CURLINFO info, ...) {
   va_list args;
   va_start(args, info);
   if (info == CURLINFO_RESPONSE_CODE) *va_arg(args, long*) = easy->status;
+  if (info == CURLINFO_REDIRECT_URL) *va_arg(args, char**) = nullptr;
   va_end(args);
   return CURLE_OK;
 }
@@ -229,6 +240,10 @@ const char* curl_easy_strerror(CURLcode code) {
       return "timed out";
     case CURLE_FILESIZE_EXCEEDED:
       return "the body is too large";
+    case CURLE_TOO_MANY_REDIRECTS:
+      return "redirected, not followed";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return "not an http or https address";
   }
   return "transfer failed";
 }
@@ -246,7 +261,8 @@ CURLMcode curl_multi_add_handle(CURLM* multi, CURL* easy) {
   if (!multi || !easy || easy->started) return CURLM_BAD_HANDLE;
   const double limit = easy->maxSize >= 0 ? static_cast<double>(easy->maxSize) : 1e18;
   vd_fetch_start(easy->id, easy->url.c_str(), HeaderPairs(easy->headers).c_str(),
-                 static_cast<int>(std::clamp(easy->timeoutMs, 1L, 600'000L)), limit);
+                 static_cast<int>(std::clamp(easy->timeoutMs, 1L, 600'000L)), limit,
+                 easy->headers ? 0 : 1);
   easy->started = true;
   multi->running.push_back(easy);
   return CURLM_OK;
@@ -308,6 +324,78 @@ void curl_slist_free_all(curl_slist* list) {
     std::free(list);
     list = next;
   }
+}
+
+CURLU* curl_url(void) {
+  return new VdCurlUrl();
+}
+
+void curl_url_cleanup(CURLU* url) {
+  delete url;
+}
+
+// scheme://[user@]host[:port][/...]: the parts the origin of an address is made of.
+CURLUcode curl_url_set(CURLU* url, CURLUPart part, const char* text, unsigned int) {
+  if (part != CURLUPART_URL || !text) return CURLUE_MALFORMED_INPUT;
+  const std::string s = text;
+  const size_t colon = s.find("://");
+  if (colon == std::string::npos || colon == 0) return CURLUE_MALFORMED_INPUT;
+  VdCurlUrl parsed;
+  parsed.url = s;
+  parsed.scheme = s.substr(0, colon);
+  const size_t start = colon + 3;
+  const size_t end = std::min(s.find_first_of("/?#", start), s.size());
+  std::string authority = s.substr(start, end - start);
+  if (const size_t at = authority.rfind('@'); at != std::string::npos)
+    authority = authority.substr(at + 1);
+  if (!authority.empty() && authority.front() == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string::npos) return CURLUE_MALFORMED_INPUT;
+    parsed.host = authority.substr(0, close + 1);
+    if (close + 1 < authority.size()) {
+      if (authority[close + 1] != ':') return CURLUE_MALFORMED_INPUT;
+      parsed.port = authority.substr(close + 2);
+    }
+  } else if (const size_t c = authority.find(':'); c != std::string::npos) {
+    parsed.host = authority.substr(0, c);
+    parsed.port = authority.substr(c + 1);
+  } else {
+    parsed.host = authority;
+  }
+  if (parsed.host.empty()) return CURLUE_MALFORMED_INPUT;
+  *url = std::move(parsed);
+  return CURLUE_OK;
+}
+
+CURLUcode curl_url_get(CURLU* url, CURLUPart part, char** out, unsigned int flags) {
+  std::string value;
+  switch (part) {
+    case CURLUPART_URL:
+      value = url->url;
+      break;
+    case CURLUPART_SCHEME:
+      value = url->scheme;
+      break;
+    case CURLUPART_HOST:
+      value = url->host;
+      break;
+    case CURLUPART_PORT:
+      value = url->port;
+      if (value.empty() && (flags & CURLU_DEFAULT_PORT)) {
+        std::string scheme = url->scheme;
+        for (char& c : scheme)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        value = scheme == "https" ? "443" : scheme == "http" ? "80" : "";
+      }
+      if (value.empty()) return CURLUE_NO_PORT;
+      break;
+  }
+  *out = strdup(value.c_str());
+  return CURLUE_OK;
+}
+
+void curl_free(void* text) {
+  std::free(text);
 }
 
 }  // extern "C"

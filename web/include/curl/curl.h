@@ -2,7 +2,9 @@
 // The few libcurl calls platform/Web.cpp makes, answered in the browser by its fetch (see
 // web/src/Fetch.cpp). Web.cpp keeps its address, header, size and status rules unchanged; only
 // the transport differs. Options the browser decides for itself (protocols, redirects, TLS
-// checks) are accepted and left to it.
+// checks) are accepted and left to it. The browser follows redirects itself and never says
+// where they lead (CURLINFO_REDIRECT_URL stays empty); a request with headers of its own is
+// not followed at all, so its headers reach no host but the one they were meant for.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,9 +16,11 @@ typedef int64_t curl_off_t;
 
 typedef enum {
   CURLE_OK = 0,
+  CURLE_UNSUPPORTED_PROTOCOL = 1,
   CURLE_COULDNT_CONNECT = 7,
   CURLE_WRITE_ERROR = 23,
   CURLE_OPERATION_TIMEDOUT = 28,
+  CURLE_TOO_MANY_REDIRECTS = 47,
   CURLE_FILESIZE_EXCEEDED = 63,
 } CURLcode;
 
@@ -42,7 +46,18 @@ enum CURLoption : int {
   CURLOPT_MAXFILESIZE_LARGE = 30117,
 };
 
-enum CURLINFO : int { CURLINFO_RESPONSE_CODE = 0x200002 };
+enum CURLINFO : int { CURLINFO_RESPONSE_CODE = 0x200002, CURLINFO_REDIRECT_URL = 0x100031 };
+
+// The URL API, for the parts of an address (scheme, host, port).
+typedef struct VdCurlUrl CURLU;
+typedef enum { CURLUE_OK = 0, CURLUE_MALFORMED_INPUT = 3, CURLUE_NO_PORT = 9 } CURLUcode;
+typedef enum {
+  CURLUPART_URL = 0,
+  CURLUPART_SCHEME = 1,
+  CURLUPART_HOST = 5,
+  CURLUPART_PORT = 6,
+} CURLUPart;
+#define CURLU_DEFAULT_PORT (1 << 0)
 
 typedef enum { CURLMSG_NONE = 0, CURLMSG_DONE = 1 } CURLMSG;
 
@@ -79,4 +94,9 @@ CURLMcode curl_multi_perform(CURLM* multi, int* running);
 CURLMsg* curl_multi_info_read(CURLM* multi, int* queued);
 struct curl_slist* curl_slist_append(struct curl_slist* list, const char* text);
 void curl_slist_free_all(struct curl_slist* list);
+CURLU* curl_url(void);
+void curl_url_cleanup(CURLU* url);
+CURLUcode curl_url_set(CURLU* url, CURLUPart part, const char* text, unsigned int flags);
+CURLUcode curl_url_get(CURLU* url, CURLUPart part, char** out, unsigned int flags);
+void curl_free(void* text);
 }
