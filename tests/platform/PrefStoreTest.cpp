@@ -234,10 +234,14 @@ TEST_F(PrefStoreFileTest, DestructorFlushes) {
   {
     PrefStore store(file_);
     store.SetInt("lives", 3);
+    store.Flush();
+    // While open, a flush goes to the write-ahead log beside the file (one sync).
+    EXPECT_TRUE(fs::exists(file_.string() + "-wal"));
+    store.SetInt("lives", 4);
   }
   // Closed, the store is one plain file again: its log went into it.
   EXPECT_FALSE(fs::exists(file_.string() + "-wal"));
-  EXPECT_EQ(PrefStore(file_).GetInt("lives"), 3);
+  EXPECT_EQ(PrefStore(file_).GetInt("lives"), 4);
 }
 
 TEST_F(PrefStoreFileTest, FlushWithNothingChangedLeavesTheFileAlone) {
