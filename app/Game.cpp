@@ -48,12 +48,14 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   }
   rt::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
+  engineOptions.screenWidth = options.screenWidth;
+  engineOptions.screenHeight = options.screenHeight;
   game->engine_ = std::make_unique<rt::Engine>(*game->prefs_, engineOptions);
   rt::Engine& engine = *game->engine_;
   game->web_ = std::make_unique<rt::Web>();
   game->web_->Attach(engine);
-  game->system_ = std::make_unique<rt::DesktopSystem>(
-      game->dataFolder_, rt::SplitList(game->settings_.installedApps));
+  game->system_ = std::make_unique<rt::DesktopSystem>(game->dataFolder_,
+                                                      rt::SplitList(game->settings_.installedApps));
   engine.SetSystem(game->system_.get());
   game->analytics_ = std::make_unique<rt::FileAnalytics>(game->dataFolder_ / "analytics.jsonl");
   engine.SetAnalytics(game->analytics_.get());

@@ -11,8 +11,8 @@
 
 #include "config/Content.h"
 #include "config/Settings.h"
-#include "platform/Analytics.h"
 #include "platform/AdSdk.h"
+#include "platform/Analytics.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"
@@ -34,6 +34,9 @@ struct GameOptions {
   // Let the ad networks fill. Off in headless runs unless asked for: every load then gets no
   // fill at once, so no ad covers a scripted battle and the start-up moves on without waiting.
   bool ads = false;
+  // The screen the game lays itself out for (and the size of headless pictures).
+  int screenWidth = 1920;
+  int screenHeight = 1080;
 };
 
 class Game {
