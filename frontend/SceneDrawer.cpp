@@ -11,6 +11,7 @@
 #include "battle/Tower.h"
 #include "battle/Worker.h"
 #include "frontend/Shortcuts.h"
+#include "frontend/TextFit.h"
 #include "frontend/UiLooks.h"
 #include "platform/Animator.h"
 #include "platform/Physics.h"
@@ -194,6 +195,10 @@ class World {
   std::vector<Item>& items_;
   std::vector<Vertex>& vertices_;
 };
+
+bool Overlaps(rt::Rect a, rt::Rect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -575,6 +580,13 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       if (o == ancestor) return true;
     return false;
   };
+  // The control with a key badge that a caption belongs to, if any.
+  auto KeyedControl = [](const rt::SceneObject& o) -> const rt::SceneObject* {
+    for (const rt::SceneObject* p = o.parent(); p; p = p->parent())
+      if (p->GetComponent<rt::Button>())
+        return HintFor(p->name).empty() || !p->GetComponent<rt::RectTransform>() ? nullptr : p;
+    return nullptr;
+  };
   // A disabled control's caption fades with it.
   auto disabled = [](const rt::SceneObject& o) {
     for (const rt::SceneObject* p = &o; p; p = p->parent())
@@ -592,7 +604,18 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       Color c = text->color;
       if (disabled(o)) c.a *= 0.55f;
       const float size = text->fontSize * scale;
-      out.Text(r, text->text, size, c, text->alignment, Layer::Ui, &o).shadow =
+      rt::Rect box = r;
+      // A caption that would run under its control's key badge moves left of it (and shrinks
+      // only if it must).
+      if (options.keyHints)
+        if (const rt::SceneObject* control = KeyedControl(o)) {
+          const rt::Rect own = control->GetComponent<rt::RectTransform>()->ScreenRect();
+          const rt::Rect badge = KeyBadgeRect(own, HintFor(control->name), scale);
+          const rt::Rect ink =
+              InkRect(text->text, box, FitFontSize(text->text, box, size), text->alignment);
+          if (Overlaps(ink, badge)) box.width = std::max(1.0f, badge.x - 2 * scale - box.x);
+        }
+      out.Text(box, text->text, size, c, text->alignment, Layer::Ui, &o).shadow =
           std::max(1.0f, std::round(2.5f * scale));
     } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
       if (const auto* button = o.GetComponent<rt::Button>()) {
@@ -640,8 +663,9 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     out.Text(label.rect, label.text, guiSize, guiColor, rt::Text::Align::Left, Layer::Gui);
 
   if (options.muted) {
-    const rt::Rect badge{16 * scale, static_cast<float>(out.height) - 60 * scale, 230 * scale,
-                         44 * scale};
+    // Bottom right, above the fast-forward control: clear of every caption of the HUD.
+    const rt::Rect badge{static_cast<float>(out.width) - 270 * scale,
+                         static_cast<float>(out.height) - 210 * scale, 230 * scale, 44 * scale};
     out.RoundedRect(badge, 10 * scale, Color{0, 0, 0, 0.55f}, Color{0, 0, 0, 0.55f}, Layer::Gui);
     out.Text(badge, "Sound off (M)", 26 * scale, Color{1, 1, 1, 0.9f}, rt::Text::Align::Center,
              Layer::Gui);

@@ -573,11 +573,16 @@ void DrawButtonFace(DrawList& out, std::string_view sprite, rt::Rect r, ButtonLo
   DrawSprite(out, sprite, r, tint, static_cast<int>(rt::Image::Fill::None), 1, scale, source);
 }
 
-void DrawKeyBadge(DrawList& out, rt::Rect control, std::string_view key, float scale,
-                  const rt::SceneObject* source) {
+rt::Rect KeyBadgeRect(rt::Rect control, std::string_view key, float scale) {
   const float h = std::clamp(control.height * 0.32f, 22 * scale, 36 * scale);
   const float w = std::max(h, h * 0.55f * static_cast<float>(key.size()) + h * 0.45f);
-  const rt::Rect badge{control.x + control.width - w - 6 * scale, control.y + 6 * scale, w, h};
+  return {control.x + control.width - w - 6 * scale, control.y + 6 * scale, w, h};
+}
+
+void DrawKeyBadge(DrawList& out, rt::Rect control, std::string_view key, float scale,
+                  const rt::SceneObject* source) {
+  const rt::Rect badge = KeyBadgeRect(control, key, scale);
+  const float h = badge.height;
   out.RoundedRect(badge, h * 0.25f, Color{0.1f, 0.1f, 0.14f, 0.78f},
                   Color{0.1f, 0.1f, 0.14f, 0.78f}, Layer::Ui, source);
   out.Text(badge, std::string(key), h * 0.7f, Color{1, 1, 1, 0.95f}, rt::Text::Align::Center,

@@ -12,6 +12,9 @@
 #include "battle/Enemy.h"
 #include "battle/GameStats.h"
 #include "frontend/SceneDrawer.h"
+#include "frontend/Shortcuts.h"
+#include "frontend/TextFit.h"
+#include "frontend/UiLooks.h"
 #include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
@@ -113,6 +116,60 @@ TEST_F(BattleViewTest, TheWholeLaneFromTheSpawnerToTheHouseIsInViewAtTheStart) {
       EXPECT_LE(b.y1, static_cast<float>(height)) << o->name << " at " << width;
       EXPECT_GE(b.x0, 0) << o->name;
       EXPECT_LE(b.x1, static_cast<float>(width)) << o->name;
+    }
+  }
+}
+
+bool Overlap(rt::Rect a, rt::Rect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Every text of every scene, its panels and dialogs shown all at once, at each screen size:
+// inside its box at a legible size, and no badge over any letters it lies on.
+TEST_F(BattleViewTest, EveryLabelOfEverySceneFitsItsBoxAndNoBadgeCoversText) {
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+    const float scale = static_cast<float>(height) / 1080;
+    for (const char* scene : {"StartScene", "MainMenu", "LevelSelection", "PlayScene"}) {
+      Start(width, height, 11);
+      rt::Engine& e = game->engine();
+      if (std::string(scene) != "PlayScene") {
+        e.LoadScene(scene);
+        Frames(3);
+      }
+      // Long numbers where the HUD shows them.
+      vd::GameStats::coins = 123456;
+      vd::GameStats::energy = 98765;
+      for (const auto& o : e.objects())
+        if (o->GetComponent<rt::RectTransform>() && !o->activeSelf()) o->SetActive(true);
+      Frames(1);
+      fe::DrawList list;
+      fe::DrawOptions options;
+      options.muted = true;
+      drawer.Build(e, list, options);
+      std::vector<std::pair<rt::Rect, const fe::Command*>> inks, badges;
+      for (const fe::Command& c : list.commands) {
+        if (c.kind != fe::CommandKind::Text) continue;
+        const std::string where = std::string(scene) + " at " + std::to_string(width) + ": \"" +
+                                  c.text + "\" of " + (c.source ? c.source->name : "the HUD");
+        const int lines = fe::LineCount(c.text, c.fontSize, c.rect.width);
+        EXPECT_LE(static_cast<float>(lines) * fe::LineHeight(c.fontSize), c.rect.height + 0.5f)
+            << where;
+        const rt::Rect ink = fe::InkRect(c.text, c.rect, c.fontSize, c.align);
+        EXPECT_GE(ink.x, c.rect.x - 0.5f) << where;
+        EXPECT_LE(ink.x + ink.width, c.rect.x + c.rect.width + 0.5f) << where;
+        EXPECT_GE(c.fontSize, 13 * scale) << where << " is too small to read";
+        // The key badges and the sound-off badge lie over the HUD.
+        const bool badge =
+            c.layer == fe::Layer::Gui || (c.source && c.text == fe::HintFor(c.source->name));
+        (badge ? badges : inks).emplace_back(badge ? c.rect : ink, &c);
+      }
+      // A badge covers letters drawn before it (a panel drawn later lies over both).
+      for (const auto& [badge, b] : badges)
+        for (const auto& [ink, t] : inks)
+          EXPECT_FALSE(t < b && Overlap(badge, ink))
+              << scene << " at " << width << ": the badge \"" << b->text << "\" of "
+              << (b->source ? b->source->name : "the HUD") << " covers \"" << t->text << "\"";
     }
   }
 }
