@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "battle/Dragon.h"
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
+#include "battle/GameStats.h"
 #include "battle/Soldier.h"
 #include "battle/SpawnPointManager.h"
 #include "battle/Tower.h"
@@ -215,7 +217,62 @@ Color EffectColor(std::string_view name) {
   return {1, 1, 0.85f, 1};
 }
 
+// The controls that spend, where their price shows and in what: a control whose price is more
+// than the purse holds is dimmed, its price in red, and stays pressable (the press opens the
+// Shop). `strict`: the purse must hold more than the price, not just as much.
+struct PriceCue {
+  std::string_view control;
+  std::string_view label;  // a child of the control, or else beside it under the same parent
+  bool energy;
+  bool strict;
+};
+constexpr PriceCue kPriceCues[] = {
+    {"SpawnLabor", "Price", false, false},
+    {"SpawnArcher", "Price", false, false},
+    {"SpawnRifleman", "Price", false, false},
+    {"SpawnSwordman", "Price", false, false},
+    {"SpawnSpearman", "Price", false, false},
+    {"UpgrdWalkSpeed", "Walk speedCost", true, false},
+    {"UpgrdDigCoins", "Coins per tripCost", true, false},
+    {"Upgrade", "InfoCost", true, false},
+    {"UnlockDragon", "Message", false, true},
+    {"ShwDrgnUnlkPnl", "Price", false, true},
+};
+
+// The first whole number in a label ("Energy: 150", "Free the dragon for 1000 coins?").
+std::optional<long> PriceIn(std::string_view text) {
+  const size_t at = text.find_first_of("0123456789");
+  if (at == std::string_view::npos) return std::nullopt;
+  long value = 0;
+  for (size_t i = at; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), 1'000'000'000L);
+  return value;
+}
+
 }  // namespace
+
+bool ShortOf(const rt::SceneObject& control) {
+  for (const PriceCue& cue : kPriceCues) {
+    if (control.name != cue.control) continue;
+    const rt::SceneObject* label = control.FindChild(cue.label);
+    if (!label && control.parent()) label = control.parent()->FindChild(cue.label);
+    const auto* text = label ? label->GetComponent<rt::Text>() : nullptr;
+    const auto price = text && label->activeInHierarchy() ? PriceIn(text->text) : std::nullopt;
+    if (!price) return false;
+    const long purse = cue.energy ? vd::GameStats::energy : vd::GameStats::coins;
+    return cue.strict ? purse <= *price : purse < *price;
+  }
+  return false;
+}
+
+const rt::SceneObject* PriceLabelOf(const rt::SceneObject& control) {
+  for (const PriceCue& cue : kPriceCues)
+    if (control.name == cue.control) {
+      const rt::SceneObject* label = control.FindChild(cue.label);
+      return label || !control.parent() ? label : control.parent()->FindChild(cue.label);
+    }
+  return nullptr;
+}
 
 SceneDrawer::SceneDrawer() {
   // Woods and rocks either side of the lane, the same every run.
@@ -573,6 +630,7 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
   const float scale = std::min(static_cast<float>(out.width) / rt::Canvas::kReferenceWidth,
                                static_cast<float>(out.height) / rt::Canvas::kReferenceHeight);
   const rt::EventSystem& events = engine.events();
+  const double now = engine.time().realtimeSinceStartup;
   const rt::SceneObject* pressed = events.pressedObject();
   const rt::SceneObject* hovered = events.hoveredObject();
   auto within = [](const rt::SceneObject* o, const rt::SceneObject* ancestor) {
@@ -594,7 +652,29 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     return false;
   };
 
-  for (rt::Graphic* g : events.VisibleGraphics()) {
+  const std::vector<rt::Graphic*> graphics = events.VisibleGraphics();
+  // The controls the purse cannot pay for, and their prices, before any is drawn: a price may
+  // be drawn before its control.
+  shortControls_.clear();
+  shortPrices_.clear();
+  for (rt::Graphic* g : graphics)
+    if (g->gameObject().GetComponent<rt::Button>() && ShortOf(g->gameObject())) {
+      shortControls_.push_back(&g->gameObject());
+      shortPrices_.push_back(PriceLabelOf(g->gameObject()));
+    }
+  // Once the dragon is free its fire control shows, while its offer stays until the next battle:
+  // the offer then says so instead of asking the price again.
+  bool dragonFree = false;
+  for (rt::Graphic* g : graphics)
+    dragonFree = dragonFree || g->gameObject().name == "Shoot";
+  auto inOffer = [](const rt::SceneObject& o) {
+    return o.parent() && o.parent()->name == "DragonOffer";
+  };
+  auto listed = [](const std::vector<const rt::SceneObject*>& v, const rt::SceneObject* o) {
+    return std::find(v.begin(), v.end(), o) != v.end();
+  };
+
+  for (rt::Graphic* g : graphics) {
     const rt::SceneObject& o = g->gameObject();
     const auto* rect = o.GetComponent<rt::RectTransform>();
     if (!rect) continue;
@@ -602,7 +682,16 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     if (auto* text = dynamic_cast<rt::Text*>(g)) {
       if (text->text.empty() || text->color.a <= 0) continue;
       Color c = text->color;
-      if (disabled(o)) c.a *= 0.55f;
+      std::string_view shown = text->text;
+      if (listed(shortPrices_, &o)) c = kShortPrice;
+      if (dragonFree && o.name == "Price" && inOffer(o)) {
+        shown = "The dragon is free!";
+        c = kReady;
+      } else if (dragonFree && o.parent() && o.parent()->name == "ShwDrgnUnlkPnl") {
+        shown = "Freed";
+      }
+      // The dragon's fire caption stays white while it cools down: the ring tells the wait.
+      if (disabled(o) && !(o.parent() && o.parent()->name == "Shoot")) c.a *= 0.55f;
       const float size = text->fontSize * scale;
       rt::Rect box = r;
       // A caption that would run under its control's key badge moves left of it (and shrinks
@@ -611,11 +700,10 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
         if (const rt::SceneObject* control = KeyedControl(o)) {
           const rt::Rect own = control->GetComponent<rt::RectTransform>()->ScreenRect();
           const rt::Rect badge = KeyBadgeRect(own, HintFor(control->name), scale);
-          const rt::Rect ink =
-              InkRect(text->text, box, FitFontSize(text->text, box, size), text->alignment);
+          const rt::Rect ink = InkRect(shown, box, FitFontSize(shown, box, size), text->alignment);
           if (Overlaps(ink, badge)) box.width = std::max(1.0f, badge.x - 2 * scale - box.x);
         }
-      out.Text(box, text->text, size, c, text->alignment, Layer::Ui, &o).shadow =
+      out.Text(box, std::string(shown), size, c, text->alignment, Layer::Ui, &o).shadow =
           std::max(1.0f, std::round(2.5f * scale));
     } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
       if (const auto* button = o.GetComponent<rt::Button>()) {
@@ -626,15 +714,43 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
           look = ButtonLook::Pressed;
         else if (within(hovered, &o))
           look = ButtonLook::Hover;
+        Color tint = image->color;
+        if (look != ButtonLook::Disabled && listed(shortControls_, &o))
+          tint = Tint(tint, kShortTint);
+        if (o.name == "Shoot") {
+          if (look == ButtonLook::Disabled) {
+            // Cooling down: a dark face under its ring, not a greyed-out control.
+            look = ButtonLook::Normal;
+            tint = Tint(tint, Color{0.42f, 0.4f, 0.45f, 1});
+          } else {
+            // Ready: a glow that breathes round it.
+            const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(now) * 4);
+            const float outer = std::min(r.width, r.height) / 2 + 10 * scale;
+            out.Arc(r.center(), outer, outer - (5 + 4 * pulse) * scale, 1,
+                    WithAlpha(kReady, 0.55f + 0.4f * pulse), Layer::Ui, &o);
+          }
+        } else if (dragonFree && o.name == "ShwDrgnUnlkPnl") {
+          look = ButtonLook::Disabled;
+        }
         if (image->color.a > 0) {
           if (IsButtonFace(image->sprite))
-            DrawButtonFace(out, image->sprite, r, look, image->color, scale, &o);
+            DrawButtonFace(out, image->sprite, r, look, tint, scale, &o);
           else
-            DrawButton(out, r, look, image->color, scale, &o);
+            DrawButton(out, r, look, tint, scale, &o);
         }
         if (options.keyHints)
           if (const std::string_view hint = HintFor(o.name); !hint.empty())
             DrawKeyBadge(out, r, hint, scale, &o);
+      } else if (image->sprite == "cooldown" && o.parent() &&
+                 o.parent()->GetComponent<rt::Button>()) {
+        // The dragon's wait as a ring round its control; whole and green once it may fly.
+        const bool ready = o.parent()->GetComponent<rt::Button>()->interactable;
+        const float outer = std::min(r.width, r.height) / 2;
+        out.Arc(r.center(), outer, outer * 0.86f, 1, Color{0.05f, 0.05f, 0.08f, 0.6f}, Layer::Ui,
+                &o);
+        out.Arc(r.center(), outer * 0.98f, outer * 0.88f,
+                ready ? 1 : std::clamp(image->fillAmount, 0.0f, 1.0f),
+                ready ? kReady : Color{1, 0.62f, 0.15f, 1}, Layer::Ui, &o);
       } else if (image->color.a > 0) {
         DrawSprite(out, image->sprite, r, image->color, static_cast<int>(image->fillMethod),
                    image->fillAmount, scale, &o);

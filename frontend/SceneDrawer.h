@@ -83,6 +83,17 @@ class SceneDrawer {
   // Reused from frame to frame.
   std::vector<Item> items_;
   std::vector<Vertex> vertices_;
+  std::vector<const rt::SceneObject*> shortControls_, shortPrices_;
 };
+
+// A spending control whose price is more than the purse holds (coins or energy, as the control
+// spends), read from the price it shows.
+bool ShortOf(const rt::SceneObject& control);
+
+// How a control the purse cannot pay for is drawn: dimmed, its price in red.
+inline constexpr rt::Color kShortTint{0.62f, 0.58f, 0.58f, 1};
+inline constexpr rt::Color kShortPrice{1, 0.32f, 0.28f, 1};
+// What is ready to use glows in this colour (the dragon's fire, a freed dragon's offer).
+inline constexpr rt::Color kReady{0.45f, 0.95f, 0.35f, 1};
 
 }  // namespace fe

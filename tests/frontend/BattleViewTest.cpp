@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/Headless.h"
+#include "battle/Dragon.h"
 #include "battle/Enemy.h"
 #include "battle/GameStats.h"
 #include "frontend/SceneDrawer.h"
@@ -118,6 +120,118 @@ TEST_F(BattleViewTest, TheWholeLaneFromTheSpawnerToTheHouseIsInViewAtTheStart) {
       EXPECT_LE(b.x1, static_cast<float>(width)) << o->name;
     }
   }
+}
+
+// A spending control the purse cannot pay for is dimmed and its price red; it stays pressable.
+TEST_F(BattleViewTest, APriceAboveThePurseShowsRedOnADimmedControlThatStaysPressable) {
+  Start(1280, 720, 11);
+  rt::Engine& e = game->engine();
+  for (const char* panel : {"UpgradeUI", "WorkerPanel", "DrgnUnlkPnl"})
+    if (rt::SceneObject* o = e.FindIncludingInactive(panel)) o->SetActive(true);
+  Frames(1);
+  const struct {
+    const char* control;
+    const char* price;
+    bool energy;
+    int payable, shortBy;  // a purse that pays, one that does not
+  } cases[] = {
+      {"SpawnArcher", "Price", false, 90, 89},
+      {"SpawnLabor", "Price", false, 100, 99},
+      {"Upgrade", "InfoCost", true, 300, 299},
+      {"UnlockDragon", "Message", false, 1001, 1000},  // more than the price is needed
+  };
+  for (const auto& c : cases) {
+    rt::SceneObject* control = e.Find(c.control);
+    ASSERT_NE(control, nullptr) << c.control;
+    rt::SceneObject* price = control->FindChild(c.price);
+    if (!price) price = control->parent()->FindChild(c.price);
+    ASSERT_NE(price, nullptr) << c.control;
+    struct Look {
+      float face;
+      rt::Color price;
+    };
+    auto look = [&](int purse) {
+      (c.energy ? vd::GameStats::energy : vd::GameStats::coins) = purse;
+      const auto list = Draw();
+      Look l{0, {}};
+      int faces = 0;
+      for (const fe::Command& cmd : list.commands) {
+        if (cmd.source == control && cmd.kind == fe::CommandKind::RoundedRect && ++faces == 3)
+          l.face = cmd.color.r + cmd.color.g + cmd.color.b;
+        if (cmd.source == price && cmd.kind == fe::CommandKind::Text) l.price = cmd.color;
+      }
+      return l;
+    };
+    const Look paid = look(c.payable), poor = look(c.shortBy);
+    EXPECT_LT(poor.face, paid.face * 0.8f) << c.control << " is not dimmed when short";
+    EXPECT_GT(poor.price.r, poor.price.g * 2) << c.control << "'s price is not red when short";
+    EXPECT_GT(paid.price.g, 0.8f) << c.control << "'s price is red when it can be paid";
+    EXPECT_TRUE(control->GetComponent<rt::Button>()->interactable) << c.control;
+  }
+}
+
+// Once freed, the dragon's offer says so; its fire control looks ready only when it is, with
+// the wait as a ring; D fires it and U opens and closes the upgrade screen.
+TEST_F(BattleViewTest, TheFreedDragonsControlsShowTheirStateAndAnswerTheirKeys) {
+  Start(1280, 720, 11);
+  rt::Engine& e = game->engine();
+  Frames(2);
+  const auto before = Draw();
+  vd::GameStats::coins = 5000;
+  e.FindObjectOfType<vd::Dragoo_Unlock>()->UnlockDragon();  // as its panel's control does
+  Frames(2);
+  rt::SceneObject* shoot = e.Find("Shoot");
+  ASSERT_NE(shoot, nullptr) << "the fire control shows once the dragon is free";
+  auto texts = [&](const fe::DrawList& list) {
+    std::vector<std::string> out;
+    for (const fe::Command& c : list.commands)
+      if (c.kind == fe::CommandKind::Text) out.push_back(c.text);
+    return out;
+  };
+  auto has = [](const std::vector<std::string>& v, const std::string& t) {
+    return std::find(v.begin(), v.end(), t) != v.end();
+  };
+  EXPECT_TRUE(has(texts(before), "Dragon: 1000 coins"));
+  struct Look {
+    float face = 0;
+    rt::Color ring{};
+  };
+  auto look = [&] {
+    const auto list = Draw();
+    Look l;
+    int faces = 0;
+    const rt::SceneObject* cooldown = shoot->FindChild("DragonCooldown");
+    for (const fe::Command& c : list.commands) {
+      if (c.source == shoot && c.kind == fe::CommandKind::RoundedRect && ++faces == 3)
+        l.face = c.color.r + c.color.g + c.color.b;
+      if (c.source == cooldown && c.kind == fe::CommandKind::Polygon) l.ring = c.color;
+    }
+    EXPECT_TRUE(has(texts(list), "The dragon is free!"));
+    EXPECT_FALSE(has(texts(list), "Dragon: 1000 coins"));
+    return l;
+  };
+  const Look cooling = look();
+  EXPECT_FALSE(shoot->GetComponent<rt::Button>()->interactable);
+  e.FindObjectOfType<vd::Dragon>()->dragonCD = 0;  // the wait is over
+  Frames(2);
+  ASSERT_TRUE(shoot->GetComponent<rt::Button>()->interactable);
+  const Look ready = look();
+  EXPECT_GT(ready.face, cooling.face * 1.3f);
+  EXPECT_GT(ready.ring.g, 0.8f);
+  EXPECT_GT(cooling.ring.r, cooling.ring.g);
+
+  fe::KeyboardShortcuts keys;
+  auto press = [&](rt::Key key) {
+    keys.KeyDown(e, key, {0, 0});
+    keys.KeyUp(e, key, {0, 0});
+    Frames(2);
+  };
+  press(rt::Key::D);
+  EXPECT_FALSE(e.FindObjectOfType<vd::Dragon_Move>()->idle()) << "D launches the dragon";
+  press(rt::Key::U);
+  EXPECT_EQ(vd::CurrentScreen(e), "Upgrade");
+  press(rt::Key::U);
+  EXPECT_EQ(vd::CurrentScreen(e), "Play");
 }
 
 bool Overlap(rt::Rect a, rt::Rect b) {
