@@ -18,6 +18,7 @@
 #include "platform/Animator.h"
 #include "platform/Physics.h"
 #include "screens/SmallControls.h"
+#include "upgrades/UpgradeController.h"
 
 namespace fe {
 namespace {
@@ -247,6 +248,21 @@ std::optional<long> PriceIn(std::string_view text) {
   for (size_t i = at; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
     value = std::min(value * 10 + (text[i] - '0'), 1'000'000'000L);
   return value;
+}
+
+// A tab of the upgrade screen ("SetDefenceType.2", "SetUpgradeType.4"): whether it is the
+// chosen one; nothing for any other control.
+std::optional<bool> ChosenTab(const rt::SceneObject& o) {
+  const std::string_view name = o.name;
+  const bool defender = name.starts_with("SetDefenceType.");
+  if (!defender && !name.starts_with("SetUpgradeType.")) return std::nullopt;
+  const vd::UpgradeController* c = nullptr;
+  for (const rt::SceneObject* p = o.parent(); p && !c; p = p->parent())
+    c = p->GetComponent<vd::UpgradeController>();
+  if (!c) return std::nullopt;
+  const int value = name.back() - '0';
+  return defender ? static_cast<int>(c->defenceType) == value
+                  : static_cast<int>(c->upgradeType) == value;
 }
 
 }  // namespace
@@ -690,6 +706,19 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       } else if (dragonFree && o.parent() && o.parent()->name == "ShwDrgnUnlkPnl") {
         shown = "Freed";
       }
+      // The upgrade screen's level reads as one, the last one as the maximum, which has no
+      // price; a price carries the energy icon.
+      std::string level;
+      if (o.name == "InfoLevel" && !shown.empty()) {
+        level = shown == "4/4" ? "Level 4/4: the maximum" : "Level " + std::string(shown);
+        shown = level;
+      }
+      const bool price = o.name == "InfoCost";
+      if (price) {
+        const rt::SceneObject* buy = o.parent() ? o.parent()->FindChild("Upgrade") : nullptr;
+        const auto* b = buy ? buy->GetComponent<rt::Button>() : nullptr;
+        if (b && !b->interactable) continue;
+      }
       // The dragon's fire caption stays white while it cools down: the ring tells the wait.
       if (disabled(o) && !(o.parent() && o.parent()->name == "Shoot")) c.a *= 0.55f;
       const float size = text->fontSize * scale;
@@ -705,6 +734,13 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
         }
       out.Text(box, std::string(shown), size, c, text->alignment, Layer::Ui, &o).shadow =
           std::max(1.0f, std::round(2.5f * scale));
+      if (price) {
+        const rt::Rect ink = InkRect(shown, box, FitFontSize(shown, box, size), text->alignment);
+        const float side = std::min(box.height, ink.height * 1.5f);
+        DrawSprite(out, "energy",
+                   {ink.x - side - 8 * scale, box.y + (box.height - side) / 2, side, side},
+                   Color{1, 1, 1, 1}, 0, 1, scale, &o);
+      }
     } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
       if (const auto* button = o.GetComponent<rt::Button>()) {
         ButtonLook look = ButtonLook::Normal;
@@ -717,6 +753,18 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
         Color tint = image->color;
         if (look != ButtonLook::Disabled && listed(shortControls_, &o))
           tint = Tint(tint, kShortTint);
+        // The upgrade screen's tabs: the chosen defender and stat stand out, lit and ringed;
+        // the others step back.
+        if (const std::optional<bool> chosen = ChosenTab(o)) {
+          if (*chosen) {
+            const float ring = 5 * scale;
+            out.RoundedRect(
+                {r.x - ring, r.y - ring, r.width + 2 * ring, r.height + 2 * ring + 5 * scale},
+                std::min(r.height * 0.3f, 22 * scale) + ring, kChosen, kChosen, Layer::Ui, &o);
+          } else {
+            tint = Tint(tint, Color{0.72f, 0.68f, 0.66f, 1});
+          }
+        }
         if (o.name == "Shoot") {
           if (look == ButtonLook::Disabled) {
             // Cooling down: a dark face under its ring, not a greyed-out control.

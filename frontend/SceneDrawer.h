@@ -95,5 +95,7 @@ inline constexpr rt::Color kShortTint{0.62f, 0.58f, 0.58f, 1};
 inline constexpr rt::Color kShortPrice{1, 0.32f, 0.28f, 1};
 // What is ready to use glows in this colour (the dragon's fire, a freed dragon's offer).
 inline constexpr rt::Color kReady{0.45f, 0.95f, 0.35f, 1};
+// The ring round a chosen tab.
+inline constexpr rt::Color kChosen{1, 0.95f, 0.55f, 1};
 
 }  // namespace fe

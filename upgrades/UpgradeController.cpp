@@ -46,6 +46,8 @@ constexpr PanelEntry kInfoPanel[4][6] = {
 
 constexpr int kLevels = 4;  // a stat's last level
 constexpr int kPrices[kLevels] = {300, 450, 600, 700};
+// The dragon's own picture (its damage), for the pairs it has no upgrade for.
+constexpr int kDragonPicture = 20;
 
 const PanelEntry* FindEntry(UpgradeType u, DefenceType d) {
   const int row = static_cast<int>(u) - 1;
@@ -196,6 +198,8 @@ void UpgradeController::UpdateInfoPanel() {
   } else {
     // Keeping the previous pair's texts would offer that pair's price for nothing.
     SetText(titleLabel, unavailable);
+    // Nor should the picture show the defender chosen before: the dragon shows itself.
+    if (defenceType == DefenceType::Dragon) imageIndex = kDragonPicture;
   }
   SetText(upgradeLevel, levelText);
   if (upgradeButton) upgradeButton->interactable = entry && levelText != "4/4";

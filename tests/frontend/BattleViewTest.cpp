@@ -20,6 +20,7 @@
 #include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
+#include "upgrades/UpgradeController.h"
 
 namespace {
 
@@ -232,6 +233,57 @@ TEST_F(BattleViewTest, TheFreedDragonsControlsShowTheirStateAndAnswerTheirKeys) 
   EXPECT_EQ(vd::CurrentScreen(e), "Upgrade");
   press(rt::Key::U);
   EXPECT_EQ(vd::CurrentScreen(e), "Play");
+}
+
+// The upgrade screen explains itself: the chosen tabs stand out, the info says what the next
+// level gives and where the last level is, and the price carries the energy icon.
+TEST_F(BattleViewTest, TheUpgradeScreenShowsItsChoiceWhatALevelGivesAndTheMaximum) {
+  Start(1280, 720);
+  rt::Engine& e = game->engine();
+  game->prefs().SetInt("Rifleman_damageLevel", 0);
+  game->prefs().SetInt("Rifleman_attackSpeedLevel", 4);
+  game->engine().FindIncludingInactive("UpgradeUI")->SetActive(true);
+  auto* screen = e.FindObjectOfType<vd::UpgradeController>();
+  ASSERT_NE(screen, nullptr);
+  screen->SetDefenceType(2);
+  screen->SetUpgradeType(2);
+  Frames(1);
+  auto drawn = [&](const fe::DrawList& list, const std::string& name) {
+    std::vector<const fe::Command*> out;
+    for (const fe::Command& c : list.commands)
+      if (c.source && c.source->name == name) out.push_back(&c);
+    return out;
+  };
+  auto text = [&](const fe::DrawList& list, const std::string& name) {
+    for (const fe::Command* c : drawn(list, name))
+      if (c->kind == fe::CommandKind::Text) return c->text;
+    return std::string();
+  };
+  const int damage = game->content().soldiers.Kind("Rifleman").damage;
+  {
+    const auto list = Draw();
+    // Chosen tabs wear one more shape (their ring) than the others.
+    EXPECT_GT(drawn(list, "SetDefenceType.2").size(), drawn(list, "SetDefenceType.1").size());
+    EXPECT_GT(drawn(list, "SetUpgradeType.2").size(), drawn(list, "SetUpgradeType.4").size());
+    EXPECT_EQ(text(list, "InfoStat"),
+              "Damage " + std::to_string(damage) + " → " + std::to_string(damage / 2 + damage));
+    EXPECT_EQ(text(list, "InfoLevel"), "Level 0/4");
+    EXPECT_EQ(text(list, "InfoCost"), "300");
+    EXPECT_GT(drawn(list, "InfoCost").size(), 1u) << "the price has no energy icon";
+  }
+  screen->SetUpgradeType(4);
+  Frames(1);
+  {
+    const auto list = Draw();
+    EXPECT_GT(drawn(list, "SetUpgradeType.4").size(), drawn(list, "SetUpgradeType.2").size());
+    EXPECT_NE(text(list, "InfoStat").find("(max)"), std::string::npos);
+    EXPECT_EQ(text(list, "InfoLevel"), "Level 4/4: the maximum");
+    EXPECT_TRUE(drawn(list, "InfoCost").empty()) << "a full stat shows a price";
+  }
+  // The dragon's health has no upgrade: the picture is the dragon's, not the rifleman's.
+  screen->SetUpgradeType(1);
+  screen->SetDefenceType(6);
+  EXPECT_EQ(screen->image->sprite, game->content().upgrades.images[20]);
 }
 
 bool Overlap(rt::Rect a, rt::Rect b) {
