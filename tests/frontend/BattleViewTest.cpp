@@ -17,6 +17,7 @@
 #include "frontend/Shortcuts.h"
 #include "frontend/TextFit.h"
 #include "frontend/UiLooks.h"
+#include "screens/Tutorial.h"
 #include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
@@ -45,9 +46,13 @@ Box Outline(const fe::DrawList& list, const rt::SceneObject& o) {
   return b;
 }
 
+bool Overlap(rt::Rect a, rt::Rect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 class BattleViewTest : public ::testing::Test {
  protected:
-  void Start(int width, int height, int level = 2) {
+  void Start(int width, int height, int level = 2, int tutorial = 4) {
     game.reset();
     vdtest::ResetGameStatics();
     vd::GameOptions options;
@@ -55,7 +60,7 @@ class BattleViewTest : public ::testing::Test {
     options.screenHeight = height;
     game = vdtest::StartGame(dir.path(), options);
     ASSERT_TRUE(game);
-    game->prefs().SetInt("tutorial", 4);
+    game->prefs().SetInt("tutorial", tutorial);
     game->StartLevel(level);
     Frames(3);
   }
@@ -120,6 +125,39 @@ TEST_F(BattleViewTest, TheWholeLaneFromTheSpawnerToTheHouseIsInViewAtTheStart) {
       EXPECT_GE(b.x0, 0) << o->name;
       EXPECT_LE(b.x1, static_cast<float>(width)) << o->name;
     }
+  }
+}
+
+// Each step of the first battle's tutorial reads at the smallest screen: its arrow beside the
+// text, pointing from where it stands, and the closing dialog clear of the text.
+TEST_F(BattleViewTest, TheTutorialsArrowAndDialogNeverCoverTheStepsText) {
+  Start(1280, 720, 1, 0);
+  rt::Engine& e = game->engine();
+  auto* tutorial = e.FindObjectOfType<vd::Tutorial>();
+  ASSERT_NE(tutorial, nullptr);
+  const rt::SceneObject* arrow = e.Find("TutorialArrow");
+  const rt::SceneObject* label = e.Find("TutorialText");
+  ASSERT_TRUE(arrow && label);
+  for (int step = 0; step <= 3; ++step) {
+    ASSERT_EQ(tutorial->currentIndex, step);
+    Frames(1);
+    const auto list = Draw();
+    rt::Rect ink{};
+    for (const fe::Command& c : list.commands)
+      if (c.source == label && c.kind == fe::CommandKind::Text)
+        ink = fe::InkRect(c.text, c.rect, c.fontSize, c.align);
+    ASSERT_GT(ink.width, 0) << "step " << step;
+    const Box a = Outline(list, *arrow);
+    ASSERT_FALSE(a.empty()) << "step " << step;
+    EXPECT_FALSE(Overlap({a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0}, ink))
+        << "the arrow covers the text of step " << step;
+    if (step == 3) {
+      const rt::SceneObject* dialog = e.Find("TutorialDialog");
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_FALSE(Overlap(dialog->GetComponent<rt::RectTransform>()->ScreenRect(), ink))
+          << "the dialog covers the text of step 3";
+    }
+    if (step < 3) tutorial->StepForward();
   }
 }
 
@@ -286,20 +324,18 @@ TEST_F(BattleViewTest, TheUpgradeScreenShowsItsChoiceWhatALevelGivesAndTheMaximu
   EXPECT_EQ(screen->image->sprite, game->content().upgrades.images[20]);
 }
 
-bool Overlap(rt::Rect a, rt::Rect b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 // Every text of every scene, its panels and dialogs shown all at once, at each screen size:
 // inside its box at a legible size, and no badge over any letters it lies on.
 TEST_F(BattleViewTest, EveryLabelOfEverySceneFitsItsBoxAndNoBadgeCoversText) {
   for (const auto& [width, height] :
        {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1440}}) {
     const float scale = static_cast<float>(height) / 1080;
-    for (const char* scene : {"StartScene", "MainMenu", "LevelSelection", "PlayScene"}) {
-      Start(width, height, 11);
+    for (const char* scene :
+         {"StartScene", "MainMenu", "LevelSelection", "PlayScene", "the first battle"}) {
+      const bool first = std::string(scene) == "the first battle";
+      Start(width, height, first ? 1 : 11, first ? 0 : 4);  // the first with its tutorial
       rt::Engine& e = game->engine();
-      if (std::string(scene) != "PlayScene") {
+      if (std::string(scene) != "PlayScene" && !first) {
         e.LoadScene(scene);
         Frames(3);
       }
