@@ -58,8 +58,12 @@ void SnapshotTaker::AfterFrame(rt::Engine& engine) {
   while (!pending_.empty()) {
     const auto due =
         std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(pending_.front().second * fps_)));
-    if (frames < due) return;
     if (!offscreen_) offscreen_ = std::make_unique<fe::Offscreen>();
+    if (frames < due) {
+      // The last two seconds before a picture are followed frame by frame, as a window would.
+      if (due - frames <= static_cast<uint64_t>(2 * fps_)) offscreen_->Observe(engine);
+      return;
+    }
     std::string error;
     if (!offscreen_->WritePng(engine, pending_.front().file, error)) failures_.push_back(error);
     pending_.erase(pending_.begin());

@@ -111,7 +111,7 @@ class World {
   }
 
   void Model(const fe::Model& model, Vec3 position, Quat rotation, float scale, const Pose& pose,
-             const rt::SceneObject* source, float bias = 0) {
+             const rt::SceneObject* source, float bias = 0, float flash = 0) {
     const float s = model.scale * scale;
     const Quat legA = Quat::AngleAxis(pose.swing, Vec3::Right());
     const Quat legB = Quat::AngleAxis(-pose.swing, Vec3::Right());
@@ -140,7 +140,8 @@ class World {
                                            {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
       for (const auto& f : kFaces) {
         const Vec3 quad[4] = {corner[f[0]], corner[f[1]], corner[f[2]], corner[f[3]]};
-        Face(quad, 4, part.color, source, true, bias);
+        Face(quad, 4, flash > 0 ? Mix(part.color, Color{1, 1, 1, 1}, flash) : part.color, source,
+             true, bias);
       }
     }
   }
@@ -248,6 +249,24 @@ std::optional<long> PriceIn(std::string_view text) {
   for (size_t i = at; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
     value = std::min(value * 10 + (text[i] - '0'), 1'000'000'000L);
   return value;
+}
+
+// "+25".
+std::string Plus(int amount) {
+  std::string text(1, '+');
+  text += std::to_string(amount);
+  return text;
+}
+
+// The glow behind each kind of projectile.
+Color TrailColor(std::string_view name) {
+  if (name.find("Dragon") != std::string_view::npos) return {1, 0.5f, 0.1f, 1};
+  if (name.find("Tower") != std::string_view::npos) return {1, 0.7f, 0.25f, 1};
+  if (name.find("Sword") != std::string_view::npos) return {0.6f, 0.95f, 1, 1};
+  if (name.find("Spear") != std::string_view::npos) return {0.95f, 0.95f, 0.85f, 1};
+  if (name.find("Arrow") != std::string_view::npos) return {1, 1, 0.9f, 1};
+  if (name.find("Rifle") != std::string_view::npos) return {1, 0.92f, 0.4f, 1};
+  return {1, 0.4f, 0.3f, 1};  // what the animals throw back
 }
 
 // A tab of the upgrade screen ("SetDefenceType.2", "SetUpgradeType.4"): whether it is the
@@ -362,11 +381,13 @@ SceneDrawer::Seen& SceneDrawer::Track(const rt::SceneObject& o, double now, uint
   auto [it, added] = seen_.try_emplace(&o);
   Seen& s = it->second;
   const Vec3 p = o.position();
+  s.fresh = false;
   if (added || s.object.get() != &o) {
     s = Seen{};
     s.object = &o;
     s.firstTime = now;
     s.lastPosition = p;
+    s.fresh = true;
   }
   const Vec3 d = p - s.lastPosition;
   s.stride += std::sqrt(d.x * d.x + d.z * d.z);
@@ -420,6 +441,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
 
   const double now = engine.time().time;
   const uint64_t frame = engine.time().frameCount;
+  steady_ = lastFrame_ != 0 && frame > lastFrame_ && frame - lastFrame_ <= 4;
   const auto before = items_.size();
   bool field = false;
   Vec3 laneStart{85, 0, 0}, laneEnd{85, 0, 150};
@@ -451,7 +473,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         } else {
           pose.swing = std::sin(seen.stride * 2.2f) * 35;
         }
-        world.Model(*m, position, rotation, scale, pose, &o);
+        world.Model(*m, position, rotation, scale, pose, &o, 0, Feedback(o, kind, seen, now));
         break;
       }
       case Kind::Soldier: {
@@ -472,14 +494,15 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         } else {
           pose.swing = std::sin(seen.stride * 3.0f) * 30;
         }
-        world.Model(*m, position, rotation, scale, pose, &o);
+        world.Model(*m, position, rotation, scale, pose, &o, 0, Feedback(o, kind, seen, now));
         break;
       }
       case Kind::Worker: {
         Seen& seen = Track(o, now, frame);
         Pose pose;
         pose.swing = std::sin(seen.stride * 3.5f) * 30;
-        world.Model(*models_.Find("Worker"), position, rotation, scale, pose, &o);
+        world.Model(*models_.Find("Worker"), position, rotation, scale, pose, &o, 0,
+                    Feedback(o, kind, seen, now));
         break;
       }
       case Kind::GoldLoad:
@@ -539,6 +562,35 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         const Model* m = models_.Find(o.name);
         if (!m) m = models_.Find(o.GetComponent<vd::EnemyBullet>() ? "EnemyShot" : "Bolt");
         world.Model(*m, position, rotation, 1, {}, &o);
+        // A fading trail through the places it was last seen, whatever it is.
+        Seen& seen = Track(o, now, frame);
+        if (seen.trailLength == 0 || (seen.trail[0] - position).Magnitude() > 0.05f) {
+          for (size_t i = seen.trail.size() - 1; i > 0; --i)
+            seen.trail[i] = seen.trail[i - 1];
+          seen.trail[0] = position;
+          seen.trailLength =
+              static_cast<uint8_t>(std::min<size_t>(seen.trail.size(), seen.trailLength + 1u));
+        }
+        const Color glow = TrailColor(o.name);
+        for (size_t i = 0; i + 1 < seen.trailLength; ++i) {
+          rt::Vec2 a, b;
+          float ppa, ppb, da, db;
+          if (!world.Anchor(seen.trail[i], a, ppa, da) ||
+              !world.Anchor(seen.trail[i + 1], b, ppb, db))
+            break;
+          const float fade = 1 - static_cast<float>(i) / static_cast<float>(seen.trail.size());
+          const float wa = std::max(1.5f, 0.35f * ppa * fade), wb = std::max(1.0f, wa * 0.7f);
+          const rt::Vec2 d{b.x - a.x, b.y - a.y};
+          const float len = std::sqrt(d.x * d.x + d.y * d.y);
+          if (len < 0.5f) continue;
+          const rt::Vec2 n{-d.y / len, d.x / len};
+          const Color ca = WithAlpha(glow, 0.75f * fade), cb = WithAlpha(glow, 0.5f * fade);
+          const Vertex quad[4] = {{a.x + n.x * wa, a.y + n.y * wa, ca},
+                                  {b.x + n.x * wb, b.y + n.y * wb, cb},
+                                  {b.x - n.x * wb, b.y - n.y * wb, cb},
+                                  {a.x - n.x * wa, a.y - n.y * wa, ca}};
+          world.ScreenPolygon(quad, 4, (da + db) / 2 + 0.2f, &o);
+        }
         break;
       }
       case Kind::Effect: {
@@ -587,6 +639,49 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         break;
     }
   }
+  // The feedback that is running: bursts and rings among the shapes, payouts over them.
+  struct Rising {
+    rt::Vec2 at;
+    float alpha;
+    const Effect* effect;
+  };
+  std::vector<Rising> risings;
+  std::erase_if(effects_, [now](const Effect& e) { return now - e.start > 1.2 || now < e.start; });
+  for (const Effect& e : effects_) {
+    const float age = static_cast<float>(now - e.start);
+    rt::Vec2 c;
+    float ppu, depth;
+    switch (e.type) {
+      case Effect::Type::Burst: {
+        if (age > 0.5f || !world.Anchor(e.at + Vec3{0, 1.2f, 0}, c, ppu, depth)) break;
+        const float t = age / 0.5f;
+        world.Star(c, (1.2f + 3.0f * t) * ppu, 9, WithAlpha(Color{1, 1, 0.9f, 1}, 0.9f * (1 - t)),
+                   WithAlpha(e.color, 0.7f * (1 - t)), depth - 0.6f, nullptr);
+        break;
+      }
+      case Effect::Type::Ring: {
+        if (age > 0.8f) break;
+        const float t = age / 0.8f;
+        const float outer = 1.5f + 3.5f * t, inner = outer - 0.6f;
+        constexpr int kSegments = 20;
+        for (int i = 0; i < kSegments; ++i) {
+          const float a0 = 2 * rt::kPi * static_cast<float>(i) / kSegments;
+          const float a1 = 2 * rt::kPi * static_cast<float>(i + 1) / kSegments;
+          const Vec3 p[4] = {e.at + Vec3{std::cos(a0) * inner, 0.08f, std::sin(a0) * inner},
+                             e.at + Vec3{std::cos(a0) * outer, 0.08f, std::sin(a0) * outer},
+                             e.at + Vec3{std::cos(a1) * outer, 0.08f, std::sin(a1) * outer},
+                             e.at + Vec3{std::cos(a1) * inner, 0.08f, std::sin(a1) * inner}};
+          world.Flat(p, 4, WithAlpha(e.color, 0.9f * (1 - t)), nullptr, 2);
+        }
+        break;
+      }
+      case Effect::Type::Payout:
+        if (world.Anchor(e.at + Vec3{0, 3 + 3 * age, 0}, c, ppu, depth))
+          risings.push_back({c, std::min(1.0f, 3 * (1.2f - age)), &e});
+        break;
+    }
+  }
+
   // Objects that went away leave the tracking.
   for (auto it = seen_.begin(); it != seen_.end();)
     it = it->second.frame == frame ? std::next(it) : seen_.erase(it);
@@ -640,6 +735,52 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     out.Polygon(&vertices_[item.first], item.count, Layer::Ground, item.source);
   for (const Item& item : items_)
     out.Polygon(&vertices_[item.first], item.count, Layer::World, item.source);
+  const float textSize = std::max(14.0f, h * 0.036f);
+  for (const Rising& r : risings)
+    out.Text({r.at.x - 4 * textSize, r.at.y - textSize, 8 * textSize, 2 * textSize}, r.effect->text,
+             textSize, WithAlpha(r.effect->color, r.alpha), rt::Text::Align::Center, Layer::World)
+        .shadow = std::max(1.0f, std::round(textSize / 14));
+  lastFrame_ = frame;
+}
+
+float SceneDrawer::Feedback(const rt::SceneObject& o, Kind kind, Seen& seen, double now) {
+  // What came this very moment (a soldier or a worker bought) gets its ring, but only when the
+  // last build was moments ago: otherwise everything is new to a first look.
+  if (seen.fresh && steady_ && (kind == Kind::Soldier || kind == Kind::Worker))
+    effects_.push_back({Effect::Type::Ring, o.position(), now, {}, kRingColor});
+  if (kind == Kind::Enemy) {
+    if (const auto* enemy = o.GetComponent<vd::Enemy>()) seen.energy = enemy->energy;
+    const auto* animator = o.GetComponent<rt::Animator>();
+    if (!seen.dead && animator && animator->currentState() == "dead") {
+      seen.dead = true;
+      if (!seen.fresh) {
+        effects_.push_back({Effect::Type::Burst, o.position(), now, {}, Color{1, 0.5f, 0.2f, 1}});
+        // The killing hit takes one more from the payout before it is paid.
+        if (seen.energy - 1 > 0)
+          effects_.push_back(
+              {Effect::Type::Payout, o.position(), now, Plus(seen.energy - 1), kEnergyColor});
+      }
+    }
+  }
+  if (kind == Kind::Worker) {
+    const auto* worker = o.GetComponent<vd::Worker>();
+    const rt::SceneObject* load = worker ? worker->gold.get() : nullptr;
+    const bool carrying = load && load->activeSelf();
+    if (seen.carrying && !carrying && !seen.fresh && worker)
+      effects_.push_back(
+          {Effect::Type::Payout, o.position(), now, Plus(worker->digCoins), kCoinColor});
+    seen.carrying = carrying;
+    return 0;
+  }
+  // A hit shows as a drop of the health bar.
+  const rt::SceneObject* bar = o.FindChild("HealthBar");
+  const rt::SceneObject* fill = bar ? bar->FindChild("Fill") : nullptr;
+  const auto* image = fill ? fill->GetComponent<rt::Image>() : nullptr;
+  if (image) {
+    if (seen.health >= 0 && image->fillAmount < seen.health - 1e-4f) seen.flashUntil = now + 0.15;
+    seen.health = image->fillAmount;
+  }
+  return seen.flashUntil > now ? 0.75f * static_cast<float>((seen.flashUntil - now) / 0.15) : 0;
 }
 
 void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& options) {

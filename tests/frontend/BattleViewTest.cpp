@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,11 @@
 #include "app/Headless.h"
 #include "battle/Dragon.h"
 #include "battle/Enemy.h"
+#include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
+#include "battle/SoldierSpwaner.h"
+#include "battle/Tower.h"
+#include "battle/Worker.h"
 #include "frontend/SceneDrawer.h"
 #include "frontend/Shortcuts.h"
 #include "frontend/TextFit.h"
@@ -44,6 +49,12 @@ Box Outline(const fe::DrawList& list, const rt::SceneObject& o) {
         b.y1 = std::max(b.y1, v.y);
       }
   return b;
+}
+
+std::string Plus(int n) {
+  std::string text(1, '+');
+  text += std::to_string(n);
+  return text;
 }
 
 bool Overlap(rt::Rect a, rt::Rect b) {
@@ -125,6 +136,100 @@ TEST_F(BattleViewTest, TheWholeLaneFromTheSpawnerToTheHouseIsInViewAtTheStart) {
       EXPECT_GE(b.x0, 0) << o->name;
       EXPECT_LE(b.x1, static_cast<float>(width)) << o->name;
     }
+  }
+}
+
+// The field answers what happens on it: a hit flashes the unit, a death bursts and rises its
+// payout in the energy colour, a delivery its coins in the coin colour, a purchase rings where
+// the soldier appears, and every projectile leaves a trail. None of it touches the game.
+TEST_F(BattleViewTest, KillsHitsDeliveriesPurchasesAndShotsShowOnTheField) {
+  Start(1280, 720);
+  rt::Engine& e = game->engine();
+  auto* spawner = e.FindObjectOfType<vd::EnemySpawner>(true);
+  ASSERT_NE(spawner, nullptr);
+  const auto& field = game->content().field;
+  auto texts = [](const fe::DrawList& list, rt::Color color) {
+    std::vector<std::string> out;
+    for (const fe::Command& c : list.commands)
+      if (c.kind == fe::CommandKind::Text && c.layer == fe::Layer::World &&
+          std::abs(c.color.r - color.r) < 0.01f && std::abs(c.color.b - color.b) < 0.01f)
+        out.push_back(c.text);
+    return out;
+  };
+  auto brightness = [](const fe::DrawList& list, const rt::SceneObject& o) {
+    float sum = 0;
+    int n = 0;
+    for (const fe::Command& c : list.commands)
+      if (c.source == &o && c.kind == fe::CommandKind::Polygon) {
+        sum += c.color.r + c.color.g + c.color.b;
+        ++n;
+      }
+    return n ? sum / static_cast<float>(n) : 0;
+  };
+
+  rt::SceneObject& wolf = e.Instantiate(spawner->wolf, {field.spawner.position.x, 0, 90});
+  auto* enemy = wolf.GetComponent<vd::Enemy>();
+  Frames(1);
+  enemy->speed = 0;  // stands where it is put
+  wolf.localPosition = {field.spawner.position.x, 0, 90};
+  Frames(1);
+  const float before = brightness(Draw(), wolf);
+  enemy->ApplyDamage(1);
+  Frames(1);
+  EXPECT_GT(brightness(Draw(), wolf), before * 1.2f) << "a hit does not flash";
+  const int payout = enemy->energy - 1;
+  const int energy = vd::GameStats::energy;
+  enemy->ApplyDamage(1'000'000);
+  Frames(1);
+  EXPECT_EQ(vd::GameStats::energy - energy, payout);
+  const auto dying = Draw();
+  EXPECT_EQ(texts(dying, fe::kEnergyColor), std::vector<std::string>{Plus(payout)});
+
+  // A worker's delivery: its load goes as it reaches the house.
+  vd::GameStats::coins = 5000;
+  e.FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
+  Frames(2);
+  auto* worker = e.FindObjectOfType<vd::Worker>();
+  ASSERT_NE(worker, nullptr);
+  auto rings = [](const fe::DrawList& list) {
+    int n = 0;
+    for (const fe::Command& c : list.commands)
+      if (c.kind == fe::CommandKind::Polygon && c.source == nullptr && c.color.r > 0.99f &&
+          c.color.g > 0.99f && std::abs(c.color.b - fe::kRingColor.b) < 0.01f && c.color.a < 1)
+        ++n;
+    return n;
+  };
+  EXPECT_GT(rings(Draw()), 0) << "no ring where the worker appears";
+  worker->gold->SetActive(true);
+  Draw();
+  worker->gold->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(texts(Draw(), fe::kCoinColor), std::vector<std::string>{Plus(worker->digCoins)});
+
+  e.FindObjectOfType<vd::SoldierSpwaner>()->SpawnArcher();
+  Frames(1);
+  EXPECT_GT(rings(Draw()), 0) << "no ring where the soldier appears";
+
+  // Every kind of projectile trails behind it.
+  for (const char* name :
+       {"Arrow", "RifleBullet", "Spear", "SwordWave", "TowerBolt", "DragonFire", "EnemyShot"}) {
+    auto& shot = e.CreateObject(name);
+    shot.localPosition = {field.spawner.position.x, 3, 60};
+    if (std::string(name) == "EnemyShot")
+      shot.AddComponent<vd::EnemyBullet>().SetEnabled(false);
+    else
+      shot.AddComponent<vd::Bullet>().SetEnabled(false);
+    size_t trail = 0;
+    for (int i = 0; i < 4; ++i) {
+      shot.localPosition.z += 2;
+      Frames(1);
+      const auto list = Draw();
+      trail = 0;
+      for (const fe::Command& c : list.commands)
+        if (c.source == &shot && c.kind == fe::CommandKind::Polygon && c.color.a < 1) ++trail;
+    }
+    EXPECT_GE(trail, 2u) << name << " leaves no trail";
+    e.Destroy(shot);
   }
 }
 
