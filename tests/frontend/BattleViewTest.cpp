@@ -256,6 +256,26 @@ TEST_F(BattleViewTest, TheTutorialsArrowAndDialogNeverCoverTheStepsText) {
     ASSERT_FALSE(a.empty()) << "step " << step;
     EXPECT_FALSE(Overlap({a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0}, ink))
         << "the arrow covers the text of step " << step;
+    // It points at what the step asks for: its head's tip (the corner across from the head's
+    // widest side) is nearer the target than the arrow's middle is.
+    const char* const targets[] = {"SpawnLabor", "SpawnArcher", "ShowUI.3", "StepForward"};
+    const rt::SceneObject* target = e.Find(targets[step]);
+    ASSERT_NE(target, nullptr) << targets[step];
+    const rt::Vec2 aim = target->GetComponent<rt::RectTransform>()->ScreenRect().center();
+    rt::Vec2 tip{};
+    for (const fe::Command& c : list.commands)
+      if (c.source == arrow && c.kind == fe::CommandKind::Polygon && c.count == 3) {
+        const fe::Vertex* v = &list.vertices[c.first];
+        auto length = [&](int i, int j) { return std::hypot(v[i].x - v[j].x, v[i].y - v[j].y); };
+        const int across = length(0, 1) >= std::max(length(1, 2), length(0, 2))   ? 2
+                           : length(1, 2) >= std::max(length(0, 1), length(0, 2)) ? 0
+                                                                                  : 1;
+        tip = {v[across].x, v[across].y};
+      }
+    const rt::Vec2 middle{(a.x0 + a.x1) / 2, (a.y0 + a.y1) / 2};
+    EXPECT_LT(std::hypot(tip.x - aim.x, tip.y - aim.y),
+              std::hypot(middle.x - aim.x, middle.y - aim.y))
+        << "the arrow of step " << step << " points away from " << targets[step];
     if (step == 3) {
       const rt::SceneObject* dialog = e.Find("TutorialDialog");
       ASSERT_NE(dialog, nullptr);
