@@ -22,6 +22,7 @@
 #include "frontend/Shortcuts.h"
 #include "frontend/TextFit.h"
 #include "frontend/UiLooks.h"
+#include "platform/Log.h"
 #include "screens/Tutorial.h"
 #include "support/GameReset.h"
 #include "support/GameStart.h"
@@ -97,6 +98,7 @@ class BattleViewTest : public ::testing::Test {
     return o;
   }
 
+  rt::LogRecorder quiet;  // the battle's diagnostics stay out of the test's output
   vdtest::TempDir dir;
   std::unique_ptr<vd::Game> game;
   fe::SceneDrawer drawer;
