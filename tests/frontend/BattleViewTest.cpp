@@ -208,6 +208,11 @@ TEST_F(BattleViewTest, KillsHitsDeliveriesPurchasesAndShotsShowOnTheField) {
   Frames(1);
   EXPECT_EQ(texts(Draw(), fe::kCoinColor), std::vector<std::string>{Plus(worker->digCoins)});
 
+  for (int i = 0; i < 60; ++i) {  // the worker's ring fades
+    Frames(1);
+    Draw();
+  }
+  EXPECT_EQ(rings(Draw()), 0);
   e.FindObjectOfType<vd::SoldierSpwaner>()->SpawnArcher();
   Frames(1);
   EXPECT_GT(rings(Draw()), 0) << "no ring where the soldier appears";
