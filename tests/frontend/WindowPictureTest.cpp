@@ -162,7 +162,8 @@ TEST(WindowPicture, TheScreenOptionSetsThePicturesSize) {
     EXPECT_EQ(shot.height, h) << screen;
     ExpectABattle(shot);
   }
-  for (const char* bad : {"1280", "1280x", "x720", "1280x720x", "10x10", "99999x720", "-5x720"}) {
+  for (const char* bad :
+       {"1280", "1280x", "x720", "1280x720x", "10x720", "1280x10", "99999x720", "-5x720"}) {
     const auto done = vdtest::Run(VARANDEL_VARANDEL_EXE,
                                   {"--headless", "--data-dir", (dir.path() / "data").string(),
                                    "--max-seconds", "1", "--screen", bad});
