@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/Report.h"
 #include "app/Script.h"
 #include "app/Snapshots.h"
 
@@ -52,9 +53,6 @@ class ScriptPlayer {
   size_t next_ = 0;
   std::deque<Frame> frames_;
 };
-
-// The name of the battle screen showing, or "" outside a battle.
-std::string CurrentScreen(const rt::Engine& engine);
 
 // The script of a run (checked first, so a bad one stops the run before anything happens) and
 // the game. Null, with the message written to `errors` and `exitCode` set, when either fails.

@@ -6,6 +6,7 @@
 #include "battle/GameStats.h"
 #include "battle/Soldier.h"
 #include "battle/StatsUIController.h"
+#include "config/LayersContent.h"
 #include "menus/LevelsManager.h"
 #include "platform/Log.h"
 #include "promo/Builders.h"
@@ -123,6 +124,7 @@ UpgradeBases UpgradeBasesOf(const Content& content) {
 
 void BuildPlayScene(rt::Engine& e, const Content& content) {
   const FieldSpec& field = content.field;
+  ApplyLayers(content.layers, e.physics());
   BuildCamera(e, field);
 
   BattlePanels panels = BuildBattlePanels(e, content.screens);

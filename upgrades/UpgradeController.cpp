@@ -22,7 +22,7 @@ constexpr PanelEntry kInfoPanel[4][6] = {
      {"Rifleman's Health", 1},
      {"Swordman's Health", 3},
      {"Spearman's Health", 2},
-     {"Tower's Strength", 4},
+     {},  // nothing in the battle hurts the tower, so its strength is not for sale
      {}},
     {{"Archer's Damage Power", 5},
      {"Rifleman's Damage Power", 6},
@@ -46,8 +46,10 @@ constexpr PanelEntry kInfoPanel[4][6] = {
 
 constexpr int kLevels = 4;  // a stat's last level
 constexpr int kPrices[kLevels] = {300, 450, 600, 700};
-// The dragon's own picture (its damage), for the pairs it has no upgrade for.
+// The dragon's own picture (its damage) and the tower's (its strength), for the pairs they
+// have no upgrade for.
 constexpr int kDragonPicture = 20;
+constexpr int kTowerPicture = 4;
 
 const PanelEntry* FindEntry(UpgradeType u, DefenceType d) {
   const int row = static_cast<int>(u) - 1;
@@ -180,6 +182,7 @@ void UpgradeController::Upgrade() {
     if (GameStats::energy < upgradeCost) {
       if (UIManager* manager = UIManager::defaultManager.get()) manager->ShowUI(UIType::Shop, true);
     } else {
+      const GameStats::OneFlush purchase;  // the energy paid and the level bought, together
       GameStats::AddEnergy(-upgradeCost);
       UpgradePair(upgradeType, defenceType);
     }
@@ -197,9 +200,10 @@ void UpgradeController::UpdateInfoPanel() {
     imageIndex = entry->picture;
   } else {
     // Keeping the previous pair's texts would offer that pair's price for nothing.
-    SetText(titleLabel, unavailable);
-    // Nor should the picture show the defender chosen before: the dragon shows itself.
+    SetText(titleLabel, defenceType == DefenceType::Tower ? towerUnavailable : unavailable);
+    // Nor should the picture show the defender chosen before: the defender shows itself.
     if (defenceType == DefenceType::Dragon) imageIndex = kDragonPicture;
+    if (defenceType == DefenceType::Tower) imageIndex = kTowerPicture;
   }
   SetText(upgradeLevel, levelText);
   if (upgradeButton) upgradeButton->interactable = entry && levelText != "4/4";

@@ -111,6 +111,11 @@ void UpgradePreview::Update() {
   const UpgradeController* c = controller.get();
   rt::Text* text = label.get();
   if (!c || !text) return;
+  // A pair the screen has nothing to sell for shows no level, and no stat either.
+  if (const rt::Text* level = c->upgradeLevel.get(); level && level->text.empty()) {
+    text->text.clear();
+    return;
+  }
   const rt::PrefStore& prefs = engine().prefs();
   const int level = LevelOf(c->defenceType, c->upgradeType);
   text->text = StatPreview(c->defenceType, c->upgradeType, level, bases,
