@@ -387,6 +387,16 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     engine.drawHook = nullptr;
     engine.SetAudio(nullptr);
     game->prefs().Flush();
+    // As in a headless run: what only shows at the end still fails the run.
+    if (game->prefs().unsaved()) {
+      errors << "the progress could not be saved to " << game->prefs().file().string() << "\n";
+      code = Game::kBadSetup;
+    }
+    if (player && player->missingControls() > 0) {
+      errors << "the script named " << player->missingControls()
+             << " control(s) that the scene did not have (see the lines above)\n";
+      code = Game::kBadSetup;
+    }
   }
   game.reset();  // the game's objects go before the sound they may play
   SDL_DestroyRenderer(renderer);

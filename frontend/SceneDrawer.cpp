@@ -959,9 +959,10 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     out.Text(label.rect, label.text, guiSize, guiColor, rt::Text::Align::Left, Layer::Gui);
 
   if (options.muted) {
-    // Bottom right, above the fast-forward control: clear of every caption of the HUD.
+    // On the right, under the workers' control and above the speed controls: clear of every
+    // caption of the HUD.
     const rt::Rect badge{static_cast<float>(out.width) - 270 * scale,
-                         static_cast<float>(out.height) - 210 * scale, 230 * scale, 44 * scale};
+                         static_cast<float>(out.height) / 2 + 85 * scale, 230 * scale, 44 * scale};
     out.RoundedRect(badge, 10 * scale, Color{0, 0, 0, 0.55f}, Color{0, 0, 0, 0.55f}, Layer::Gui);
     out.Text(badge, "Sound off (M)", 26 * scale, Color{1, 1, 1, 0.9f}, rt::Text::Align::Center,
              Layer::Gui);

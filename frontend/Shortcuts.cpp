@@ -23,6 +23,8 @@ constexpr std::array kShortcuts = {
     Shortcut{Key::Space, "Resume", false, "P"},
     Shortcut{Key::Space, "ShowUI.5", false, "P"},
     Shortcut{Key::F, "FastForward", true, "F"},
+    Shortcut{Key::T, "CycleSpeed", false, "T"},
+    Shortcut{Key::N, "CallNextWave", false, "N"},
 };
 
 }  // namespace
