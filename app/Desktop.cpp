@@ -16,6 +16,7 @@
 #include "frontend/SdlRenderer.h"
 #include "frontend/Shortcuts.h"
 #include "platform/Log.h"
+#include "screens/CameraScript.h"
 #include "screens/SmallControls.h"
 
 namespace vd {
@@ -70,6 +71,10 @@ class Desktop {
 
   // One round of the window's events into the engine's input.
   bool PumpEvents();
+  // The wheel's notch and a whole-screen pinch, in degrees of field of view.
+  static constexpr float kWheelDegrees = 2.5f;
+  static constexpr float kPinchDegrees = 40;
+  void Zoom(float degrees);
   void Frame(double delta, ScriptPlayer* script);
   void UpdateScreenSize();
   void SetUpAudio();
@@ -176,6 +181,11 @@ void Desktop::OnKey(const SDL_KeyboardEvent& key, bool down) {
   }
 }
 
+void Desktop::Zoom(float degrees) {
+  if (degrees == 0) return;
+  if (auto* drag = engine_.FindObjectOfType<vd::PanelDragBehavior>()) drag->Zoom(degrees);
+}
+
 bool Desktop::PumpEvents() {
   using K = rt::InputEvent::Kind;
   SDL_Event ev;
@@ -221,6 +231,12 @@ bool Desktop::PumpEvents() {
         mouse_ = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
         engine_.Post(
             Pointer(ev.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp, mouse_));
+        break;
+      case SDL_MOUSEWHEEL:  // a notch away from the player zooms in
+        Zoom(-static_cast<float>(ev.wheel.y) * kWheelDegrees);
+        break;
+      case SDL_MULTIGESTURE:  // fingers spreading apart zoom in
+        if (ev.mgesture.numFingers == 2) Zoom(-ev.mgesture.dDist * kPinchDegrees);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:

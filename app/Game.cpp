@@ -52,6 +52,8 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   SetAsideUnusableValues(*game->prefs_, game->content_);
   rt::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
+  engineOptions.screenWidth = options.screenWidth;
+  engineOptions.screenHeight = options.screenHeight;
   game->engine_ = std::make_unique<rt::Engine>(*game->prefs_, engineOptions);
   rt::Engine& engine = *game->engine_;
   game->web_ = std::make_unique<rt::Web>();

@@ -35,6 +35,9 @@ struct GameOptions {
   // Let the ad networks fill. Off in headless runs unless asked for: every load then gets no
   // fill at once, so no ad covers a scripted battle and the start-up moves on without waiting.
   bool ads = false;
+  // The screen the game lays itself out for (and the size of headless pictures).
+  int screenWidth = 1920;
+  int screenHeight = 1080;
   // The device's services where they are not the Linux desktop's (the web page's); none: the
   // desktop's, with the device id in the data folder.
   std::function<std::unique_ptr<rt::System>(const std::filesystem::path& dataFolder,

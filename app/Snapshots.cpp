@@ -25,6 +25,26 @@ bool ParseSnapshot(std::string_view text, Snapshot& out, std::string& error) {
   return true;
 }
 
+bool ParseScreenSize(std::string_view text, int& width, int& height, std::string& error) {
+  const size_t x = text.find('x');
+  int w = 0, h = 0;
+  auto whole = [](std::string_view digits, int& value) {
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return !digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
+  };
+  constexpr int kSmallest = 64, kLargest = 8192;
+  if (x == std::string_view::npos || !whole(text.substr(0, x), w) ||
+      !whole(text.substr(x + 1), h) || w < kSmallest || h < kSmallest || w > kLargest ||
+      h > kLargest) {
+    error = "--screen wants WIDTHxHEIGHT in pixels, 64 to 8192 each (e.g. 1280x720), not \"" +
+            std::string(text) + "\"";
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
 SnapshotTaker::SnapshotTaker(std::vector<Snapshot> snapshots, int fps)
     : pending_(std::move(snapshots)), fps_(std::max(1, fps)) {
   std::stable_sort(pending_.begin(), pending_.end(),
@@ -38,8 +58,12 @@ void SnapshotTaker::AfterFrame(rt::Engine& engine) {
   while (!pending_.empty()) {
     const auto due =
         std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(pending_.front().second * fps_)));
-    if (frames < due) return;
     if (!offscreen_) offscreen_ = std::make_unique<fe::Offscreen>();
+    if (frames < due) {
+      // The last two seconds before a picture are followed frame by frame, as a window would.
+      if (due - frames <= static_cast<uint64_t>(2 * fps_)) offscreen_->Observe(engine);
+      return;
+    }
     std::string error;
     if (!offscreen_->WritePng(engine, pending_.front().file, error)) failures_.push_back(error);
     pending_.erase(pending_.begin());

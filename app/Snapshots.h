@@ -23,6 +23,8 @@ struct Snapshot {
 
 // "S:FILE"; false with `error` set when it is not that.
 bool ParseSnapshot(std::string_view text, Snapshot& out, std::string& error);
+// "WxH" (e.g. 1280x720), each side 64 to 8192 pixels; false with `error` set otherwise.
+bool ParseScreenSize(std::string_view text, int& width, int& height, std::string& error);
 
 class SnapshotTaker {
  public:

@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
   app.add_option("--snapshot", snapshots,
                  "SECONDS:FILE, a PNG picture of the frame at that simulated second (headless)")
       ->allow_extra_args(false);
+  std::string screen;
+  app.add_option("--screen", screen,
+                 "WxH, the screen the game lays out for and the size of pictures (headless; "
+                 "default 1920x1080)");
   app.add_option("--settings", options.game.settingsFile, "Settings file");
   app.add_option("--set", options.game.overrides, "Override a setting: key=value")
       ->allow_extra_args(false);
@@ -68,6 +72,13 @@ int main(int argc, char** argv) {
     return vd::Game::kBadSetup;
   }
   if (!dataDir.empty()) options.game.dataDir = dataDir;
+  if (!screen.empty()) {
+    std::string error;
+    if (!vd::ParseScreenSize(screen, options.game.screenWidth, options.game.screenHeight, error)) {
+      std::cerr << error << "\n";
+      return vd::Game::kBadSetup;
+    }
+  }
   if (levelOption->count() > 0) options.level = level;
   for (const std::string& text : snapshots) {
     vd::Snapshot snapshot;
@@ -80,7 +91,7 @@ int main(int argc, char** argv) {
   }
   if (headless) return vd::RunHeadless(options, std::cerr);
 
-  for (const char* only : {"--fps", "--bot", "--report", "--snapshot", "--realtime"})
+  for (const char* only : {"--fps", "--bot", "--report", "--snapshot", "--realtime", "--screen"})
     if (app.count(only) > 0) {
       std::cerr << only << " is for headless runs: add --headless\n";
       return vd::Game::kBadSetup;

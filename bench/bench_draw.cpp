@@ -5,6 +5,8 @@
 // BM_DrawSoftware/E/N  the list built and drawn by SDL's software renderer off screen: the whole
 //                    CPU cost of a frame's picture (the window's renderer does the same work on
 //                    the GPU, so this is the upper bound).
+// BM_DrawSoftwarePlaying/E/N  the same while the battle goes on between pictures, with the
+//                    field's feedback (trails, flashes, bursts, payouts) under way.
 // BM_StartToFirstFrame  from the start of the game (settings, content, store, scenes) to its
 //                    first drawn frame.
 // E: enemies on the field when it is measured; N: enemies added along the lane on top of the waves'
@@ -146,6 +148,30 @@ BENCHMARK(BM_DrawSoftware)
     ->Args({6, 0})
     ->Args({0, 200})
     ->Unit(benchmark::kMillisecond);
+
+// The crowded lane while the battle goes on: the game steps a frame between two pictures (not
+// timed), so shots fly with their trails, hits flash, deaths burst and payouts rise as a
+// player sees them.
+void BM_DrawSoftwarePlaying(benchmark::State& state) {
+  rt::LogRecorder quiet;
+  Battle battle(static_cast<size_t>(state.range(0)));
+  battle.Crowd(static_cast<int>(state.range(1)));
+  fe::Offscreen offscreen;
+  std::string error;
+  double effects = 0;  // see-through shapes and rising payouts on the field: the feedback
+  for (auto _ : state) {
+    state.PauseTiming();
+    battle.bot->BeforeFrame();
+    battle.engine().Step(kFrame);
+    state.ResumeTiming();
+    if (!offscreen.Draw(battle.engine(), error)) state.SkipWithError(error.c_str());
+    for (const fe::Command& c : offscreen.list().commands)
+      effects += c.layer == fe::Layer::World && (c.kind == fe::CommandKind::Text || c.color.a < 1);
+  }
+  Count(state, battle.engine(), offscreen.list());
+  state.counters["feedback"] = benchmark::Counter(effects, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DrawSoftwarePlaying)->Args({6, 0})->Args({0, 200})->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFrame(benchmark::State& state) {
   rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures

@@ -11,6 +11,7 @@ namespace {
 HudSpec ReadHud(const JsonReader& r) {
   HudSpec hud;
   hud.waveLabel = ReadLabel(r.Object("waveLabel"), "WaveLabel");
+  if (r.Has("levelLabel")) hud.levelLabel = ReadLabel(r.Object("levelLabel"), "LevelLabel");
   hud.controls = ReadControls(r, kHudControls);
   r.Done();
   return hud;

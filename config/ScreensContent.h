@@ -46,6 +46,8 @@ struct PanelSpec {
 
 struct HudSpec {
   LabelSpec waveLabel;
+  // "Level 7" beside the wave counter; its text names the level when the battle is built.
+  std::optional<LabelSpec> levelLabel;
   std::vector<ControlSpec> controls;
 
   const ControlSpec* Control(std::string_view controlName) const;

@@ -15,6 +15,11 @@ TutorialStep ReadStep(const JsonReader& s) {
   step.text = s.Text("text");
   const JsonReader arrow = s.Object("arrow");
   step.arrow = {arrow.Number("x", -kReach, kReach), arrow.Number("y", -kReach, kReach)};
+  step.points = arrow.Text("points", "down");
+  if (step.points != "down" && step.points != "up" && step.points != "left" &&
+      step.points != "right")
+    arrow.FailAt("points",
+                 "expected \"down\", \"up\", \"left\" or \"right\", got \"" + step.points + "\"");
   arrow.Done();
   s.Done();
   return step;
@@ -25,9 +30,22 @@ std::string Read(const JsonReader& root, TutorialContent& out) {
   out.currentIndex = root.Int("currentIndex", -1, 100, -1);
   for (const JsonReader& s : root.Objects("steps", kSteps))
     out.steps.push_back(ReadStep(s));
+  auto place = [](const JsonReader& r, TutorialContent::Box& box) {
+    box.x = r.Number("x", -kReach, kReach, box.x);
+    box.y = r.Number("y", -kReach, kReach, box.y);
+    box.width = r.Number("width", 10, kReach, box.width);
+    box.height = r.Number("height", 10, kReach, box.height);
+  };
+  if (root.Has("text")) {
+    const JsonReader text = root.Object("text");
+    place(text, out.text);
+    out.text.fontSize = text.Number("fontSize", 8, 200, out.text.fontSize);
+    text.Done();
+  }
   const JsonReader dialog = root.Object("dialog");
   out.dialogText = dialog.Text("text");
   out.dialogCaption = dialog.Text("caption");
+  place(dialog, out.dialog);
   dialog.Done();
   root.Done();
   return root.error();

@@ -13,6 +13,8 @@ namespace vd {
 struct TutorialStep {
   std::string text;
   rt::Vec2 arrow{};  // the arrow's anchored position, from the centre of the screen (y down)
+  // Which way the arrow points at what the step shows: "down", "up", "left" or "right".
+  std::string points = "down";
 };
 
 struct TutorialContent {
@@ -23,6 +25,13 @@ struct TutorialContent {
   std::vector<TutorialStep> steps;  // at least the four steps 0 to 3
   std::string dialogText;           // the closing dialog of step 3
   std::string dialogCaption;        // its control, which ends the tutorial
+  // Where the step's text and the closing dialog sit, from the centre of the screen (y down),
+  // apart so that neither covers the other.
+  struct Box {
+    float x = 0, y = 0, width = 0, height = 0, fontSize = 0;
+  };
+  Box text{0, -200, 1000, 140, 48};
+  Box dialog{0, 150, 900, 360, 0};
 };
 
 struct TutorialContentResult {

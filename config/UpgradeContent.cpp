@@ -48,6 +48,9 @@ void ReadLayout(const JsonReader& l, UpgradeContent::Layout& out) {
   out.upgradeTabsY = l.Number("upgradeTabsY", 0, 1080);
   out.pictureSize = l.Number("pictureSize", 10, 1080);
   out.infoY = l.Number("infoY", 0, 1080);
+  out.infoStatY = l.Number("infoStatY", 0, 1080, out.infoStatY);
+  out.infoLevelY = l.Number("infoLevelY", 0, 1080, out.infoLevelY);
+  out.infoCostY = l.Number("infoCostY", 0, 1080, out.infoCostY);
   l.Done();
 }
 

@@ -27,6 +27,11 @@ struct UpgradeContent {
     float upgradeTabsY = 280;
     float pictureSize = 220;
     float infoY = 390;
+    // The info panel's lines below its title: the stat now and after the next level, the
+    // level, the price.
+    float infoStatY = 70;
+    float infoLevelY = 130;
+    float infoCostY = 185;
   } layout;
 };
 

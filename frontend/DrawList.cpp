@@ -1,5 +1,7 @@
 #include "frontend/DrawList.h"
 
+#include "frontend/TextFit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,8 +55,9 @@ Command& DrawList::Text(rt::Rect r, std::string text, float size, rt::Color colo
   c.kind = CommandKind::Text;
   c.layer = layer;
   c.rect = r;
+  // Shrunk, never stretched, so a long word or a long price stays inside its box.
+  c.fontSize = FitFontSize(text, r, size);
   c.text = std::move(text);
-  c.fontSize = size;
   c.color = color;
   c.align = align;
   c.source = source;

@@ -21,7 +21,7 @@ enum class CommandKind {
   Polygon,      // a convex polygon, one colour per corner
   Rect,         // a filled rectangle
   RoundedRect,  // a filled rectangle with round corners, shaded from `color` to `color2` down
-  Text,         // a line or paragraph of text wrapped to the rectangle
+  Text,         // a line or paragraph of text wrapped to the rectangle, shrunk to fit it
   Picture,      // a decoded picture stretched over the rectangle
 };
 

@@ -481,12 +481,13 @@ Models::Models() {
   byName_["Pine.Small"] = Pine(6);
   byName_["Pine.Tall"] = Pine(9);
   byName_["Rock"] = Rock();
-  // The units stand a little larger than life, so that a player reads them from the camera.
+  // The units stand larger than life, so that a player reads them from the camera: a wolf in the
+  // middle of the lane is some 26 pixels tall on a 1280x720 screen.
   for (const char* unit : {"Wolf", "WolfBoss", "Rhino", "RhinoBoss", "Cheetah", "CheetahBoss",
                            "Bear", "BearBoss", "Elephant", "ElephantBoss"})
-    byName_[unit].scale *= 1.3f;
+    byName_[unit].scale *= 2.3f;
   for (const char* unit : {"Archer", "Rifleman", "Swordman", "Spearman", "Worker"})
-    byName_[unit].scale *= 1.4f;
+    byName_[unit].scale *= 1.8f;
   for (auto& [name, model] : byName_)
     for (Part& part : model.parts)
       part.rotation = rt::Quat::Euler(part.turn);

@@ -19,6 +19,9 @@ class Offscreen {
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
 
+  // Builds the frame's drawing list without drawing it, so the feedback on the field (which
+  // follows what changes from frame to frame) is under way when a picture is taken.
+  void Observe(rt::Engine& engine) { drawer_.Build(engine, list_); }
   // Draws the engine's scene at its screen size; false with `error` set when it cannot.
   bool Draw(rt::Engine& engine, std::string& error);
   // The frame drawn last.

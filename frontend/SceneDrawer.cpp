@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "battle/Dragon.h"
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
+#include "battle/GameStats.h"
 #include "battle/Soldier.h"
 #include "battle/SpawnPointManager.h"
 #include "battle/Tower.h"
 #include "battle/Worker.h"
 #include "frontend/Shortcuts.h"
+#include "frontend/TextFit.h"
 #include "frontend/UiLooks.h"
 #include "platform/Animator.h"
 #include "platform/Physics.h"
 #include "screens/SmallControls.h"
+#include "upgrades/UpgradeController.h"
 
 namespace fe {
 namespace {
@@ -107,7 +111,7 @@ class World {
   }
 
   void Model(const fe::Model& model, Vec3 position, Quat rotation, float scale, const Pose& pose,
-             const rt::SceneObject* source, float bias = 0) {
+             const rt::SceneObject* source, float bias = 0, float flash = 0) {
     const float s = model.scale * scale;
     const Quat legA = Quat::AngleAxis(pose.swing, Vec3::Right());
     const Quat legB = Quat::AngleAxis(-pose.swing, Vec3::Right());
@@ -136,7 +140,8 @@ class World {
                                            {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
       for (const auto& f : kFaces) {
         const Vec3 quad[4] = {corner[f[0]], corner[f[1]], corner[f[2]], corner[f[3]]};
-        Face(quad, 4, part.color, source, true, bias);
+        Face(quad, 4, flash > 0 ? Mix(part.color, Color{1, 1, 1, 1}, flash) : part.color, source,
+             true, bias);
       }
     }
   }
@@ -195,6 +200,10 @@ class World {
   std::vector<Vertex>& vertices_;
 };
 
+bool Overlaps(rt::Rect a, rt::Rect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -210,7 +219,95 @@ Color EffectColor(std::string_view name) {
   return {1, 1, 0.85f, 1};
 }
 
+// The controls that spend, where their price shows and in what: a control whose price is more
+// than the purse holds is dimmed, its price in red, and stays pressable (the press opens the
+// Shop). `strict`: the purse must hold more than the price, not just as much.
+struct PriceCue {
+  std::string_view control;
+  std::string_view label;  // a child of the control, or else beside it under the same parent
+  bool energy;
+  bool strict;
+};
+constexpr PriceCue kPriceCues[] = {
+    {"SpawnLabor", "Price", false, false},
+    {"SpawnArcher", "Price", false, false},
+    {"SpawnRifleman", "Price", false, false},
+    {"SpawnSwordman", "Price", false, false},
+    {"SpawnSpearman", "Price", false, false},
+    {"UpgrdWalkSpeed", "Walk speedCost", true, false},
+    {"UpgrdDigCoins", "Coins per tripCost", true, false},
+    {"Upgrade", "InfoCost", true, false},
+    {"UnlockDragon", "Message", false, true},
+    {"ShwDrgnUnlkPnl", "Price", false, true},
+};
+
+// The first whole number in a label ("Energy: 150", "Free the dragon for 1000 coins?").
+std::optional<long> PriceIn(std::string_view text) {
+  const size_t at = text.find_first_of("0123456789");
+  if (at == std::string_view::npos) return std::nullopt;
+  long value = 0;
+  for (size_t i = at; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), 1'000'000'000L);
+  return value;
+}
+
+// "+25".
+std::string Plus(int amount) {
+  std::string text(1, '+');
+  text += std::to_string(amount);
+  return text;
+}
+
+// The glow behind each kind of projectile.
+Color TrailColor(std::string_view name) {
+  if (name.find("Dragon") != std::string_view::npos) return {1, 0.5f, 0.1f, 1};
+  if (name.find("Tower") != std::string_view::npos) return {1, 0.7f, 0.25f, 1};
+  if (name.find("Sword") != std::string_view::npos) return {0.6f, 0.95f, 1, 1};
+  if (name.find("Spear") != std::string_view::npos) return {0.95f, 0.95f, 0.85f, 1};
+  if (name.find("Arrow") != std::string_view::npos) return {1, 1, 0.9f, 1};
+  if (name.find("Rifle") != std::string_view::npos) return {1, 0.92f, 0.4f, 1};
+  return {1, 0.4f, 0.3f, 1};  // what the animals throw back
+}
+
+// A tab of the upgrade screen ("SetDefenceType.2", "SetUpgradeType.4"): whether it is the
+// chosen one; nothing for any other control.
+std::optional<bool> ChosenTab(const rt::SceneObject& o) {
+  const std::string_view name = o.name;
+  const bool defender = name.starts_with("SetDefenceType.");
+  if (!defender && !name.starts_with("SetUpgradeType.")) return std::nullopt;
+  const vd::UpgradeController* c = nullptr;
+  for (const rt::SceneObject* p = o.parent(); p && !c; p = p->parent())
+    c = p->GetComponent<vd::UpgradeController>();
+  if (!c) return std::nullopt;
+  const int value = name.back() - '0';
+  return defender ? static_cast<int>(c->defenceType) == value
+                  : static_cast<int>(c->upgradeType) == value;
+}
+
 }  // namespace
+
+bool ShortOf(const rt::SceneObject& control) {
+  for (const PriceCue& cue : kPriceCues) {
+    if (control.name != cue.control) continue;
+    const rt::SceneObject* label = control.FindChild(cue.label);
+    if (!label && control.parent()) label = control.parent()->FindChild(cue.label);
+    const auto* text = label ? label->GetComponent<rt::Text>() : nullptr;
+    const auto price = text && label->activeInHierarchy() ? PriceIn(text->text) : std::nullopt;
+    if (!price) return false;
+    const long purse = cue.energy ? vd::GameStats::energy : vd::GameStats::coins;
+    return cue.strict ? purse <= *price : purse < *price;
+  }
+  return false;
+}
+
+const rt::SceneObject* PriceLabelOf(const rt::SceneObject& control) {
+  for (const PriceCue& cue : kPriceCues)
+    if (control.name == cue.control) {
+      const rt::SceneObject* label = control.FindChild(cue.label);
+      return label || !control.parent() ? label : control.parent()->FindChild(cue.label);
+    }
+  return nullptr;
+}
 
 SceneDrawer::SceneDrawer() {
   // Woods and rocks either side of the lane, the same every run.
@@ -284,11 +381,13 @@ SceneDrawer::Seen& SceneDrawer::Track(const rt::SceneObject& o, double now, uint
   auto [it, added] = seen_.try_emplace(&o);
   Seen& s = it->second;
   const Vec3 p = o.position();
+  s.fresh = false;
   if (added || s.object.get() != &o) {
     s = Seen{};
     s.object = &o;
     s.firstTime = now;
     s.lastPosition = p;
+    s.fresh = true;
   }
   const Vec3 d = p - s.lastPosition;
   s.stride += std::sqrt(d.x * d.x + d.z * d.z);
@@ -342,6 +441,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
 
   const double now = engine.time().time;
   const uint64_t frame = engine.time().frameCount;
+  steady_ = lastFrame_ != 0 && frame > lastFrame_ && frame - lastFrame_ <= 4;
   const auto before = items_.size();
   bool field = false;
   Vec3 laneStart{85, 0, 0}, laneEnd{85, 0, 150};
@@ -372,7 +472,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         } else {
           pose.swing = std::sin(seen.stride * 2.2f) * 35;
         }
-        world.Model(*m, position, rotation, scale, pose, &o);
+        world.Model(*m, position, rotation, scale, pose, &o, 0, Feedback(o, kind, seen, now));
         break;
       }
       case Kind::Soldier: {
@@ -393,14 +493,15 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         } else {
           pose.swing = std::sin(seen.stride * 3.0f) * 30;
         }
-        world.Model(*m, position, rotation, scale, pose, &o);
+        world.Model(*m, position, rotation, scale, pose, &o, 0, Feedback(o, kind, seen, now));
         break;
       }
       case Kind::Worker: {
         Seen& seen = Track(o, now, frame);
         Pose pose;
         pose.swing = std::sin(seen.stride * 3.5f) * 30;
-        world.Model(*models_.Find("Worker"), position, rotation, scale, pose, &o);
+        world.Model(*models_.Find("Worker"), position, rotation, scale, pose, &o, 0,
+                    Feedback(o, kind, seen, now));
         break;
       }
       case Kind::GoldLoad:
@@ -459,6 +560,35 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         const Model* m = models_.Find(o.name);
         if (!m) m = models_.Find(o.GetComponent<vd::EnemyBullet>() ? "EnemyShot" : "Bolt");
         world.Model(*m, position, rotation, 1, {}, &o);
+        // A fading trail through the places it was last seen, whatever it is.
+        Seen& seen = Track(o, now, frame);
+        if (seen.trailLength == 0 || (seen.trail[0] - position).Magnitude() > 0.05f) {
+          for (size_t i = seen.trail.size() - 1; i > 0; --i)
+            seen.trail[i] = seen.trail[i - 1];
+          seen.trail[0] = position;
+          seen.trailLength =
+              static_cast<uint8_t>(std::min<size_t>(seen.trail.size(), seen.trailLength + 1u));
+        }
+        const Color glow = TrailColor(o.name);
+        for (size_t i = 0; i + 1 < seen.trailLength; ++i) {
+          rt::Vec2 a, b;
+          float ppa, ppb, da, db;
+          if (!world.Anchor(seen.trail[i], a, ppa, da) ||
+              !world.Anchor(seen.trail[i + 1], b, ppb, db))
+            break;
+          const float fade = 1 - static_cast<float>(i) / static_cast<float>(seen.trail.size());
+          const float wa = std::max(1.5f, 0.35f * ppa * fade), wb = std::max(1.0f, wa * 0.7f);
+          const rt::Vec2 d{b.x - a.x, b.y - a.y};
+          const float len = std::sqrt(d.x * d.x + d.y * d.y);
+          if (len < 0.5f) continue;
+          const rt::Vec2 n{-d.y / len, d.x / len};
+          const Color ca = WithAlpha(glow, 0.75f * fade), cb = WithAlpha(glow, 0.5f * fade);
+          const Vertex quad[4] = {{a.x + n.x * wa, a.y + n.y * wa, ca},
+                                  {b.x + n.x * wb, b.y + n.y * wb, cb},
+                                  {b.x - n.x * wb, b.y - n.y * wb, cb},
+                                  {a.x - n.x * wa, a.y - n.y * wa, ca}};
+          world.ScreenPolygon(quad, 4, (da + db) / 2 + 0.2f, &o);
+        }
         break;
       }
       case Kind::Effect: {
@@ -507,6 +637,49 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         break;
     }
   }
+  // The feedback that is running: bursts and rings among the shapes, payouts over them.
+  struct Rising {
+    rt::Vec2 at;
+    float alpha;
+    const Effect* effect;
+  };
+  std::vector<Rising> risings;
+  std::erase_if(effects_, [now](const Effect& e) { return now - e.start > 1.2 || now < e.start; });
+  for (const Effect& e : effects_) {
+    const float age = static_cast<float>(now - e.start);
+    rt::Vec2 c;
+    float ppu, depth;
+    switch (e.type) {
+      case Effect::Type::Burst: {
+        if (age > 0.5f || !world.Anchor(e.at + Vec3{0, 1.2f, 0}, c, ppu, depth)) break;
+        const float t = age / 0.5f;
+        world.Star(c, (1.2f + 3.0f * t) * ppu, 9, WithAlpha(Color{1, 1, 0.9f, 1}, 0.9f * (1 - t)),
+                   WithAlpha(e.color, 0.7f * (1 - t)), depth - 0.6f, nullptr);
+        break;
+      }
+      case Effect::Type::Ring: {
+        if (age > 0.8f) break;
+        const float t = age / 0.8f;
+        const float outer = 1.5f + 3.5f * t, inner = outer - 0.6f;
+        constexpr int kSegments = 20;
+        for (int i = 0; i < kSegments; ++i) {
+          const float a0 = 2 * rt::kPi * static_cast<float>(i) / kSegments;
+          const float a1 = 2 * rt::kPi * static_cast<float>(i + 1) / kSegments;
+          const Vec3 p[4] = {e.at + Vec3{std::cos(a0) * inner, 0.08f, std::sin(a0) * inner},
+                             e.at + Vec3{std::cos(a0) * outer, 0.08f, std::sin(a0) * outer},
+                             e.at + Vec3{std::cos(a1) * outer, 0.08f, std::sin(a1) * outer},
+                             e.at + Vec3{std::cos(a1) * inner, 0.08f, std::sin(a1) * inner}};
+          world.Flat(p, 4, WithAlpha(e.color, 0.9f * (1 - t)), nullptr, 2);
+        }
+        break;
+      }
+      case Effect::Type::Payout:
+        if (world.Anchor(e.at + Vec3{0, 3 + 3 * age, 0}, c, ppu, depth))
+          risings.push_back({c, std::min(1.0f, 3 * (1.2f - age)), &e});
+        break;
+    }
+  }
+
   // Objects that went away leave the tracking.
   for (auto it = seen_.begin(); it != seen_.end();)
     it = it->second.frame == frame ? std::next(it) : seen_.erase(it);
@@ -553,18 +726,72 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     out.Polygon(&vertices_[item.first], item.count, Layer::Ground, item.source);
   for (const Item& item : items_)
     out.Polygon(&vertices_[item.first], item.count, Layer::World, item.source);
+  const float textSize = std::max(14.0f, h * 0.036f);
+  for (const Rising& r : risings)
+    out.Text({r.at.x - 4 * textSize, r.at.y - textSize, 8 * textSize, 2 * textSize}, r.effect->text,
+             textSize, WithAlpha(r.effect->color, r.alpha), rt::Text::Align::Center, Layer::World)
+        .shadow = std::max(1.0f, std::round(textSize / 14));
+  lastFrame_ = frame;
+}
+
+float SceneDrawer::Feedback(const rt::SceneObject& o, Kind kind, Seen& seen, double now) {
+  // What came this very moment (a soldier or a worker bought) gets its ring, but only when the
+  // last build was moments ago: otherwise everything is new to a first look.
+  if (seen.fresh && steady_ && (kind == Kind::Soldier || kind == Kind::Worker))
+    effects_.push_back({Effect::Type::Ring, o.position(), now, {}, kRingColor});
+  if (kind == Kind::Enemy) {
+    if (const auto* enemy = o.GetComponent<vd::Enemy>()) seen.energy = enemy->energy;
+    const auto* animator = o.GetComponent<rt::Animator>();
+    if (!seen.dead && animator && animator->currentState() == "dead") {
+      seen.dead = true;
+      if (!seen.fresh) {
+        effects_.push_back({Effect::Type::Burst, o.position(), now, {}, Color{1, 0.5f, 0.2f, 1}});
+        // The killing hit takes one more from the payout before it is paid.
+        if (seen.energy - 1 > 0)
+          effects_.push_back(
+              {Effect::Type::Payout, o.position(), now, Plus(seen.energy - 1), kEnergyColor});
+      }
+    }
+  }
+  if (kind == Kind::Worker) {
+    const auto* worker = o.GetComponent<vd::Worker>();
+    const rt::SceneObject* load = worker ? worker->gold.get() : nullptr;
+    const bool carrying = load && load->activeSelf();
+    if (seen.carrying && !carrying && !seen.fresh && worker)
+      effects_.push_back(
+          {Effect::Type::Payout, o.position(), now, Plus(worker->digCoins), kCoinColor});
+    seen.carrying = carrying;
+    return 0;
+  }
+  // A hit shows as a drop of the health bar.
+  const rt::SceneObject* bar = o.FindChild("HealthBar");
+  const rt::SceneObject* fill = bar ? bar->FindChild("Fill") : nullptr;
+  const auto* image = fill ? fill->GetComponent<rt::Image>() : nullptr;
+  if (image) {
+    if (seen.health >= 0 && image->fillAmount < seen.health - 1e-4f) seen.flashUntil = now + 0.15;
+    seen.health = image->fillAmount;
+  }
+  return seen.flashUntil > now ? 0.75f * static_cast<float>((seen.flashUntil - now) / 0.15) : 0;
 }
 
 void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& options) {
   const float scale = std::min(static_cast<float>(out.width) / rt::Canvas::kReferenceWidth,
                                static_cast<float>(out.height) / rt::Canvas::kReferenceHeight);
   const rt::EventSystem& events = engine.events();
+  const double now = engine.time().realtimeSinceStartup;
   const rt::SceneObject* pressed = events.pressedObject();
   const rt::SceneObject* hovered = events.hoveredObject();
   auto within = [](const rt::SceneObject* o, const rt::SceneObject* ancestor) {
     for (; o; o = o->parent())
       if (o == ancestor) return true;
     return false;
+  };
+  // The control with a key badge that a caption belongs to, if any.
+  auto KeyedControl = [](const rt::SceneObject& o) -> const rt::SceneObject* {
+    for (const rt::SceneObject* p = o.parent(); p; p = p->parent())
+      if (p->GetComponent<rt::Button>())
+        return HintFor(p->name).empty() || !p->GetComponent<rt::RectTransform>() ? nullptr : p;
+    return nullptr;
   };
   // A disabled control's caption fades with it.
   auto disabled = [](const rt::SceneObject& o) {
@@ -573,7 +800,29 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     return false;
   };
 
-  for (rt::Graphic* g : events.VisibleGraphics()) {
+  const std::vector<rt::Graphic*> graphics = events.VisibleGraphics();
+  // The controls the purse cannot pay for, and their prices, before any is drawn: a price may
+  // be drawn before its control.
+  shortControls_.clear();
+  shortPrices_.clear();
+  for (rt::Graphic* g : graphics)
+    if (g->gameObject().GetComponent<rt::Button>() && ShortOf(g->gameObject())) {
+      shortControls_.push_back(&g->gameObject());
+      shortPrices_.push_back(PriceLabelOf(g->gameObject()));
+    }
+  // Once the dragon is free its fire control shows, while its offer stays until the next battle:
+  // the offer then says so instead of asking the price again.
+  bool dragonFree = false;
+  for (rt::Graphic* g : graphics)
+    dragonFree = dragonFree || g->gameObject().name == "Shoot";
+  auto inOffer = [](const rt::SceneObject& o) {
+    return o.parent() && o.parent()->name == "DragonOffer";
+  };
+  auto listed = [](const std::vector<const rt::SceneObject*>& v, const rt::SceneObject* o) {
+    return std::find(v.begin(), v.end(), o) != v.end();
+  };
+
+  for (rt::Graphic* g : graphics) {
     const rt::SceneObject& o = g->gameObject();
     const auto* rect = o.GetComponent<rt::RectTransform>();
     if (!rect) continue;
@@ -581,10 +830,49 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     if (auto* text = dynamic_cast<rt::Text*>(g)) {
       if (text->text.empty() || text->color.a <= 0) continue;
       Color c = text->color;
-      if (disabled(o)) c.a *= 0.55f;
+      std::string_view shown = text->text;
+      if (listed(shortPrices_, &o)) c = kShortPrice;
+      if (dragonFree && o.name == "Price" && inOffer(o)) {
+        shown = "The dragon is free!";
+        c = kReady;
+      } else if (dragonFree && o.parent() && o.parent()->name == "ShwDrgnUnlkPnl") {
+        shown = "Freed";
+      }
+      // The upgrade screen's level reads as one, the last one as the maximum, which has no
+      // price; a price carries the energy icon.
+      std::string level;
+      if (o.name == "InfoLevel" && !shown.empty()) {
+        level = shown == "4/4" ? "Level 4/4: the maximum" : "Level " + std::string(shown);
+        shown = level;
+      }
+      const bool price = o.name == "InfoCost";
+      if (price) {
+        const rt::SceneObject* buy = o.parent() ? o.parent()->FindChild("Upgrade") : nullptr;
+        const auto* b = buy ? buy->GetComponent<rt::Button>() : nullptr;
+        if (b && !b->interactable) continue;
+      }
+      // The dragon's fire caption stays white while it cools down: the ring tells the wait.
+      if (disabled(o) && !(o.parent() && o.parent()->name == "Shoot")) c.a *= 0.55f;
       const float size = text->fontSize * scale;
-      out.Text(r, text->text, size, c, text->alignment, Layer::Ui, &o).shadow =
+      rt::Rect box = r;
+      // A caption that would run under its control's key badge moves left of it (and shrinks
+      // only if it must).
+      if (options.keyHints)
+        if (const rt::SceneObject* control = KeyedControl(o)) {
+          const rt::Rect own = control->GetComponent<rt::RectTransform>()->ScreenRect();
+          const rt::Rect badge = KeyBadgeRect(own, HintFor(control->name), scale);
+          const rt::Rect ink = InkRect(shown, box, FitFontSize(shown, box, size), text->alignment);
+          if (Overlaps(ink, badge)) box.width = std::max(1.0f, badge.x - 2 * scale - box.x);
+        }
+      out.Text(box, std::string(shown), size, c, text->alignment, Layer::Ui, &o).shadow =
           std::max(1.0f, std::round(2.5f * scale));
+      if (price) {
+        const rt::Rect ink = InkRect(shown, box, FitFontSize(shown, box, size), text->alignment);
+        const float side = std::min(box.height, ink.height * 1.5f);
+        DrawSprite(out, "energy",
+                   {ink.x - side - 8 * scale, box.y + (box.height - side) / 2, side, side},
+                   Color{1, 1, 1, 1}, 0, 1, scale, &o);
+      }
     } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
       if (const auto* button = o.GetComponent<rt::Button>()) {
         ButtonLook look = ButtonLook::Normal;
@@ -594,15 +882,55 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
           look = ButtonLook::Pressed;
         else if (within(hovered, &o))
           look = ButtonLook::Hover;
+        Color tint = image->color;
+        if (look != ButtonLook::Disabled && listed(shortControls_, &o))
+          tint = Tint(tint, kShortTint);
+        // The upgrade screen's tabs: the chosen defender and stat stand out, lit and ringed;
+        // the others step back.
+        if (const std::optional<bool> chosen = ChosenTab(o)) {
+          if (*chosen) {
+            const float ring = 5 * scale;
+            out.RoundedRect(
+                {r.x - ring, r.y - ring, r.width + 2 * ring, r.height + 2 * ring + 5 * scale},
+                std::min(r.height * 0.3f, 22 * scale) + ring, kChosen, kChosen, Layer::Ui, &o);
+          } else {
+            tint = Tint(tint, Color{0.72f, 0.68f, 0.66f, 1});
+          }
+        }
+        if (o.name == "Shoot") {
+          if (look == ButtonLook::Disabled) {
+            // Cooling down: a dark face under its ring, not a greyed-out control.
+            look = ButtonLook::Normal;
+            tint = Tint(tint, Color{0.42f, 0.4f, 0.45f, 1});
+          } else {
+            // Ready: a glow that breathes round it.
+            const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(now) * 4);
+            const float outer = std::min(r.width, r.height) / 2 + 10 * scale;
+            out.Arc(r.center(), outer, outer - (5 + 4 * pulse) * scale, 1,
+                    WithAlpha(kReady, 0.55f + 0.4f * pulse), Layer::Ui, &o);
+          }
+        } else if (dragonFree && o.name == "ShwDrgnUnlkPnl") {
+          look = ButtonLook::Disabled;
+        }
         if (image->color.a > 0) {
           if (IsButtonFace(image->sprite))
-            DrawButtonFace(out, image->sprite, r, look, image->color, scale, &o);
+            DrawButtonFace(out, image->sprite, r, look, tint, scale, &o);
           else
-            DrawButton(out, r, look, image->color, scale, &o);
+            DrawButton(out, r, look, tint, scale, &o);
         }
         if (options.keyHints)
           if (const std::string_view hint = HintFor(o.name); !hint.empty())
             DrawKeyBadge(out, r, hint, scale, &o);
+      } else if (image->sprite == "cooldown" && o.parent() &&
+                 o.parent()->GetComponent<rt::Button>()) {
+        // The dragon's wait as a ring round its control; whole and green once it may fly.
+        const bool ready = o.parent()->GetComponent<rt::Button>()->interactable;
+        const float outer = std::min(r.width, r.height) / 2;
+        out.Arc(r.center(), outer, outer * 0.86f, 1, Color{0.05f, 0.05f, 0.08f, 0.6f}, Layer::Ui,
+                &o);
+        out.Arc(r.center(), outer * 0.98f, outer * 0.88f,
+                ready ? 1 : std::clamp(image->fillAmount, 0.0f, 1.0f),
+                ready ? kReady : Color{1, 0.62f, 0.15f, 1}, Layer::Ui, &o);
       } else if (image->color.a > 0) {
         DrawSprite(out, image->sprite, r, image->color, static_cast<int>(image->fillMethod),
                    image->fillAmount, scale, &o);
@@ -631,8 +959,10 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     out.Text(label.rect, label.text, guiSize, guiColor, rt::Text::Align::Left, Layer::Gui);
 
   if (options.muted) {
-    const rt::Rect badge{16 * scale, static_cast<float>(out.height) - 60 * scale, 230 * scale,
-                         44 * scale};
+    // On the right, under the workers' control and above the speed controls: clear of every
+    // caption of the HUD.
+    const rt::Rect badge{static_cast<float>(out.width) - 270 * scale,
+                         static_cast<float>(out.height) / 2 + 85 * scale, 230 * scale, 44 * scale};
     out.RoundedRect(badge, 10 * scale, Color{0, 0, 0, 0.55f}, Color{0, 0, 0, 0.55f}, Layer::Gui);
     out.Text(badge, "Sound off (M)", 26 * scale, Color{1, 1, 1, 0.9f}, rt::Text::Align::Center,
              Layer::Gui);

@@ -3,6 +3,7 @@
 // the main camera (every shape turned into screen polygons and sorted back to front), then
 // every UI canvas in its sorting order, then the immediate-mode labels. It only reads the
 // scene; nothing in the game changes because it is drawn.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +43,24 @@ class SceneDrawer {
     rt::Vec3 lastPosition{};
     float stride = 0;  // walking phase, advanced by the distance moved
     uint64_t frame = 0;
+    bool fresh = false;  // first seen in this build
+    // What the feedback on the field is keyed on, as last seen.
+    float health = -1;       // the health bar's fill; -1: none seen
+    double flashUntil = -1;  // a hit's flash
+    int energy = -1;         // an enemy's payout as it stood
+    bool dead = false;
+    bool carrying = false;            // a worker's load
+    std::array<rt::Vec3, 6> trail{};  // a projectile's last places, newest first
+    uint8_t trailLength = 0;
+  };
+  // Short-lived feedback on the field: a payout or a delivery rising from where it happened, a
+  // death's burst, a purchase's ring. Game time, so they stand still while the clock does.
+  struct Effect {
+    enum class Type : uint8_t { Payout, Burst, Ring } type;
+    rt::Vec3 at;
+    double start;
+    std::string text;
+    rt::Color color;
   };
   struct Scenery {
     const Model* model;
@@ -69,6 +88,9 @@ class SceneDrawer {
 
   Kind Classify(const rt::SceneObject& o);
   void WorldPass(rt::Engine& engine, DrawList& out);
+  // Notes what changed on a unit since the last build (a hit, a death, a delivery) and starts
+  // its feedback; returns how strongly the unit flashes now (0 to 1).
+  float Feedback(const rt::SceneObject& o, Kind kind, Seen& seen, double now);
   void UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& options);
   Seen& Track(const rt::SceneObject& o, double now, uint64_t frame);
 
@@ -83,6 +105,27 @@ class SceneDrawer {
   // Reused from frame to frame.
   std::vector<Item> items_;
   std::vector<Vertex> vertices_;
+  std::vector<const rt::SceneObject*> shortControls_, shortPrices_;
+  std::vector<Effect> effects_;
+  uint64_t lastFrame_ = 0;  // the engine frame of the last build
+  bool steady_ = false;     // this build follows the last closely: what is new has just come
 };
+
+// A spending control whose price is more than the purse holds (coins or energy, as the control
+// spends), read from the price it shows.
+bool ShortOf(const rt::SceneObject& control);
+
+// How a control the purse cannot pay for is drawn: dimmed, its price in red.
+inline constexpr rt::Color kShortTint{0.62f, 0.58f, 0.58f, 1};
+inline constexpr rt::Color kShortPrice{1, 0.32f, 0.28f, 1};
+// What is ready to use glows in this colour (the dragon's fire, a freed dragon's offer).
+inline constexpr rt::Color kReady{0.45f, 0.95f, 0.35f, 1};
+// The field's feedback: payouts in the energy colour, deliveries in the coin colour, the ring
+// where a purchase appears.
+inline constexpr rt::Color kEnergyColor{0.45f, 0.8f, 1, 1};
+inline constexpr rt::Color kCoinColor{1, 0.84f, 0.2f, 1};
+inline constexpr rt::Color kRingColor{1, 1, 0.75f, 1};
+// The ring round a chosen tab.
+inline constexpr rt::Color kChosen{1, 0.95f, 0.55f, 1};
 
 }  // namespace fe

@@ -13,7 +13,10 @@ constexpr std::array kShortcuts = {
     Shortcut{Key::Num3, "SpawnSwordman", false, "3"},
     Shortcut{Key::Num4, "SpawnSpearman", false, "4"},
     Shortcut{Key::W, "SpawnLabor", false, "W"},
+    // U toggles the upgrade screen: its Close first, since it covers the HUD's control.
+    Shortcut{Key::U, "Upgrade/Close", false, "U"},
     Shortcut{Key::U, "ShowUI.3", false, "U"},
+    Shortcut{Key::D, "Shoot", false, "D"},
     // Resume comes first: with the pause panel up, the HUD's pause control is covered.
     Shortcut{Key::P, "Resume", false, "P"},
     Shortcut{Key::P, "ShowUI.5", false, "P"},

@@ -37,6 +37,28 @@ void Triangle(DrawList& out, rt::Vec2 a, rt::Vec2 b, rt::Vec2 c, Color col,
   out.Polygon(v, 3, Layer::Ui, src);
 }
 
+// An arrow filling `r`, its point at the side `dir` names ('d', 'u', 'l', 'r'): a head over
+// the near half and a shaft behind it.
+void PointingArrow(DrawList& out, rt::Rect r, char dir, Color col, const rt::SceneObject* src) {
+  // Across and along the arrow, 0 to 1, the point at along = 1.
+  auto at = [&](float across, float along) -> Vertex {
+    switch (dir) {
+      case 'u':
+        return {r.x + across * r.width, r.y + (1 - along) * r.height, col};
+      case 'l':
+        return {r.x + (1 - along) * r.width, r.y + across * r.height, col};
+      case 'r':
+        return {r.x + along * r.width, r.y + across * r.height, col};
+      default:
+        return {r.x + across * r.width, r.y + along * r.height, col};
+    }
+  };
+  const Vertex head[3] = {at(0, 0.45f), at(1, 0.45f), at(0.5f, 1)};
+  out.Polygon(head, 3, Layer::Ui, src);
+  const Vertex shaft[4] = {at(0.3f, 0), at(0.7f, 0), at(0.7f, 0.5f), at(0.3f, 0.5f)};
+  out.Polygon(shaft, 4, Layer::Ui, src);
+}
+
 void Box(DrawList& out, float x, float y, float w, float h, Color col, const rt::SceneObject* src) {
   const Vertex v[4] = {{x, y, col}, {x + w, y, col}, {x + w, y + h, col}, {x, y + h, col}};
   out.Polygon(v, 4, Layer::Ui, src);
@@ -438,20 +460,17 @@ void DrawSprite(DrawList& out, std::string_view sprite, rt::Rect r, Color tint, 
   } else if (sprite == "healthbar") {
     out.Rect(r, Color{0.05f, 0.05f, 0.05f, 0.8f}, Layer::Ui, source);
     FilledRect(out, r, Tint(Color{0.25f, 0.85f, 0.3f, 1}, tint), fillMethod, amount, source);
-  } else if (sprite == "arrow") {
-    // The tutorial's pointer, pointing down at what it shows.
-    const Color fill = Tint(Color{1, 0.85f, 0.15f, 1}, tint);
-    const Color line = Tint(Color{0.4f, 0.2f, 0, 1}, tint);
-    const float cx = r.x + r.width / 2;
+  } else if (sprite.starts_with("arrow")) {
+    // The tutorial's pointer: "arrow" points down at what it shows, "arrow.up", "arrow.left"
+    // and "arrow.right" the other ways; drawn dark and a little larger first, as its outline.
+    const char dir = sprite == "arrow.up"      ? 'u'
+                     : sprite == "arrow.left"  ? 'l'
+                     : sprite == "arrow.right" ? 'r'
+                                               : 'd';
     const float o = 4 * scale;
-    Triangle(out, {r.x - o, r.y + r.height * 0.45f - o},
-             {r.x + r.width + o, r.y + r.height * 0.45f - o}, {cx, r.y + r.height + o}, line,
-             source);
-    Box(out, cx - r.width * 0.2f - o, r.y - o, r.width * 0.4f + 2 * o, r.height * 0.5f + o, line,
-        source);
-    Triangle(out, {r.x, r.y + r.height * 0.45f}, {r.x + r.width, r.y + r.height * 0.45f},
-             {cx, r.y + r.height}, fill, source);
-    Box(out, cx - r.width * 0.2f, r.y, r.width * 0.4f, r.height * 0.5f, fill, source);
+    PointingArrow(out, {r.x - o, r.y - o, r.width + 2 * o, r.height + 2 * o}, dir,
+                  Tint(Color{0.4f, 0.2f, 0, 1}, tint), source);
+    PointingArrow(out, r, dir, Tint(Color{1, 0.85f, 0.15f, 1}, tint), source);
   } else if (sprite == "star_on") {
     const rt::Vec2 c = r.center();
     const float outer = std::min(r.width, r.height) * 0.5f;
@@ -573,11 +592,16 @@ void DrawButtonFace(DrawList& out, std::string_view sprite, rt::Rect r, ButtonLo
   DrawSprite(out, sprite, r, tint, static_cast<int>(rt::Image::Fill::None), 1, scale, source);
 }
 
-void DrawKeyBadge(DrawList& out, rt::Rect control, std::string_view key, float scale,
-                  const rt::SceneObject* source) {
+rt::Rect KeyBadgeRect(rt::Rect control, std::string_view key, float scale) {
   const float h = std::clamp(control.height * 0.32f, 22 * scale, 36 * scale);
   const float w = std::max(h, h * 0.55f * static_cast<float>(key.size()) + h * 0.45f);
-  const rt::Rect badge{control.x + control.width - w - 6 * scale, control.y + 6 * scale, w, h};
+  return {control.x + control.width - w - 6 * scale, control.y + 6 * scale, w, h};
+}
+
+void DrawKeyBadge(DrawList& out, rt::Rect control, std::string_view key, float scale,
+                  const rt::SceneObject* source) {
+  const rt::Rect badge = KeyBadgeRect(control, key, scale);
+  const float h = badge.height;
   out.RoundedRect(badge, h * 0.25f, Color{0.1f, 0.1f, 0.14f, 0.78f},
                   Color{0.1f, 0.1f, 0.14f, 0.78f}, Layer::Ui, source);
   out.Text(badge, std::string(key), h * 0.7f, Color{1, 1, 1, 0.95f}, rt::Text::Align::Center,

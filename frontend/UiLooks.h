@@ -26,6 +26,8 @@ void DrawButtonFace(DrawList& out, std::string_view sprite, rt::Rect r, ButtonLo
                     rt::Color tint, float scale, const rt::SceneObject* source);
 void DrawCheckbox(DrawList& out, rt::Rect r, bool on, bool enabled, float scale,
                   const rt::SceneObject* source);
+// Where a control's key badge sits: inside its top right corner.
+rt::Rect KeyBadgeRect(rt::Rect control, std::string_view key, float scale);
 void DrawKeyBadge(DrawList& out, rt::Rect control, std::string_view key, float scale,
                   const rt::SceneObject* source);
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/GameStats.h"
 #include "platform/Log.h"
 #include "scenes/UiParts.h"
 
@@ -104,6 +105,9 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   hud.AddComponent<rt::RectTransform>().Stretch();
   out.PlayUI = &hud;
   out.waveTimeLabel = &BuildLabel(e, hud, content.hud.waveLabel);
+  if (content.hud.levelLabel)
+    BuildLabel(e, hud, *content.hud.levelLabel).text =
+        "Level " + std::to_string(GameStats::currentLevel);
   for (const ControlSpec& control : content.hud.controls) {
     rt::Button& button = BuildControl(e, hud, control);
     const int type = ArgumentOf(control.name);

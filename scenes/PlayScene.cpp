@@ -5,6 +5,7 @@
 
 #include "ads/AdsManager.h"
 #include "battle/GameStats.h"
+#include "battle/Soldier.h"
 #include "battle/StatsUIController.h"
 #include "config/LayersContent.h"
 #include "menus/LevelsManager.h"
@@ -111,6 +112,21 @@ void BuildHouseAds(BattlePanels& panels) {
     });
 }
 
+UpgradeBases UpgradeBasesOf(const Content& content) {
+  UpgradeBases b;
+  const char* const kinds[] = {Soldier::Archer, Soldier::Rifleman, Soldier::Swordman,
+                               Soldier::Spearman};
+  for (size_t i = 0; i < 4; ++i) {
+    const SoldierKind& k = content.soldiers.Kind(kinds[i]);
+    b.defenders[i] = {k.health, k.damage, k.attackRange, k.attackSpeed};
+  }
+  const TowerSpec& t = content.enemies.tower;
+  b.defenders[4] = {t.health, t.damage, t.attackRange, t.attackSpeed};
+  b.dragonDamage = content.dragon.damage;
+  b.dragonInterval = content.dragon.attackSpeed;
+  return b;
+}
+
 }  // namespace
 
 void BuildPlayScene(rt::Engine& e, const Content& content) {
@@ -136,7 +152,7 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
               {field.dragonCage, field.dragonLock, field.dragonT0, field.dragonT1, field.dragonT2},
               hud);
   BuildHouseAds(panels);
-  BuildUpgradeScreen(e, content.upgrades, panels);
+  BuildUpgradeScreen(e, content.upgrades, panels, UpgradeBasesOf(content));
   BuildBattleControls(e, content.controls, panels);
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
 }

@@ -1,6 +1,7 @@
 #include "scenes/BattleExtras.h"
 #include "scenes/UiParts.h"
 #include "screens/Tutorial.h"
+#include "screens/TutorialArrow.h"
 
 namespace vd {
 namespace {
@@ -10,7 +11,9 @@ constexpr rt::Vec2 kCentre{0.5f, 0.5f};
 // The closing dialog of step 3, hidden until then; its control ends the tutorial.
 rt::SceneObject& BuildDialog(rt::Engine& e, rt::SceneObject& overlay,
                              const TutorialContent& content, Tutorial& tutorial) {
-  rt::SceneObject& dialog = UiPanel(e, overlay, "TutorialDialog", kCentre, {0, -40}, {900, 360});
+  const TutorialContent::Box& b = content.dialog;
+  rt::SceneObject& dialog =
+      UiPanel(e, overlay, "TutorialDialog", kCentre, {b.x, b.y}, {b.width, b.height});
   dialog.AddComponent<rt::Image>().sprite = "panel";
   UiLabel(e, dialog, "Message", content.dialogText, {0.5f, 0}, {0, 50}, {840, 160}, 44);
   UiControl(e, dialog, "StepForward", content.dialogCaption, {0.5f, 1}, {0, -40}, {300, 100})
@@ -35,17 +38,25 @@ void BuildTutorial(rt::Engine& e, const TutorialContent& content, BattlePanels& 
     tutorial.positions.push_back(step.arrow);
   }
 
-  rt::Text& label = UiLabel(e, overlay, "TutorialText", "", kCentre, {0, -200}, {1400, 140}, 48);
+  const TutorialContent::Box& t = content.text;
+  rt::Text& label =
+      UiLabel(e, overlay, "TutorialText", "", kCentre, {t.x, t.y}, {t.width, t.height}, t.fontSize);
   label.color = {1, 0.95f, 0.6f, 1};
   tutorial.textLabel = label;
 
+  // The dialog first, so the arrow can point at its control from over it.
+  tutorial.dialog = BuildDialog(e, overlay, content, tutorial);
   rt::SceneObject& arrow = UiPanel(e, overlay, "TutorialArrow", kCentre, {}, {90, 90});
   auto& picture = arrow.AddComponent<rt::Image>();
   picture.sprite = "arrow";
   picture.raycastTarget = false;
   tutorial.arrow = arrow.GetComponent<rt::RectTransform>();
+  auto& look = overlay.AddComponent<TutorialArrow>();
+  look.tutorial = tutorial;
+  look.image = picture;
+  for (const TutorialStep& step : content.steps)
+    look.sprites.push_back(step.points == "down" ? "arrow" : "arrow." + step.points);
 
-  tutorial.dialog = BuildDialog(e, overlay, content, tutorial);
   if (panels.waveTimeLabel) tutorial.clrsGO = panels.waveTimeLabel->gameObject();
 }
 

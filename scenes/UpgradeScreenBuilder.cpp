@@ -44,7 +44,7 @@ void BindTabs(const std::array<rt::Button*, N>& tabs, UpgradeController& control
 
 // The picture on the left, the title, the level, the price and the buy control on its right.
 void InfoPanel(rt::Engine& e, rt::SceneObject& box, const UpgradeContent::Layout& l,
-               UpgradeController& c) {
+               UpgradeController& c, UpgradePreview& preview) {
   const float side = l.pictureSize;
   const float left = -(side + 460) / 2;
   const float textX = left + side + kGap + 220;
@@ -52,8 +52,14 @@ void InfoPanel(rt::Engine& e, rt::SceneObject& box, const UpgradeContent::Layout
   c.image = picture.AddComponent<rt::Image>();
   c.image->raycastTarget = false;
   c.titleLabel = UiLabel(e, box, "InfoTitle", "", kTop, {textX, l.infoY}, {480, 70}, 44);
-  c.upgradeLevel = UiLabel(e, box, "InfoLevel", "", kTop, {textX, l.infoY + 80}, {480, 60}, 40);
-  c.costLabel = UiLabel(e, box, "InfoCost", "", kTop, {textX, l.infoY + 150}, {480, 60}, 40);
+  auto& stat = UiLabel(e, box, "InfoStat", "", kTop, {textX, l.infoY + l.infoStatY}, {480, 60}, 40);
+  stat.color = {0.7f, 0.95f, 1, 1};
+  preview.label = stat;
+  preview.controller = c;
+  c.upgradeLevel =
+      UiLabel(e, box, "InfoLevel", "", kTop, {textX, l.infoY + l.infoLevelY}, {480, 55}, 36);
+  c.costLabel =
+      UiLabel(e, box, "InfoCost", "", kTop, {textX, l.infoY + l.infoCostY}, {480, 55}, 40);
   c.upgradeButton =
       UiControl(e, box, "Upgrade", "Upgrade", kTop, {0, l.infoY + side + 40}, {300, 100});
   c.upgradeButton->AddListener([ref = rt::Ref<UpgradeController>(c)] {
@@ -63,7 +69,8 @@ void InfoPanel(rt::Engine& e, rt::SceneObject& box, const UpgradeContent::Layout
 
 }  // namespace
 
-void BuildUpgradeScreen(rt::Engine& e, const UpgradeContent& content, BattlePanels& panels) {
+void BuildUpgradeScreen(rt::Engine& e, const UpgradeContent& content, BattlePanels& panels,
+                        const UpgradeBases& bases) {
   if (!panels.UpgradeUI) return;
   rt::SceneObject* box = panels.UpgradeUI->FindChild("Box");
   if (!box) return;
@@ -89,7 +96,9 @@ void BuildUpgradeScreen(rt::Engine& e, const UpgradeContent& content, BattlePane
   BindTabs(stats, controller, &UpgradeController::SetUpgradeType);
   controller.tHealth = stats[static_cast<size_t>(UpgradeType::Health) - 1]->gameObject();
   controller.tRange = stats[static_cast<size_t>(UpgradeType::Range) - 1]->gameObject();
-  InfoPanel(e, *box, l, controller);
+  auto& preview = panels.UpgradeUI->AddComponent<UpgradePreview>();
+  preview.bases = bases;
+  InfoPanel(e, *box, l, controller, preview);
 }
 
 }  // namespace vd

@@ -36,4 +36,11 @@ void PanelDragBehavior::OnDrag(rt::PointerEvent& eventData) {
   }
 }
 
+void PanelDragBehavior::Zoom(float degrees) {
+  if (!cameraScript || engine().timeScale() <= 0) return;
+  if (rt::Camera* camera = cameraScript->camera.get())
+    camera->fieldOfView =
+        std::clamp(camera->fieldOfView + degrees, kMinFieldOfView, kMaxFieldOfView);
+}
+
 }  // namespace vd

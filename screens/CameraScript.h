@@ -29,6 +29,9 @@ class PanelDragBehavior : public rt::Behaviour {
 
   void Start() override;
   void OnDrag(rt::PointerEvent& eventData) override;
+  // The mouse wheel's and the two-finger pinch's zoom, by `degrees` of field of view, within
+  // the same range as the drag's; like the drag it waits while the game clock stands still.
+  void Zoom(float degrees);
 };
 
 }  // namespace vd

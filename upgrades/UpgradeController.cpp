@@ -46,6 +46,10 @@ constexpr PanelEntry kInfoPanel[4][6] = {
 
 constexpr int kLevels = 4;  // a stat's last level
 constexpr int kPrices[kLevels] = {300, 450, 600, 700};
+// The dragon's own picture (its damage) and the tower's (its strength), for the pairs they
+// have no upgrade for.
+constexpr int kDragonPicture = 20;
+constexpr int kTowerPicture = 4;
 
 const PanelEntry* FindEntry(UpgradeType u, DefenceType d) {
   const int row = static_cast<int>(u) - 1;
@@ -197,6 +201,9 @@ void UpgradeController::UpdateInfoPanel() {
   } else {
     // Keeping the previous pair's texts would offer that pair's price for nothing.
     SetText(titleLabel, defenceType == DefenceType::Tower ? towerUnavailable : unavailable);
+    // Nor should the picture show the defender chosen before: the defender shows itself.
+    if (defenceType == DefenceType::Dragon) imageIndex = kDragonPicture;
+    if (defenceType == DefenceType::Tower) imageIndex = kTowerPicture;
   }
   SetText(upgradeLevel, levelText);
   if (upgradeButton) upgradeButton->interactable = entry && levelText != "4/4";

@@ -1,5 +1,6 @@
 // The battle HUD's top left corner as the game builds it: the counters with their icons, the
-// tower's reload ring and the dragon's offer each keep their own place.
+// tower's reload ring, the dragon's offer, the wave counter and the level each keep their own
+// place.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,7 +50,8 @@ TEST_F(HudLayoutTest, TheCountersTheReloadRingAndTheDragonsOfferDoNotOverlap) {
     game->engine().Step(1.0 / 60);
 
   const std::vector<std::string> names = {"CoinsIcon",   "CoinsLabel",  "EnergyIcon",
-                                          "EnergyLabel", "TowerReload", "DragonOffer"};
+                                          "EnergyLabel", "TowerReload", "DragonOffer",
+                                          "WaveLabel",   "LevelLabel",  "WatchVideo"};
   std::vector<std::pair<std::string, rt::Rect>> places;
   for (const std::string& name : names) {
     const rt::Rect r = Place(name);
@@ -60,6 +62,12 @@ TEST_F(HudLayoutTest, TheCountersTheReloadRingAndTheDragonsOfferDoNotOverlap) {
     for (size_t j = i + 1; j < places.size(); ++j)
       EXPECT_FALSE(Overlap(places[i].second, places[j].second))
           << places[i].first << " overlaps " << places[j].first;
+
+  // The level beside the wave counter, at its height.
+  const rt::SceneObject* level = game->engine().Find("LevelLabel");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->GetComponent<rt::Text>()->text, "Level 2");
+  EXPECT_NEAR(Place("LevelLabel").center().y, Place("WaveLabel").center().y, 4);
 
   // Each icon beside its count, at its height.
   for (const auto& [icon, label] :

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "frontend/UiLooks.h"
 #include "support/Process.h"
@@ -142,6 +143,32 @@ TEST(WindowPicture, AHeadlessRunDrawsTheFramesItIsAskedFor) {
     EXPECT_EQ(shot.width, 1920) << file;
     EXPECT_EQ(shot.height, 1080) << file;
     ExpectABattle(shot);
+  }
+}
+
+TEST(WindowPicture, TheScreenOptionSetsThePicturesSize) {
+  vdtest::TempDir dir;
+  for (const auto& [screen, w, h] :
+       {std::tuple{"1280x720", 1280, 720}, std::tuple{"2560x1440", 2560, 1440}}) {
+    const fs::path file = dir.path() / (std::string(screen) + ".png");
+    const auto done =
+        vdtest::Run(VARANDEL_VARANDEL_EXE,
+                    {"--headless", "--data-dir", (dir.path() / "data").string(), "--level", "1",
+                     "--max-seconds", "2", "--report", (dir.path() / "report.json").string(),
+                     "--screen", screen, "--snapshot", "1:" + file.string()});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    const Pixels shot(file);
+    EXPECT_EQ(shot.width, w) << screen;
+    EXPECT_EQ(shot.height, h) << screen;
+    ExpectABattle(shot);
+  }
+  for (const char* bad :
+       {"1280", "1280x", "x720", "1280x720x", "10x720", "1280x10", "99999x720", "-5x720"}) {
+    const auto done = vdtest::Run(VARANDEL_VARANDEL_EXE,
+                                  {"--headless", "--data-dir", (dir.path() / "data").string(),
+                                   "--max-seconds", "1", "--screen", bad});
+    EXPECT_EQ(done.exitCode, 2) << bad;
+    EXPECT_NE(done.err.find("--screen wants WIDTHxHEIGHT"), std::string::npos) << bad << done.err;
   }
 }
 

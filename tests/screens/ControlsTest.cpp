@@ -115,6 +115,21 @@ TEST_F(BattleControlsTest, DragMovesTheTargetSidewaysAndZoomsUprightWithinTheirL
   }
 }
 
+TEST_F(BattleControlsTest, TheWheelAndThePinchZoomWithinTheDragsRange) {
+  const struct {
+    float from, by, timeScale, to;
+  } cases[] = {
+      {50, -2.5f, 1, 47.5f}, {50, 4, 1, 54}, {41, -5, 1, 40}, {59, 5, 1, 60}, {50, -5, 0, 50},
+  };
+  auto& drag = *engine.FindObjectOfType<vd::PanelDragBehavior>();
+  for (const auto& c : cases) {
+    camera().fieldOfView = c.from;
+    engine.SetTimeScale(c.timeScale);
+    drag.Zoom(c.by);
+    EXPECT_FLOAT_EQ(camera().fieldOfView, c.to) << c.from << " by " << c.by;
+  }
+}
+
 TEST_F(BattleControlsTest, CameraGlidesToItsTargetOnGameTime) {
   cameraScript().targetPosition.z = 170;
   engine.SetTimeScale(0);

@@ -288,6 +288,11 @@ TEST(TutorialContentTest, BadContentNamesTheFileThePlaceAndTheProblem) {
            dialog + "}",
        "t.json: steps[0].arrow.y: "},
       {"{\"steps\": [" + four + "], " + dialog + ", \"currentIndx\": 0}", "t.json: currentIndx: "},
+      {R"({"steps": [{"text": "t", "arrow": {"x": 1, "y": 2, "points": "sideways"}},)" + step +
+           "," + step + "," + step + "], " + dialog + "}",
+       "t.json: steps[0].arrow.points: expected \"down\", \"up\", \"left\" or \"right\""},
+      {"{\"steps\": [" + four + "], " + dialog + ", \"text\": {\"width\": 2}}",
+       "t.json: text.width: "},
       {"{\"steps\": [" + four + "]}", "t.json: dialog: "},
       {"{\"steps\": [" + four + "], ", "t.json: not JSON"},
   };
