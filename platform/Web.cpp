@@ -273,12 +273,8 @@ struct Web::Impl {
     if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       W::FinishForGood(t, Describe(t.url(), "the body is larger than " + MiB(r.limit)));
     } else if (code != CURLE_OK) {
-      const bool repeats = code == CURLE_TOO_MANY_REDIRECTS || code == CURLE_UNSUPPORTED_PROTOCOL;
-      std::string text = Describe(t.url(), r.errorText[0] ? r.errorText : curl_easy_strerror(code));
-      if (repeats)
-        W::FinishForGood(t, std::move(text));
-      else
-        W::Finish(t, std::move(text));
+      // Unreachable, timed out, cut off: another try may pass. (Redirects are ours to follow.)
+      W::Finish(t, Describe(t.url(), r.errorText[0] ? r.errorText : curl_easy_strerror(code)));
     } else if (FollowRedirect(r, status)) {
       return;  // the next hop goes on; its end finishes the transfer
     } else if (status >= 400) {

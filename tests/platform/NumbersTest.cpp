@@ -1,9 +1,11 @@
 // Float labels and the random generator's range rules.
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include <set>
 
 #include "platform/Format.h"
+#include "platform/Math.h"
 #include "platform/Random.h"
 
 namespace {
@@ -48,6 +50,41 @@ TEST(Random, FloatRangesStayWithinBothEndsAndTheSeedRepeats) {
   EXPECT_LT(lo, 0.51f);
   EXPECT_GT(hi, 1.49f);
   EXPECT_EQ(a.Range(2.0f, 2.0f), 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+bool SameBits(rt::Quat a, rt::Quat b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A remembered turn is exactly the turn worked out afresh, whichever input changed.
+TEST(Turning, GivesTheSameRotationAsWorkingItOut) {
+  const rt::Quat turn = rt::Quat::AngleAxis(30, rt::Vec3::Up());
+  rt::Turning plain, turned;
+  rt::Quat current = rt::Quat::Euler(0, 10, 0);
+  const struct {
+    rt::Vec3 direction;
+    float t;
+  } steps[] = {{{1, 0, 1}, 0.2f}, {{1, 0, 1}, 0.2f},  {{1, 0, 1}, 0.2f}, {{1, 0, 2}, 0.2f},
+               {{1, 0, 2}, 0.5f}, {{-3, 0, 1}, 0.5f}, {{-3, 0, 1}, 0.5f}};
+  rt::Quat currentTurned = current;
+  for (const auto& s : steps) {
+    const rt::Quat expected = rt::Slerp(current, rt::Quat::LookRotation(s.direction), s.t);
+    const rt::Quat got = plain.Toward(current, s.direction, s.t);
+    EXPECT_TRUE(SameBits(got, expected)) << s.direction.x << " " << s.direction.z << " " << s.t;
+    current = got;
+    const rt::Quat expectedTurned =
+        rt::Slerp(currentTurned, turn * rt::Quat::LookRotation(s.direction), s.t);
+    const rt::Quat gotTurned = turned.Toward(currentTurned, s.direction, s.t, turn);
+    EXPECT_TRUE(SameBits(gotTurned, expectedTurned));
+    currentTurned = gotTurned;
+  }
+  // The same inputs as last time, the rotation it gave back unchanged: the remembered answer.
+  const rt::Quat again = plain.Toward(current, {-3, 0, 1}, 0.5f);
+  EXPECT_TRUE(SameBits(again, rt::Slerp(current, rt::Quat::LookRotation({-3, 0, 1}), 0.5f)));
 }
 
 }  // namespace

@@ -112,6 +112,35 @@ TEST_F(PhysicsTest, ManyCollidersFindTheSamePairsAsAllPairs) {
   EXPECT_EQ(engine.physics().contactCount(), static_cast<size_t>(2 * n * (n - 1)));
 }
 
+TEST_F(PhysicsTest, ScatteredCollidersOfMixedSizesFindTheSamePairsAsAllPairs) {
+  // Positions and radii from a fixed sequence, so pairs meet at every angle and across cells.
+  uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<float>(state >> 40) / static_cast<float>(1 << 24);  // [0, 1)
+  };
+  struct Ball {
+    rt::Vec3 at;
+    float radius;
+  };
+  std::vector<Ball> balls;
+  for (int i = 0; i < 600; ++i) {
+    const Ball b{{next() * 40, next() * 2, next() * 40}, 0.3f + next() * 0.9f};
+    balls.push_back(b);
+    Sphere("s", b.at, b.radius).AddComponent<Hears>();
+  }
+  Sphere("huge", {20, 0, 20}, 6).AddComponent<Hears>();  // far larger than the rest
+  balls.push_back({{20, 0, 20}, 6});
+  size_t expected = 0;
+  for (size_t i = 0; i < balls.size(); ++i)
+    for (size_t j = i + 1; j < balls.size(); ++j) {
+      const float reach = balls[i].radius + balls[j].radius;
+      expected += (balls[i].at - balls[j].at).SqrMagnitude() <= reach * reach;
+    }
+  Frames(1);
+  EXPECT_EQ(engine.physics().contactCount(), expected);
+}
+
 TEST_F(PhysicsTest, OnlyCollidersOnLayersThatMeetTouch) {
   rt::Physics& physics = engine.physics();
   ASSERT_EQ(physics.SetLayers({"a", "b", "c", "alone"}, {{"a", "b"}, {"c", "c"}}), "");

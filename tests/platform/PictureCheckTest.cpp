@@ -51,7 +51,7 @@ TEST(PictureCheckTest, BrokenPngsAreRefusedWithTheirRealReason) {
   interlaced.raw = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 5, 1, 1};
 
   Bytes cutChunk = Png{}.Encode();
-  cutChunk.resize(cutChunk.size() - 20);  // inside the image data
+  cutChunk.erase(cutChunk.end() - 20, cutChunk.end());  // inside the image data
   const struct {
     std::string name;
     Bytes bytes;

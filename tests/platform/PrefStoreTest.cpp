@@ -234,10 +234,14 @@ TEST_F(PrefStoreFileTest, DestructorFlushes) {
   {
     PrefStore store(file_);
     store.SetInt("lives", 3);
+    store.Flush();
+    // While open, a flush goes to the write-ahead log beside the file (one sync).
+    EXPECT_TRUE(fs::exists(file_.string() + "-wal"));
+    store.SetInt("lives", 4);
   }
   // Closed, the store is one plain file again: its log went into it.
   EXPECT_FALSE(fs::exists(file_.string() + "-wal"));
-  EXPECT_EQ(PrefStore(file_).GetInt("lives"), 3);
+  EXPECT_EQ(PrefStore(file_).GetInt("lives"), 4);
 }
 
 TEST_F(PrefStoreFileTest, FlushWithNothingChangedLeavesTheFileAlone) {
@@ -594,10 +598,9 @@ TEST_F(PrefStoreFileTest, SurvivesBeingKilledAtAnyMoment) {
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> waitMs(1, 40);
   int previous = 0;
-  for (int attempt = 0; attempt < 60; ++attempt) {
-    SCOPED_TRACE(Numbered("attempt ", attempt));
+  const auto killAfter = [&](int ms) {
     vdtest::Child child = vdtest::Spawn(VARANDEL_HELPER_prefs_flush_child, {file_.string()});
-    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs(random)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     const int lastFinished = LastCompleteNumber(vdtest::KillAndCollect(child));
 
     rt::LogRecorder log;
@@ -612,8 +615,17 @@ TEST_F(PrefStoreFileTest, SurvivesBeingKilledAtAnyMoment) {
     else
       ASSERT_EQ(store.All(), RoundValues(counter));
     previous = counter;
+  };
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    SCOPED_TRACE(Numbered("attempt ", attempt));
+    killAfter(waitMs(random));
   }
-  // Some flushes must have finished, or the checks above proved nothing (slow disks finish few).
+  // Some flushes must have finished, or the checks above proved nothing. A busy machine may
+  // not even start the child within those waits: give it longer ones until one finishes.
+  for (int ms = 80; previous == 0 && ms <= 10240; ms *= 2) {
+    SCOPED_TRACE(Numbered("longer wait ", ms));
+    killAfter(ms);
+  }
   EXPECT_GT(previous, 0);
 }
 
