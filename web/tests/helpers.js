@@ -74,8 +74,13 @@ async function toMainMenu(page, {touch = false, consent = true} = {}) {
   while (Date.now() < end) {
     const r = await report(page);
     if (r.scene === "MainMenu") return;
-    const close = await page.evaluate(() => window.control("Ad/Close"));
-    if (close && close.shown) await press(page, "Ad/Close", {touch});
+    // At once where it is now: the built-in player may close it first.
+    const c = await page.evaluate(() => window.control("Ad/Close"));
+    if (c && c.shown) {
+      const x = c.x + c.width / 2, y = c.y + c.height / 2;
+      if (touch) await page.touchscreen.tap(x, y);
+      else await page.mouse.click(x, y);
+    }
     await new Promise((resolve) => setTimeout(resolve, 300));
   }
   throw new Error("the main menu did not show");
