@@ -255,7 +255,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   const auto maxFrames = static_cast<uint64_t>(std::llround(options.maxSeconds * options.fps));
   std::string outcome = "running";
   SnapshotTaker snapshots(options.snapshots, options.fps);
-  ArrivalWatch arrivals;
+  ArrivalWatch arrivals;  // reported for the built-in players, whose runs the balance tools read
   const auto started = std::chrono::steady_clock::now();
   while (engine.time().frameCount < maxFrames) {
     player.BeforeFrame();
@@ -283,7 +283,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
     failed = true;
   }
 
-  const std::string text = Report(*game, outcome, &arrivals).dump(2) + "\n";
+  const std::string text = Report(*game, outcome, bot ? &arrivals : nullptr).dump(2) + "\n";
   if (std::string problem = WriteReport(options.report, text); !problem.empty()) {
     errors << problem << "\n";
     failed = true;
