@@ -7,6 +7,7 @@
 #include "promo/Builders.h"
 #include "promo/PromoSupport.h"
 #include "scenes/Scenes.h"
+#include "screens/BackKey.h"
 
 namespace vd {
 
@@ -52,8 +53,8 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   rt::Engine& engine = *game->engine_;
   game->web_ = std::make_unique<rt::Web>();
   game->web_->Attach(engine);
-  game->system_ = std::make_unique<rt::DesktopSystem>(
-      game->dataFolder_, rt::SplitList(game->settings_.installedApps));
+  game->system_ = std::make_unique<rt::DesktopSystem>(game->dataFolder_,
+                                                      rt::SplitList(game->settings_.installedApps));
   engine.SetSystem(game->system_.get());
   game->analytics_ = std::make_unique<rt::FileAnalytics>(game->dataFolder_ / "analytics.jsonl");
   engine.SetAnalytics(game->analytics_.get());
@@ -63,6 +64,11 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   game->adSdk_ = std::make_unique<rt::AdSdk>(engine, network);
   game->videoAdSdk_ = std::make_unique<rt::VideoAdSdk>(engine, network);
   RegisterScenes(engine, game->content_, game->settings_);
+  // Made first and kept, so that Escape is read before anything in a scene reacts to it: an
+  // ad that closes on Escape then still covers what lies beneath for this press.
+  auto& back = engine.CreateObject("BackKey");
+  back.AddComponent<BackKey>();
+  engine.DontDestroyOnLoad(back);
   return game;
 }
 
