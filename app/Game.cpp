@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "battle/GameStats.h"
+#include "platform/Log.h"
 #include "promo/Builders.h"
 #include "promo/PromoSupport.h"
 #include "scenes/Scenes.h"
@@ -40,6 +41,9 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
     exitCode = kDataFolderBusy;
     return nullptr;
   }
+  rt::Log::SetVerbose(options.verbose);
+  if (!rt::Log::SetFile(game->dataFolder_ / kLogFileName))
+    rt::Log::Warning("cannot write the log file " + (game->dataFolder_ / kLogFileName).string());
   try {
     game->prefs_ = std::make_unique<rt::PrefStore>(game->dataFolder_ / "prefs.sqlite3");
   } catch (const std::runtime_error& e) {
@@ -79,6 +83,7 @@ Game::~Game() {
   adSdk_.reset();
   web_.reset();
   if (prefs_) prefs_->Flush();  // a clean exit keeps everything
+  if (lock_) rt::Log::SetFile({});
 }
 
 void Game::StartLevel(int level) {

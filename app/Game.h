@@ -11,8 +11,8 @@
 
 #include "config/Content.h"
 #include "config/Settings.h"
-#include "platform/Analytics.h"
 #include "platform/AdSdk.h"
+#include "platform/Analytics.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"
@@ -21,6 +21,9 @@
 #include "platform/Web.h"
 
 namespace vd {
+
+// The run's log in the data folder: every line, the terminal showing only warnings and errors.
+inline constexpr const char* kLogFileName = "varandel.log";
 
 struct GameOptions {
   uint64_t seed = 1;
@@ -34,6 +37,8 @@ struct GameOptions {
   // Let the ad networks fill. Off in headless runs unless asked for: every load then gets no
   // fill at once, so no ad covers a scripted battle and the start-up moves on without waiting.
   bool ads = false;
+  // Debug lines on the terminal too; they always go to the log file in the data folder.
+  bool verbose = false;
 };
 
 class Game {

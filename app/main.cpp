@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
                "Start the house ads (promotion feed and full-screen ad)");
   app.add_flag("--ads", options.game.ads,
                "Let the ad networks fill in a headless run (otherwise every ad gets no fill)");
+  app.add_flag("--verbose", options.game.verbose,
+               "Debug lines on the terminal too (they always go to varandel.log)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
