@@ -354,13 +354,14 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start;
-    while (desktop.PumpEvents() && !engine.quitRequested()) {
+    const bool noFrame = options.maxSeconds && *options.maxSeconds <= 0;
+    while (!noFrame && desktop.PumpEvents() && !engine.quitRequested()) {
       const Uint64 now = SDL_GetPerformanceCounter();
       const double delta = static_cast<double>(now - last) / static_cast<double>(frequency);
       last = now;
       desktop.Frame(delta, player ? &*player : nullptr);  // at least one frame is drawn
-      if (options.maxSeconds > 0 &&
-          static_cast<double>(now - start) / static_cast<double>(frequency) >= options.maxSeconds)
+      if (options.maxSeconds &&
+          static_cast<double>(now - start) / static_cast<double>(frequency) >= *options.maxSeconds)
         break;
       // Where vsync does not hold the frame (no display to wait for), wait out the period.
       const double spent =

@@ -14,7 +14,8 @@ struct DesktopOptions {
   GameOptions game;
   std::optional<int> level;  // start this battle at once, as the headless runner does
   std::optional<std::filesystem::path> script;  // player actions, played in real time
-  double maxSeconds = 0;                        // real seconds before it closes; 0: never
+  // Real seconds before it closes; none: never. 0 closes it before the first frame.
+  std::optional<double> maxSeconds;
 };
 
 // Opens the window and plays until the player closes it or the game quits; returns the

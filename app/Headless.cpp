@@ -116,8 +116,10 @@ void ScriptPlayer::BeforeFrame() {
   while (!frames_.empty()) {
     Frame& frame = frames_.front();
     if (const ScriptAction* until = frame.until) {
-      const bool shown =
-          CurrentScreen(engine_) == until->name || engine_.activeSceneName() == until->name;
+      // A screen, a scene, or a control that can take a press now.
+      const bool shown = CurrentScreen(engine_) == until->name ||
+                         engine_.activeSceneName() == until->name ||
+                         engine_.events().PressableControl(until->name) != nullptr;
       if (!shown && frame.untilFramesLeft-- > 0) return;  // keep waiting through this frame
       if (!shown)
         rt::Log::Error("script line " + std::to_string(until->line) + ": \"" + until->name +

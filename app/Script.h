@@ -7,7 +7,8 @@
 //   key KEY             a key name as rt::ParseKey knows it
 //   drag NAME DX DY     DX, DY are pixel offsets
 //   background, foreground
-//   until SCREEN S      wait up to S seconds for the battle screen or scene SCREEN
+//   until NAME S        wait up to S seconds for the battle screen or scene NAME, or until the
+//                       control NAME can take a press
 #include <filesystem>
 #include <optional>
 #include <string>

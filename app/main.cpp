@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
   app.add_option("--bot", options.bot, "A built-in player: basic or upgrader (headless)");
   app.add_option("--script", options.script, "Script of player actions")->check(CLI::ExistingFile);
   app.add_option("--max-seconds", options.maxSeconds,
-                 "Seconds before the run stops (headless: simulated, default 900; window: real)")
-      ->check(CLI::PositiveNumber);
+                 "Seconds before the run stops (headless: simulated, default 900; window: real); "
+                 "0 plays no frame")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--report", options.report,
                  "Where the JSON report goes ('-': standard output; headless)");
   app.add_option("--snapshot", snapshots,
