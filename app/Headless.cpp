@@ -107,12 +107,64 @@ void ScriptPlayer::Expand(const ScriptAction& a) {
     case K::Until:
       frames_.push_back({{}, &a, FramesFor(a.seconds)});
       break;
+    case K::Screen: {
+      Frame f;
+      f.raw = true;
+      f.screen = rt::Vec2{static_cast<float>(a.dx), static_cast<float>(a.dy)};
+      frames_.push_back(f);
+      break;
+    }
+    case K::Frame: {
+      Frame f;
+      f.frameWait = &a;
+      frames_.push_back(f);
+      break;
+    }
+    case K::Down:
+    case K::Up:
+    case K::Move: {
+      const E kind = a.kind == K::Down ? E::PointerDown
+                     : a.kind == K::Up ? E::PointerUp
+                                       : E::PointerMove;
+      Frame f;
+      f.raw = true;
+      f.input = {pointer(kind, {static_cast<float>(a.dx), static_cast<float>(a.dy)})};
+      frames_.push_back(f);
+      break;
+    }
+    case K::KeyDown:
+    case K::KeyUp: {
+      Frame f;
+      f.raw = true;
+      f.input = {key(a.kind == K::KeyDown ? E::KeyDown : E::KeyUp)};
+      frames_.push_back(f);
+      break;
+    }
+    case K::End: {
+      Frame f;
+      f.raw = true;
+      f.end = true;
+      frames_.push_back(f);
+      break;
+    }
   }
 }
 
-void ScriptPlayer::BeforeFrame() {
+void ScriptPlayer::Refill() {
   while (frames_.empty() && next_ < script_.actions.size())
     Expand(script_.actions[next_++]);
+}
+
+void ScriptPlayer::Send(const rt::InputEvent& e) {
+  if (post)
+    post(e);
+  else
+    engine_.Post(e);
+}
+
+void ScriptPlayer::BeforeFrame() {
+  if (ended_) return;
+  Refill();
   while (!frames_.empty()) {
     Frame& frame = frames_.front();
     if (const ScriptAction* until = frame.until) {
@@ -126,14 +178,28 @@ void ScriptPlayer::BeforeFrame() {
                        "\" did not show within " +
                        rt::FormatFloat(static_cast<float>(until->seconds)) + " s");
       frames_.pop_front();
-      while (frames_.empty() && next_ < script_.actions.size())
-        Expand(script_.actions[next_++]);
+      Refill();
       continue;
     }
+    if (const ScriptAction* wait = frame.frameWait) {
+      if (engine_.time().frameCount < wait->frame) return;
+      frames_.pop_front();
+      Refill();
+      continue;
+    }
+    if (frame.screen && applyScreen)
+      engine_.SetScreenSize(static_cast<int>(frame.screen->x), static_cast<int>(frame.screen->y));
     for (const auto& e : frame.input)
-      engine_.Post(e);
+      Send(e);
+    const bool raw = frame.raw;
+    if (frame.end) {
+      ended_ = true;
+      frames_.clear();
+      return;
+    }
     frames_.pop_front();
-    return;
+    if (!raw) return;
+    Refill();
   }
 }
 
@@ -254,6 +320,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   SnapshotTaker snapshots(options.snapshots, options.fps);
   while (engine.time().frameCount < maxFrames) {
     player.BeforeFrame();
+    if (player.ended()) break;
     if (bot) bot->BeforeFrame();
     engine.Step(step);
     snapshots.AfterFrame(engine);

@@ -3,6 +3,7 @@
 // actions, and a JSON report at the end. Same seed and same script give the same report.
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -35,13 +36,25 @@ class ScriptPlayer {
   // Posts this frame's input; call before every frame.
   void BeforeFrame();
   bool finished() const { return next_ >= script_.actions.size() && frames_.empty(); }
+  // The script's `end` was reached: the run stops before another frame.
+  bool ended() const { return ended_; }
+  // Where the input goes; the engine's queue unless set (the window records it on the way).
+  std::function<void(const rt::InputEvent&)> post;
+  // Whether `screen` resizes the engine's screen (a window keeps its own size).
+  bool applyScreen = true;
 
  private:
   struct Frame {
     std::vector<rt::InputEvent> input;
     const ScriptAction* until = nullptr;  // wait here while its screen has not shown
     int untilFramesLeft = 0;
+    bool raw = false;                               // posted without taking a frame of its own
+    const ScriptAction* frameWait = nullptr;        // wait here until that many frames have run
+    std::optional<rt::Vec2> screen = std::nullopt;  // the screen's new size
+    bool end = false;
   };
+  void Refill();
+  void Send(const rt::InputEvent& e);
   void Expand(const ScriptAction& a);
   std::optional<rt::Vec2> ControlCenter(const ScriptAction& a) const;
   int FramesFor(double seconds) const;
@@ -51,6 +64,7 @@ class ScriptPlayer {
   int fps_;
   size_t next_ = 0;
   std::deque<Frame> frames_;
+  bool ended_ = false;
 };
 
 // The name of the battle screen showing, or "" outside a battle.

@@ -81,6 +81,9 @@ LevelGridSpec ReadGrid(const JsonReader& r) {
   grid.y = r.Number("y", -kLayoutReach, kLayoutReach);
   grid.fontSize = r.Number("fontSize", 8, 200, grid.fontSize);
   grid.lockSprite = r.Text("lock");
+  grid.wonSprite = r.Text("won", grid.wonSprite);
+  grid.markSize = r.Number("markSize", 16, grid.size.x, grid.markSize);
+  grid.nextText = r.Text("next", grid.nextText);
   r.Done();
   if (!r.ok()) return grid;
   // A page is all on the screen at once: nothing may stand off the canvas.
@@ -102,6 +105,7 @@ LevelSelectionSpec ReadLevelSelection(const JsonReader& r) {
   LevelSelectionSpec selection;
   selection.title = ReadLabel(r.Object("title"), "Title");
   selection.grid = ReadGrid(r.Object("buttons"));
+  selection.page = ReadLabel(r.Object("page"), "PageIndicator");
   selection.controls = ReadControls(r, kLevelSelectionControls);
   r.Done();
   return selection;

@@ -40,6 +40,9 @@ struct LevelGridSpec {
   float y = 0;  // of the grid's centre from the screen's centre
   float fontSize = 96;
   std::string lockSprite = "lock";
+  std::string wonSprite = "tick";  // the mark of a level won, in the button's top right corner
+  float markSize = 80;
+  std::string nextText = "next";  // under the number of the next level to play
 
   int pageCount(int levels) const { return (levels + perPage - 1) / perPage; }
   int rows() const { return (perPage + columns - 1) / columns; }
@@ -48,6 +51,7 @@ struct LevelGridSpec {
 struct LevelSelectionSpec {
   LabelSpec title;
   LevelGridSpec grid;
+  LabelSpec page;                     // "PageIndicator": the page shown of how many
   std::vector<ControlSpec> controls;  // kLevelSelectionControls
 };
 

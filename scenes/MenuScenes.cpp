@@ -190,9 +190,22 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
       auto& picture = lock.AddComponent<rt::Image>();
       picture.sprite = grid.lockSprite;
       picture.raycastTarget = false;  // the press still reaches the button, which ignores it
+      // The marks keep to the button's corner and bottom edge, clear of its number.
+      const float corner = (grid.size.x - grid.markSize) / 2 - grid.markSize / 8;
+      auto& won = UiPanel(e, b.gameObject(), "Won", {0.5f, 0.5f}, {corner, -corner},
+                          {grid.markSize, grid.markSize});
+      auto& tick = won.AddComponent<rt::Image>();
+      tick.sprite = grid.wonSprite;
+      tick.raycastTarget = false;
+      auto& next = UiLabel(e, b.gameObject(), "NextMark", grid.nextText, {0.5f, 1},
+                           {0, -grid.markSize * 0.45f}, {grid.size.x, grid.markSize * 0.6f},
+                           grid.markSize * 0.5f);
+      next.raycastTarget = false;
       auto& button = b.gameObject().AddComponent<LevelButton>();
       button.level = level;
       button.lockImage = lock;
+      button.wonMark = won;
+      button.nextMark = next.gameObject();
       if (rt::SceneObject* caption = b.gameObject().FindChild("Caption"))
         button.titleLabel = caption->GetComponent<rt::Text>();
     }
@@ -202,6 +215,7 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
   // selection hides the pages not shown.
   auto& selection = e.CreateObject("LevelSelection").AddComponent<LevelSelection>();
   selection.pages = std::move(pages);
+  selection.pageLabel = BuildLabel(e, canvas, spec.page);
   const std::vector<rt::Button*> controls = Controls(e, canvas, spec.controls);
   Bind(Control(controls, "PreviousPage"), selection, &LevelSelection::PreviousPage);
   Bind(Control(controls, "NextPage"), selection, &LevelSelection::NextPage);

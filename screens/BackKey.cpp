@@ -12,7 +12,7 @@ constexpr std::array kSteps = {
     BackStep{"Ad", "Ad/Close"},
     BackStep{"ResetConfirm", "ResetConfirm/No"},
     BackStep{"SettingsPanel", "Settings/Close"},
-    BackStep{"CampaignWon", ""},
+    BackStep{"CampaignWon", "CampaignWon/Close"},
     // The battle: its panels over the HUD, then the HUD itself.
     BackStep{"UpgradeUI", "Upgrade/Close"},
     BackStep{"ShopUI", "Shop/Close"},

@@ -31,6 +31,8 @@ void UIManager::Awake() {
   prefs.SetInt("energy", GameStats::energy);
   defaultManager = this;
   activeUI = PlayUI;
+  battleStart = engine().time().time;
+  GameStats::energyEarned = 0;
 }
 
 rt::SceneObject* UIManager::Panel(UIType type) const {
