@@ -73,6 +73,7 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   auto& back = engine.CreateObject("BackKey");
   back.AddComponent<BackKey>();
   engine.DontDestroyOnLoad(back);
+  BuildToast(engine, game->content_.menus.toast);
   return game;
 }
 

@@ -115,6 +115,14 @@ std::string Read(const JsonReader& root, MenusContent& out) {
   MenusContent content;
   content.mainMenu = ReadMainMenu(root.Object("mainMenu"));
   content.levelSelection = ReadLevelSelection(root.Object("levelSelection"));
+  {
+    const JsonReader toast = root.Object("toast");
+    content.toast.label = ReadLabel(toast.Object("label"), "Toast");
+    content.toast.seconds = toast.Number("seconds", 0.5f, 30);
+    content.toast.copied = toast.Text("copied");
+    content.toast.openFailed = toast.Text("openFailed");
+    toast.Done();
+  }
   root.Done();
   if (!root.ok()) return root.error();
   out = std::move(content);

@@ -55,9 +55,18 @@ struct LevelSelectionSpec {
   std::vector<ControlSpec> controls;  // kLevelSelectionControls
 };
 
+// The message at the bottom of the screen for what the system did with a request.
+struct ToastSpec {
+  LabelSpec label;  // "Toast": its place, size and font; the plate behind it is as large
+  double seconds = 2.5;
+  std::string copied = "Link copied";
+  std::string openFailed = "Could not open the browser";
+};
+
 struct MenusContent {
   MainMenuSpec mainMenu;
   LevelSelectionSpec levelSelection;
+  ToastSpec toast;
 };
 
 inline constexpr std::array<std::string_view, 5> kMainMenuControls = {"Play", "Share", "MoreApps",

@@ -14,11 +14,14 @@
 #include "scenes/BattlePanels.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiParts.h"
+#include "screens/Toast.h"
 
 namespace vd {
 namespace {
 
 constexpr rt::Color kDim{0, 0, 0, 0.6f};
+// Over the scenes and the house ads, under a network ad.
+constexpr int kToastSortingOrder = 4500;
 
 // A press calls the operation while its behaviour lives.
 template <class T>
@@ -158,6 +161,26 @@ void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreL
   }
 
   menu.shareSheet = BuildShareSheet(e, canvas, spec);
+}
+
+void BuildToast(rt::Engine& e, const ToastSpec& spec) {
+  auto& root = e.CreateObject("ToastCanvas");
+  root.AddComponent<rt::Canvas>().sortingOrder = kToastSortingOrder;
+  const RectSpec& r = spec.label.rect;
+  auto& plate = UiPanel(e, root, "ToastPlate", r.anchor, r.position, r.size);
+  auto& shade = plate.AddComponent<rt::Image>();
+  shade.sprite = "panel";
+  shade.raycastTarget = false;  // a message never keeps a press off what lies beneath
+  LabelSpec inside = spec.label;
+  inside.rect.anchor = {0.5f, 0.5f};
+  inside.rect.position = {};
+  auto& toast = root.AddComponent<Toast>();
+  toast.plate = plate;
+  toast.label = BuildLabel(e, plate, inside);
+  toast.seconds = spec.seconds;
+  toast.copiedText = spec.copied;
+  toast.openFailedText = spec.openFailed;
+  e.DontDestroyOnLoad(root);
 }
 
 void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {

@@ -24,4 +24,7 @@ void BuildMainMenuScene(rt::Engine& engine, const MenusContent& content, const S
 // The level selection: the 30 level buttons on pages, and the page and back controls.
 void BuildLevelSelectionScene(rt::Engine& engine, const MenusContent& content);
 
+// The message over every scene for what the system did with a request; kept across scenes.
+void BuildToast(rt::Engine& engine, const ToastSpec& spec);
+
 }  // namespace vd
