@@ -9,6 +9,7 @@
 #include "promo/PromoSupport.h"
 #include "scenes/Scenes.h"
 #include "screens/BackKey.h"
+#include "screens/PlayerOptions.h"
 
 namespace vd {
 
@@ -74,6 +75,9 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   back.AddComponent<BackKey>();
   engine.DontDestroyOnLoad(back);
   BuildToast(engine, game->content_.menus.toast);
+  auto& playerOptions = engine.CreateObject("PlayerOptions");
+  playerOptions.AddComponent<PlayerOptions>();
+  engine.DontDestroyOnLoad(playerOptions);
   return game;
 }
 

@@ -274,6 +274,19 @@ std::string Outcome(const rt::Engine& engine) {
 
 }  // namespace
 
+bool WriteReport(Game& game, const std::string& report, std::ostream& errors) {
+  const std::string text = Report(game, Outcome(game.engine())).dump(2) + "\n";
+  if (report == "-") {
+    std::cout << text << std::flush;
+    return true;
+  }
+  std::ofstream out(report, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (out) return true;
+  errors << "cannot write the report to " << report << "\n";
+  return false;
+}
+
 std::unique_ptr<Game> StartScripted(const GameOptions& options,
                                     const std::optional<std::filesystem::path>& scriptFile,
                                     std::optional<Script>& script, std::ostream& errors,

@@ -77,6 +77,10 @@ std::unique_ptr<Game> StartScripted(const GameOptions& options,
                                     std::optional<Script>& script, std::ostream& errors,
                                     int& exitCode);
 
+// Writes the report of the game as it stands to `report` (a file, or "-" for standard output);
+// false, with the message written to `errors`, when it cannot.
+bool WriteReport(Game& game, const std::string& report, std::ostream& errors);
+
 // Runs the game headless and writes the report; returns the process exit code.
 int RunHeadless(const HeadlessOptions& options, std::ostream& errors);
 

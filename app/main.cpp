@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
                "Start the house ads (promotion feed and full-screen ad)");
   app.add_flag("--ads", options.game.ads,
                "Let the ad networks fill in a headless run (otherwise every ad gets no fill)");
+  std::string record;
+  app.add_option("--record", record,
+                 "Write every input of the window's game, with its frame, as a script (window)");
   app.add_flag("--verbose", options.game.verbose,
                "Debug lines on the terminal too (they always go to varandel.log)");
   try {
@@ -58,9 +61,15 @@ int main(int argc, char** argv) {
     }
     options.snapshots.push_back(snapshot);
   }
-  if (headless) return vd::RunHeadless(options, std::cerr);
+  if (headless) {
+    if (!record.empty()) {
+      std::cerr << "--record is for the window: leave out --headless\n";
+      return vd::Game::kBadSetup;
+    }
+    return vd::RunHeadless(options, std::cerr);
+  }
 
-  for (const char* only : {"--fps", "--bot", "--report", "--snapshot"})
+  for (const char* only : {"--fps", "--bot", "--snapshot"})
     if (app.count(only) > 0) {
       std::cerr << only << " is for headless runs: add --headless\n";
       return vd::Game::kBadSetup;
@@ -73,5 +82,7 @@ int main(int argc, char** argv) {
   desktop.level = options.level;
   desktop.script = options.script;
   if (app.count("--max-seconds") > 0) desktop.maxSeconds = options.maxSeconds;
+  if (!record.empty()) desktop.record = record;
+  if (app.count("--report") > 0) desktop.report = options.report;
   return vd::RunDesktop(desktop, std::cerr);
 }

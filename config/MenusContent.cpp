@@ -116,6 +116,16 @@ std::string Read(const JsonReader& root, MenusContent& out) {
   content.mainMenu = ReadMainMenu(root.Object("mainMenu"));
   content.levelSelection = ReadLevelSelection(root.Object("levelSelection"));
   {
+    const JsonReader settings = root.Object("settings");
+    content.settings.panel = ReadPanel(settings, "SettingsPanel", kSettingsControls);
+    content.settings.fullScreenText = settings.Text("fullScreen");
+    content.settings.pauseText = settings.Text("pauseOnFocusLoss");
+    const JsonReader confirm = settings.Object("confirm");
+    content.settings.confirm = ReadPanel(confirm, "ResetConfirm", kResetConfirmControls);
+    confirm.Done();
+    settings.Done();
+  }
+  {
     const JsonReader toast = root.Object("toast");
     content.toast.label = ReadLabel(toast.Object("label"), "Toast");
     content.toast.seconds = toast.Number("seconds", 0.5f, 30);

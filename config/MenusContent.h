@@ -63,14 +63,29 @@ struct ToastSpec {
   std::string openFailed = "Could not open the browser";
 };
 
+// The settings panel (over the main menu and the pause panel) and its reset question.
+struct SettingsPanelSpec {
+  PanelSpec panel;    // "SettingsPanel": kSettingsControls; its labels hold the key list
+  PanelSpec confirm;  // "ResetConfirm": kResetConfirmControls
+  std::string fullScreenText = "Full screen";  // the switches' captions, before ": on"/": off"
+  std::string pauseText = "Pause when the window loses focus";
+};
+
 struct MenusContent {
   MainMenuSpec mainMenu;
   LevelSelectionSpec levelSelection;
   ToastSpec toast;
+  SettingsPanelSpec settings;
 };
 
-inline constexpr std::array<std::string_view, 5> kMainMenuControls = {"Play", "Share", "MoreApps",
-                                                                      "RateUs", "Quit"};
+inline constexpr std::array<std::string_view, 6> kMainMenuControls = {
+    "Play", "Share", "MoreApps", "RateUs", "Quit", "Settings"};
+// The two sliders are built as sliders from their places; the others are buttons.
+inline constexpr std::array<std::string_view, 6> kSettingsControls = {
+    "Settings/SfxVolume",        "Settings/MusicVolume", "Settings/FullScreen",
+    "Settings/PauseOnFocusLoss", "Settings/Reset",       "Settings/Close"};
+inline constexpr std::array<std::string_view, 2> kResetConfirmControls = {"ResetConfirm/Yes",
+                                                                          "ResetConfirm/No"};
 inline constexpr std::array<std::string_view, 2> kMorePanelControls = {"moreyes", "moreno"};
 inline constexpr std::array<std::string_view, 2> kRatePanelControls = {"Rate", "RatePanel/Close"};
 inline constexpr std::array<std::string_view, 3> kSharePanelControls = {"CopyLink", "Email",

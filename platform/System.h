@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,15 @@ class System {
   }
   const std::string& clipboardText() const { return clipboardText_; }
   int clipboardChanges() const { return clipboardChanges_; }
+  // The window's full screen: the window hears the switch through `onFullScreen` and
+  // measures itself again; without a window it is only remembered.
+  void SetFullScreen(bool on) {
+    fullScreen_ = on;
+    if (onFullScreen) onFullScreen(on);
+  }
+  bool fullScreen() const { return fullScreen_; }
+  std::function<void(bool)> onFullScreen;
+
   // Addresses that could not be opened so far: refused, not handed on, or the desktop's opener
   // ending in failure (seen at a Poll).
   int openFailures() const { return openFailures_; }
@@ -54,6 +64,7 @@ class System {
   std::string clipboardText_;
   int clipboardChanges_ = 0;
   int openFailures_ = 0;
+  bool fullScreen_ = false;
 };
 
 // The Linux desktop: xdg-open, an identifier kept in the data folder, and the apps the

@@ -161,6 +161,7 @@ void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreL
   }
 
   menu.shareSheet = BuildShareSheet(e, canvas, spec);
+  OpensSettings(Control(controls, "Settings"), BuildSettingsPanel(e, canvas, content.settings));
 }
 
 void BuildToast(rt::Engine& e, const ToastSpec& spec) {
