@@ -58,8 +58,12 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   rt::Engine& engine = *game->engine_;
   game->web_ = std::make_unique<rt::Web>();
   game->web_->Attach(engine);
-  game->system_ = std::make_unique<rt::DesktopSystem>(game->dataFolder_,
-                                                      rt::SplitList(game->settings_.installedApps));
+  std::vector<std::string> installedApps = rt::SplitList(game->settings_.installedApps);
+  if (options.makeSystem)
+    game->system_ = options.makeSystem(game->dataFolder_, std::move(installedApps));
+  else
+    game->system_ =
+        std::make_unique<rt::DesktopSystem>(game->dataFolder_, std::move(installedApps));
   engine.SetSystem(game->system_.get());
   game->analytics_ = std::make_unique<rt::FileAnalytics>(game->dataFolder_ / "analytics.jsonl");
   engine.SetAnalytics(game->analytics_.get());

@@ -4,6 +4,7 @@
 // headless runner start the game through this.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,11 @@ struct GameOptions {
   bool ads = false;
   // Debug lines on the terminal too; they always go to the log file in the data folder.
   bool verbose = false;
+  // The device's services where they are not the Linux desktop's (the web page's); none: the
+  // desktop's, with the device id in the data folder.
+  std::function<std::unique_ptr<rt::System>(const std::filesystem::path& dataFolder,
+                                            std::vector<std::string> installedApps)>
+      makeSystem;
 };
 
 class Game {
@@ -76,7 +82,7 @@ class Game {
   std::optional<rt::DataFolderLock> lock_;
   std::unique_ptr<rt::PrefStore> prefs_;
   std::unique_ptr<rt::Web> web_;
-  std::unique_ptr<rt::DesktopSystem> system_;
+  std::unique_ptr<rt::System> system_;
   std::unique_ptr<rt::FileAnalytics> analytics_;  // "analytics.jsonl" in the data folder
   std::unique_ptr<rt::Engine> engine_;
   std::unique_ptr<rt::AdSdk> adSdk_;

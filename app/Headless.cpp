@@ -3,23 +3,12 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 
 #include "app/Bot.h"
-#include "battle/EnemySpawner.h"
-#include "battle/GameStats.h"
-#include "battle/SoldierSpwaner.h"
-#include "battle/Worker.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
-#include "screens/UIManager.h"
 
 namespace vd {
-
-std::string CurrentScreen(const rt::Engine&) {
-  const UIManager* ui = UIManager::defaultManager.get();
-  return ui ? ui->ActiveScreenName() : "";
-}
 
 ScriptPlayer::ScriptPlayer(rt::Engine& engine, Script script, int fps)
     : engine_(engine), script_(std::move(script)), fps_(fps) {}
@@ -202,77 +191,6 @@ void ScriptPlayer::BeforeFrame() {
     Refill();
   }
 }
-
-namespace {
-
-// What the player did and how far the battle went, as a player could count it.
-struct BattleCounts {
-  int kills = 0, soldiersBought = 0, workersBought = 0, wave = 0, waves = 0;
-};
-
-BattleCounts CountBattle(Game& game) {
-  BattleCounts c;
-  const rt::Engine& engine = game.engine();
-  if (const auto* spawner = engine.FindObjectOfType<EnemySpawner>(true)) {
-    int total = 0;
-    if (const LevelSpec* level = game.content().Level(GameStats::currentLevel))
-      for (const WaveSpec& w : level->waves)
-        for (int n : w.counts)
-          total += n;
-    c.kills = total - GameStats::enemiesToKill;
-    c.wave = spawner->waveIndex + 1;
-    c.waves = static_cast<int>(spawner->waves.size());
-  }
-  if (const auto* shop = engine.FindObjectOfType<SoldierSpwaner>(true)) {
-    // Every purchase raises that kind's price by 5.
-    const SoldierContent& s = game.content().soldiers;
-    c.soldiersBought = (shop->cost_archer - s.Kind("Archer").price + shop->cost_rifleman -
-                        s.Kind("Rifleman").price + shop->cost_swordman - s.Kind("Swordman").price +
-                        shop->cost_spearman - s.Kind("Spearman").price) /
-                       5;
-  }
-  c.workersBought = static_cast<int>(engine.FindObjectsOfType<Worker>(true).size());
-  return c;
-}
-
-nlohmann::ordered_json Report(Game& game, const std::string& outcome) {
-  const rt::Engine& engine = game.engine();
-  const rt::PrefStore& prefs = game.prefs();
-  const BattleCounts counts = CountBattle(game);
-  nlohmann::ordered_json r;
-  r["outcome"] = outcome;
-  r["level"] = GameStats::currentLevel;  // the level chosen last
-  r["frames"] = engine.time().frameCount;
-  r["gameSeconds"] = engine.time().time;
-  r["seconds"] = engine.time().realtimeSinceStartup;
-  r["scene"] = engine.activeSceneName();
-  const std::string screen = CurrentScreen(engine);
-  r["screen"] = screen.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(screen);
-  r["timeScale"] = engine.timeScale();
-  r["coins"] = GameStats::coins;
-  r["energy"] = GameStats::energy;
-  r["myCoins"] = GameStats::myCoins;
-  r["enemiesToKill"] = GameStats::enemiesToKill;
-  r["kills"] = counts.kills;
-  r["soldiersBought"] = counts.soldiersBought;
-  r["workersBought"] = counts.workersBought;
-  r["wave"] = counts.wave;
-  r["waves"] = counts.waves;
-  auto& p = r["prefs"] = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : prefs.All())
-    std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
-  return r;
-}
-
-std::string Outcome(const rt::Engine& engine) {
-  if (engine.quitRequested()) return "quit";
-  const std::string screen = CurrentScreen(engine);
-  if (screen == "Victory") return "victory";
-  if (screen == "Defeat") return "defeat";
-  return "running";
-}
-
-}  // namespace
 
 bool WriteReport(Game& game, const std::string& report, std::ostream& errors) {
   const std::string text = Report(game, Outcome(game.engine())).dump(2) + "\n";

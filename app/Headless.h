@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/Report.h"
 #include "app/Script.h"
 #include "app/Snapshots.h"
 
@@ -66,9 +67,6 @@ class ScriptPlayer {
   std::deque<Frame> frames_;
   bool ended_ = false;
 };
-
-// The name of the battle screen showing, or "" outside a battle.
-std::string CurrentScreen(const rt::Engine& engine);
 
 // The script of a run (checked first, so a bad one stops the run before anything happens) and
 // the game. Null, with the message written to `errors` and `exitCode` set, when either fails.

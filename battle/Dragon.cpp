@@ -86,13 +86,13 @@ void Dragon::UpgradeDamage() {
   if (!e) return;
   rt::PrefStore& prefs = e->prefs();
   prefs.SetInt("Dragon_damageLevel", prefs.GetInt("Dragon_damageLevel", 0) + 1);
-  prefs.Flush();
+  GameStats::Flush(prefs);
   Dragon* dragon = e->FindObjectOfType<Dragon>();
   if (!dragon) return;  // the level key alone; the stored damage stays as it was
   dragon->damageUpgrade += 1;
   dragon->upgradedDamage += 6;
   prefs.SetInt("Dragon_Damage", dragon->upgradedDamage);
-  prefs.Flush();
+  GameStats::Flush(prefs);
 }
 
 void Dragon::UpgradeAttackSpeed() {
@@ -100,13 +100,13 @@ void Dragon::UpgradeAttackSpeed() {
   if (!e) return;
   rt::PrefStore& prefs = e->prefs();
   prefs.SetInt("Dragon_attackSpeedLevel", prefs.GetInt("Dragon_attackSpeedLevel", 0) + 1);
-  prefs.Flush();
+  GameStats::Flush(prefs);
   Dragon* dragon = e->FindObjectOfType<Dragon>();
   if (!dragon) return;
   dragon->attackSpeedUpgrade += 1;
   dragon->upgradedAttackSpeed -= 0.2f;
   prefs.SetFloat("Dragon_AttackSpeed", dragon->upgradedAttackSpeed);
-  prefs.Flush();
+  GameStats::Flush(prefs);
 }
 
 int Dragon::GetDamageUpgradeLevel() {
@@ -209,7 +209,8 @@ void Dragoo_Unlock::Start() {
 
 void Dragoo_Unlock::Update() {
   rt::Engine& e = engine();
-  if (!e.input().GetMouseButtonDown(0)) return;
+  // A press the interface takes (Resume, Next, a panel over the cage) is not a tap on the lock.
+  if (!e.input().GetMouseButtonDown(0) || e.events().pressTaken()) return;
   const rt::Camera* camera = e.mainCamera();
   if (!camera) return;
   const auto hit = e.physics().Raycast(camera->ScreenPointToRay(e.input().mousePosition()));
@@ -231,8 +232,9 @@ void Dragoo_Unlock::UnlockDragon() {
   }
   SetActive(dragonLock, false);
   SetActive(dragonFireBtn, true);
+  const GameStats::OneFlush purchase;  // the coins paid and the freed dragon, together
   GameStats::AddCoins(-costDragon);
-  prefs.SetInt("DragonP", 1);  // persisted by the next flush
+  prefs.SetInt("DragonP", 1);
 }
 
 std::span<const rt::Operation> Dragoo_Unlock::Operations() const {

@@ -1,5 +1,7 @@
 #include "battle/GameStats.h"
 
+#include <utility>
+
 #include "battle/StatsUIController.h"
 #include "platform/Engine.h"
 
@@ -26,7 +28,7 @@ void GameStats::AddCoins(int c) {
   coins += c;
   if (rt::PrefStore* prefs = Store()) {
     prefs->SetInt("coins", coins);
-    prefs->Flush();
+    Flush(*prefs);
   }
   StatsUIController::UpdateUI();
 }
@@ -35,7 +37,7 @@ void GameStats::AddEnergy(int e) {
   energy += e;
   if (rt::PrefStore* prefs = Store()) {
     prefs->SetInt("energy", energy);
-    prefs->Flush();
+    Flush(*prefs);
   }
   StatsUIController::UpdateUI();
 }
@@ -57,6 +59,25 @@ void GameStats::Reset() {
   myCoins = 0;
   energyEarned = 0;
   enemiesInBattle = 0;
+  held_ = 0;
+  heldStore_ = nullptr;
+}
+
+void GameStats::Flush(rt::PrefStore& prefs) {
+  if (held_ > 0)
+    heldStore_ = &prefs;
+  else
+    prefs.Flush();
+}
+
+GameStats::OneFlush::OneFlush() {
+  ++held_;
+}
+
+GameStats::OneFlush::~OneFlush() {
+  if (--held_ > 0) return;
+  held_ = 0;
+  if (rt::PrefStore* prefs = std::exchange(heldStore_, nullptr)) prefs->Flush();
 }
 
 }  // namespace vd

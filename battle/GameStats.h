@@ -1,5 +1,9 @@
 #pragma once
 // The battle's economy and the level being played: process-wide counters shared by every scene.
+namespace rt {
+class PrefStore;
+}
+
 namespace vd {
 
 struct GameStats {
@@ -24,6 +28,24 @@ struct GameStats {
   static int StartingCoins(int level);
   // Back to the values the process starts with (tests).
   static void Reset();
+
+  // Flushes the store at once, or, while a OneFlush lives, when the last one ends.
+  static void Flush(rt::PrefStore& prefs);
+
+  // Holds the store's flushes (AddCoins', AddEnergy's, the upgrades') while it lives and makes
+  // them one when it ends: what a purchase pays and what it buys, or a win and the progress it
+  // unlocks, reach the file together or not at all.
+  class OneFlush {
+   public:
+    OneFlush();
+    ~OneFlush();
+    OneFlush(const OneFlush&) = delete;
+    OneFlush& operator=(const OneFlush&) = delete;
+  };
+
+ private:
+  static inline int held_ = 0;
+  static inline rt::PrefStore* heldStore_ = nullptr;  // asked to flush while held
 };
 
 }  // namespace vd

@@ -4,6 +4,7 @@
 
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
+#include "battle/GameStats.h"
 #include "battle/SpawnPointManager.h"
 #include "battle/Tower.h"
 #include "platform/Engine.h"
@@ -53,7 +54,7 @@ std::vector<Soldier*> RaiseLevel(const std::string& name, const Stat& stat) {
   if (!engine) return {};
   rt::PrefStore& prefs = engine->prefs();
   prefs.SetInt(name + stat.suffix, prefs.GetInt(name + stat.suffix, 0) + 1);
-  prefs.Flush();
+  GameStats::Flush(prefs);
   std::vector<Soldier*> raised;
   for (Soldier* s : engine->FindObjectsOfType<Soldier>()) {
     if (s->name != name) continue;

@@ -4,6 +4,7 @@
 
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
+#include "battle/GameStats.h"
 #include "platform/Engine.h"
 
 namespace vd {
@@ -43,7 +44,7 @@ Tower* RaiseStoredLevel(const Stat& stat) {
   if (!engine) return nullptr;
   rt::PrefStore& prefs = engine->prefs();
   prefs.SetInt(stat.key, prefs.GetInt(stat.key, 0) + 1);
-  prefs.Flush();
+  GameStats::Flush(prefs);
   return engine->FindObjectOfType<Tower>();
 }
 

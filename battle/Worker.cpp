@@ -133,6 +133,8 @@ void WrkerUpgrde::UpgrdWalkSpeed() {
     ShortOfEnergy();
     return;
   }
+  // The energy paid and the level bought reach the file together.
+  const GameStats::OneFlush purchase;
   GameStats::AddEnergy(-static_cast<int>(CostSpeed));  // a fractional price is paid truncated
   speed += spdInc;
   CostSpeed += spdcstInc;
@@ -166,6 +168,7 @@ void WrkerUpgrde::UpgrdDigCoins() {
     ShortOfEnergy();
     return;
   }
+  const GameStats::OneFlush purchase;
   GameStats::AddEnergy(-CostDig);
   digGold += gldInc;
   CostDig += gldcstInc;

@@ -1,8 +1,11 @@
-// Every-frame dispatch: what one Engine::Step costs with 10,000 behaviours that each do a
-// little float work in Update(), beside a plain loop doing the same work over 10,000 structs.
+// Every-frame dispatch: what one Engine::Step costs with 1,000, 10,000 and 100,000 behaviours
+// that each do a little float work in Update(), beside a plain loop doing the same work over
+// as many structs in the same run (compare the ns_per_item of equal counts).
 //
 // The work goes through one out-of-line call in both (Accumulate), so neither side gets it
-// vectorised or folded away and the difference is the dispatch itself.
+// vectorised or folded away and the difference is the dispatch itself. The inline loops are
+// kept scalar: vectorised, the interleaved float and counter come out slower than the plain
+// call, which would make a poor baseline.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -77,12 +80,12 @@ void EngineStep(benchmark::State& state) {
 void BM_EngineStep_Behaviours(benchmark::State& state) {
   EngineStep<Ticker>(state);
 }
-BENCHMARK(BM_EngineStep_Behaviours)->Arg(kCount)->Arg(1'000)->Arg(0);
+BENCHMARK(BM_EngineStep_Behaviours)->Arg(1'000)->Arg(kCount)->Arg(100'000)->Arg(0);
 
 void BM_EngineStep_InlineBehaviours(benchmark::State& state) {
   EngineStep<InlineTicker>(state);
 }
-BENCHMARK(BM_EngineStep_InlineBehaviours)->Arg(kCount);
+BENCHMARK(BM_EngineStep_InlineBehaviours)->Arg(kCount)->Arg(100'000);
 
 void BM_PlainLoop(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -99,9 +102,9 @@ void BM_PlainLoop(benchmark::State& state) {
   benchmark::DoNotOptimize(tallies.data());
   PerItem(state, count);
 }
-BENCHMARK(BM_PlainLoop)->Arg(kCount)->Arg(1'000);
+BENCHMARK(BM_PlainLoop)->Arg(1'000)->Arg(kCount)->Arg(100'000);
 
-void BM_PlainLoop_Inline(benchmark::State& state) {
+[[gnu::optimize("no-tree-vectorize")]] void BM_PlainLoop_Inline(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   std::vector<Tally> tallies(count);
   rt::Clock clock;
@@ -118,7 +121,7 @@ void BM_PlainLoop_Inline(benchmark::State& state) {
   benchmark::DoNotOptimize(tallies.data());
   PerItem(state, count);
 }
-BENCHMARK(BM_PlainLoop_Inline)->Arg(kCount);
+BENCHMARK(BM_PlainLoop_Inline)->Arg(kCount)->Arg(100'000);
 
 // The plain loop again, but through one heap block per struct visited through a pointer, as
 // the engine's list of behaviours is: separates memory layout from the rest of the dispatch.
@@ -141,7 +144,7 @@ void BM_PlainLoop_Scattered(benchmark::State& state) {
   }
   PerItem(state, count);
 }
-BENCHMARK(BM_PlainLoop_Scattered)->Arg(kCount);
+BENCHMARK(BM_PlainLoop_Scattered)->Arg(kCount)->Arg(100'000);
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 // test on the same positions.
 //
 // The radius shrinks as N grows so that each sphere touches about kTouching others whatever N
-// is: ten times the colliders is then ten times the work a good broad phase has to do.
-// Every frame each sphere moves a little along its own heading and bounces off the edges.
+// is, and each sphere moves a fixed share of its radius a frame, so that the pairs that begin
+// and end each frame are the same share of all pairs too: ten times the colliders is then ten
+// times the work a good broad phase has to do (compare enters_per_frame). Every frame each
+// sphere moves along its own heading and bounces off the edges.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,7 +20,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr float kHalfSide = 100;  // the field is [-100, 100] on x and z, flat on y = 0
 constexpr float kTouching = 3;    // expected neighbours of one sphere
-constexpr float kStep = 0.05f;    // units a frame: 3 units a second
+// A frame's move as a share of the radius: 0.05 units at 1,000 spheres (3 units a second).
+constexpr float kStepPerRadius = 0.0162f;
 
 float RadiusFor(int n) {
   // Neighbours = n * pi * (2r)^2 / area.
@@ -30,7 +33,8 @@ float RadiusFor(int n) {
 struct Field {
   std::vector<rt::Vec3> position, velocity;
 
-  explicit Field(int n) {
+  Field(int n, float radius) {
+    const float step = kStepPerRadius * radius;
     uint64_t state = 0x9E3779B97F4A7C15ull;
     auto next = [&state] {
       state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -39,7 +43,7 @@ struct Field {
     for (int i = 0; i < n; ++i) {
       position.push_back({(next() * 2 - 1) * kHalfSide, 0, (next() * 2 - 1) * kHalfSide});
       const float heading = next() * 2 * rt::kPi;
-      velocity.push_back({std::cos(heading) * kStep, 0, std::sin(heading) * kStep});
+      velocity.push_back({std::cos(heading) * step, 0, std::sin(heading) * step});
     }
   }
 };
@@ -89,7 +93,7 @@ rt::SceneObject& AddSphere(rt::Engine& engine, const Field& field, int i, float 
 void BM_PhysicsStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const float radius = RadiusFor(n);
-  Field field(n);
+  Field field(n, radius);
   rt::PrefStore prefs;
   rt::Engine engine(prefs);
   std::vector<rt::SceneObject*> objects;
@@ -113,13 +117,18 @@ void BM_PhysicsStep(benchmark::State& state) {
   }
   ReportCounters(state, n, contacts, gEnters - entersBefore);
 }
-BENCHMARK(BM_PhysicsStep)->Arg(1'000)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The whole frame: Mover behaviours move the spheres, then Engine::Step finds the contacts.
 void BM_FrameWithMovers(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const float radius = RadiusFor(n);
-  Field field(n);
+  Field field(n, radius);
   rt::PrefStore prefs;
   rt::Engine engine(prefs);
   for (int i = 0; i < n; ++i)
@@ -140,7 +149,7 @@ BENCHMARK(BM_FrameWithMovers)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrose
 void BM_NaiveAllPairs(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const float reach = 2 * RadiusFor(n);
-  Field field(n);
+  Field field(n, RadiusFor(n));
   int64_t contacts = 0;
   for (auto _ : state) {
     for (int i = 0; i < n; ++i)
@@ -163,7 +172,7 @@ BENCHMARK(BM_NaiveAllPairs)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicroseco
 void BM_Agreement(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const float radius = RadiusFor(n);
-  Field field(n);
+  Field field(n, radius);
   rt::PrefStore prefs;
   rt::Engine engine(prefs);
   std::vector<rt::SceneObject*> objects;

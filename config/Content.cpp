@@ -123,6 +123,7 @@ ContentResult LoadContent(const std::filesystem::path& dir) {
   take(LoadUpgradeContent(dir), content.upgrades);
   take(LoadControlsContent(dir), content.controls);
   take(LoadMenusContent(dir), content.menus);
+  take(LoadLayersContent(dir), content.layers);
   if (result.error.empty()) result.content = std::move(content);
   return result;
 }

@@ -11,6 +11,7 @@
 #include "config/ControlsContent.h"
 #include "config/DragonContent.h"
 #include "config/EnemyContent.h"
+#include "config/LayersContent.h"
 #include "config/MenusContent.h"
 #include "config/ScreensContent.h"
 #include "config/SoldierContent.h"
@@ -67,6 +68,7 @@ struct Content {
   UpgradeContent upgrades;
   ControlsContent controls;
   MenusContent menus;
+  LayersContent layers;
 
   const LevelSpec* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;

@@ -58,6 +58,7 @@ std::string Read(const JsonReader& root, UpgradeContent& out) {
     out.dragonUpgradeCosts[i] = root.Int(keys[i], 0, 1000000);
   ReadImages(root, out.images);
   out.unavailable = root.Text("unavailable");
+  out.towerUnavailable = root.Text("towerUnavailable");
   ReadCaptions(root, "defenceTabs", out.defenceTabs);
   ReadCaptions(root, "upgradeTabs", out.upgradeTabs);
   ReadLayout(root.Object("layout"), out.layout);

@@ -14,7 +14,8 @@ struct UpgradeContent {
   std::array<int, 4> dragonUpgradeCosts{};
   // Sprite names of the info panel's pictures, by picture number (22 at least).
   std::vector<std::string> images;
-  std::string unavailable;  // the title shown for a dragon stat that has nothing to sell
+  std::string unavailable;       // the title shown for a dragon stat that has nothing to sell
+  std::string towerUnavailable;  // the same for the tower's strength, which nothing hurts
   std::array<std::string, 6> defenceTabs;  // captions, Archer to Dragon
   std::array<std::string, 4> upgradeTabs;  // captions, Health to Speed
   struct Layout {

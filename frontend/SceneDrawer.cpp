@@ -346,7 +346,6 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
   bool field = false;
   Vec3 laneStart{85, 0, 0}, laneEnd{85, 0, 150};
   float laneWidth = 26;
-  std::vector<const rt::SceneObject*> ground;  // pads lie flat on the ground; drawn under all
 
   for (const auto& owned : engine.objects()) {
     const rt::SceneObject& o = *owned;
@@ -435,8 +434,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
         }
         break;
       }
-      case Kind::Pad:
-        ground.push_back(&o);
+      case Kind::Pad:  // a soldier's slot is a place, not a thing: the game shows no marker
         break;
       case Kind::Cage:
         world.Model(*models_.Find("DragonCage"), position, rotation, scale, {}, &o);
@@ -516,7 +514,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
   std::vector<Item> groundItems;
   if (!field) out.Rect({0, skyEnd, w, h - skyEnd}, Color{0.55f, 0.7f, 0.55f, 1}, Layer::Sky);
   if (field) {
-    // The ground, the lane and the pads lie under everything else, in this order.
+    // The ground and the lane lie under everything else, in this order.
     std::vector<Item> standing(items_.begin() + static_cast<std::ptrdiff_t>(before), items_.end());
     items_.resize(before);
     auto quad = [&](float x0, float z0, float x1, float z1, Color c, const rt::SceneObject* src) {
@@ -542,13 +540,6 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
       quad(x - 0.5f - half * 0.4f, z, x + 0.5f - half * 0.4f, z + 5, Shade(kLane, 0.9f), nullptr);
     for (float z = laneStart.z - 66; z < laneEnd.z; z += 9)
       quad(x - 0.5f + half * 0.4f, z, x + 0.5f + half * 0.4f, z + 5, Shade(kLane, 0.9f), nullptr);
-    for (const rt::SceneObject* pad : ground) {
-      const auto* point = pad->GetComponent<vd::SpawnPoint>();
-      std::string name = "Pad.";
-      name += point ? point->pointName : pad->name;
-      const Model* m = models_.Find(name);
-      world.Model(m ? *m : *models_.Find("Pad"), pad->position(), pad->rotation(), 1, {}, pad);
-    }
     groundItems.assign(items_.begin() + static_cast<std::ptrdiff_t>(before), items_.end());
     items_.resize(before);
     for (const Scenery& s : scenery_)

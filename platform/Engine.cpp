@@ -11,6 +11,7 @@ Engine* gCurrent = nullptr;
 
 Engine::Engine(PrefStore& prefs, EngineOptions options)
     : prefs_(prefs),
+      seed_(options.seed),
       random_(options.seed),
       events_(*this),
       screenWidth_(options.screenWidth),
@@ -70,6 +71,7 @@ void Engine::Attached(Behaviour& b) {
   if (b.callbacks_ & kUpdate) {
     b.updateSlot_ = static_cast<uint32_t>(updates_.size());
     updates_.push_back(&b);
+    updateRuns_.push_back(b.updateRun_);
   }
   if (b.callbacks_ & kGui) guis_.emplace_back(&b);
   if (constructing_ > 0) {
@@ -376,11 +378,14 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
   const size_t count = updates_.size();  // behaviours created now wait for their Start
-  for (size_t i = 0; i < count; ++i) {
-    // Enabled and active in the hierarchy is exactly "OnEnable ran and OnDisable has not", a
-    // flag on the behaviour itself, so the loop never touches the object's memory.
-    Behaviour* b = updates_[i];
-    if (b && b->started_ && b->enabledCalled_) b->Update();
+  // In creation order, a run of neighbours of one class at a time.
+  for (size_t i = 0; i < count;) {
+    const Behaviour::UpdateRun run = updateRuns_[i];
+    size_t end = i + 1;
+    while (end < count && updateRuns_[end] == run)
+      ++end;
+    run(updates_, i, end);
+    i = end;
   }
 }
 
@@ -416,9 +421,16 @@ void Engine::ProcessRemovals() {
     std::erase_if(objects_, [](const auto& owned) { return owned->dead_; });
   }
   if (updatesHoled_) {
-    std::erase(updates_, nullptr);
-    for (size_t i = 0; i < updates_.size(); ++i)
-      updates_[i]->updateSlot_ = static_cast<uint32_t>(i);
+    size_t kept = 0;
+    for (size_t i = 0; i < updates_.size(); ++i) {
+      if (!updates_[i]) continue;
+      updates_[kept] = updates_[i];
+      updateRuns_[kept] = updateRuns_[i];
+      updates_[kept]->updateSlot_ = static_cast<uint32_t>(kept);
+      ++kept;
+    }
+    updates_.resize(kept);
+    updateRuns_.resize(kept);
     updatesHoled_ = false;
   }
 }

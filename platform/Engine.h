@@ -72,6 +72,8 @@ class Engine {
   // Services.
   PrefStore& prefs() const { return prefs_; }
   Random& random() { return random_; }
+  // The run's seed, for a part that needs draws of its own apart from the game's sequence.
+  uint64_t seed() const { return seed_; }
   const Clock& time() const { return clock_; }
   float timeScale() const { return clock_.timeScale; }
   void SetTimeScale(float scale);
@@ -178,6 +180,7 @@ class Engine {
   int SceneIndex(std::string_view name) const;
 
   PrefStore& prefs_;
+  uint64_t seed_;
   Random random_;
   Clock clock_;
   Input input_;
@@ -196,6 +199,7 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Behaviour*> updates_;                    // creation order; null once removed
+  std::vector<Behaviour::UpdateRun> updateRuns_;       // each entry's class's pass
   bool updatesHoled_ = false;                          // some entries went null this frame
   std::vector<Ref<Behaviour>> guis_;
   std::vector<Ref<Behaviour>> pendingWake_;

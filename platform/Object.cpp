@@ -1,5 +1,8 @@
 #include "platform/Object.h"
 
+#include <array>
+#include <new>
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -78,6 +81,69 @@ SceneObject::SceneObject(Engine& engine, std::string objectName, SceneObject* pa
     parent_->children_.push_back(this);
     activeInHierarchy_ = parent_->activeInHierarchy_;
   }
+}
+
+namespace {
+
+// Free lists of blocks by size (in steps of 16 bytes), carved from large chunks that live as
+// long as the program. Only the game's main loop makes and removes behaviours. Under the
+// address sanitizer every behaviour is its own allocation, so a use after removal is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kLargestPooled = 2048;
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct BlockPool {
+  struct Free {
+    Free* next;
+  };
+  std::array<Free*, kLargestPooled / kStep + 1> free{};
+  std::array<char*, kLargestPooled / kStep + 1> next{}, end{};
+
+  void* Take(std::size_t size) {
+    const std::size_t c = (size + kStep - 1) / kStep;
+    if (Free* f = free[c]) {
+      free[c] = f->next;
+      return f;
+    }
+    const std::size_t bytes = c * kStep;
+    if (next[c] == nullptr || static_cast<std::size_t>(end[c] - next[c]) < bytes) {
+      next[c] = static_cast<char*>(::operator new(kChunk));
+      end[c] = next[c] + kChunk;
+    }
+    void* block = next[c];
+    next[c] += bytes;
+    return block;
+  }
+  void Give(void* block, std::size_t size) {
+    const std::size_t c = (size + kStep - 1) / kStep;
+    free[c] = new (block) Free{free[c]};
+  }
+};
+
+BlockPool& Pool() {
+  static BlockPool pool;
+  return pool;
+}
+
+}  // namespace
+
+void* Behaviour::operator new(std::size_t size) {
+  if (!kPooled || size > kLargestPooled) return ::operator new(size);
+  return Pool().Take(size);
+}
+
+void Behaviour::operator delete(void* block, std::size_t size) {
+  if (block == nullptr) return;
+  if (!kPooled || size > kLargestPooled) {
+    ::operator delete(block);
+    return;
+  }
+  Pool().Give(block, size);
 }
 
 SceneObject::~SceneObject() = default;

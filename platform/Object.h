@@ -79,13 +79,19 @@ template <class C>
 struct MemberClass<void (C::*)()> {
   using type = C;
 };
+// A function of its own rather than a lambda in Op: its body is made at the end of the file,
+// where a class that lists its table inside itself is complete (clang insists on that).
+template <auto Fn>
+void CallOperation(Behaviour& b) {
+  using C = typename MemberClass<decltype(Fn)>::type;
+  (static_cast<C&>(b).*Fn)();
+}
 }  // namespace detail
 
 // rt::Op<&Dragon::Fire>("Fire") builds one entry of a class's operation table.
 template <auto Fn>
 constexpr Operation Op(std::string_view name) {
-  using C = typename detail::MemberClass<decltype(Fn)>::type;
-  return {name, [](Behaviour& b) { (static_cast<C&>(b).*Fn)(); }};
+  return {name, &detail::CallOperation<Fn>};
 }
 
 // Which optional callbacks a behaviour class provides, found at compile time when it is added.
@@ -102,6 +108,24 @@ enum Callback : uint32_t {
 class Behaviour : public Living {
  public:
   virtual ~Behaviour();
+
+  // Behaviours come from pools of blocks of one size, so those of one kind, made one after
+  // another, lie side by side and the every-frame pass walks memory in order.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
+
+  // The every-frame pass over entries [begin, end) of the engine's list, all of one class T:
+  // a direct call for each, where one virtual call each would stall on every behaviour.
+  using UpdateRun = void (*)(const std::vector<Behaviour*>& list, size_t begin, size_t end);
+  template <class T>
+  static void RunUpdates(const std::vector<Behaviour*>& list, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      // Enabled and active in the hierarchy is exactly "OnEnable ran and OnDisable has not",
+      // a flag on the behaviour itself, so the loop never touches the object's memory.
+      Behaviour* b = list[i];
+      if (b && b->started_ && b->enabledCalled_) static_cast<T*>(b)->T::Update();
+    }
+  }
 
   SceneObject& gameObject() const { return *object_; }
   Engine& engine() const { return *engine_; }
@@ -162,6 +186,7 @@ class Behaviour : public Living {
   Engine* engine_ = nullptr;
   uint32_t callbacks_ = 0;
   uint32_t updateSlot_ = 0;  // its place in the engine's every-frame list
+  UpdateRun updateRun_ = nullptr;
   uint64_t serial_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -231,6 +256,7 @@ class SceneObject : public Living {
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
+    if constexpr ((CallbacksOf<T>() & kUpdate) != 0) owned->updateRun_ = &Behaviour::RunUpdates<T>;
     Attach(std::move(owned), CallbacksOf<T>());
     return ref;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/Engine.h"
 
@@ -118,12 +119,13 @@ void Physics::Clear() {
 
 Physics::Body Physics::MakeBody(Collider& c) {
   const SceneObject& o = c.gameObject();
-  Body body{&c,           &o,
-            c.id_,        c.shape() == Collider::Shape::Sphere,
-            c.isTrigger,  o.hearsContacts(),
-            {},           {},
-            o.rotation(), {},
-            {},           {}};
+  Body body{&c,          &o,
+            c.id_,       c.shape() == Collider::Shape::Sphere,
+            c.isTrigger, o.hearsContacts(),
+            0,           {},
+            {},          o.rotation(),
+            {},          {},
+            {}};
   const Vec3 scale = Abs(o.localScale);
   body.center = o.position() + body.rotation * Mul(c.center, o.localScale);
   if (body.sphere) {
@@ -186,96 +188,107 @@ bool Physics::Overlap(const Body& a, const Body& b) {
   return true;
 }
 
+std::string Physics::SetLayers(const std::vector<std::string>& names,
+                               const std::vector<std::pair<std::string, std::string>>& meet) {
+  layerNames_.assign(1, "");
+  for (const std::string& name : names)
+    if (static_cast<int>(layerNames_.size()) < kMaxLayers) layerNames_.push_back(name);
+  meets_.fill(1u);  // the default layer meets them all
+  meets_[0] = ~0u;
+  for (const auto& [first, second] : meet) {
+    const int a = LayerIndex(first), b = LayerIndex(second);
+    if (a < 0) return first;
+    if (b < 0) return second;
+    meets_[a] |= 1u << b;
+    meets_[b] |= 1u << a;
+  }
+  return {};
+}
+
+int Physics::LayerIndex(std::string_view name) const {
+  for (size_t i = 1; i < layerNames_.size(); ++i)
+    if (layerNames_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool Physics::LayersMeet(int a, int b) const {
+  if (a < 0 || a >= kMaxLayers) a = 0;
+  if (b < 0 || b >= kMaxLayers) b = 0;
+  return (meets_[a] >> b) & 1u;
+}
+
 void Physics::Step() {
   bodies_.clear();
-  for (Collider* c : colliders_)
-    if (c->isActiveAndEnabled() && !c->removalMarked()) bodies_.push_back(MakeBody(*c));
+  for (Collider* c : colliders_) {
+    if (!c->isActiveAndEnabled() || c->removalMarked()) continue;
+    // A layer that meets no layer (the lock, there for the pointer's ray) takes no part.
+    const int layer = c->layer >= 0 && c->layer < kMaxLayers ? c->layer : 0;
+    if (meets_[layer] == 0) continue;
+    bodies_.push_back(MakeBody(*c));
+    bodies_.back().layer = static_cast<uint8_t>(layer);
+  }
 
   // Broad phase: a grid over the ground (x and z; the field is flat, so height is left to the
-  // exact test) with cells twice the average body, bucketed by a counting sort on the cell
-  // hash, so the cost grows with the number of bodies and not with their square.
+  // exact test), so the cost grows with the number of bodies and not with their square.
   current_.clear();
+  bounds_.resize(bodies_.size());
   float sum = 0;
-  for (const Body& b : bodies_)
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    const Body& b = bodies_[i];
+    bounds_[i] = {b.aabbMin.x, b.aabbMin.z, b.aabbMax.x, b.aabbMax.z,
+                  b.aabbMin.y, b.aabbMax.y, 0,           0};
     sum += std::max(b.aabbMax.x - b.aabbMin.x, b.aabbMax.z - b.aabbMin.z);
-  const float cellSize = bodies_.empty() ? 1.0f : std::max(0.25f, 2 * sum / bodies_.size());
-  auto cellOf = [cellSize](float v) { return static_cast<int>(std::floor(v / cellSize)); };
-  auto consider = [&](uint32_t i, uint32_t j) {
-    const Body& a = bodies_[i];
-    const Body& b = bodies_[j];
-    // A pair nobody listens to (enemy against enemy) is never a contact worth keeping.
-    if (a.object == b.object || (!a.trigger && !b.trigger) || (!a.listens && !b.listens)) return;
-    if (Overlap(a, b)) current_.push_back(PairKey(a.id, b.id));
+  }
+  // The dense grid's cells hold the largest body but for the few far larger than the average
+  // (the house, the defeat line), which are tested against everyone instead.
+  const float average = bodies_.empty() ? 1.0f : sum / bodies_.size();
+  float largest = 0.25f;
+  for (const Bounds& b : bounds_) {
+    const float extent = std::max(b.maxX - b.minX, b.maxZ - b.minZ);
+    if (extent <= 4 * average) largest = std::max(largest, extent);
+  }
+  auto placeIn = [this](float cellSize) {
+    const float inverse = 1.0f / cellSize;
+    for (Bounds& b : bounds_) {
+      b.cellX = static_cast<int>(std::floor(b.minX * inverse));
+      b.cellZ = static_cast<int>(std::floor(b.minZ * inverse));
+    }
   };
-
-  for (Body& body : bodies_) {
-    body.cellX = cellOf(body.aabbMin.x);
-    body.cellZ = cellOf(body.aabbMin.z);
-  }
-  SortByRows();
-
-  cells_.clear();
+  placeIn(largest);
   oversized_.clear();
-  for (uint32_t i = 0; i < bodies_.size(); ++i) {
-    Body& body = bodies_[i];
-    const int x1 = cellOf(body.aabbMax.x), z1 = cellOf(body.aabbMax.z);
-    if (int64_t{x1 - body.cellX + 1} * (z1 - body.cellZ + 1) > kMaxCellsPerBody) {
-      oversized_.push_back(i);
-      continue;
-    }
-    for (int x = body.cellX; x <= x1; ++x)
-      for (int z = body.cellZ; z <= z1; ++z)
-        cells_.push_back({CellKey({x, 0, z}), i, body.cellX, body.cellZ});
-  }
-
-  size_t buckets = 16;
-  while (buckets < cells_.size())
-    buckets *= 2;
-  bucketStart_.assign(buckets + 1, 0);
-  for (const auto& entry : cells_)
-    ++bucketStart_[(Mix(entry.key) & (buckets - 1)) + 1];
-  for (size_t i = 1; i <= buckets; ++i)
-    bucketStart_[i] += bucketStart_[i - 1];
-  sorted_.resize(cells_.size());
-  fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  for (const auto& entry : cells_)
-    sorted_[fill_[Mix(entry.key) & (buckets - 1)]++] = entry;
-
-  for (size_t bucket = 0; bucket < buckets; ++bucket) {
-    const uint32_t begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];
-    for (uint32_t p = begin; p < end; ++p) {
-      const CellEntry& a = sorted_[p];
-      for (uint32_t q = p + 1; q < end; ++q) {
-        const CellEntry& b = sorted_[q];
-        if (a.key != b.key || a.body == b.body) continue;
-        // Test a pair only in the one cell where the overlap of their boxes begins: the
-        // larger of the two lowest cells on each axis.
-        if (CellKey({std::max(a.lowX, b.lowX), 0, std::max(a.lowZ, b.lowZ)}) == a.key)
-          consider(a.body, b.body);
-      }
-    }
+  if (!DenseGridPass(largest)) {
+    oversized_.clear();
+    const float cellSize = std::max(0.25f, 2 * average);
+    placeIn(cellSize);
+    HashGridPass(1.0f / cellSize);
   }
   for (uint32_t o : oversized_)
     for (uint32_t j = 0; j < bodies_.size(); ++j)
-      if (j != o && !(std::binary_search(oversized_.begin(), oversized_.end(), j) && j < o))
-        consider(o, j);
+      if (j != o && !(std::binary_search(oversized_.begin(), oversized_.end(), j) && j < o) &&
+          LayersMeet(bodies_[o].layer, bodies_[j].layer))
+        Consider(o, j);
 
   RadixSort(current_, scratch_);
   current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
 
   // Enter for new pairs, exit for pairs that ended while both took part; a pair whose collider
   // was switched off or removed just ends.
-  std::vector<uint64_t> entered, exited;
+  entered_.clear();
+  exited_.clear();
   std::set_difference(current_.begin(), current_.end(), contacts_.begin(), contacts_.end(),
-                      std::back_inserter(entered));
+                      std::back_inserter(entered_));
   std::set_difference(contacts_.begin(), contacts_.end(), current_.begin(), current_.end(),
-                      std::back_inserter(exited));
+                      std::back_inserter(exited_));
   contacts_.swap(current_);
 
   auto collider = [this](uint32_t id) -> Collider* {
     auto it = byId_.find(id);
     return it == byId_.end() ? nullptr : it->second;
   };
+  // The lists are the step's own while their callbacks run (one might step the world again).
+  std::vector<uint64_t> exited, entered;
+  exited.swap(exited_);
+  entered.swap(entered_);
   for (uint64_t key : exited) {
     Collider* a = collider(static_cast<uint32_t>(key >> 32));
     Collider* b = collider(static_cast<uint32_t>(key));
@@ -295,15 +308,228 @@ void Physics::Step() {
     DeliverEnter(*a, *b, true);
     DeliverEnter(*b, *a, true);
   }
+  exited.swap(exited_);
+  entered.swap(entered_);
+}
+
+// Each body sits in the one cell of its low corner, the cells' bodies sorted by layer; a body
+// larger than a cell is tested against all. Two bodies that overlap then sit in the same or
+// neighbouring cells, and each pair is found once by looking at the own cell and four of the
+// eight around it. Only the runs of layers that meet are read. False when the occupied grid
+// would be too large for the number of bodies (they are far apart): the hashed grid takes it.
+bool Physics::DenseGridPass(float cellSize) {
+  const uint32_t n = static_cast<uint32_t>(bodies_.size());
+  if (n < 2) return true;
+  int minX = 0, maxX = -1, minZ = 0, maxZ = -1;
+  uint32_t present = 0;  // the layers that take part
+  for (uint32_t i = 0; i < n; ++i) {
+    const Bounds& b = bounds_[i];
+    if (b.maxX - b.minX > cellSize || b.maxZ - b.minZ > cellSize) {
+      oversized_.push_back(i);
+      continue;
+    }
+    if (maxX < minX) {
+      minX = maxX = b.cellX;
+      minZ = maxZ = b.cellZ;
+    }
+    minX = std::min(minX, b.cellX);
+    maxX = std::max(maxX, b.cellX);
+    minZ = std::min(minZ, b.cellZ);
+    maxZ = std::max(maxZ, b.cellZ);
+    present |= 1u << bodies_[i].layer;
+  }
+  if (maxX < minX) return true;  // all of them oversized
+  std::array<int, kMaxLayers> rank{};
+  std::array<uint32_t, kMaxLayers> layerOfRank{};
+  int layers = 0;
+  for (int l = 0; l < kMaxLayers; ++l)
+    if ((present >> l) & 1u) {
+      rank[l] = layers;
+      layerOfRank[layers++] = static_cast<uint32_t>(l);
+    }
+  const int64_t width = int64_t{maxX} - minX + 1, depth = int64_t{maxZ} - minZ + 1;
+  const int64_t slots = width * depth * layers;
+  if (slots > 16 * int64_t{n} + 65536) return false;
+
+  auto slotOf = [&](const Bounds& b, int layerRank) {
+    return static_cast<size_t>(((b.cellZ - minZ) * width + (b.cellX - minX)) * layers + layerRank);
+  };
+  // Oversized bodies are marked so the sort passes them by.
+  for (uint32_t o : oversized_)
+    bounds_[o].cellX = std::numeric_limits<int>::min();
+  auto placed = [this](uint32_t i) { return bounds_[i].cellX != std::numeric_limits<int>::min(); };
+  bucketStart_.assign(static_cast<size_t>(slots) + 1, 0);
+  for (uint32_t i = 0; i < n; ++i)
+    if (placed(i)) ++bucketStart_[slotOf(bounds_[i], rank[bodies_[i].layer]) + 1];
+  for (size_t i = 1; i < bucketStart_.size(); ++i)
+    bucketStart_[i] += bucketStart_[i - 1];
+  order_.resize(bucketStart_.back());
+  orderedBounds_.resize(bucketStart_.back());
+  fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!placed(i)) continue;
+    const uint32_t to = fill_[slotOf(bounds_[i], rank[bodies_[i].layer])]++;
+    order_[to] = i;
+    orderedBounds_[to] = bounds_[i];
+  }
+
+  // For each layer, the ranks of the present layers it meets.
+  std::array<std::array<uint8_t, kMaxLayers>, kMaxLayers> partners{};
+  std::array<int, kMaxLayers> partnerCount{};
+  for (int a = 0; a < layers; ++a)
+    for (int b = 0; b < layers; ++b)
+      if ((meets_[layerOfRank[a]] >> layerOfRank[b]) & 1u)
+        partners[a][partnerCount[a]++] = static_cast<uint8_t>(b);
+
+  auto scan = [this](uint32_t p, uint32_t from, uint32_t to) {
+    const Bounds& a = orderedBounds_[p];
+    for (uint32_t q = from; q < to; ++q) {
+      const Bounds& b = orderedBounds_[q];
+      if (a.maxX < b.minX || b.maxX < a.minX || a.maxZ < b.minZ || b.maxZ < a.minZ ||
+          a.maxY < b.minY || b.maxY < a.minY)
+        continue;
+      ConsiderExact(order_[p], order_[q]);
+    }
+  };
+  constexpr int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (int64_t cz = 0; cz < depth; ++cz)
+    for (int64_t cx = 0; cx < width; ++cx) {
+      const size_t cell = static_cast<size_t>(cz * width + cx) * layers;
+      if (bucketStart_[cell] == bucketStart_[cell + layers]) continue;  // empty
+      for (int la = 0; la < layers; ++la) {
+        const uint32_t begin = bucketStart_[cell + la], end = bucketStart_[cell + la + 1];
+        if (begin == end) continue;
+        for (int k = 0; k < partnerCount[la]; ++k) {
+          const int lb = partners[la][k];
+          if (lb < la) continue;
+          // Within the cell: each pair of one layer once, and each pair of two layers once.
+          const uint32_t otherEnd = bucketStart_[cell + lb + 1];
+          for (uint32_t p = begin; p < end; ++p)
+            scan(p, lb == la ? p + 1 : bucketStart_[cell + lb], otherEnd);
+        }
+        for (const auto& step : kForward) {
+          const int64_t nx = cx + step[0], nz = cz + step[1];
+          if (nx < 0 || nx >= width || nz >= depth) continue;
+          const size_t neighbour = static_cast<size_t>(nz * width + nx) * layers;
+          if (bucketStart_[neighbour] == bucketStart_[neighbour + layers]) continue;
+          for (int k = 0; k < partnerCount[la]; ++k) {
+            const uint32_t otherBegin = bucketStart_[neighbour + partners[la][k]];
+            const uint32_t otherEnd = bucketStart_[neighbour + partners[la][k] + 1];
+            for (uint32_t p = begin; p < end && otherBegin != otherEnd; ++p)
+              scan(p, otherBegin, otherEnd);
+          }
+        }
+      }
+    }
+  return true;
+}
+
+// Bodies spread far apart: each in every cell its bounds touch, the cells found by a hash.
+void Physics::HashGridPass(float inverse) {
+  auto cellOf = [inverse](float v) { return static_cast<int>(std::floor(v * inverse)); };
+  SortByRows();
+  cells_.clear();
+  for (uint32_t i = 0; i < bounds_.size(); ++i) {
+    const Bounds& b = bounds_[i];
+    const int x1 = cellOf(b.maxX), z1 = cellOf(b.maxZ);
+    if (int64_t{x1 - b.cellX + 1} * (z1 - b.cellZ + 1) > kMaxCellsPerBody) {
+      oversized_.push_back(i);
+      continue;
+    }
+    const uint32_t layer = bodies_[i].layer;
+    for (int x = b.cellX; x <= x1; ++x)
+      for (int z = b.cellZ; z <= z1; ++z)
+        cells_.push_back({CellKey({x, 0, z}), i, b.cellX, b.cellZ, layer});
+  }
+
+  size_t buckets = 16;
+  while (buckets < cells_.size())
+    buckets *= 2;
+  bucketStart_.assign(buckets + 1, 0);
+  for (const auto& entry : cells_)
+    ++bucketStart_[(Mix(entry.key) & (buckets - 1)) + 1];
+  for (size_t i = 1; i <= buckets; ++i)
+    bucketStart_[i] += bucketStart_[i - 1];
+  sorted_.resize(cells_.size());
+  fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+  for (const auto& entry : cells_)
+    sorted_[fill_[Mix(entry.key) & (buckets - 1)]++] = entry;
+
+  for (size_t bucket = 0; bucket < buckets; ++bucket) {
+    CellEntry* begin = sorted_.data() + bucketStart_[bucket];
+    CellEntry* end = sorted_.data() + bucketStart_[bucket + 1];
+    if (end - begin < 2) continue;
+    // Cells, and in each cell the layers, side by side; the body order stays within a layer.
+    std::stable_sort(begin, end, [](const CellEntry& a, const CellEntry& b) {
+      return a.key != b.key ? a.key < b.key : a.layer < b.layer;
+    });
+    for (CellEntry* cell = begin; cell != end;) {
+      CellEntry* next = cell + 1;
+      while (next != end && next->key == cell->key)
+        ++next;
+      if (next - cell > 1) TestCell(cell, next);
+      cell = next;
+    }
+  }
+}
+
+void Physics::Consider(uint32_t i, uint32_t j) {
+  const Bounds& p = bounds_[i];
+  const Bounds& q = bounds_[j];
+  if (p.maxX < q.minX || q.maxX < p.minX || p.maxZ < q.minZ || q.maxZ < p.minZ || p.maxY < q.minY ||
+      q.maxY < p.minY)
+    return;
+  ConsiderExact(i, j);
+}
+
+void Physics::ConsiderExact(uint32_t i, uint32_t j) {
+  const Body& a = bodies_[i];
+  const Body& b = bodies_[j];
+  // A pair nobody listens to is never a contact worth keeping.
+  if (a.object == b.object || (!a.trigger && !b.trigger) || (!a.listens && !b.listens)) return;
+  if (Overlap(a, b)) current_.push_back(PairKey(a.id, b.id));
+}
+
+// The entries of one cell, sorted by layer: each run of one layer against itself and against
+// the later runs, where the layers meet.
+void Physics::TestCell(const CellEntry* begin, const CellEntry* end) {
+  auto testPair = [this](const CellEntry& a, const CellEntry& b) {
+    if (a.body == b.body) return;
+    // Test a pair only in the one cell where the overlap of their boxes begins: the larger of
+    // the two lowest cells on each axis.
+    if (CellKey({std::max(a.lowX, b.lowX), 0, std::max(a.lowZ, b.lowZ)}) == a.key)
+      Consider(a.body, b.body);
+  };
+  for (const CellEntry* run = begin; run != end;) {
+    const CellEntry* runEnd = run + 1;
+    while (runEnd != end && runEnd->layer == run->layer)
+      ++runEnd;
+    const uint32_t meets = meets_[run->layer];
+    if ((meets >> run->layer) & 1u)
+      for (const CellEntry* p = run; p != runEnd; ++p)
+        for (const CellEntry* q = p + 1; q != runEnd; ++q)
+          testPair(*p, *q);
+    for (const CellEntry* other = runEnd; other != end;) {
+      const CellEntry* otherEnd = other + 1;
+      while (otherEnd != end && otherEnd->layer == other->layer)
+        ++otherEnd;
+      if ((meets >> other->layer) & 1u)
+        for (const CellEntry* p = run; p != runEnd; ++p)
+          for (const CellEntry* q = other; q != otherEnd; ++q)
+            testPair(*p, *q);
+      other = otherEnd;
+    }
+    run = runEnd;
+  }
 }
 
 void Physics::SortByRows() {
   // Bodies that share cells end up next to each other in memory, so the pair tests read
   // neighbours instead of jumping across the whole array. A counting sort by grid row and
   // column when the occupied grid is small; the order of the colliders otherwise.
-  if (bodies_.size() < 256) return;
-  int minX = bodies_[0].cellX, maxX = minX, minZ = bodies_[0].cellZ, maxZ = minZ;
-  for (const Body& b : bodies_) {
+  if (bounds_.size() < 256) return;
+  int minX = bounds_[0].cellX, maxX = minX, minZ = bounds_[0].cellZ, maxZ = minZ;
+  for (const Bounds& b : bounds_) {
     minX = std::min(minX, b.cellX);
     maxX = std::max(maxX, b.cellX);
     minZ = std::min(minZ, b.cellZ);
@@ -311,17 +537,24 @@ void Physics::SortByRows() {
   }
   const int64_t width = int64_t{maxX} - minX + 1;
   const int64_t cellCount = width * (int64_t{maxZ} - minZ + 1);
-  if (cellCount > 4 * static_cast<int64_t>(bodies_.size()) + 1024) return;
-  auto slot = [&](const Body& b) { return (b.cellZ - minZ) * width + (b.cellX - minX); };
+  if (cellCount > 4 * static_cast<int64_t>(bounds_.size()) + 1024) return;
+  auto slot = [&](const Bounds& b) {
+    return static_cast<size_t>((b.cellZ - minZ) * width + (b.cellX - minX));
+  };
   bucketStart_.assign(static_cast<size_t>(cellCount) + 1, 0);
-  for (const Body& b : bodies_)
-    ++bucketStart_[static_cast<size_t>(slot(b)) + 1];
+  for (const Bounds& b : bounds_)
+    ++bucketStart_[slot(b) + 1];
   for (size_t i = 1; i < bucketStart_.size(); ++i)
     bucketStart_[i] += bucketStart_[i - 1];
   ordered_.resize(bodies_.size());
-  for (const Body& b : bodies_)
-    ordered_[bucketStart_[static_cast<size_t>(slot(b))]++] = b;
+  orderedBounds_.resize(bounds_.size());
+  for (size_t i = 0; i < bounds_.size(); ++i) {
+    const uint32_t to = bucketStart_[slot(bounds_[i])]++;
+    ordered_[to] = bodies_[i];
+    orderedBounds_[to] = bounds_[i];
+  }
   bodies_.swap(ordered_);
+  bounds_.swap(orderedBounds_);
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) const {

@@ -1,18 +1,31 @@
 #pragma once
 // Trigger colliders, contacts and ray casts.
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Object.h"
 
 namespace rt {
 
+// One body in one grid cell of the broad phase.
+struct CellEntry {
+  uint64_t key;        // the grid cell
+  uint32_t body;       // index into the bodies of the step
+  int32_t lowX, lowZ;  // the body's lowest cell, kept here so pairs are sorted out unread
+  uint32_t layer;
+};
+
 class Collider : public Behaviour {
  public:
   Vec3 center{};  // offset from the object, in its own axes
   bool isTrigger = true;
+  int layer = 0;  // a collision layer of the world's (0: the default, which meets every layer)
 
   void Awake() override;
   void OnDestroy() override;
@@ -52,6 +65,18 @@ struct RaycastHit {
 
 class Physics {
  public:
+  static constexpr int kMaxLayers = 32;
+
+  // Names the collision layers 1, 2, ... in order (0 stays the default, which meets every
+  // layer) and says which pairs of them meet; two colliders on layers that do not meet are
+  // never tested against each other. Returns the first name it does not know, empty when all
+  // are known.
+  std::string SetLayers(const std::vector<std::string>& names,
+                        const std::vector<std::pair<std::string, std::string>>& meet);
+  // -1 when no layer has that name.
+  int LayerIndex(std::string_view name) const;
+  bool LayersMeet(int a, int b) const;
+
   void Register(Collider& c);
   void Unregister(Collider& c);
 
@@ -75,16 +100,35 @@ class Physics {
     bool sphere;
     bool trigger;
     bool listens;  // some behaviour of its object hears contacts
+    uint8_t layer;
     Vec3 center;
     Vec3 halfExtents;  // box: half size along its axes; sphere: radius on each
     Quat rotation;
     Vec3 axes[3];  // a box's own axes in the world
     Vec3 aabbMin, aabbMax;
-    int cellX = 0, cellZ = 0;  // grid cell of aabbMin
+  };
+  // The broad phase's view of a body, kept apart so its passes stream through a small array.
+  struct Bounds {
+    float minX, minZ, maxX, maxZ, minY, maxY;
+    int cellX, cellZ;  // grid cell of the low corner
   };
   static Body MakeBody(Collider& c);
   static bool Overlap(const Body& a, const Body& b);
   void SortByRows();
+  void TestCell(const CellEntry* begin, const CellEntry* end);
+  bool DenseGridPass(float cellSize);
+  void HashGridPass(float inverse);
+  void Consider(uint32_t i, uint32_t j);
+  void ConsiderExact(uint32_t i, uint32_t j);
+
+  std::vector<std::string> layerNames_{""};
+  // Bit b of meets_[a]: layers a and b meet. Until layers are named every layer meets every one.
+  std::array<uint32_t, kMaxLayers> meets_ = Everything();
+  static constexpr std::array<uint32_t, kMaxLayers> Everything() {
+    std::array<uint32_t, kMaxLayers> all{};
+    all.fill(~0u);
+    return all;
+  }
 
   uint32_t nextId_ = 1;
   std::vector<Collider*> colliders_;
@@ -92,12 +136,9 @@ class Physics {
   std::unordered_map<uint32_t, Collider*> byId_;
   // Reused from frame to frame so a step allocates nothing in the steady state.
   std::vector<Body> bodies_, ordered_;
-  std::vector<uint64_t> current_;
-  struct CellEntry {
-    uint64_t key;        // the grid cell
-    uint32_t body;       // index into bodies_
-    int32_t lowX, lowZ;  // the body's lowest cell, kept here so pairs are sorted out unread
-  };
+  std::vector<Bounds> bounds_, orderedBounds_;
+  std::vector<uint64_t> current_, entered_, exited_;
+  std::vector<uint32_t> order_;  // body indices by cell and layer
   std::vector<CellEntry> cells_, sorted_;
   std::vector<uint64_t> scratch_;
   std::vector<uint32_t> bucketStart_, fill_, oversized_;

@@ -18,12 +18,14 @@
 
 #include "platform/Log.h"
 
-// Durability: a rollback journal (journal_mode=DELETE) with synchronous=EXTRA. Between flushes
-// the store is one plain file that a player can copy or open with the sqlite3 shell, with no
-// -wal file holding committed rows beside it. A process killed at any moment, even mid-commit,
-// leaves either the old or the new state: the hot journal is rolled back at the next open.
-// EXTRA is FULL plus a sync of the folder after the journal is deleted, so a finished Flush also
-// survives a power cut. Flushes are rare (menus, end of a battle), so the extra syncs cost nothing.
+// Durability: a write-ahead log (journal_mode=WAL) with synchronous=FULL. A flush appends its
+// pages to the -wal file and syncs that file once, which makes the commit survive a power cut;
+// the pages reach the main file at checkpoints, which SQLite runs now and then and when the last
+// connection closes (the -wal file is then removed, so a closed store is one plain file that a
+// player can copy or open with the sqlite3 shell). A process killed at any moment, even
+// mid-commit, leaves either the old or the new state: the next open replays the committed
+// frames of the log and ignores a torn last one. Coins and energy flush at every kill and
+// delivery, so one sync a flush matters.
 
 namespace rt {
 namespace {
@@ -278,7 +280,7 @@ struct PrefStore::Impl {
         if (std::string verdict = ColumnText(check.get(), 0); verdict != "ok")
           return "quick_check: " + verdict;
       }
-      Exec(handle, "PRAGMA journal_mode = DELETE");
+      UseWriteAheadLog(handle);
       if (fresh) Exec(handle, kCreateTable);
       Load(handle, into);
     } catch (const SqlError& error) {
@@ -288,6 +290,14 @@ struct PrefStore::Impl {
     }
     db = std::move(connection);
     return std::nullopt;
+  }
+
+  // Where the folder cannot hold the log's shared memory SQLite keeps the rollback journal;
+  // that one needs EXTRA (a sync of the folder after the journal goes) to survive a power cut.
+  static void UseWriteAheadLog(sqlite3* handle) {
+    auto mode = Prepare(handle, "PRAGMA journal_mode = WAL");
+    Check(handle, sqlite3_step(mode.get()));
+    if (ColumnText(mode.get(), 0) == "wal") Exec(handle, "PRAGMA synchronous = FULL");
   }
 
   void Load(sqlite3* handle, Values& into) {
@@ -381,6 +391,11 @@ struct PrefStore::Impl {
 
   void Write() {
     sqlite3* handle = db.get();
+    // With a write-ahead log SQLite would go on committing into the log of a file that is
+    // gone from the folder, and the next start would never see those rows.
+    int moved = 0;
+    Check(handle, sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved));
+    if (moved != 0) throw SqlError(handle, SQLITE_READONLY_DBMOVED);
     Exec(handle, "BEGIN IMMEDIATE");
     if (clearFile) Exec(handle, "DELETE FROM prefs");
     auto upsert =

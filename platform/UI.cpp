@@ -160,6 +160,7 @@ void EventSystem::PointerDown(Vec2 p) {
   click_ = HandlerFor(hit, kPointerClick);
   drag_ = HandlerFor(hit, kDrag);
   hover_ = hit;
+  pressTaken_ = hit && (press_ || click_ || !drag_);
   Send(press_.get(), kPointerDown, [&](Behaviour& b) { b.OnPointerDown(e); });
 }
 

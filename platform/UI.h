@@ -146,6 +146,10 @@ class EventSystem {
   // The element the pointer was pressed on, for drawing a pressed look.
   SceneObject* pressedObject() const { return press_.get(); }
   SceneObject* hoveredObject() const { return hover_.get(); }
+  // Whether the latest press fell on an interface element, which then takes it: what lies
+  // behind the interface (a ray through the pointer into the world) must not see it. An element
+  // that only follows drags, such as a field's drag surface, leaves a tap to what lies behind.
+  bool pressTaken() const { return pressTaken_; }
 
   // How far the pointer moves while held before it counts as a drag (screen pixels).
   float dragThreshold = 10;
@@ -159,6 +163,7 @@ class EventSystem {
   Ref<SceneObject> press_, click_, drag_, hover_;
   Vec2 pressPosition_{}, last_{};
   bool dragging_ = false;
+  bool pressTaken_ = false;
 };
 
 }  // namespace rt

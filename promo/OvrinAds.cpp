@@ -13,6 +13,8 @@ namespace {
 
 // Enough to see what a server got wrong without flooding the log.
 constexpr size_t kMaxProblemLines = 10;
+// Mixed into the run's seed, so the house ads' draws are not the game's first ones again.
+constexpr uint64_t kOwnStream = 0x486F757365416473ull;
 
 void LogProblems(const std::vector<std::string>& problems) {
   for (size_t i = 0; i < problems.size() && i < kMaxProblemLines; ++i)
@@ -85,6 +87,7 @@ void OvrinAds::Awake() {
 }
 
 void OvrinAds::init(std::string_view appIdentifier) {
+  random_.Seed(engine().seed() ^ kOwnStream);
   identifier = appIdentifier;
   rt::Log::Debug(identifier);
   StartRoutine(LoadAdsData());
@@ -124,7 +127,7 @@ rt::Routine OvrinAds::LoadAdsData() {
     co_return;
   }
   const int count = static_cast<int>(response->apps->size());
-  if (count >= 2) adIndex = engine().random().Range(0, count);
+  if (count >= 2) adIndex = random_.Range(0, count);
   // A snapshot, so a display that came or went meanwhile cannot upset the walk.
   const std::vector<rt::Ref<AdDispaly>> displays = allDispalys;
   for (const auto& display : displays)

@@ -9,6 +9,7 @@
 
 #include "platform/Object.h"
 #include "platform/Picture.h"
+#include "platform/Random.h"
 #include "platform/Routine.h"
 
 namespace vd::Tandril {
@@ -78,6 +79,10 @@ class OvrinAds : public rt::Behaviour {
  private:
   rt::Routine LoadAdsData();
   std::shared_ptr<Ad> NextAd(bool icon);
+
+  // The feed arrives when the network says; its draw comes from a generator of its own, so the
+  // battle's random sequence is the same with house ads or without.
+  rt::Random random_;
 };
 
 using OvrinResponse = OvrinAds::OvrinResponse;

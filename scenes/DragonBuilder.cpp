@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/Tower.h"
+#include "config/LayersContent.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
 #include "scenes/UiParts.h"
@@ -93,7 +94,9 @@ rt::SceneObject& RoutePoint(rt::Engine& e, rt::SceneObject& route, std::string n
 rt::Template DragonProjectile(const DragonContent& content) {
   const DragonContent::Projectile p = content.projectile;
   return rt::Template("DragonFire", [p](rt::SceneObject& root) {
-    root.AddComponent<rt::BoxCollider>().size = p.size;
+    auto& box = root.AddComponent<rt::BoxCollider>();
+    box.size = p.size;
+    PutOnLayer(box, layer::kPlayerShots);
     auto& bullet = root.AddComponent<Bullet_1>();
     bullet.speed = p.speed;
     bullet.rotationDamping = p.rotationDamping;
@@ -112,7 +115,9 @@ DragonParts BuildDragon(rt::Engine& e, const DragonContent& c, const DragonPlace
   cage.localPosition = at.cage;
   auto& lock = e.CreateObject("lock", &cage);
   lock.SetPosition(at.lock);
-  lock.AddComponent<rt::BoxCollider>().size = c.lockSize;
+  auto& lockBox = lock.AddComponent<rt::BoxCollider>();
+  lockBox.size = c.lockSize;
+  PutOnLayer(lockBox, layer::kLock);  // meets nothing: only the pointer's ray finds it
 
   const Controls ui = BuildControls(e, c, hud);
 
@@ -127,6 +132,7 @@ DragonParts BuildDragon(rt::Engine& e, const DragonContent& c, const DragonPlace
   auto& zone = body.AddComponent<rt::SphereCollider>();
   zone.radius = c.zoneRadius;
   zone.center = c.zoneCenter;
+  PutOnLayer(zone, layer::kDragonZone);
 
   auto& dragon = body.AddComponent<Dragon>();
   dragon.fillImage = *ui.cooldown;

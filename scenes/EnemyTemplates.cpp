@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/EnemySpawner.h"
+#include "config/LayersContent.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Physics.h"
@@ -17,16 +18,20 @@ void AddCollider(rt::SceneObject& root, const ColliderSpec& spec) {
     auto& box = root.AddComponent<rt::BoxCollider>();
     box.size = spec.size;
     box.center = spec.center;
+    PutOnLayer(box, layer::kEnemies);
   } else {
     auto& sphere = root.AddComponent<rt::SphereCollider>();
     sphere.radius = spec.radius;
     sphere.center = spec.center;
+    PutOnLayer(sphere, layer::kEnemies);
   }
 }
 
 rt::Template EnemyProjectile(const ProjectileSpec& spec) {
   return rt::Template(spec.name, [spec](rt::SceneObject& root) {
-    root.AddComponent<rt::BoxCollider>().size = rt::Vec3::One() * spec.size;
+    auto& box = root.AddComponent<rt::BoxCollider>();
+    box.size = rt::Vec3::One() * spec.size;
+    PutOnLayer(box, layer::kEnemyShots);
     auto& bullet = root.AddComponent<EnemyBullet>();
     bullet.speed = spec.speed;
     bullet.rotationDamping = spec.rotationDamping;
@@ -99,7 +104,9 @@ rt::Template MakeTowerBullet(const TowerSpec& tower) {
   return rt::Template(
       tower.projectile.name,
       [spec = tower.projectile, hit = EffectTemplate(tower.hitEffect)](rt::SceneObject& root) {
-        root.AddComponent<rt::BoxCollider>().size = rt::Vec3::One() * spec.size;
+        auto& box = root.AddComponent<rt::BoxCollider>();
+        box.size = rt::Vec3::One() * spec.size;
+        PutOnLayer(box, layer::kPlayerShots);
         auto& bullet = root.AddComponent<Bullet>();
         bullet.speed = spec.speed;
         bullet.rotationDamping = spec.rotationDamping;
@@ -128,7 +135,9 @@ Tower& BuildTower(rt::Engine& engine, const TowerSpec& spec, rt::Vec3 position,
 DefeatTrigger& BuildDefeatLine(rt::Engine& engine, rt::Vec3 position, rt::Vec3 size) {
   rt::SceneObject& root = engine.CreateObject("DefeatTrigger");
   root.localPosition = position;
-  root.AddComponent<rt::BoxCollider>().size = size;
+  auto& box = root.AddComponent<rt::BoxCollider>();
+  box.size = size;
+  PutOnLayer(box, layer::kDefeatLine);
   return root.AddComponent<DefeatTrigger>();
 }
 

@@ -5,6 +5,7 @@
 
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
+#include "config/LayersContent.h"
 #include "menus/LevelsManager.h"
 #include "platform/Log.h"
 #include "promo/Builders.h"
@@ -108,6 +109,7 @@ void BuildHouseAds(BattlePanels& panels) {
 
 void BuildPlayScene(rt::Engine& e, const Content& content) {
   const FieldSpec& field = content.field;
+  ApplyLayers(content.layers, e.physics());
   BuildCamera(e, field);
 
   BattlePanels panels = BuildBattlePanels(e, content.screens);

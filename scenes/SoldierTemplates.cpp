@@ -4,6 +4,7 @@
 
 #include "battle/Soldier.h"
 #include "battle/Tower.h"
+#include "config/LayersContent.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Physics.h"
@@ -14,14 +15,16 @@ namespace vd {
 namespace {
 
 rt::Template Projectile(const SoldierKind& kind) {
-  return rt::Template(
-      kind.projectileName, [kind, hit = EffectTemplate(kind.hitEffect)](rt::SceneObject& root) {
-        root.AddComponent<rt::BoxCollider>().size = rt::Vec3::One() * kind.projectileSize;
-        auto& bullet = root.AddComponent<Bullet>();
-        bullet.speed = kind.projectileSpeed;
-        bullet.rotationDamping = kind.projectileTurn;
-        bullet.vfxHit = hit;
-      });
+  return rt::Template(kind.projectileName,
+                      [kind, hit = EffectTemplate(kind.hitEffect)](rt::SceneObject& root) {
+                        auto& box = root.AddComponent<rt::BoxCollider>();
+                        box.size = rt::Vec3::One() * kind.projectileSize;
+                        PutOnLayer(box, layer::kPlayerShots);
+                        auto& bullet = root.AddComponent<Bullet>();
+                        bullet.speed = kind.projectileSpeed;
+                        bullet.rotationDamping = kind.projectileTurn;
+                        bullet.vfxHit = hit;
+                      });
 }
 
 void BuildSoldier(const SoldierKind& kind, const rt::Template& projectile,
@@ -29,6 +32,7 @@ void BuildSoldier(const SoldierKind& kind, const rt::Template& projectile,
   auto& collider = root.AddComponent<rt::SphereCollider>();
   collider.radius = kind.colliderRadius;
   collider.center = {0, kind.colliderRadius, 0};
+  PutOnLayer(collider, layer::kSoldiers);
   root.AddComponent<rt::AudioSource>();
   root.AddComponent<rt::Animator>().controller = kind.animator;
 

@@ -81,6 +81,7 @@ void BuildUpgradeScreen(rt::Engine& e, const UpgradeContent& content, BattlePane
   controller.DragonUpgradeCosts_3 = content.dragonUpgradeCosts[2];
   controller.DragonUpgradeCosts_4 = content.dragonUpgradeCosts[3];
   controller.unavailable = content.unavailable;
+  controller.towerUnavailable = content.towerUnavailable;
 
   const auto defenders = TabRow(e, *box, "SetDefenceType", content.defenceTabs, l.defenceTabsY, l);
   const auto stats = TabRow(e, *box, "SetUpgradeType", content.upgradeTabs, l.upgradeTabsY, l);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "config/LayersContent.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
 #include "scenes/UiParts.h"
@@ -12,8 +13,9 @@ namespace vd {
 namespace {
 
 // A trigger box standing on the ground at the object's position.
-void GroundBox(rt::SceneObject& o, rt::Vec3 size) {
+void GroundBox(rt::SceneObject& o, rt::Vec3 size, std::string_view layer) {
   auto& box = o.AddComponent<rt::BoxCollider>();
+  PutOnLayer(box, layer);
   box.size = size;
   box.center = {0, size.y / 2, 0};
 }
@@ -43,11 +45,11 @@ MineAndHouse BuildMineAndHouse(rt::Engine& e, rt::Vec3 minePosition, rt::Vec3 mi
   auto& mineObject = e.CreateObject("GoldMine");
   mineObject.tag = "Gold";
   mineObject.localPosition = minePosition;
-  GroundBox(mineObject, mineSize);
+  GroundBox(mineObject, mineSize, layer::kMine);
   auto& houseObject = e.CreateObject("House");
   houseObject.tag = "House";
   houseObject.localPosition = housePosition;
-  GroundBox(houseObject, houseSize);
+  GroundBox(houseObject, houseSize, layer::kHouse);
 
   auto& mine = mineObject.AddComponent<Gold>();
   mine.house = houseObject;
@@ -61,7 +63,9 @@ rt::Template WorkerTemplate(const WorkerContent& content) {
   const float radius = content.radius;
   const rt::Vec3 goldOffset = content.goldOffset;
   return rt::Template("Worker", [controller, radius, goldOffset](rt::SceneObject& root) {
-    root.AddComponent<rt::SphereCollider>().radius = radius;
+    auto& collider = root.AddComponent<rt::SphereCollider>();
+    collider.radius = radius;
+    PutOnLayer(collider, layer::kWorkers);
     root.AddComponent<rt::Animator>().controller = controller;
     auto& gold = root.engine().CreateObject("gold", &root);
     gold.localPosition = goldOffset;

@@ -85,10 +85,10 @@ void SettingsPanel::ConfirmReset() {
   std::vector<std::pair<std::string_view, rt::PrefValue>> kept;
   const auto all = prefs.All();
   for (std::string_view key : kPlayerOptionPrefs)
-    for (const auto& [k, value] : all)
-      if (k == key) kept.emplace_back(key, value);
+    if (const auto it = all.find(key); it != all.end()) kept.emplace_back(key, it->second);
   prefs.DeleteAll();
-  for (const auto& [key, value] : kept)
+  for (const auto& entry : kept) {
+    const std::string_view key = entry.first;
     std::visit(
         [&prefs, key](const auto& v) {
           using V = std::decay_t<decltype(v)>;
@@ -99,7 +99,8 @@ void SettingsPanel::ConfirmReset() {
           else
             prefs.SetString(key, v);
         },
-        value);
+        entry.second);
+  }
   prefs.Flush();
   // What the run keeps in memory of the old progress goes with it.
   GameStats::Reset();

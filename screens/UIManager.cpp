@@ -82,8 +82,13 @@ void UIManager::ShowUI(UIType type, bool hideActiveUI) {
       SetShown(wrkrUI, false);
       engine().SetTimeScale(0);
       activeUI = VictoryUI;
-      GameStats::AddCoins(0);  // stores and flushes the final coins before the panel shows
-      SetShown(VictoryUI, true);
+      {
+        // The final coins and the progress the panel records as it shows reach the file in one
+        // flush, so a win is saved when its panel shows.
+        const GameStats::OneFlush win;
+        GameStats::AddCoins(0);
+        SetShown(VictoryUI, true);
+      }
       return;
   }
   SetShown(activeUI, true);

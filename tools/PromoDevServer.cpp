@@ -149,6 +149,16 @@ int PromoDevServer::Listen(const std::string& host, int port) {
   server->Get(".*", [this, base](const httplib::Request& request, httplib::Response& response) {
     Handle(base, request, response);
   });
+  // The web version of the game is a page of another origin: every answer may be read by it,
+  // and its requests with the native-ad headers are let through the browser's preflight.
+  server->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+  server->Options(".*", [](const httplib::Request& request, httplib::Response& response) {
+    response.status = 204;
+    response.set_header("Access-Control-Allow-Methods", "GET");
+    response.set_header("Access-Control-Allow-Headers",
+                        request.get_header_value("Access-Control-Request-Headers"));
+    response.set_header("Access-Control-Max-Age", "600");
+  });
   httplib::Server* raw = server.get();
   listeners_.push_back(
       {std::move(server), std::thread([raw] { raw->listen_after_bind(); }), std::move(base)});

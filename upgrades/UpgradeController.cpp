@@ -22,7 +22,7 @@ constexpr PanelEntry kInfoPanel[4][6] = {
      {"Rifleman's Health", 1},
      {"Swordman's Health", 3},
      {"Spearman's Health", 2},
-     {"Tower's Strength", 4},
+     {},  // nothing in the battle hurts the tower, so its strength is not for sale
      {}},
     {{"Archer's Damage Power", 5},
      {"Rifleman's Damage Power", 6},
@@ -178,6 +178,7 @@ void UpgradeController::Upgrade() {
     if (GameStats::energy < upgradeCost) {
       if (UIManager* manager = UIManager::defaultManager.get()) manager->ShowUI(UIType::Shop, true);
     } else {
+      const GameStats::OneFlush purchase;  // the energy paid and the level bought, together
       GameStats::AddEnergy(-upgradeCost);
       UpgradePair(upgradeType, defenceType);
     }
@@ -195,7 +196,7 @@ void UpgradeController::UpdateInfoPanel() {
     imageIndex = entry->picture;
   } else {
     // Keeping the previous pair's texts would offer that pair's price for nothing.
-    SetText(titleLabel, unavailable);
+    SetText(titleLabel, defenceType == DefenceType::Tower ? towerUnavailable : unavailable);
   }
   SetText(upgradeLevel, levelText);
   if (upgradeButton) upgradeButton->interactable = entry && levelText != "4/4";

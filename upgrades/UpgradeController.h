@@ -39,8 +39,10 @@ class UpgradeController : public rt::Behaviour {
   int DragonUpgradeCosts_2 = 0;
   int DragonUpgradeCosts_3 = 0;
   int DragonUpgradeCosts_4 = 0;
-  // Shown as the title for a pair that has nothing to sell (the dragon's health and range).
+  // Shown as the title for a pair that has nothing to sell: the dragon's health and range, and
+  // the tower's strength.
   std::string unavailable = "Not available";
+  std::string towerUnavailable = "Not available";
 
   void SetUpgradeType(int type);
   void SetDefenceType(int type);

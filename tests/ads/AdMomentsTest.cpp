@@ -113,6 +113,38 @@ TEST_F(AdMomentsTest, TheHudVideoPaysFiveHundredWhenWatchedAndTheBattleGoesOn) {
   }
 }
 
+// The HUD's video button pressed when no video can be had: the battle must not stay frozen.
+TEST(HudVideoButton, WithNoVideoReadyThePressLeavesTheBattleRunning) {
+  vdtest::ResetGameStatics();
+  vdtest::TempDir dir;
+  {
+    vd::GameOptions options;
+    options.ads = false;  // no ad network fills
+    auto game = vdtest::StartGame(dir.path(), options);
+    ASSERT_TRUE(game);
+    game->prefs().SetInt("tutorial", 4);
+    game->StartLevel(1);
+    rt::Engine& engine = game->engine();
+    for (int i = 0; i < 60; ++i)
+      engine.Step(1.0 / 60);
+    vd::StatsUIController& hud = *vd::StatsUIController::instance;
+    hud.currentTime = 0;  // the offer comes now rather than a minute into the battle
+    engine.Step(1.0 / 60);
+    ASSERT_TRUE(hud.adButton->activeSelf());
+    const int coins = GameStats::coins;
+    ASSERT_TRUE(vdtest::PressControl(engine, "WatchVideo"));
+    for (int i = 0; i < 3; ++i)
+      engine.Step(1.0 / 60);
+    EXPECT_FALSE(hud.adButton->activeSelf());
+    EXPECT_EQ(engine.timeScale(), 1.0f);
+    EXPECT_EQ(UIManager::defaultManager->ActiveScreenName(), "Play");
+    EXPECT_EQ(engine.Find(rt::kAdOverlayName), nullptr);
+    EXPECT_EQ(GameStats::coins, coins);
+  }
+  vdtest::ResetGameStatics();
+  vd::Tandril::UsePromoSettings(vd::Settings{});
+}
+
 TEST_F(AdMomentsTest, TheBotClosesAVideoThatCoversTheBattle) {
   std::string error;
   auto bot = vd::MakeBot("basic", engine(), error);

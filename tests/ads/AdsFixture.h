@@ -1,6 +1,7 @@
 #pragma once
 // An engine with both ad stand-ins on a quick network, the game's settings without house ads,
 // and a way to press the controls of the ad overlay.
+#include <filesystem>
 #include <memory>
 
 #include "ads/AdsManager.h"
@@ -15,14 +16,19 @@ namespace vdtest {
 
 class AdsTest : public EngineTest {
  protected:
-  AdsTest() {
-    settings.houseAds = false;
-    vd::Tandril::UsePromoSettings(settings);
+  AdsTest() { UseSettings(); }
+  explicit AdsTest(const std::filesystem::path& storeFile) : EngineTest(storeFile) {
+    UseSettings();
   }
   ~AdsTest() override {
     video.reset();
     sdk.reset();
     vd::Tandril::UsePromoSettings(vd::Settings{});
+  }
+
+  void UseSettings() {
+    settings.houseAds = false;
+    vd::Tandril::UsePromoSettings(settings);
   }
 
   // Loads take half a second, videos three, Skip after one, Close of an interstitial after one.

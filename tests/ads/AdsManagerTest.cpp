@@ -277,6 +277,53 @@ TEST_F(AdsManagerTest, WithoutAnySdkEveryOperationDoesNothing) {
   EXPECT_EQ(GameStats::coins, 101);
 }
 
+// The start-up of a run: the ad SDK started, the banner to the left, both interstitials' and
+// the rewarded video's first loads, the video SDK out of test mode, and a display that never
+// sleeps; a second start-up in the same run changes nothing.
+TEST_F(AdsManagerTest, TheStartUpStartsEverySdkOnceAndKeepsTheDisplayAwake) {
+  MakeSdks();
+  AdsManager::BannerAtLeft = false;
+  engine.sleepTimeout = 30;
+  engine.SetTimeScale(0);
+  auto& o = engine.CreateObject("AdsManager");
+  AdsManager& m = o.AddComponent<AdsManager>();
+  o.AddComponent<vd::adInitialize>();
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  EXPECT_TRUE(AdsManager::BannerAtLeft);
+  EXPECT_TRUE(sdk->initialized());
+  EXPECT_TRUE(video->isInitialized());
+  EXPECT_FALSE(video->testMode()) << "the start-up's own step, before the manager's first frame";
+  EXPECT_EQ(engine.sleepTimeout, -1);
+  Frames(1);
+  EXPECT_FALSE(video->testMode()) << "the manager's first frame";
+  RunFor(1);
+  EXPECT_TRUE(m.inad()) << "the game moments' interstitial";
+  EXPECT_TRUE(m.checkrewardedvidoe());
+
+  AdsManager::BannerAtLeft = false;
+  engine.sleepTimeout = 30;
+  engine.CreateObject("Again").AddComponent<vd::adInitialize>();
+  EXPECT_FALSE(AdsManager::BannerAtLeft) << "once a run";
+  EXPECT_EQ(engine.sleepTimeout, 30);
+}
+
+// The start-up ad loads while another ad covers the screen: the SDK will not show it, so the
+// start scene moves on rather than wait for a close that never comes.
+TEST_F(AdsManagerTest, AStartUpAdTheSdkRefusesToShowStillLeavesTheStartScene) {
+  engine.AddScene("Start", [](rt::Engine&) {});
+  engine.AddScene("Second", [](rt::Engine&) {});
+  engine.LoadScene(0);
+  Frames(1);
+  MakeSdks();
+  AdsManager& m = StartedManager();
+  m.onloadinggame();  // a game moment's interstitial is up
+  Frames(1);
+  ASSERT_TRUE(sdk->network().showing());
+  m.RequestInterstitial1();
+  RunFor(1);
+  EXPECT_EQ(engine.activeSceneIndex(), 1);
+}
+
 TEST_F(AdsManagerTest, IsloadmeLoadsTheSceneAfterTheStartScene) {
   engine.AddScene("Start", [](rt::Engine&) {});
   engine.AddScene("Second", [](rt::Engine&) {});

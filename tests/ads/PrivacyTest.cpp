@@ -161,6 +161,7 @@ TEST_F(StartUpTest, FirstRunAsksThenTheInterstitialLeadsOnAndALaterRunDoesNotAsk
   ASSERT_TRUE(Click("ontoglevaluechange"));
   ASSERT_TRUE(Click("onnextlevelnew"));
   EXPECT_EQ(game->prefs().GetInt("Removeadsss"), 1);
+  EXPECT_EQ(rt::PrefStore(game->prefs().file()).GetInt("Removeadsss"), 1) << "on the disk at once";
   EXPECT_TRUE(Shown("StartLoadingUI"));
   RunFor(1);
   ASSERT_TRUE(Shown(rt::kAdOverlayName));

@@ -1,6 +1,8 @@
 // The Shop's video rewards: what each button pays, when, and how long it rests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ads/AdsFixture.h"
 #include "ads/RewardPanel.h"
 
@@ -12,6 +14,9 @@ using vd::RewardPanel;
 
 class RewardPanelTest : public vdtest::AdsTest {
  protected:
+  RewardPanelTest() = default;
+  explicit RewardPanelTest(const std::filesystem::path& storeFile) : AdsTest(storeFile) {}
+
   // A Shop panel with its two buttons, like the battle scene's.
   RewardPanel& Panel() {
     auto& shop = engine.CreateObject("ShopUI");
@@ -174,6 +179,67 @@ TEST_F(RewardPanelTest, CheckadHidesItsButtonWhenNoVideoIsReady) {
     Frames(1);
     vd::AdsManager::_instance = nullptr;
   }
+}
+
+// The same panel over a store kept in a file.
+class RewardsOnDiskTest : protected vdtest::StoreFile, public RewardPanelTest {
+ protected:
+  RewardsOnDiskTest() : RewardPanelTest(file) {}
+};
+
+// Every reward is on the disk as soon as it is paid: the file, reopened, holds both counters.
+TEST_F(RewardsOnDiskTest, EveryRewardIsOnTheDiskAsSoonAsItIsPaid) {
+  using Pay = void (*)(RewardPanel&, vd::AdsManager&);
+  const struct {
+    const char* name;
+    double videoFill, rewardedFill;  // the video SDK's placements, the ad SDK's video
+    AdOutcome outcome;
+    Pay pay;
+    int start, coins, energy;
+  } cases[] = {
+      {"the video button, watched", 1, 1, AdOutcome::Finished,
+       [](RewardPanel& p, vd::AdsManager&) { p.showvme(); }, 1000, 1250, 1150},
+      {"the video button on the ad SDK's video", 0, 1, AdOutcome::Skipped,
+       [](RewardPanel& p, vd::AdsManager&) { p.showvme(); }, 2000, 2250, 2150},
+      {"the instant button", 0, 0, AdOutcome::NoFill,
+       [](RewardPanel& p, vd::AdsManager&) { p.showme(); }, 3000, 3100, 3100},
+      {"five hundred for a watched video", 1, 1, AdOutcome::Finished,
+       [](RewardPanel& p, vd::AdsManager&) { p.showrewards(); }, 4000, 4500, 4000},
+      {"the HUD's video, watched", 1, 1, AdOutcome::Finished,
+       [](RewardPanel&, vd::AdsManager& m) { m.HandleShowResult1(rt::ShowResult::Finished); }, 5000,
+       5500, 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::AdNetworkOptions o = Quick(c.outcome);
+    o.fillRates = {{"video", c.videoFill},
+                   {"rewardedVideo", c.videoFill},
+                   {settings.rewardedUnitId, c.rewardedFill}};
+    MakeSdks(o);
+    vd::AdsManager& m = StartedManager();
+    RewardPanel& panel = Panel();
+    Counters(c.start, c.start);
+    c.pay(panel, m);
+    Frames(3);
+    ASSERT_EQ(GameStats::coins, c.coins);
+    {
+      rt::PrefStore onDisk(file);
+      EXPECT_EQ(onDisk.GetInt("coins", -1), c.coins);
+      EXPECT_EQ(onDisk.GetInt("energy", -1), c.energy);
+    }
+    engine.Destroy(panel.gameObject());
+    engine.Destroy(m.gameObject());
+    video.reset();
+    sdk.reset();
+    Frames(1);
+    vd::AdsManager::_instance = nullptr;
+  }
+
+  // The ad SDK's own reward event leaves its mark on the disk too.
+  MakeSdks();
+  StartedManager().HandleRewardBasedVideoRewarded({10, "coins"});
+  rt::PrefStore onDisk(file);
+  EXPECT_EQ(onDisk.GetString("GetReward"), "true");
 }
 
 TEST_F(RewardPanelTest, RewardedbtnssssHidesItsButtonAndRegisters) {

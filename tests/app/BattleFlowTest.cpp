@@ -13,6 +13,7 @@
 #include "battle/GameStats.h"
 #include "battle/Soldier.h"
 #include "battle/Worker.h"
+#include "screens/UIManager.h"
 #include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using vd::GameStats;
+using vd::UIType;
 
 class BattleFlowTest : public ::testing::Test {
  protected:
@@ -240,6 +242,38 @@ TEST_F(BattleFlowTest, HomeFromThePausePanelArrivesInTheMainMenuWithTheClockRunn
   EXPECT_EQ(engine().activeSceneName(), "MainMenu");
   EXPECT_EQ(engine().timeScale(), 1.0f);
   EXPECT_EQ(engine().sleepTimeout, -1) << "the menu keeps the display awake";
+}
+
+// The caged dragon's lock shows through the pause and victory panels, where Resume and Next
+// stand over it: a press there is the control's, and only a tap on the field frees the dragon.
+TEST_F(BattleFlowTest, APressOnAControlOverTheLockNeverReachesTheLock) {
+  const struct {
+    UIType panel;  // Play: the field itself
+    const char* screenAfter;
+    bool unlockPanel;
+  } cases[] = {
+      {UIType::Play, "Play", true},
+      {UIType::Pause, "Play", false},  // Resume
+      {UIType::Victory, "", false},    // Next: the next battle is loading
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(vd::UITypeName(c.panel));
+    game->StartLevel(11);
+    Play("wait 1\n", 1.1);
+    if (c.panel != UIType::Play) vd::UIManager::defaultManager->ShowUI(c.panel, true);
+    Play("wait 0.1\n", 0.2);
+    const rt::SceneObject* lock = engine().Find("lock");
+    ASSERT_TRUE(lock && engine().mainCamera());
+    const rt::Vec3 p = engine().mainCamera()->WorldToScreenPoint(lock->position());
+    engine().Post({rt::InputEvent::Kind::PointerDown, {p.x, p.y}});
+    engine().Post({rt::InputEvent::Kind::PointerUp, {p.x, p.y}});
+    engine().Step(1.0 / 60);
+    const rt::SceneObject* unlock = engine().Find("DrgnUnlkPnl");
+    EXPECT_EQ(unlock && unlock->activeSelf(), c.unlockPanel);
+    if (*c.screenAfter) {
+      EXPECT_EQ(Screen(), c.screenAfter);
+    }
+  }
 }
 
 TEST_F(BattleFlowTest, BotWinsTheFirstLevel) {

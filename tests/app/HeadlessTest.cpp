@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Headless.h"
+#include "battle/GameStats.h"
 #include "support/EngineFixture.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -86,18 +87,17 @@ std::vector<std::string> Args(const vdtest::TempDir& dir, std::vector<std::strin
 TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
   vdtest::TempDir dir;
   const fs::path script = dir.path() / "play.txt";
-  std::ofstream(script) << "# a short session\nwait 2\nclick WatchVideo\nbackground\nforeground\n";
+  // The HUD offers its video a minute into the battle: the press watches it to its end. A
+  // fresh store, so the first battle's tutorial holds the waves and the battle lasts that long.
+  std::ofstream(script)
+      << "# a short session\nwait 63\nclick WatchVideo\nwait 20\nbackground\nforeground\n";
   std::string reports[2];
   for (auto& report : reports) {
     vdtest::TempDir run;
-    {
-      fs::create_directories(run.path() / "data");
-      rt::PrefStore seeded(run.path() / "data" / "prefs.sqlite3");
-      seeded.SetInt("tutorial", 4);  // past the tutorial, so the waves run
-    }
     auto done =
-        vdtest::Run(VARANDEL_VARANDEL_EXE, Args(run, {"--seed", "7", "--script", script.string(),
-                                                      "--max-seconds", "90", "--level", "3"}));
+        vdtest::Run(VARANDEL_VARANDEL_EXE,
+                    Args(run, {"--seed", "7", "--script", script.string(), "--max-seconds", "90",
+                               "--level", "3", "--ads", "--set", "adForcedOutcome=finished"}));
     ASSERT_EQ(done.exitCode, 0) << done.err;
     report = done.out;
   }
@@ -106,9 +106,9 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
   EXPECT_EQ(r["outcome"], "running");
   EXPECT_EQ(r["level"], 3);
   EXPECT_EQ(r["frames"], 90 * 60);
-  EXPECT_EQ(r["coins"], 1250);
+  EXPECT_EQ(r["coins"], vd::GameStats::StartingCoins(3) + 500) << "the watched video paid";
+  EXPECT_EQ(r["prefs"]["coins"], r["coins"]);
   EXPECT_EQ(r["scene"], "PlayScene");
-  EXPECT_EQ(r["prefs"]["tutorial"], 4);
   for (const char* key :
        {"gameSeconds", "seconds", "screen", "timeScale", "energy", "myCoins", "enemiesToKill"})
     EXPECT_TRUE(r.contains(key)) << key;

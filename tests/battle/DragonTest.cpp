@@ -185,19 +185,35 @@ TEST_F(DragonTest, UnlockNeedsStrictlyMoreCoinsThanThePriceAndChargesOnce) {
   }
 }
 
+// Follows drags and nothing else, as the battle's drag surface over the field does.
+class DragSurface : public rt::Behaviour {
+ public:
+  void OnDrag(rt::PointerEvent&) override {}
+};
+
+// What lies over the whole screen when the lock is tapped.
+enum class Cover { None, Control, DragSurface, Panel };
+
 TEST_F(DragonTest, TappingTheLockThroughTheCameraOpensTheUnlockPanel) {
   const struct {
     int level;
     int unlocked;
     rt::Vec3 tapped;
+    Cover cover;
     bool opens;
   } cases[] = {
-      {11, 0, kField.lock, true},
-      {11, 0, {60, 3, 60}, false},  // the field beside the lock
-      {10, 0, kField.lock, false},  // no cage below level 11
-      {11, 1, kField.lock, false},  // an unlocked dragon's lock is gone
+      {11, 0, kField.lock, Cover::None, true},
+      {11, 0, {60, 3, 60}, Cover::None, false},  // the field beside the lock
+      {10, 0, kField.lock, Cover::None, false},  // no cage below level 11
+      {11, 1, kField.lock, Cover::None, false},  // an unlocked dragon's lock is gone
+      // A press an interface element takes never reaches the field: Resume or Next over the
+      // lock, or a panel; the field's own drag surface lets the tap through.
+      {11, 0, kField.lock, Cover::Control, false},
+      {11, 0, kField.lock, Cover::Panel, false},
+      {11, 0, kField.lock, Cover::DragSurface, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.cover));
     // The battle's camera, looking down the field from behind the house.
     auto& camera = engine.CreateObject("Main Camera");
     camera.tag = "MainCamera";
@@ -206,6 +222,13 @@ TEST_F(DragonTest, TappingTheLockThroughTheCameraOpensTheUnlockPanel) {
     const auto& cam = camera.AddComponent<rt::Camera>();
     prefs.SetInt("DragonP", c.unlocked);
     auto parts = Build(c.level, Shipped());  // its zone must not stand in front of the lock
+    if (c.cover != Cover::None) {
+      auto& cover = engine.CreateObject("Cover", hud);
+      cover.AddComponent<rt::RectTransform>().Stretch();
+      cover.AddComponent<rt::Image>();
+      if (c.cover == Cover::Control) cover.AddComponent<rt::Button>();
+      if (c.cover == Cover::DragSurface) cover.AddComponent<DragSurface>();
+    }
     RunFor(0.1);
     const rt::Vec3 p = cam.WorldToScreenPoint(c.tapped);
     engine.Post({rt::InputEvent::Kind::PointerDown, {p.x, p.y}});
@@ -245,6 +268,34 @@ TEST_F(DragonTest, StatsComeFromTheStoreAndUpgradesStoreTheEffectiveValues) {
   Frames(1);
   EXPECT_EQ(next.upgradedDamage, 26);
   EXPECT_FLOAT_EQ(next.upgradedAttackSpeed, 0.8f);
+}
+
+// With a dragon in the battle and without one: what the upgrade raised is on the disk at once.
+TEST(DragonStore, UpgradesAreOnTheDiskAtOnce) {
+  vdtest::TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite3";
+  rt::PrefStore store(file);
+  rt::Engine engine(store);
+  vdtest::ResetGameStatics();
+  Dragon::UpgradeDamage();
+  Dragon::UpgradeAttackSpeed();
+  {
+    rt::PrefStore onDisk(file);
+    EXPECT_EQ(onDisk.GetInt("Dragon_damageLevel"), 1) << "no dragon: the level alone";
+    EXPECT_EQ(onDisk.GetInt("Dragon_attackSpeedLevel"), 1);
+  }
+  auto& dragon = engine.CreateObject("Dragon").AddComponent<Dragon>();
+  dragon.damage = 20;
+  dragon.attackSpeed = 1;
+  engine.Step(1.0 / 60);
+  Dragon::UpgradeDamage();
+  Dragon::UpgradeAttackSpeed();
+  rt::PrefStore onDisk(file);
+  EXPECT_EQ(onDisk.GetInt("Dragon_damageLevel"), 2);
+  EXPECT_EQ(onDisk.GetInt("Dragon_attackSpeedLevel"), 2);
+  EXPECT_EQ(onDisk.GetInt("Dragon_Damage"), 26);
+  EXPECT_FLOAT_EQ(onDisk.GetFloat("Dragon_AttackSpeed"), 0.8f);
+  vdtest::ResetGameStatics();
 }
 
 TEST_F(DragonTest, FireControlIsUsableOnlyWhenIdleAndCooledDown) {
@@ -338,11 +389,12 @@ TEST_F(DragonTest, FiringLastsTheFlightAndAimsAtRandomEnemiesOfTheZone) {
   engine.Destroy(gone);
   Frames(1);
   Dragon::UpgradeAttackSpeed();  // the interval read at the next wait
+  Dragon::UpgradeDamage();       // and the damage at the next shot
   RunFor(10);
   EXPECT_FALSE(Dragon_Move::blTrip);
   ASSERT_GE(shots.size(), 3u);
   for (const Shot& s : shots) {
-    EXPECT_EQ(s.damage, 20);
+    EXPECT_EQ(s.damage, 26) << "the upgraded damage, 20 + 6";
     EXPECT_TRUE(s.target == &far1 || s.target == &far2) << "the enemy itself, never a gone one";
     EXPECT_LT(s.time, launch + 8 + 0.02) << "none after the two legs of 4 s";
   }

@@ -29,13 +29,16 @@ class EconomyTest : public vdtest::EngineTest {
 };
 
 TEST(StartingCoins, FollowTheLevelTableExactly) {
-  const struct {
-    int level, coins;
-  } cases[] = {{1, 1000},  {2, 1000},  {3, 1250},  {4, 1250},  {5, 1800},  {6, 1250},
-               {7, 1250},  {8, 1800},  {10, 1800}, {11, 2000}, {14, 2400}, {15, 2500},
-               {16, 2000}, {17, 2250}, {18, 2500}, {19, 2500}, {20, 3000}, {30, 3000}};
-  for (const auto& c : cases)
-    EXPECT_EQ(GameStats::StartingCoins(c.level), c.coins) << c.level;
+  // Every level, 1 to 30: the amounts do not rise steadily, so no row follows from another.
+  const int coins[30] = {1000, 1000, 1250, 1250, 1800, 1250, 1250, 1800, 1800, 1800,
+                         2000, 2200, 2300, 2400, 2500, 2000, 2250, 2500, 2500, 3000,
+                         3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000};
+  for (int level = 1; level <= 30; ++level) {
+    GameStats::currentLevel = level;
+    GameStats::LoadStats();
+    EXPECT_EQ(GameStats::coins, coins[level - 1]) << level;
+  }
+  vdtest::ResetGameStatics();
 }
 
 TEST_F(EconomyTest, FreshInstallStartsLevelOneWithItsCoinsAndNoEnergy) {

@@ -154,6 +154,46 @@ TEST_F(EnemySpawnerTest, HudCountdownDropsTheFraction) {
   }
 }
 
+// Each of the ten counts of a wave releases copies of its own template.
+TEST_F(EnemySpawnerTest, EveryKindOfTheWaveReleasesItsOwnTemplate) {
+  const struct {
+    int Wave::*count;
+    const char* kind;
+  } cases[] = {{&Wave::wolves, "wolf"},          {&Wave::rhinos, "rhino"},
+               {&Wave::cheetas, "cheetah"},      {&Wave::bears, "bear"},
+               {&Wave::elephants, "elephant"},   {&Wave::wolfboss, "wolfboss"},
+               {&Wave::rhinosboss, "rhinoboss"}, {&Wave::cheetaboss, "cheetahboss"},
+               {&Wave::bearboss, "bearboss"},    {&Wave::elephantboss, "elephantboss"}};
+  for (const auto& c : cases) {
+    Wave w;
+    w.*c.count = 3;
+    auto& s = Spawner({w});
+    releases.clear();
+    Frames(1);
+    RunFor(10);
+    ASSERT_EQ(releases.size(), 3u) << c.kind;
+    for (const Release& r : releases)
+      EXPECT_EQ(r.kind, c.kind);
+    engine.Destroy(s.gameObject());
+    Frames(1);
+  }
+}
+
+// The next wave starts half a second before its countdown runs out.
+TEST_F(EnemySpawnerTest, TheNextWaveStartsWhenItsCountdownIsDownToHalfASecond) {
+  auto& s = Spawner({Wolves(1), Wolves(1, 10)});
+  Frames(1);
+  float before = s.NextWaveTime;
+  while (s.waveIndex == 0 && engine.time().time < 20) {
+    before = s.NextWaveTime;
+    Frames(1);
+  }
+  ASSERT_EQ(s.waveIndex, 1);
+  // The frame that started it took the countdown from above 0.5 to 0.5 or less.
+  EXPECT_GT(before, 0.5f);
+  EXPECT_LE(before - 1.0f / 60, 0.5f + 1e-4f);
+}
+
 TEST_F(EnemySpawnerTest, EveryOwedKindIsEquallyLikelyHoweverManyRemain) {
   Wave w;
   w.wolves = 900;

@@ -1,5 +1,6 @@
 // Enemies: placement and payout at start, the random target, running and attacking, death with
 // its payout and the victory it may bring, the enemy's projectile and the defeat line.
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,16 @@ class ShowCounter : public rt::Behaviour {
   void OnEnable() override { ++shown; }
 };
 
+// Runs by default; the trigger "dead" leads from any state to the death.
+std::shared_ptr<const rt::AnimatorController> EnemyAnimator() {
+  using C = rt::AnimatorController;
+  auto c = std::make_shared<C>();
+  c->states = {{"run", 1, true, {}}, {"dead", 1, false, {}}};
+  c->transitions = {{"", "dead", {{"dead", C::Condition::Kind::Trigger}}, -1}};
+  c->defaultState = "run";
+  return c;
+}
+
 class EnemyTest : public vdtest::EngineTest {
  protected:
   EnemyTest() { engine.SetAudio(&audio); }
@@ -36,7 +47,7 @@ class EnemyTest : public vdtest::EngineTest {
     o.localPosition = {0, 0, z};
     o.AddComponent<rt::SphereCollider>().radius = 1;
     o.AddComponent<rt::AudioSource>();
-    o.AddComponent<rt::Animator>();
+    o.AddComponent<rt::Animator>().controller = EnemyAnimator();
     auto& e = o.AddComponent<Enemy>();
     e.health = health;
     e.attackRange = 5;
@@ -100,20 +111,21 @@ TEST_F(EnemyTest, StartPlacesOnWholeLanePositionsAndSetsThePayout) {
   }
   Frames(1);
   std::set<float> lane;
+  std::set<int> payouts;
   for (size_t i = 0; i < enemies.size(); ++i) {
     const rt::Vec3 at = enemies[i]->gameObject().position();
     lane.insert(at.x);
     EXPECT_EQ(at.x, static_cast<float>(static_cast<int>(at.x))) << "a whole number";
     EXPECT_EQ(at.y, 0.5f);
     EXPECT_EQ(at.z, 7);
-    const int energy = enemies[i]->energy;
-    EXPECT_TRUE(energy == 10 || energy == 8 || energy == 7) << energy << " = 50 / 5, 6 or 7";
+    payouts.insert(enemies[i]->energy);
     EXPECT_EQ(enemies[i]->startHealth, 50);
     EXPECT_EQ(EnemySpawner::enemies[i].get(), enemies[i]) << "joined in start order";
   }
   EXPECT_EQ(*lane.begin(), 72);
   EXPECT_EQ(*lane.rbegin(), 98) << "both ends of the lane are used";
   EXPECT_EQ(lane.size(), 27u);
+  EXPECT_EQ(payouts, (std::set<int>{10, 8, 7})) << "50 divided by 5, 6 and 7, each drawn";
 }
 
 TEST_F(EnemyTest, PayoutShrinksWithEveryHitAndMayGoNegative) {
@@ -161,6 +173,7 @@ TEST_F(EnemyTest, DeathLeavesTheListsAtOnceAndTheFieldAfterItsAnimation) {
 
   Frames(1);
   EXPECT_FALSE(behaviour) << "the behaviour goes at the end of the frame of death";
+  EXPECT_EQ(body->GetComponent<rt::Animator>()->currentState(), "dead");
   EXPECT_EQ(body->SendMessage("Shoot"), 1) << "a late attack event still has a receiver";
   EXPECT_EQ(body->SendMessage("ShowAd"), 1);
   EXPECT_TRUE(body->GetComponent<vd::Workaround>());
@@ -213,6 +226,32 @@ TEST_F(EnemyTest, RunsAtItsTargetAndAttacksFromExactlyItsRange) {
     EXPECT_EQ(e.gameObject().position().z > start.z, !c.attacks) << "moves only when running";
     engine.Destroy(e.gameObject());
     engine.Destroy(s.gameObject());
+    Frames(1);
+  }
+}
+
+// It curves toward its goal: each frame turns it by the fraction damping x frame time of what
+// is left (a fraction above 1 counts as 1), and it stays upright whatever the goal's height.
+TEST_F(EnemyTest, TurnsByItsDampingTimesTheFrameTimeAndStaysUpright) {
+  const struct {
+    float damping;
+    double dt;
+    float degrees;
+  } cases[] = {{10, 0.01, 9}, {2, 0.05, 9}, {10, 0.2, 90}};
+  rt::SceneObject& house = MakeHouse();
+  for (const auto& c : cases) {
+    Enemy& e = MakeEnemy(100);
+    e.speed = 0;
+    e.rotationDamping = c.damping;
+    Frames(1);
+    rt::SceneObject& body = e.gameObject();
+    body.SetRotation(rt::Quat::Identity());
+    house.SetPosition(body.position() + rt::Vec3{10, 4, 0});  // square to its side, and higher
+    Frames(1, c.dt);
+    EXPECT_NEAR(rt::Angle(body.rotation(), rt::Quat::Identity()), c.degrees, 0.05f)
+        << c.damping << " x " << c.dt;
+    EXPECT_NEAR(body.forward().y, 0, 1e-5f) << "upright";
+    engine.Destroy(body);
     Frames(1);
   }
 }

@@ -1,6 +1,7 @@
 // Soldiers: the start formula against the in-battle upgrades, the attack rhythm, target
 // acquisition, death, and the authored soldier kinds.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,16 +20,20 @@ namespace {
 
 using vd::Soldier;
 
-// idle, a short shooting clip that fires at its start, and dead.
+// walk, idle, a short shooting clip that fires at its start, and dead.
 std::shared_ptr<const rt::AnimatorController> TestAnimator() {
   using C = rt::AnimatorController;
   auto c = std::make_shared<C>();
-  c->states = {
-      {"idle", 1, true, {}}, {"shoot", 0.1f, false, {{0, "Shoot"}}}, {"dead", 1, false, {}}};
+  c->states = {{"walk", 1, true, {}},
+               {"idle", 1, true, {}},
+               {"shoot", 0.1f, false, {{0, "Shoot"}}},
+               {"dead", 1, false, {}}};
   c->transitions = {{"", "dead", {{"dead", C::Condition::Kind::Trigger}}, -1},
+                    {"walk", "idle", {{"idle", C::Condition::Kind::Trigger}}, -1},
+                    {"walk", "shoot", {{"shoot", C::Condition::Kind::Trigger}}, -1},
                     {"idle", "shoot", {{"shoot", C::Condition::Kind::Trigger}}, -1},
                     {"shoot", "idle", {}, 1}};
-  c->defaultState = "idle";
+  c->defaultState = "walk";  // the template's own state until activation
   return c;
 }
 
@@ -166,6 +171,62 @@ TEST_F(SoldierTest, AttacksComeEveryFourOverSpeedAndTwiceAsOftenAfterASpeedUpgra
   ASSERT_EQ(shotTimes.size(), 6u) << "every 2/3 s, the 4/speed call replaced";
   for (size_t i = 1; i < shotTimes.size(); ++i)
     EXPECT_NEAR(shotTimes[i] - shotTimes[i - 1], 2.0 / 3, 2.0 / 60) << i;
+}
+
+// Activation shows the soldier at rest; the stored upgrades of its kind arm the fight: the
+// rhythm, the reach of the search and the damage each projectile carries.
+TEST_F(SoldierTest, ActivationRestsTheSoldierAndItsStoredUpgradesArmTheFight) {
+  for (const char* stat : {"_damageLevel", "_attackSpeedLevel", "_attackRangeLevel"})
+    prefs.SetInt(std::string(Soldier::Archer) + stat, 1);
+  Soldier& s = MakeSoldier(Soldier::Archer, 10);
+  s.attackSpeed = 2;                               // 3 at level 1: every 4/3 s
+  s.attackRange = 20;                              // 30 at level 1
+  const vd::Enemy& enemy = MakeEnemy({0, 0, 25});  // beyond the base range
+  Frames(1);
+  ASSERT_EQ(s.animator->currentState(), "walk");
+  s.Activate();
+  Frames(1);
+  EXPECT_EQ(s.animator->currentState(), "idle") << "activation fires idle";
+  const double activated = engine.time().time;
+  RunFor(4.2);
+  ASSERT_EQ(shotTimes.size(), 3u) << "at 4/3, 8/3 and 4 s";
+  EXPECT_NEAR(shotTimes[0] - activated, 4.0 / 3, 3.0 / 60);
+  for (size_t i = 1; i < shotTimes.size(); ++i)
+    EXPECT_NEAR(shotTimes[i] - shotTimes[i - 1], 4.0 / 3, 1.0 / 60) << i;
+  EXPECT_EQ(s.target.get(), &enemy);
+  EXPECT_EQ(shots.back()->damage, 15);
+  EXPECT_EQ(shots.back()->target, enemy.chest);
+}
+
+// Each attack turns the soldier once by the fraction 50 x frame time toward the target, its
+// heading turned by the look angle, and turns its health bar to the camera.
+TEST_F(SoldierTest, EachAttackTurnsTowardTheTargetPlusTheLookAngleAndTheBarToTheCamera) {
+  auto& camera = engine.CreateObject("Main Camera");
+  camera.tag = "MainCamera";
+  camera.AddComponent<rt::Camera>();
+  camera.localPosition = {-30, 40, -50};
+  const struct {
+    float lookAngle;
+    double dt;
+    float yaw;  // degrees from +z toward +x afterwards
+  } cases[] = {{0, 0.01, 45}, {0, 0.004, 18}, {30, 0.05, 120}, {-20, 0.1, 70}};
+  Soldier& s = MakeSoldier(Soldier::Archer, 10);
+  MakeEnemy({5, 0, 0});  // square to the right, in range
+  Frames(1);
+  rt::SceneObject& bar = *s.healthImage->gameObject().parent();
+  for (const auto& c : cases) {
+    s.lookAngle = c.lookAngle;
+    s.gameObject().SetRotation(rt::Quat::Identity());
+    bar.SetRotation(rt::Quat::Identity());
+    Frames(1, c.dt);
+    s.Attack();
+    const rt::Vec3 facing = s.gameObject().forward();
+    const float yaw = c.yaw * rt::kDeg2Rad;
+    EXPECT_NEAR(facing.x, std::sin(yaw), 1e-3f) << c.lookAngle << " after " << c.dt;
+    EXPECT_NEAR(facing.z, std::cos(yaw), 1e-3f) << c.lookAngle << " after " << c.dt;
+    const rt::Vec3 toCamera = (camera.position() - bar.position()).Normalized();
+    EXPECT_NEAR(rt::Dot(bar.forward(), toCamera), 1, 1e-4f) << "the bar faces the camera";
+  }
 }
 
 TEST_F(SoldierTest, NearestEnemyInRangeIsTakenAndAnEarlierTargetIsKept) {

@@ -1,5 +1,6 @@
 // The tower: its stats at creation against its in-battle upgrades, the target search, the
 // reload, its death; the two projectile kinds; and the scene's wiring of the tower.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -213,6 +214,51 @@ TEST_F(TowerTest, ShotNeedsAReloadAndFliesWithoutTargetWhenNoEnemyIsNear) {
   EXPECT_EQ(shots[0]->target.get(), enemies[0]->chest.get());
 }
 
+// What the upgrade screen sold shows in the fight: the shot carries the upgraded damage, the
+// search reaches the upgraded range and the reload lasts the upgraded period.
+TEST_F(TowerTest, StoredUpgradesArmTheShotTheSearchAndTheReload) {
+  prefs.SetInt("Tower_damageLevel", 1);       // 10 becomes 15
+  prefs.SetInt("Tower_attackRangeLevel", 1);  // 20 becomes 30
+  prefs.SetInt("Tower_attackSpeedLevel", 2);  // 6 s becomes 4 s
+  Tower& t = MakeTower(10, 6, 20);
+  auto& fill = engine.CreateObject("Reload").AddComponent<rt::Image>();
+  t.fillImage = fill;
+  const std::vector<Enemy*> enemies = MakeEnemies({{0, 0, 25}});  // beyond the base range
+  RunFor(2);
+  EXPECT_NEAR(fill.fillAmount, 0.5f, 0.01f) << "half of the 4 s reload";
+  RunFor(2.1);
+  t.Shoot();
+  const auto shots = Shots(engine);
+  ASSERT_EQ(shots.size(), 1u) << "reloaded after 4 s";
+  EXPECT_EQ(shots[0]->damage, 15);
+  EXPECT_EQ(t.target.get(), enemies[0]);
+  EXPECT_EQ(shots[0]->target.get(), enemies[0]->chest.get());
+  EXPECT_EQ(t.delay, 4) << "the next reload";
+}
+
+// Aiming turns the tower by the fraction 50 x frame time toward the enemy, its heading turned
+// by the look angle (a fraction above 1 counts as 1).
+TEST_F(TowerTest, AimingTurnsByFiftyTimesTheFrameTimeToTheHeadingPlusTheLookAngle) {
+  const struct {
+    float lookAngle;
+    double dt;
+    float yaw;  // degrees from +z toward +x afterwards
+  } cases[] = {{0, 0.01, 45}, {0, 0.004, 18}, {30, 0.05, 120}, {-20, 0.1, 70}};
+  Tower& t = MakeTower(10, 6, 30);
+  const std::vector<Enemy*> enemies = MakeEnemies({{10, 0, 0}});  // square to the right
+  for (const auto& c : cases) {
+    t.lookAngle = c.lookAngle;
+    t.gameObject().SetRotation(rt::Quat::Identity());
+    Frames(1, c.dt);
+    t.CallOperation("Attack");
+    const rt::Vec3 facing = t.gameObject().forward();
+    const float yaw = c.yaw * rt::kDeg2Rad;
+    EXPECT_NEAR(facing.x, std::sin(yaw), 1e-3f) << c.lookAngle << " after " << c.dt;
+    EXPECT_NEAR(facing.z, std::cos(yaw), 1e-3f) << c.lookAngle << " after " << c.dt;
+    EXPECT_NEAR(facing.y, 0, 1e-5f);
+  }
+}
+
 TEST_F(TowerTest, AReloadPeriodOfZeroFiresEveryShotAndLeavesTheIndicator) {
   prefs.SetInt("Tower_attackSpeedLevel", 4);
   Tower& t = MakeTower(10, 4, 30);
@@ -315,6 +361,55 @@ TEST_F(TowerTest, ProjectilesHitOnlyEnemiesAndOnlyOnce) {
     for (rt::SceneObject* t : targets)
       engine.Destroy(*t);
     if (shot) engine.Destroy(*shot);
+    Frames(1);
+  }
+}
+
+// Every projectile homes: each frame it turns by the fraction damping x frame time toward its
+// target, in full 3D, and flies along its facing.
+TEST_F(TowerTest, ProjectilesOfEveryKindTurnTowardTheirTargetByTheirDamping) {
+  enum class Kind { Bullet, Bullet_1, EnemyBullet };
+  const struct {
+    Kind kind;
+    float damping;
+    double dt;
+    rt::Vec3 target;  // from the projectile, which faces +z
+    float degrees;    // turned after one frame
+  } cases[] = {
+      {Kind::Bullet, 10, 0.01, {10, 0, 0}, 9},       {Kind::Bullet, 4, 0.05, {10, 0, 0}, 18},
+      {Kind::Bullet_1, 10, 0.01, {10, 0, 0}, 9},     {Kind::Bullet_1, 4, 0.05, {10, 0, 0}, 18},
+      {Kind::EnemyBullet, 10, 0.01, {10, 0, 0}, 9},  {Kind::EnemyBullet, 4, 0.05, {10, 0, 0}, 18},
+      {Kind::Bullet, 10, 0.2, {0, 10, 10}, 45},      {Kind::Bullet_1, 10, 0.2, {0, 10, 10}, 45},
+      {Kind::EnemyBullet, 10, 0.2, {0, 10, 10}, 45},  // a fraction above 1: it looks straight at it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    auto& target = engine.CreateObject("Target");
+    target.localPosition = c.target;
+    auto& shot = engine.CreateObject("Shot");
+    if (c.kind == Kind::Bullet) {
+      auto& b = shot.AddComponent<Bullet>();
+      b.speed = 0;
+      b.rotationDamping = c.damping;
+      b.SetTarget(target);
+    } else if (c.kind == Kind::Bullet_1) {
+      auto& b = shot.AddComponent<Bullet_1>();
+      b.speed = 0;
+      b.rotationDamping = c.damping;
+      b.SetTarget(target);
+    } else {
+      auto& b = shot.AddComponent<vd::EnemyBullet>();
+      b.speed = 0;
+      b.rotationDamping = c.damping;
+      b.target = target;
+    }
+    Frames(1, c.dt);
+    EXPECT_NEAR(rt::Angle(shot.rotation(), rt::Quat::Identity()), c.degrees, 0.05f) << c.damping;
+    if (c.target.y > 0) {
+      EXPECT_NEAR(shot.forward().y, 0.7071f, 1e-3f) << "it climbs toward the target";
+    }
+    engine.Destroy(target);
+    engine.Destroy(shot);
     Frames(1);
   }
 }

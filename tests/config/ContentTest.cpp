@@ -4,6 +4,7 @@
 
 #include "config/Content.h"
 #include "config/JsonReader.h"
+#include "platform/Physics.h"
 
 namespace {
 
@@ -95,6 +96,55 @@ TEST(Content, AnimatorControllersAreCheckedToo) {
   EXPECT_TRUE(r.ok()) << r.error();
   ASSERT_EQ(c.states.size(), 1u);
   EXPECT_EQ(c.states[0].events[0].operation, "Step");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Content, CollisionLayersNameEveryLayerTheBattleUsesAndOnlyKnownPairs) {
+  std::string all;
+  for (std::string_view name : vd::layer::kAll)
+    all += (all.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+  auto file = [&all](const std::string& extra, const std::string& meet) {
+    return "{\"layers\": [" + all + extra + "], \"meet\": [" + meet + "]}";
+  };
+  const struct {
+    std::string text, error;
+  } cases[] = {
+      {file("", "{\"between\": [\"enemies\", \"player shots\"]}"), ""},
+      {"{\"layers\": [\"enemies\"], \"meet\": []}",
+       "l.json: layers: lacks the layer \"enemy shots\""},
+      {file(", \"enemies\"", ""), "l.json: layers: \"enemies\" is named twice"},
+      {file(", \"\"", ""), "l.json: layers: a layer needs a name"},
+      {file("", "{\"between\": [\"enemies\", \"ghosts\"]}"),
+       "l.json: meet[0].between: \"ghosts\" is not one of the layers"},
+      {file("", "{\"between\": [\"enemies\"]}"),
+       "l.json: meet[0].between: expected two layer names, got 1"},
+      {file("", "{\"with\": [\"enemies\", \"house\"]}"), "l.json: meet[0].between: "},
+  };
+  for (const auto& c : cases) {
+    vd::LayersContent layers;
+    const std::string error = vd::ParseLayersContent(c.text, "l.json", layers);
+    if (c.error.empty())
+      EXPECT_EQ(error, "") << c.text;
+    else
+      EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
+  }
+  // The shipped file: what every handler of the battle listens for meets it.
+  auto loaded = vd::LoadContent(vd::DefaultContentDir());
+  ASSERT_TRUE(loaded.content) << loaded.error;
+  rt::Physics physics;
+  vd::ApplyLayers(loaded.content->layers, physics);
+  auto meet = [&physics](std::string_view a, std::string_view b) {
+    return physics.LayersMeet(physics.LayerIndex(a), physics.LayerIndex(b));
+  };
+  using namespace vd::layer;
+  EXPECT_TRUE(meet(kPlayerShots, kEnemies) && meet(kEnemyShots, kSoldiers) &&
+              meet(kDefeatLine, kEnemies) && meet(kDragonZone, kEnemies) && meet(kWorkers, kMine) &&
+              meet(kWorkers, kHouse));
+  EXPECT_FALSE(meet(kEnemies, kEnemies) || meet(kEnemyShots, kEnemies) ||
+               meet(kPlayerShots, kSoldiers) || meet(kLock, kEnemies));
 }
 
 }  // namespace

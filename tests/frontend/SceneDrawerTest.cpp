@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "battle/Enemy.h"
+#include "battle/EnemySpawner.h"
+#include "battle/SpawnPointManager.h"
 #include "platform/Physics.h"
 #include "support/EngineFixture.h"
 
@@ -121,6 +123,21 @@ TEST_F(SceneDrawerTest, WhatIsBehindTheCameraIsNotDrawnAndWhatStraddlesItIsCut) 
       EXPECT_TRUE(std::isfinite(list.vertices[c->first + i].x));
       EXPECT_LT(std::abs(list.vertices[c->first + i].y), 1e6f);
     }
+}
+
+// The soldiers' slots are where soldiers go; nothing marks them on the field.
+TEST_F(SceneDrawerTest, TheFieldShowsNoMarkerOfASoldiersSlot) {
+  auto& spawner = engine.CreateObject("EnemySpawner");  // a battle's field: ground and lane
+  spawner.localPosition = {0, -5, 20};
+  spawner.AddComponent<vd::EnemySpawner>().SetEnabled(false);
+  auto& slot = engine.CreateObject("Archer");
+  slot.localPosition = {0, -5, 30};
+  slot.AddComponent<vd::SpawnPoint>().pointName = "Archer";
+  auto& near = Lock({0, -5, 30});
+  Frames(1);
+  const auto list = Draw();
+  EXPECT_FALSE(From(list, near).empty()) << "the slot's place is in view";
+  EXPECT_TRUE(From(list, slot).empty());
 }
 
 TEST_F(SceneDrawerTest, WithoutACameraOnlyTheInterfaceIsDrawn) {

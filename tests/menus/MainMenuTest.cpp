@@ -123,11 +123,25 @@ TEST_F(MainMenuTest, PlayGoesToTheLevelSelectionAndQuitAsksToEnd) {
   EXPECT_TRUE(engine.quitRequested());
 }
 
+// The menu was built with the recorder; taken away, the store controls that would open a page
+// (each press shown to land) open none, and once it is back the same presses open both pages.
 TEST_F(MainMenuTest, WithoutSystemServicesTheStoreControlsDoNothing) {
+  auto pressAll = [this] {
+    Click("MoreApps");
+    Click("moreyes");
+    EXPECT_TRUE(Shown("MorePanel")) << "the more-apps question was there";
+    Click("moreno");
+    Click("RateUs");
+    EXPECT_TRUE(Shown("RatePanel")) << "the rating panel was there";
+    Click("Rate");
+    Click("RatePanel/Close");
+  };
   engine.SetSystem(nullptr);
-  for (const char* press : {"MoreApps", "moreyes", "moreno", "RateUs", "Rate"})
-    Click(press);
+  pressAll();
   EXPECT_TRUE(system.opened.empty());
+  engine.SetSystem(&system);
+  pressAll();
+  EXPECT_EQ(system.opened.size(), 2u) << "the presses were on the controls that open pages";
 }
 
 }  // namespace

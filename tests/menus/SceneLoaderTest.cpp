@@ -1,5 +1,9 @@
 // The scene loader: the clock at a request, the two-second wait, the background load, the
 // blink and the loading animation.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -131,10 +135,30 @@ TEST_F(SceneLoaderTest, TheAnimationShowsOneObjectAtATimeInALoop) {
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 1}));
 }
 
+// A cycle over nothing that never waited would hold the frame for good. The start and two
+// frames run in a child process, so that a hold fails the test instead of stalling the suite.
 TEST_F(SceneLoaderTest, AnAnimationWithNothingToShowDoesNotHoldTheFrame) {
-  Animate(engine, 0);
-  Frames(2);
-  SUCCEED();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const uint64_t before = engine.time().frameCount;
+    Animate(engine, 0);
+    Frames(2);
+    ::_exit(engine.time().frameCount == before + 2 ? 0 : 1);
+  }
+  int status = 0;
+  pid_t done = 0;
+  for (int waited = 0; waited < 1000 && done == 0; ++waited) {  // up to 10 s: a hold, not speed
+    done = ::waitpid(child, &status, WNOHANG);
+    if (done == 0) ::usleep(10000);
+  }
+  if (done == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "the animation held the frame";
+  }
+  ASSERT_EQ(done, child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the frames did not run";
 }
 
 }  // namespace

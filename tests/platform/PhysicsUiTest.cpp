@@ -112,6 +112,56 @@ TEST_F(PhysicsTest, ManyCollidersFindTheSamePairsAsAllPairs) {
   EXPECT_EQ(engine.physics().contactCount(), static_cast<size_t>(2 * n * (n - 1)));
 }
 
+TEST_F(PhysicsTest, OnlyCollidersOnLayersThatMeetTouch) {
+  rt::Physics& physics = engine.physics();
+  ASSERT_EQ(physics.SetLayers({"a", "b", "c", "alone"}, {{"a", "b"}, {"c", "c"}}), "");
+  EXPECT_EQ(physics.SetLayers({"a"}, {{"a", "nowhere"}}), "nowhere");
+  physics.SetLayers({"a", "b", "c", "alone"}, {{"a", "b"}, {"c", "c"}});
+  // A crowd on a grid one unit apart (radius 0.6: each touches its 4 neighbours), the layers
+  // mixed so that every cell holds several of them.
+  const int n = 20;
+  std::vector<int> layerAt(n * n);
+  for (int x = 0; x < n; ++x)
+    for (int z = 0; z < n; ++z) {
+      const int layer = (x + 2 * z) % 5;  // 0 default, 1 a, 2 b, 3 c, 4 alone
+      layerAt[x * n + z] = layer;
+      auto& o = Sphere("s", {static_cast<float>(x), 0, static_cast<float>(z)}, 0.6f);
+      o.GetComponent<rt::Collider>()->layer = layer;
+      o.AddComponent<Hears>();
+    }
+  size_t expected = 0;
+  for (int x = 0; x < n; ++x)
+    for (int z = 0; z < n; ++z) {
+      const int here = layerAt[x * n + z];
+      if (x + 1 < n) expected += physics.LayersMeet(here, layerAt[(x + 1) * n + z]);
+      if (z + 1 < n) expected += physics.LayersMeet(here, layerAt[x * n + z + 1]);
+    }
+  Frames(1);
+  EXPECT_EQ(physics.contactCount(), expected);
+
+  const int a = physics.LayerIndex("a"), b = physics.LayerIndex("b"), c = physics.LayerIndex("c"),
+            alone = physics.LayerIndex("alone");
+  EXPECT_TRUE(physics.LayersMeet(a, b) && physics.LayersMeet(b, a) && physics.LayersMeet(c, c));
+  EXPECT_FALSE(physics.LayersMeet(a, a) || physics.LayersMeet(a, c) || physics.LayersMeet(b, c));
+  EXPECT_TRUE(physics.LayersMeet(0, alone) && physics.LayersMeet(0, 0));
+  EXPECT_FALSE(physics.LayersMeet(alone, alone) || physics.LayersMeet(alone, a));
+  EXPECT_EQ(physics.LayerIndex("missing"), -1);
+}
+
+TEST_F(PhysicsTest, CollidersOfALayerThatMeetsNoneStillStopARay) {
+  engine.physics().SetLayers({"lock", "enemies"}, {});
+  auto& lock = Sphere("lock", {0, 0, 0});
+  lock.GetComponent<rt::Collider>()->layer = engine.physics().LayerIndex("lock");
+  auto& log = lock.AddComponent<ContactLog>();
+  Sphere("enemy", {0.2f, 0, 0}).GetComponent<rt::Collider>()->layer =
+      engine.physics().LayerIndex("enemies");
+  Frames(1);
+  EXPECT_TRUE(log.events.empty());
+  auto hit = engine.physics().Raycast({{0, 0, -10}, {0, 0, 1}});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->gameObject().name, "lock");
+}
+
 TEST_F(PhysicsTest, CameraRayHitsTheNearestColliderUnderThePoint) {
   auto& cam = engine.CreateObject("cam");
   cam.tag = "MainCamera";

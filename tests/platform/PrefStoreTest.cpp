@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -22,9 +23,11 @@
 #include <memory>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "config/Content.h"
 #include "platform/Log.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -232,6 +235,8 @@ TEST_F(PrefStoreFileTest, DestructorFlushes) {
     PrefStore store(file_);
     store.SetInt("lives", 3);
   }
+  // Closed, the store is one plain file again: its log went into it.
+  EXPECT_FALSE(fs::exists(file_.string() + "-wal"));
   EXPECT_EQ(PrefStore(file_).GetInt("lives"), 3);
 }
 
@@ -248,11 +253,14 @@ TEST_F(PrefStoreFileTest, FlushWithNothingChangedLeavesTheFileAlone) {
   store.Flush();
   for (const auto& [name, change] : noChanges) {
     SCOPED_TRACE(name);
-    // Every commit bumps the change counter in the header, so equal bytes mean no write.
-    const std::string before = ReadBytes(file_);
+    // A commit appends to the log (and bumps the change counter when it reaches the file),
+    // so equal bytes in both mean no write.
+    const fs::path log(file_.string() + "-wal");
+    const std::string before = ReadBytes(file_), logBefore = ReadBytes(log);
     change(store);
     store.Flush();
     EXPECT_EQ(ReadBytes(file_), before);
+    EXPECT_EQ(ReadBytes(log), logBefore);
   }
   PrefStore empty(folder_.path() / "empty.db");
   const std::string before = ReadBytes(empty.file());
@@ -590,6 +598,142 @@ TEST_F(PrefStoreFileTest, SurvivesBeingKilledAtAnyMoment) {
   }
   // Some flushes must have finished, or the checks above proved nothing (slow disks finish few).
   EXPECT_GT(previous, 0);
+}
+
+// ---- Purchases and victories: the game's own behaviours on the store, killed at random ----
+
+// What the last lines of a killed purchase_flush_child say had finished.
+struct Finished {
+  int purchases = 0;
+  int won = 0;  // the last level whose victory panel showed
+  bool done = false;
+};
+Finished WhatFinished(const std::string& printed) {
+  Finished f;
+  std::istringstream lines(printed);
+  std::string word;
+  int n = 0;
+  while (lines >> word) {
+    if (word == "done") f.done = true;
+    if ((word == "bought" || word == "won") && lines >> n)
+      (word == "bought" ? f.purchases : f.won) = n;
+  }
+  return f;
+}
+
+// The energy a stat's levels cost, by the screen's price lists.
+int PaidFor(int levels, const std::array<int, 4>& prices) {
+  int paid = 0;
+  for (int i = 0; i < levels; ++i)
+    paid += prices[static_cast<size_t>(i)];
+  return paid;
+}
+
+// A killed game never leaves a payment on disk without what it bought, nor a level it showed
+// won locked: whatever the moment of the kill, the reopened store adds up.
+TEST(SavedPurchases, AKillNeverKeepsAPaymentWithoutItsPurchaseNorLosesAWin) {
+  const vd::ContentResult loaded = vd::LoadContent(vd::DefaultContentDir());
+  ASSERT_TRUE(loaded.content) << loaded.error;
+  const vd::Content& content = *loaded.content;
+  const vd::WorkerContent& w = content.workers;
+  const vd::DragonContent& dragon = content.dragon;
+  const std::array<int, 4> prices = {300, 450, 600, 700};
+  const std::array<int, 4> dragonPrices = content.upgrades.dragonUpgradeCosts;
+  const std::vector<std::string> soldierKeys = [] {
+    std::vector<std::string> keys;
+    for (const char* kind : {"Archer", "Rifleman", "Swordman", "Spearman"})
+      for (const char* stat :
+           {"_damageLevel", "_attackSpeedLevel", "_attackRangeLevel", "_healthLevel"})
+        keys.push_back(std::string(kind) + stat);
+    for (const char* key :
+         {"Tower_damageLevel", "Tower_attackSpeedLevel", "Tower_attackRangeLevel"})
+      keys.emplace_back(key);
+    return keys;
+  }();
+  constexpr int kEnergy = 100'000;
+  const int startCoins = 3000;  // level 20's
+
+  vdtest::TempDir dir;
+  const fs::path data = dir.path() / "data";
+  // Runs the child on a fresh store and kills it `wait` after the k-th line it prints when a
+  // purchase or a victory has finished (k < 0: lets it finish); what had finished, and how long
+  // the lines took.
+  struct Cut {
+    Finished finished;
+    int lines = 0;
+    std::chrono::steady_clock::duration took{};
+  };
+  auto run = [&](int k, std::chrono::microseconds wait) {
+    fs::remove_all(data);
+    fs::create_directories(data);
+    {
+      PrefStore seeded(data / "prefs.sqlite3");
+      seeded.SetInt("tutorial", 4);
+      seeded.SetInt("energy", kEnergy);
+    }
+    Cut cut;
+    vdtest::Child child = vdtest::Spawn(VARANDEL_HELPER_purchase_flush_child, {data.string()});
+    EXPECT_EQ(vdtest::ReadLine(child), "ready\n");
+    const auto start = std::chrono::steady_clock::now();
+    std::string printed;
+    for (; k < 0 ? !WhatFinished(printed).done : cut.lines < k; ++cut.lines)
+      printed += vdtest::ReadLine(child);
+    cut.took = std::chrono::steady_clock::now() - start;
+    std::this_thread::sleep_for(wait);
+    cut.finished = WhatFinished(printed + vdtest::KillAndCollect(child));
+    return cut;
+  };
+
+  // Every attempt kills the child inside what follows its k-th line (a purchase or a victory
+  // has just finished): at a random moment up to two lines' time later, so that every flush of
+  // every purchase is cut, twice for each k.
+  const Cut whole = run(-1, {});
+  ASSERT_TRUE(whole.finished.done);
+  const auto perLine =
+      std::chrono::duration_cast<std::chrono::microseconds>(whole.took).count() / whole.lines;
+  std::mt19937 random(20261224);
+  std::uniform_int_distribution<long> waitUs(0, 2 * perLine);
+  for (int attempt = 0; attempt < 2 * whole.lines; ++attempt) {
+    const int k = attempt / 2;
+    const std::chrono::microseconds wait(waitUs(random));
+    SCOPED_TRACE(Numbered("killed after line ", k) +
+                 Numbered(" and us ", static_cast<int>(wait.count())));
+    const Finished finished = run(k, wait).finished;
+    const PrefStore disk(data / "prefs.sqlite3");
+
+    const int s = disk.GetInt("s"), g = disk.GetInt("g");
+    int bought = s + g + disk.GetInt("DragonP");
+    int paid = 0;
+    for (const std::string& key : soldierKeys) {
+      bought += disk.GetInt(key);
+      paid += PaidFor(disk.GetInt(key), prices);
+    }
+    const int dragonDamage = disk.GetInt("Dragon_damageLevel");
+    const int dragonSpeed = disk.GetInt("Dragon_attackSpeedLevel");
+    bought += dragonDamage + dragonSpeed;
+    paid += PaidFor(dragonDamage, dragonPrices) + PaidFor(dragonSpeed, dragonPrices);
+    for (int level = 0; level < s; ++level)
+      paid += static_cast<int>(w.CostSpeed + static_cast<float>(level) * w.spdcstInc);
+    for (int level = 0; level < g; ++level)
+      paid += w.CostDig + level * w.gldcstInc;
+
+    // Every payment on disk with what it bought, and every finished purchase there.
+    EXPECT_EQ(kEnergy - disk.GetInt("energy", kEnergy), paid) << bought << " levels on disk";
+    EXPECT_GE(bought, finished.purchases);
+    EXPECT_NEAR(disk.GetFloat("WalkSpeed", w.speed), w.speed + static_cast<float>(s) * w.spdInc,
+                1e-4);
+    EXPECT_NEAR(disk.GetFloat("SpdLvl", w.CostSpeed),
+                w.CostSpeed + static_cast<float>(s) * w.spdcstInc, 1e-3);
+    EXPECT_EQ(disk.GetInt("DigCoins", w.digGold), w.digGold + g * w.gldInc);
+    EXPECT_EQ(disk.GetInt("DigLvl", w.CostDig), w.CostDig + g * w.gldcstInc);
+    EXPECT_EQ(disk.GetInt("Dragon_Damage", dragon.damage), dragon.damage + 6 * dragonDamage);
+    EXPECT_NEAR(disk.GetFloat("Dragon_AttackSpeed", dragon.attackSpeed),
+                dragon.attackSpeed - 0.2f * static_cast<float>(dragonSpeed), 1e-4);
+    EXPECT_EQ(disk.GetInt("coins", startCoins) == startCoins - dragon.costDragon,
+              disk.GetInt("DragonP") == 1);
+    // A victory whose panel showed keeps the next level open.
+    EXPECT_GE(disk.GetInt("levels_played"), finished.won);
+  }
 }
 
 }  // namespace

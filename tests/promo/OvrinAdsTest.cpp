@@ -203,22 +203,37 @@ TEST_F(PromoFeedTest, InstalledAppsAreLoggedAndAskedAfreshEachTime) {
   EXPECT_EQ(IdOf(OvrinAds::GetIconAd()), "com.a/button");
 }
 
+// The start is drawn from the house ads' own generator, seeded from the run's seed: the same
+// seed starts at the same app, and the game's own sequence is the one a run without house ads
+// has, whenever the feed arrives.
 TEST_F(PromoFeedTest, TwoAppsStartAtEitherChosenByTheSeededGenerator) {
   server.SetFeed(Feed({{"com.a"}, {"com.b"}}));
   std::set<int> starts;
   for (uint64_t seed = 1; seed <= 16; ++seed) {
-    vdtest::ResetGameStatics();
-    rt::PrefStore store;
-    rt::Engine fresh(store, {.seed = seed});
-    web.Attach(fresh);
-    OvrinAds::Init("com.varandel.lanedefence");
-    for (int i = 0; i < 60 && !OvrinAds::ads->response; ++i) {
-      fresh.Step(1.0 / 60);
-      while (web.inFlight() > 0)
-        web.Poll();
+    SCOPED_TRACE(seed);
+    std::optional<int> first;
+    for (int run = 0; run < 2; ++run) {
+      vdtest::ResetGameStatics();
+      rt::PrefStore store;
+      rt::Engine fresh(store, {.seed = seed});
+      web.Attach(fresh);
+      const float gameDraw = fresh.random().Value();  // the game draws before and after
+      OvrinAds::Init("com.varandel.lanedefence");
+      for (int i = 0; i < 60 && !OvrinAds::ads->response; ++i) {
+        fresh.Step(1.0 / 60);
+        while (web.inFlight() > 0)
+          web.Poll();
+      }
+      ASSERT_TRUE(OvrinAds::ads->response);
+      starts.insert(OvrinAds::ads->adIndex);
+      if (first) {
+        EXPECT_EQ(OvrinAds::ads->adIndex, *first) << "same seed, same start";
+      }
+      first = OvrinAds::ads->adIndex;
+      rt::Random alone(seed);
+      EXPECT_EQ(alone.Value(), gameDraw);
+      EXPECT_EQ(fresh.random().Value(), alone.Value()) << "the feed took none of the game's draws";
     }
-    ASSERT_TRUE(OvrinAds::ads->response);
-    starts.insert(OvrinAds::ads->adIndex);
   }
   EXPECT_EQ(starts, (std::set<int>{0, 1}));
 }

@@ -128,6 +128,22 @@ TEST_F(BattleControlsTest, CameraGlidesToItsTargetOnGameTime) {
   EXPECT_FLOAT_EQ(at.y, 45);
 }
 
+// Each frame covers the fraction 5 x frame time of what is left (at most all of it).
+TEST_F(BattleControlsTest, CameraCoversFiveTimesTheFrameTimeOfTheWayEachFrame) {
+  const struct {
+    double dt;
+    float timeScale, z;
+  } cases[] = {{0.1, 1, 180}, {0.02, 1, 188}, {0.05, 2, 180}, {0.25, 1, 170}};
+  rt::SceneObject& body = *engine.Find("Main Camera");
+  for (const auto& c : cases) {
+    body.SetPosition({85, 45, 190});
+    cameraScript().targetPosition = {85, 45, 170};
+    engine.SetTimeScale(c.timeScale);
+    Frames(1, c.dt);
+    EXPECT_NEAR(body.position().z, c.z, 1e-3f) << c.dt << " at " << c.timeScale;
+  }
+}
+
 TEST_F(BattleControlsTest, DragPanelLiesUnderTheHudControls) {
   EXPECT_EQ(panels.PlayUI->children().front()->name, "DragPanel");
   // A press on a HUD control reaches the control, not the panel.
@@ -166,6 +182,26 @@ TEST_F(BattleControlsTest, ReleasedFastForwardEasesBackToOneNeverBelowIt) {
   }
   EXPECT_GE(lowest, 1);
   EXPECT_NEAR(engine.timeScale(), 1, 0.01);
+}
+
+// One frame of the easing: toward 4 by the game-time delta / 5 while held, back toward 1 by
+// the game-time delta once let go.
+TEST_F(BattleControlsTest, FastForwardEasesByTheGameTimeOfEachFrame) {
+  auto* ff = engine.FindObjectOfType<vd::FastForward>();
+  ASSERT_TRUE(ff);
+  const struct {
+    bool held;
+    float from;
+    double dt;
+    float to;
+  } cases[] = {{true, 1, 0.1, 1.06f}, {true, 2, 0.1, 2.08f},  {true, 3, 0.2, 3.12f},
+               {false, 2, 0.1, 1.8f}, {false, 4, 0.05, 3.4f}, {false, 1.5f, 0.25, 1.3125f}};
+  for (const auto& c : cases) {
+    ff->held = c.held;
+    engine.SetTimeScale(c.from);
+    Frames(1, c.dt);
+    EXPECT_NEAR(engine.timeScale(), c.to, 1e-4f) << c.held << " from " << c.from;
+  }
 }
 
 TEST_F(BattleControlsTest, HiddenFastForwardButtonDoesNotStayHeld) {

@@ -205,12 +205,17 @@ TEST_F(UIManagerTest, ScreenTransitionsAndTheClock) {
   }
 }
 
-// Reads the store's file through a second connection when the victory panel shows.
+// Reads the store's file through a second connection in the frame the victory panel is first
+// drawn, before the drawing.
 class DiskProbe : public rt::Behaviour {
  public:
   std::filesystem::path file;
-  int coinsOnDisk = -1;
-  void OnEnable() override { coinsOnDisk = rt::PrefStore(file).GetInt("coins", -1); }
+  int coinsOnDisk = -1, progressOnDisk = -1;
+  void Start() override {
+    const rt::PrefStore disk(file);
+    coinsOnDisk = disk.GetInt("coins", -1);
+    progressOnDisk = disk.GetInt("levels_played", -1);
+  }
 };
 
 // Asks for victory when it goes, as an enemy does.
@@ -230,6 +235,7 @@ TEST_F(UIManagerTest, ClosingSceneLeavesTheClockToTheNextOne) {
   EXPECT_EQ(ui().ActiveScreenName(), "Play");
 }
 
+// The coins and the progress the panel records reach the file before the panel is seen.
 TEST(UIManagerVictory, StoresAndFlushesTheCoinsBeforeThePanelShows) {
   vdtest::TempDir dir;
   const auto file = dir.path() / "prefs.sqlite3";
@@ -246,8 +252,11 @@ TEST(UIManagerVictory, StoresAndFlushesTheCoinsBeforeThePanelShows) {
   engine.LoadScene("PlayScene");
   engine.Step(1.0 / 60);
   vd::GameStats::coins = 777;
+  vd::GameStats::currentLevel = 4;
   panels.manager->ShowUI(UIType::Victory, true);
+  engine.Step(1.0 / 60);
   EXPECT_EQ(panels.VictoryUI->GetComponent<DiskProbe>()->coinsOnDisk, 777);
+  EXPECT_EQ(panels.VictoryUI->GetComponent<DiskProbe>()->progressOnDisk, 4);
   vdtest::ResetGameStatics();
 }
 

@@ -3,6 +3,7 @@
 // reset around it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string_view>
 
 #include "platform/Engine.h"
@@ -10,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/UI.h"
 #include "support/GameReset.h"
+#include "support/TempDir.h"
 
 namespace vdtest {
 
@@ -26,9 +28,19 @@ inline bool PressControl(rt::Engine& engine, std::string_view name) {
   return true;
 }
 
+// A folder of its own holding the file of a store. Listed as a base before the fixture, it is
+// there before the fixture's store opens the file, and a test can reopen the file to see what
+// reached the disk.
+struct StoreFile {
+  TempDir dir;
+  std::filesystem::path file = dir.path() / "prefs.sqlite3";
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest() { ResetGameStatics(); }
+  // The same over a store kept in `file`, for tests of what is saved.
+  explicit EngineTest(const std::filesystem::path& file) : prefs(file) { ResetGameStatics(); }
   ~EngineTest() override { ResetGameStatics(); }
 
   // Runs n frames of dt real seconds.

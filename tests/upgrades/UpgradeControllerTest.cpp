@@ -80,7 +80,7 @@ class UpgradeControllerTest : public vdtest::EngineTest {
 void Raise(DefenceType d, UpgradeType u, int times) {
   for (int i = 0; i < times; ++i) {
     if (d == DefenceType::Tower) {
-      if (u == UpgradeType::Health) vd::Tower::UpgradeHealth();
+      if (u == UpgradeType::Range) vd::Tower::UpgradeAttackRange();
       if (u == UpgradeType::Speed) vd::Tower::UpgradeAttackSpeed();
     } else if (d == DefenceType::Dragon) {
       if (u == UpgradeType::Damage) vd::Dragon::UpgradeDamage();
@@ -103,7 +103,7 @@ TEST_F(UpgradeControllerTest, ThePriceFollowsTheLevelAndTheLastLevelOffersNothin
   const Case cases[] = {
       {DefenceType::Spearman, UpgradeType::Health, 0, "Spearman's Health", "0/4", "300", true},
       {DefenceType::Spearman, UpgradeType::Range, 1, "Spearman's Shoot Range", "1/4", "450", true},
-      {DefenceType::Tower, UpgradeType::Health, 2, "Tower's Strength", "2/4", "600", true},
+      {DefenceType::Tower, UpgradeType::Range, 2, "Tower's Shoot Range", "2/4", "600", true},
       {DefenceType::Tower, UpgradeType::Speed, 3, "Tower's Attack Speed", "3/4", "700", true},
       {DefenceType::Spearman, UpgradeType::Health, 4, "Spearman's Health", "4/4", "0", false},
       {DefenceType::Dragon, UpgradeType::Damage, 0, "Dragon's Damage Power", "0/4", "111", true},
@@ -159,6 +159,51 @@ TEST_F(UpgradeControllerTest, EnergyExactlyEqualToThePriceBuysTheLevel) {
   }
 }
 
+// A purchase raises the one stored level the screen names, of the defender chosen, and no other.
+TEST_F(UpgradeControllerTest, EachPurchaseRaisesExactlyTheChosenStatOfTheChosenDefender) {
+  struct Pair {
+    DefenceType defender;
+    UpgradeType stat;
+    std::string key;
+  };
+  const char* const suffix[] = {"", "_healthLevel", "_damageLevel", "_attackRangeLevel",
+                                "_attackSpeedLevel"};
+  std::vector<Pair> pairs;
+  const std::pair<DefenceType, const char*> kinds[] = {{DefenceType::Archer, "Archer"},
+                                                       {DefenceType::Rifleman, "Rifleman"},
+                                                       {DefenceType::Swordman, "Swordman"},
+                                                       {DefenceType::Spearman, "Spearman"}};
+  for (const auto& [defender, kind] : kinds)
+    for (const UpgradeType stat :
+         {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Range, UpgradeType::Speed})
+      pairs.push_back({defender, stat, kind + std::string(suffix[static_cast<int>(stat)])});
+  for (const UpgradeType stat : {UpgradeType::Damage, UpgradeType::Range, UpgradeType::Speed})
+    pairs.push_back(
+        {DefenceType::Tower, stat, "Tower" + std::string(suffix[static_cast<int>(stat)])});
+  pairs.push_back({DefenceType::Dragon, UpgradeType::Damage, "Dragon_damageLevel"});
+  pairs.push_back({DefenceType::Dragon, UpgradeType::Speed, "Dragon_attackSpeedLevel"});
+  // Every level key a purchase could touch.
+  std::vector<std::string> keys;
+  for (const auto& [defender, kind] : kinds)
+    for (int stat = 1; stat <= 4; ++stat)
+      keys.push_back(kind + std::string(suffix[stat]));
+  for (int stat = 1; stat <= 4; ++stat)
+    keys.push_back("Tower" + std::string(suffix[stat]));
+  keys.insert(keys.end(), {"Dragon_damageLevel", "Dragon_attackSpeedLevel"});
+
+  UpgradeController& screen = Open();
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.key);
+    prefs.DeleteAll();
+    GameStats::energy = 100000;
+    Choose(p.defender, p.stat);
+    Click("Upgrade");
+    for (const std::string& key : keys)
+      EXPECT_EQ(prefs.GetInt(key), key == p.key ? 1 : 0) << key;
+    EXPECT_EQ(Shown(screen.upgradeLevel), "1/4") << "the level shown is the one bought";
+  }
+}
+
 TEST_F(UpgradeControllerTest, TheDragonHidesTheHealthAndRangeTabs) {
   Open();
   const std::pair<int, bool> cases[] = {{6, false}, {1, true}, {6, false}, {5, true}, {4, true}};
@@ -172,17 +217,28 @@ TEST_F(UpgradeControllerTest, TheDragonHidesTheHealthAndRangeTabs) {
   }
 }
 
-// Health or Range chosen before the dragon: a pair with no upgrade, which neither keeps the
-// previous pair's level and price nor charges anything.
-TEST_F(UpgradeControllerTest, TheDragonsHealthAndRangeSellNothing) {
+// Pairs with no upgrade behind them: the dragon's Health or Range (chosen before the dragon) and
+// the tower's strength, which nothing in the battle wears down. None keeps the previous pair's
+// level and price, none charges anything.
+TEST_F(UpgradeControllerTest, PairsWithNothingBehindThemSellNothing) {
   UpgradeController& screen = Open();
-  for (const UpgradeType stat : {UpgradeType::Health, UpgradeType::Range}) {
-    SCOPED_TRACE(static_cast<int>(stat));
+  const struct {
+    DefenceType defender;
+    UpgradeType stat;
+    std::string title, damageTitle;
+  } cases[] = {
+      {DefenceType::Dragon, UpgradeType::Health, upgrades.unavailable, "Dragon's Damage Power"},
+      {DefenceType::Dragon, UpgradeType::Range, upgrades.unavailable, "Dragon's Damage Power"},
+      {DefenceType::Tower, UpgradeType::Health, upgrades.towerUnavailable, "Tower's Damage Power"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damageTitle + " " + std::to_string(static_cast<int>(c.stat)));
+    prefs.DeleteAll();
     Raise(DefenceType::Spearman, UpgradeType::Health, 1);
     Click("SetDefenceType.4");
-    Click("SetUpgradeType." + std::to_string(static_cast<int>(stat)));
-    Click("SetDefenceType.6");
-    EXPECT_EQ(Shown(screen.titleLabel), upgrades.unavailable);
+    Click("SetUpgradeType." + std::to_string(static_cast<int>(c.stat)));
+    Click("SetDefenceType." + std::to_string(static_cast<int>(c.defender)));
+    EXPECT_EQ(Shown(screen.titleLabel), c.title);
     EXPECT_EQ(Shown(screen.upgradeLevel), "");
     EXPECT_EQ(Shown(screen.costLabel), "0");
     EXPECT_FALSE(screen.upgradeButton->interactable);
@@ -190,10 +246,12 @@ TEST_F(UpgradeControllerTest, TheDragonsHealthAndRangeSellNothing) {
     screen.Upgrade();
     EXPECT_EQ(GameStats::energy, 10000);
     EXPECT_EQ(vd::Dragon::GetDamageUpgradeLevel() + vd::Dragon::GetAttackSpeedUpgradeLevel(), 0);
+    EXPECT_EQ(vd::Tower::GetHealthUpgradeLevel(), 0);
+    EXPECT_FALSE(prefs.HasKey("energy")) << "nothing was paid";
     EXPECT_FALSE(ShopShown());
-    // The stats the dragon has are sold again at once.
+    // The stats the defender has are sold again at once.
     Click("SetUpgradeType.2");
-    EXPECT_EQ(Shown(screen.titleLabel), "Dragon's Damage Power");
+    EXPECT_EQ(Shown(screen.titleLabel), c.damageTitle);
     EXPECT_TRUE(screen.upgradeButton->interactable);
   }
 }
@@ -263,7 +321,7 @@ TEST(UpgradeContentTest, BadContentNamesKeyAndProblem) {
     std::string json, problem;
   };
   const std::string tail =
-      R"("unavailable": "u", "defenceTabs": ["a","b","c","d","e","f"],
+      R"("unavailable": "u", "towerUnavailable": "t", "defenceTabs": ["a","b","c","d","e","f"],
          "upgradeTabs": ["h","d","r","s"],
          "layout": {"boxWidth": 1500, "boxHeight": 960, "tabWidth": 220, "tabHeight": 80,
                     "defenceTabsY": 180, "upgradeTabsY": 280, "pictureSize": 220, "infoY": 390}})";
@@ -285,7 +343,7 @@ TEST(UpgradeContentTest, BadContentNamesKeyAndProblem) {
        "DragonUpgradeCosts_1"},
       {prices + images + R"("extra": 1, )" + tail, "extra"},
       {prices + images +
-           R"("unavailable": "u", "defenceTabs": ["a"], "upgradeTabs": [],
+           R"("unavailable": "u", "towerUnavailable": "t", "defenceTabs": ["a"], "upgradeTabs": [],
               "layout": {}})",
        "defenceTabs: expected 6 captions"},
   };

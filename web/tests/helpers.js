@@ -1,0 +1,104 @@
+// What the page tests share: the built page served from a local server, a fresh browser per
+// test, and presses on the game's controls by their object names, at the places they are drawn.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const {serve} = require("./serve.js");
+const {launch} = require("./browser.js");
+
+const ROOT = path.join(__dirname, "../..");
+const BUILD = process.env.VARANDEL_WEB_BUILD || path.join(ROOT, "build/web");
+
+async function openPage(query = "", {touch = false, width = 1280, height = 720, before} = {}) {
+  const server = await serve(BUILD);
+  const browser = await launch();
+  const page = await browser.newPage();
+  await page.setViewport({width, height, hasTouch: touch, isMobile: touch});
+  const errors = [];
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("pageerror", (e) => errors.push(String(e)));
+  if (before) await page.evaluateOnNewDocument(...[].concat(before));  // [function, ...arguments]
+  const url = `http://127.0.0.1:${server.address().port}/${query}`;
+  await page.goto(url);
+  await page.waitForFunction("window.firstFrameAt", {timeout: 30000});
+  const close = async () => {
+    await browser.close();
+    server.close();
+  };
+  return {page, errors, close, url};
+}
+
+const report = (page) => page.evaluate(() => window.report());
+
+// Waits until `check(report)` holds; the last report when it does.
+async function until(page, check, {timeout = 30000, what = "the game"} = {}) {
+  const end = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < end) {
+    last = await report(page);
+    if (check(last)) return last;
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  throw new Error(`${what} did not happen within ${timeout / 1000} s; last report: ` +
+                  JSON.stringify(last).slice(0, 600));
+}
+
+// The centre of a control that shows, in the page's pixels.
+async function centre(page, name, timeout = 20000) {
+  const handle = await page.waitForFunction((n) => {
+    const c = window.control(n);
+    return c && c.shown ? c : null;
+  }, {timeout, polling: 100}, name);
+  const c = await handle.jsonValue();
+  return {x: c.x + c.width / 2, y: c.y + c.height / 2};
+}
+
+async function press(page, name, {touch = false} = {}) {
+  const at = await centre(page, name);
+  if (touch) await page.touchscreen.tap(at.x, at.y);
+  else await page.mouse.click(at.x, at.y);
+}
+
+// From the start scene to the main menu: the consent (on a first run), then the start-up ad,
+// closed once it lets itself be closed.
+async function toMainMenu(page, {touch = false, consent = true} = {}) {
+  await until(page, (r) => r.scene === "StartScene", {what: "the start scene"});
+  if (consent) {
+    await press(page, "ontoglevaluechange", {touch});
+    await press(page, "onnextlevelnew", {touch});
+  }
+  const end = Date.now() + 60000;
+  while (Date.now() < end) {
+    const r = await report(page);
+    if (r.scene === "MainMenu") return;
+    const close = await page.evaluate(() => window.control("Ad/Close"));
+    if (close && close.shown) await press(page, "Ad/Close", {touch});
+    await new Promise((resolve) => setTimeout(resolve, 300));
+  }
+  throw new Error("the main menu did not show");
+}
+
+// The canvas's pixels (RGBA rows from the top) and its size.
+async function pixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const g = copy.getContext("2d");
+    g.drawImage(canvas, 0, 0);
+    return {width: copy.width, height: copy.height,
+            data: Array.from(g.getImageData(0, 0, copy.width, copy.height).data)};
+  });
+}
+
+// The lane's colour as the game's drawing code names it, in bytes.
+function laneColour() {
+  const looks = fs.readFileSync(path.join(ROOT, "frontend/UiLooks.h"), "utf8");
+  const m = looks.match(/kLane\{([\d.]+)f?,\s*([\d.]+)f?,\s*([\d.]+)f?/);
+  if (!m) throw new Error("frontend/UiLooks.h names no kLane colour");
+  return [1, 2, 3].map((i) => Math.round(Number(m[i]) * 255));
+}
+
+module.exports = {openPage, report, until, press, centre, toMainMenu, pixels, laneColour, BUILD,
+                  ROOT};
