@@ -144,13 +144,6 @@ void ScriptPlayer::Refill() {
     Expand(script_.actions[next_++]);
 }
 
-void ScriptPlayer::Send(const rt::InputEvent& e) {
-  if (post)
-    post(e);
-  else
-    engine_.Post(e);
-}
-
 void ScriptPlayer::BeforeFrame() {
   if (ended_) return;
   Refill();
@@ -179,7 +172,7 @@ void ScriptPlayer::BeforeFrame() {
     if (frame.screen && applyScreen)
       engine_.SetScreenSize(static_cast<int>(frame.screen->x), static_cast<int>(frame.screen->y));
     for (const auto& e : frame.input)
-      Send(e);
+      engine_.Post(e);
     const bool raw = frame.raw;
     if (frame.end) {
       ended_ = true;

@@ -3,7 +3,6 @@
 // actions, and a JSON report at the end. Same seed and same script give the same report.
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -39,8 +38,6 @@ class ScriptPlayer {
   bool finished() const { return next_ >= script_.actions.size() && frames_.empty(); }
   // The script's `end` was reached: the run stops before another frame.
   bool ended() const { return ended_; }
-  // Where the input goes; the engine's queue unless set (the window records it on the way).
-  std::function<void(const rt::InputEvent&)> post;
   // Whether `screen` resizes the engine's screen (a window keeps its own size).
   bool applyScreen = true;
 
@@ -55,7 +52,6 @@ class ScriptPlayer {
     bool end = false;
   };
   void Refill();
-  void Send(const rt::InputEvent& e);
   void Expand(const ScriptAction& a);
   std::optional<rt::Vec2> ControlCenter(const ScriptAction& a) const;
   int FramesFor(double seconds) const;

@@ -111,6 +111,7 @@ TEST_F(BattleFlowTest, TheVictoryPanelSumsUpTheBattle) {
   std::string error;
   auto bot = vd::MakeBot("basic", engine(), error);
   ASSERT_TRUE(bot) << error;
+  Play("wait 10", 10);  // the battle's time counts from its own start, not the run's
   game->StartLevel(2);
   engine().Step(1.0 / 60);  // the battle scene begins at the end of this frame
   const double start = engine().time().time;

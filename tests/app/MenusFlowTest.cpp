@@ -137,7 +137,7 @@ TEST(MenusFlow, UntilAControlWaitsForItToTakeAPress) {
     vd::HeadlessOptions options;
     options.game.dataDir = dir.path() / "data";
     options.script = script;
-    options.maxSeconds = 8;
+    options.maxSeconds = 4;  // less than the wait's limit: a wait that sat it out fails
     options.report = (dir.path() / "report.json").string();
     std::ostringstream errors;
     ASSERT_EQ(vd::RunHeadless(options, errors), 0) << errors.str();

@@ -9,6 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/Recorder.h"
+#include "app/Script.h"
+#include "platform/Engine.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -75,6 +78,48 @@ end
   EXPECT_EQ(headless.out, report);
   EXPECT_NE(report.find("\"scene\": \"PlayScene\""), std::string::npos) << report;
   EXPECT_NE(report.find("\"desktopMuted\": 1"), std::string::npos) << report;
+}
+
+}  // namespace
+
+namespace {
+
+// What the recorder writes reads back as the very same input: points to the last bit of
+// their floats, keys by name, the frames they came before.
+TEST(Replay, ARecordingReadsBackAsTheSameInput) {
+  vdtest::TempDir dir;
+  const fs::path file = dir.path() / "rec.txt";
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
+  const rt::Vec2 point{1280.0f / 3.0f, 720.0f * 0.7f + 1e-3f};
+  {
+    vd::InputRecorder recorder(file, "replay hint");
+    recorder.Screen(engine, 1280, 720);
+    rt::InputEvent down{rt::InputEvent::Kind::PointerDown};
+    down.position = point;
+    recorder.Event(engine, down);
+    engine.Step(1.0 / 60);
+    rt::InputEvent key{rt::InputEvent::Kind::KeyDown};
+    key.key = rt::Key::Escape;
+    recorder.Event(engine, key);
+    recorder.End(engine);
+  }
+  const auto parsed = vd::LoadScript(file);
+  ASSERT_TRUE(parsed.script) << parsed.error;
+  const auto& a = parsed.script->actions;
+  using K = vd::ScriptAction::Kind;
+  ASSERT_EQ(a.size(), 6u);
+  EXPECT_EQ(a[0].kind, K::Frame);
+  EXPECT_EQ(a[0].frame, 0u);
+  EXPECT_EQ(a[1].kind, K::Screen);
+  EXPECT_EQ(a[2].kind, K::Down);
+  EXPECT_EQ(static_cast<float>(a[2].dx), point.x);
+  EXPECT_EQ(static_cast<float>(a[2].dy), point.y);
+  EXPECT_EQ(a[3].kind, K::Frame);
+  EXPECT_EQ(a[3].frame, 1u);
+  EXPECT_EQ(a[4].kind, K::KeyDown);
+  EXPECT_EQ(a[4].key, rt::Key::Escape);
+  EXPECT_EQ(a[5].kind, K::End) << "ended in the frame of the last input";
 }
 
 }  // namespace
