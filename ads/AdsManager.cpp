@@ -58,8 +58,8 @@ rt::AdNetworkOptions AdNetworkOptionsFrom(const Settings& s) {
 }
 
 void PayReward(int coins, int energy) {
-  GameStats::coins += coins;
-  GameStats::energy += energy;
+  GameStats::coins = GameStats::Saturated(GameStats::coins, coins);
+  GameStats::energy = GameStats::Saturated(GameStats::energy, energy);
   if (rt::Engine* engine = rt::Engine::Current()) {
     rt::PrefStore& prefs = engine->prefs();
     prefs.SetInt("coins", GameStats::coins);

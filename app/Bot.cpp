@@ -196,11 +196,13 @@ class UpgraderBot final : public BasicBot {
 
  private:
   // Where the dragon is offered: free it once the purse holds its price and a soldier or two
-  // more, through its panel (open, unlock, close: one press every half second).
+  // more, through its panel (open, unlock, close: one press every half second). A dragon
+  // already free keeps its offer on the HUD until the next battle: leave it alone.
   bool FreeTheDragon() {
     constexpr int kReserve = 200;
     switch (unlock_) {
       case 0: {
+        if (engine_.prefs().GetInt("DragonP", 0) == 1) return false;
         const int price = DragonPrice();
         if (price < 0 || !Usable("ShwDrgnUnlkPnl") || GameStats::coins <= price + kReserve)
           return false;
@@ -288,6 +290,10 @@ class UpgraderBot final : public BasicBot {
 };
 
 }  // namespace
+
+bool IsBotName(std::string_view name) {
+  return name == "basic" || name == "upgrader";
+}
 
 std::unique_ptr<Bot> MakeBot(std::string_view name, rt::Engine& engine, std::string& error) {
   if (name == "basic") return std::make_unique<BasicBot>(engine);

@@ -17,6 +17,8 @@ class Bot {
   virtual void BeforeFrame() = 0;
 };
 
+// Whether MakeBot knows the name, so that a run can refuse a wrong one before it starts.
+bool IsBotName(std::string_view name);
 // nullptr, with `error` set, for an unknown name. Known: "basic" and "upgrader" (the basic
 // player who also buys upgrades with its energy).
 std::unique_ptr<Bot> MakeBot(std::string_view name, rt::Engine& engine, std::string& error);

@@ -70,7 +70,7 @@ class Desktop {
   // One round of the window's events into the engine's input.
   bool PumpEvents();
   // One fixed step of the game; `draw` builds the frame's picture too.
-  void Step(ScriptPlayer* script, bool draw);
+  bool Step(ScriptPlayer* script, bool draw);  // false when the script has ended
   // Shows the last picture built and hands the frame's results to the desktop.
   void Present();
   void UpdateScreenSize();
@@ -264,9 +264,9 @@ std::shared_ptr<const rt::Picture> Desktop::Grab() {
   return backend_.ReadPixels();
 }
 
-void Desktop::Step(ScriptPlayer* script, bool draw) {
+bool Desktop::Step(ScriptPlayer* script, bool draw) {
   if (script) script->BeforeFrame();
-  if (script && script->ended()) return;
+  if (script && script->ended()) return false;
   fe::DrawOptions options;
   options.muted = audio_ && audio_->muted();
   if (draw)
@@ -276,6 +276,7 @@ void Desktop::Step(ScriptPlayer* script, bool draw) {
   engine_.Step(1.0 / kWindowFps);
   if (engine_.input().GetKeyDown(rt::Key::K) && !engine_.FindObjectOfType<CaptureScreenshot>())
     SaveFallbackScreenshot();
+  return true;
 }
 
 void Desktop::Present() {
@@ -388,6 +389,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
       system->onFullScreen = [&desktop](bool on) { desktop.SetFullScreen(on); };
 
     const double step = 1.0 / kWindowFps;
+    ArrivalWatch arrivals;  // for the report, as a headless run counts them
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start;
@@ -402,7 +404,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
       owed =
           steps == kMostStepsPerFrame ? std::min(owed - steps * step, step) : owed - steps * step;
       for (int i = 0; i < steps && !(player && player->ended()) && !engine.quitRequested(); ++i)
-        desktop.Step(player ? &*player : nullptr, i == steps - 1);
+        if (desktop.Step(player ? &*player : nullptr, i == steps - 1)) arrivals.AfterFrame(engine);
       desktop.Present();
       if (player && player->ended()) break;
       if (options.maxSeconds &&
@@ -417,10 +419,21 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     engine.postObserver = nullptr;
     if (rt::System* system = engine.system()) system->onFullScreen = nullptr;
     game->prefs().Flush();
-    if (options.report && !WriteReport(*game, *options.report, errors)) code = Game::kBadSetup;
+    if (options.report && !WriteReport(*game, *options.report, errors, &arrivals))
+      code = Game::kBadSetup;
     CaptureScreenshot::frameGrabber = nullptr;
     engine.drawHook = nullptr;
     engine.SetAudio(nullptr);
+    // As in a headless run: what only shows at the end still fails the run.
+    if (game->prefs().unsaved()) {
+      errors << "the progress could not be saved to " << game->prefs().file().string() << "\n";
+      code = Game::kBadSetup;
+    }
+    if (player && player->missingControls() > 0) {
+      errors << "the script named " << player->missingControls()
+             << " control(s) that the scene did not have (see the lines above)\n";
+      code = Game::kBadSetup;
+    }
   }
   game.reset();  // the game's objects go before the sound they may play
   SDL_DestroyRenderer(renderer);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ads/AdsManager.h"
+#include "app/StoredValues.h"
 #include "battle/GameStats.h"
 #include "platform/Log.h"
 #include "promo/Builders.h"
@@ -37,9 +38,11 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
 
   // The lock comes before the store is opened, so a second copy writes nothing at all.
   game->dataFolder_ = rt::ResolveDataFolder(options.dataDir);
-  game->lock_ = rt::DataFolderLock::Acquire(game->dataFolder_, error);
+  bool busy = false;
+  game->lock_ = rt::DataFolderLock::Acquire(game->dataFolder_, error, &busy);
   if (!game->lock_) {
-    exitCode = kDataFolderBusy;
+    // Only another copy is "busy"; a folder that cannot be made or written is a bad setup.
+    exitCode = busy ? kDataFolderBusy : kBadSetup;
     return nullptr;
   }
   rt::Log::SetVerbose(options.verbose);
@@ -52,6 +55,7 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
     exitCode = kBadSetup;
     return nullptr;
   }
+  SetAsideUnusableValues(*game->prefs_, game->content_);
   rt::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
   game->engine_ = std::make_unique<rt::Engine>(*game->prefs_, engineOptions);

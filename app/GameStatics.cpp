@@ -11,6 +11,7 @@
 #include "battle/StatsUIController.h"
 #include "menus/LevelSelection.h"
 #include "menus/SceneLoader.h"
+#include "promo/PromoSupport.h"
 #include "promo/TandrilInterstitialAd.h"
 #include "screens/AudioManager.h"
 #include "screens/SmallControls.h"
@@ -41,6 +42,7 @@ void ResetGameStatics() {
   vd::AdsManager::BannerAtLeft = false;
   vd::adInitialize::initializeOnce = true;
   vd::rewardedbtnssss::instance = nullptr;
+  vd::Tandril::ForgetFailedPictures();
   // Every new process-wide static gets its line here.
 }
 

@@ -1,8 +1,18 @@
 #include "app/Headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <system_error>
+#include <thread>
 
 #include "app/Bot.h"
 #include "platform/Format.h"
@@ -13,17 +23,19 @@ namespace vd {
 ScriptPlayer::ScriptPlayer(rt::Engine& engine, Script script, int fps)
     : engine_(engine), script_(std::move(script)), fps_(fps) {}
 
-int ScriptPlayer::FramesFor(double seconds) const {
-  return static_cast<int>(std::llround(seconds * fps_));
+uint64_t ScriptPlayer::FramesFor(double seconds) const {
+  // Scripts hold seconds below kMaxScriptSeconds, so this fits easily.
+  return static_cast<uint64_t>(std::llround(std::clamp(seconds, 0.0, kMaxScriptSeconds) * fps_));
 }
 
-std::optional<rt::Vec2> ScriptPlayer::ControlCenter(const ScriptAction& a) const {
+std::optional<rt::Vec2> ScriptPlayer::ControlCenter(const ScriptAction& a) {
   // The visible control of that name if there is one; a hidden one is still pressed where it
   // would be, so the press lands on whatever is there instead, as a person's would.
   rt::SceneObject* o = engine_.Find(a.name);
   if (!o) o = engine_.FindIncludingInactive(a.name);
   auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
   if (!rect) {
+    ++missingControls_;
     rt::Log::Error("script line " + std::to_string(a.line) + ": no control named \"" + a.name +
                    "\" in scene \"" + engine_.activeSceneName() + "\"");
     return std::nullopt;
@@ -49,9 +61,8 @@ void ScriptPlayer::Expand(const ScriptAction& a) {
     e.flag = value;
     return e;
   };
-  auto idle = [this](int n) {
-    for (int i = 0; i < n; ++i)
-      frames_.push_back({});
+  auto idle = [this](uint64_t n) {
+    if (n > 0) frames_.push_back({{}, nullptr, 0, n});
   };
   switch (a.kind) {
     case K::Wait:
@@ -64,7 +75,8 @@ void ScriptPlayer::Expand(const ScriptAction& a) {
     case K::Hold:
       if (auto at = ControlCenter(a)) {
         frames_.push_back({{pointer(E::PointerDown, *at)}});
-        idle(FramesFor(a.seconds) - 1);
+        const uint64_t frames = FramesFor(a.seconds);
+        idle(frames > 0 ? frames - 1 : 0);
         frames_.push_back({{pointer(E::PointerUp, *at)}});
       }
       break;
@@ -149,12 +161,19 @@ void ScriptPlayer::BeforeFrame() {
   Refill();
   while (!frames_.empty()) {
     Frame& frame = frames_.front();
+    if (frame.idleFrames > 0) {
+      if (--frame.idleFrames == 0) frames_.pop_front();
+      return;
+    }
     if (const ScriptAction* until = frame.until) {
       // A screen, a scene, or a control that can take a press now.
       const bool shown = CurrentScreen(engine_) == until->name ||
                          engine_.activeSceneName() == until->name ||
                          engine_.events().PressableControl(until->name) != nullptr;
-      if (!shown && frame.untilFramesLeft-- > 0) return;  // keep waiting through this frame
+      if (!shown && frame.untilFramesLeft > 0) {
+        --frame.untilFramesLeft;
+        return;  // keep waiting through this frame
+      }
       if (!shown)
         rt::Log::Error("script line " + std::to_string(until->line) + ": \"" + until->name +
                        "\" did not show within " +
@@ -185,25 +204,83 @@ void ScriptPlayer::BeforeFrame() {
   }
 }
 
-bool WriteReport(Game& game, const std::string& report, std::ostream& errors) {
-  const std::string text = Report(game, Outcome(game.engine())).dump(2) + "\n";
-  if (report == "-") {
-    std::cout << text << std::flush;
-    return true;
+namespace {
+
+// Why `file` cannot take what a run writes at its end, or empty when it can. Nothing is
+// created or changed: an existing file is only opened for appending and closed again.
+std::string CheckOutputFile(const std::filesystem::path& file, std::string_view option) {
+  const std::string where = std::string(option) + " " + file.string();
+  if (file.empty()) return std::string(option) + " needs a file name";
+  struct stat info {};
+  if (stat(file.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return where + ": is a folder, not a file";
+    const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+      return where + ": cannot be written (" + std::generic_category().message(errno) + ")";
+    close(fd);
+    return {};
   }
-  std::ofstream out(report, std::ios::binary | std::ios::trunc);
+  const std::filesystem::path parent =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (stat(parent.c_str(), &info) != 0)
+    return where + ": the folder " + parent.string() + " does not exist";
+  if (!S_ISDIR(info.st_mode)) return where + ": " + parent.string() + " is not a folder";
+  if (access(parent.c_str(), W_OK) != 0)
+    return where + ": the folder " + parent.string() + " cannot be written (" +
+           std::generic_category().message(errno) + ")";
+  return {};
+}
+
+// Everything a run could refuse, checked before the data folder is touched, so that a refused
+// run writes nothing at all.
+std::string CheckOptions(const HeadlessOptions& options) {
+  if (!std::isfinite(options.maxSeconds) || options.maxSeconds < 0)
+    return "--max-seconds wants a number of seconds, not " + std::to_string(options.maxSeconds);
+  if (!options.bot.empty() && !IsBotName(options.bot))
+    return "unknown bot \"" + options.bot + "\" (bots: basic, upgrader)";
+  if (options.report != "-")
+    if (std::string problem = CheckOutputFile(options.report, "--report"); !problem.empty())
+      return problem;
+  for (const Snapshot& s : options.snapshots)
+    if (std::string problem = CheckOutputFile(s.file, "--snapshot"); !problem.empty())
+      return problem;
+  return {};
+}
+
+// The report, all of it or an error: a full disk or a file that takes no writes is a failure of
+// the run, not a silent loss.
+std::string WriteReport(const std::string& target, const std::string& text) {
+  if (target == "-") {
+    std::cout << text << std::flush;
+    if (!std::cout) return "cannot write the report to standard output";
+    return {};
+  }
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) return "cannot write the report to " + target;
   out << text;
-  if (out) return true;
-  errors << "cannot write the report to " << report << "\n";
+  out.flush();
+  out.close();
+  if (out.fail()) return "cannot write the report to " + target + " (the write failed)";
+  return {};
+}
+
+}  // namespace
+
+bool WriteReport(Game& game, const std::string& report, std::ostream& errors,
+                 const ArrivalWatch* arrivals) {
+  const std::string problem =
+      WriteReport(report, Report(game, Outcome(game.engine()), arrivals).dump(2) + "\n");
+  if (problem.empty()) return true;
+  errors << problem << "\n";
   return false;
 }
 
 std::unique_ptr<Game> StartScripted(const GameOptions& options,
                                     const std::optional<std::filesystem::path>& scriptFile,
                                     std::optional<Script>& script, std::ostream& errors,
-                                    int& exitCode) {
+                                    int& exitCode, const ScriptLimits& limits) {
   if (scriptFile) {
-    auto loaded = LoadScript(*scriptFile);
+    auto loaded = LoadScript(*scriptFile, limits);
     if (!loaded.script) {
       errors << loaded.error << "\n";
       exitCode = Game::kBadSetup;
@@ -218,9 +295,15 @@ std::unique_ptr<Game> StartScripted(const GameOptions& options,
 }
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
+  if (std::string problem = CheckOptions(options); !problem.empty()) {
+    errors << problem << "\n";
+    return Game::kBadSetup;
+  }
   std::optional<Script> script;
   int exitCode = 0;
-  auto game = StartScripted(options.game, options.script, script, errors, exitCode);
+  ScriptLimits limits;
+  limits.maxSeconds = options.maxSeconds;
+  auto game = StartScripted(options.game, options.script, script, errors, exitCode, limits);
   if (!game) return exitCode;
   rt::Engine& engine = game->engine();
   std::unique_ptr<Bot> bot;
@@ -242,12 +325,20 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   const auto maxFrames = static_cast<uint64_t>(std::llround(options.maxSeconds * options.fps));
   std::string outcome = "running";
   SnapshotTaker snapshots(options.snapshots, options.fps);
+  ArrivalWatch arrivals;
+  const auto started = std::chrono::steady_clock::now();
   while (engine.time().frameCount < maxFrames) {
     player.BeforeFrame();
     if (player.ended()) break;
     if (bot) bot->BeforeFrame();
     engine.Step(step);
+    if (options.realtime) {  // the frame's end on the wall clock; a late frame does not wait
+      const std::chrono::duration<double> due(static_cast<double>(engine.time().frameCount) * step);
+      std::this_thread::sleep_until(
+          started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(due));
+    }
     snapshots.AfterFrame(engine);
+    arrivals.AfterFrame(engine);
     outcome = Outcome(engine);
     // A run of the whole game may go on from the end of a battle through its panels (Next,
     // Home) while its script has more to do.
@@ -256,19 +347,26 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
     if (outcome != "running") break;
   }
   game->prefs().Flush();
-
-  const std::string text = Report(*game, outcome).dump(2) + "\n";
-  if (options.report == "-") {
-    std::cout << text << std::flush;
-  } else {
-    std::ofstream out(options.report, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-      errors << "cannot write the report to " << options.report << "\n";
-      return Game::kBadSetup;
-    }
+  bool failed = false;
+  if (game->prefs().unsaved()) {
+    errors << "the progress could not be saved to " << game->prefs().file().string()
+           << " (see the lines above)\n";
+    failed = true;
   }
-  return snapshots.Finish(errors) ? 0 : Game::kBadSetup;
+
+  const std::string text = Report(*game, outcome, &arrivals).dump(2) + "\n";
+  if (std::string problem = WriteReport(options.report, text); !problem.empty()) {
+    errors << problem << "\n";
+    failed = true;
+  }
+  if (!snapshots.Finish(errors)) failed = true;
+  if (player.missingControls() > 0) {
+    errors << "the script named " << player.missingControls()
+           << (player.missingControls() == 1 ? " control" : " controls")
+           << " that the scene did not have (see the lines above)\n";
+    failed = true;
+  }
+  return failed ? Game::kBadSetup : 0;
 }
 
 }  // namespace vd

@@ -26,6 +26,9 @@ struct HeadlessOptions {
   double maxSeconds = 900;          // simulated
   std::string report = "-";         // a file, or "-" for standard output
   std::vector<Snapshot> snapshots;  // pictures of the run, drawn off screen
+  // Pace the frames to the wall clock (a simulated second takes a second), so that what runs on
+  // real time (web answers, their 3-second retries) lands where it would for a player.
+  bool realtime = false;
 };
 
 // Plays a script against the engine, one frame at a time: each action becomes the input of
@@ -40,12 +43,18 @@ class ScriptPlayer {
   bool ended() const { return ended_; }
   // Whether `screen` resizes the engine's screen (a window keeps its own size).
   bool applyScreen = true;
+  // Actions that named a control the scene did not have; a run with any fails at its end.
+  int missingControls() const { return missingControls_; }
+  // Entries waiting in the queue (a wait of any length is one).
+  size_t queued() const { return frames_.size(); }
 
  private:
   struct Frame {
     std::vector<rt::InputEvent> input;
     const ScriptAction* until = nullptr;  // wait here while its screen has not shown
-    int untilFramesLeft = 0;
+    uint64_t untilFramesLeft = 0;
+    // Frames without input, counted down here: a long wait costs one entry, not one a frame.
+    uint64_t idleFrames = 0;
     bool raw = false;                               // posted without taking a frame of its own
     const ScriptAction* frameWait = nullptr;        // wait here until that many frames have run
     std::optional<rt::Vec2> screen = std::nullopt;  // the screen's new size
@@ -53,8 +62,8 @@ class ScriptPlayer {
   };
   void Refill();
   void Expand(const ScriptAction& a);
-  std::optional<rt::Vec2> ControlCenter(const ScriptAction& a) const;
-  int FramesFor(double seconds) const;
+  std::optional<rt::Vec2> ControlCenter(const ScriptAction& a);
+  uint64_t FramesFor(double seconds) const;
 
   rt::Engine& engine_;
   Script script_;
@@ -62,6 +71,7 @@ class ScriptPlayer {
   size_t next_ = 0;
   std::deque<Frame> frames_;
   bool ended_ = false;
+  int missingControls_ = 0;
 };
 
 // The script of a run (checked first, so a bad one stops the run before anything happens) and
@@ -69,11 +79,12 @@ class ScriptPlayer {
 std::unique_ptr<Game> StartScripted(const GameOptions& options,
                                     const std::optional<std::filesystem::path>& scriptFile,
                                     std::optional<Script>& script, std::ostream& errors,
-                                    int& exitCode);
+                                    int& exitCode, const ScriptLimits& limits = {});
 
 // Writes the report of the game as it stands to `report` (a file, or "-" for standard output);
 // false, with the message written to `errors`, when it cannot.
-bool WriteReport(Game& game, const std::string& report, std::ostream& errors);
+bool WriteReport(Game& game, const std::string& report, std::ostream& errors,
+                 const ArrivalWatch* arrivals);
 
 // Runs the game headless and writes the report; returns the process exit code.
 int RunHeadless(const HeadlessOptions& options, std::ostream& errors);

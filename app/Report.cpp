@@ -1,5 +1,7 @@
 #include "app/Report.h"
 
+#include <algorithm>
+
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
 #include "battle/SoldierSpwaner.h"
@@ -46,7 +48,8 @@ BattleCounts CountBattle(Game& game) {
 
 }  // namespace
 
-nlohmann::ordered_json Report(Game& game, const std::string& outcome) {
+nlohmann::ordered_json Report(Game& game, const std::string& outcome,
+                              const ArrivalWatch* arrivals) {
   const rt::Engine& engine = game.engine();
   const rt::PrefStore& prefs = game.prefs();
   const BattleCounts counts = CountBattle(game);
@@ -69,10 +72,40 @@ nlohmann::ordered_json Report(Game& game, const std::string& outcome) {
   r["workersBought"] = counts.workersBought;
   r["wave"] = counts.wave;
   r["waves"] = counts.waves;
+  if (arrivals) {
+    r["firstArrival"] = arrivals->first();
+    r["longestQuiet"] = arrivals->longest();
+  }
   auto& p = r["prefs"] = nlohmann::ordered_json::object();
   for (const auto& entry : prefs.All())
     std::visit([&p, &key = entry.first](const auto& v) { p[key] = v; }, entry.second);
   return r;
+}
+
+void ArrivalWatch::AfterFrame(const rt::Engine& engine) {
+  EnemySpawner* spawner = spawner_.get();
+  if (!spawner) {
+    spawner = engine.FindObjectOfType<EnemySpawner>(true);
+    if (!spawner) return;
+    *this = {};  // a new battle
+    spawner_ = rt::Ref<EnemySpawner>(*spawner);
+  }
+  const double now = engine.time().time;
+  if (!started_) {
+    if (engine.prefs().GetInt("tutorial", 0) < 4) return;
+    started_ = true;
+    last_ = now;
+  }
+  int owed = 0;
+  for (const Wave& w : spawner->waves)
+    owed += w.totalEnemies;
+  if (released_ >= 0 && owed < released_) {
+    const double gap = now - last_;
+    if (first_ < 0) first_ = gap;
+    longest_ = std::max(longest_, gap);
+    last_ = now;
+  }
+  released_ = owed;
 }
 
 std::string Outcome(const rt::Engine& engine) {

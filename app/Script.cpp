@@ -8,6 +8,9 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/Format.h"
+#include "platform/SmallFile.h"
+
 namespace vd {
 namespace {
 
@@ -76,16 +79,25 @@ bool IsControlName(std::string_view token) {
 }
 
 // Fills `action` from one line's arguments; returns the problem, or empty if there is none.
-std::string ReadArguments(const std::vector<std::string_view>& args, ScriptAction& action) {
+std::string ReadArguments(const std::vector<std::string_view>& args, ScriptAction& action,
+                          const ScriptLimits& limits) {
   const auto seconds = [&](std::string_view token) -> std::string {
     const std::optional<double> value = ParseNumber(token);
     if (!value || *value < 0) return "expected seconds (a number >= 0), got " + Quoted(token);
+    if (limits.maxSeconds > 0 && *value > limits.maxSeconds)
+      return Quoted(token) + " seconds is longer than the whole run (--max-seconds " +
+             rt::FormatFloat(static_cast<float>(limits.maxSeconds)) + ")";
+    if (*value > kMaxScriptSeconds)
+      return Quoted(token) + " seconds is longer than any run (at most " +
+             rt::FormatFloat(static_cast<float>(kMaxScriptSeconds)) + ")";
     action.seconds = *value + 0.0;  // "-0" waits no time; store it as 0
     return {};
   };
   const auto offset = [](std::string_view token, double& out) -> std::string {
     const std::optional<double> value = ParseNumber(token);
     if (!value) return "expected a pixel offset (a number), got " + Quoted(token);
+    if (std::abs(*value) > kMaxDragPixels)
+      return "expected a pixel offset from -1000000 to 1000000, got " + Quoted(token);
     out = *value;
     return {};
   };
@@ -170,7 +182,8 @@ std::string ActionWords() {
 }
 
 // One line without its comment; returns the problem, or empty if there is none.
-std::string ReadLine(std::string_view line, int number, Script& script) {
+std::string ReadLine(std::string_view line, int number, Script& script,
+                     const ScriptLimits& limits) {
   const std::vector<std::string_view> tokens = Tokens(line.substr(0, line.find('#')));
   if (tokens.empty()) return {};
   for (const Grammar& g : kGrammar) {
@@ -183,7 +196,7 @@ std::string ReadLine(std::string_view line, int number, Script& script) {
     ScriptAction action;
     action.kind = g.kind;
     action.line = number;
-    std::string problem = ReadArguments(args, action);
+    std::string problem = ReadArguments(args, action, limits);
     if (problem.empty()) script.actions.push_back(std::move(action));
     return problem;
   }
@@ -192,7 +205,8 @@ std::string ReadLine(std::string_view line, int number, Script& script) {
 
 }  // namespace
 
-ScriptResult ParseScript(std::string_view text, std::string_view sourceName) {
+ScriptResult ParseScript(std::string_view text, std::string_view sourceName,
+                         const ScriptLimits& limits) {
   // Editors on Windows may start the file with a byte order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Script script;
@@ -203,28 +217,18 @@ ScriptResult ParseScript(std::string_view text, std::string_view sourceName) {
     std::string_view line = text.substr(0, newline);
     text.remove_prefix(std::min(newline + 1, text.size()));
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (std::string problem = ReadLine(line, number, script); !problem.empty())
+    if (std::string problem = ReadLine(line, number, script, limits); !problem.empty())
       return {std::nullopt,
               std::string(sourceName) + ":" + std::to_string(number) + ": " + problem};
   }
   return {std::move(script), {}};
 }
 
-ScriptResult LoadScript(const std::filesystem::path& file) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                               &std::fclose);
-  const auto unreadable = [&] {
-    return ScriptResult{std::nullopt, file.string() + ": cannot be read (" +
-                                          std::generic_category().message(errno) + ")"};
-  };
-  if (!stream) return unreadable();
-  std::string text;
-  char buffer[4096];
-  while (const size_t read = std::fread(buffer, 1, sizeof buffer, stream.get()))
-    text.append(buffer, read);
-  // Reading a directory fails here rather than at fopen.
-  if (std::ferror(stream.get())) return unreadable();
-  return ParseScript(text, file.string());
+ScriptResult LoadScript(const std::filesystem::path& file, const ScriptLimits& limits) {
+  std::string problem;
+  const std::optional<std::string> text = rt::ReadSmallFile(file, problem);
+  if (!text) return {std::nullopt, file.string() + ": cannot be read (" + problem + ")"};
+  return ParseScript(*text, file.string(), limits);
 }
 
 }  // namespace vd

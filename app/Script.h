@@ -67,8 +67,20 @@ struct ScriptResult {
   std::string error;  // when there is no script: "<source>:<line>: <problem>"
 };
 
+// What a script may ask for in the run it is read for.
+struct ScriptLimits {
+  // A wait or hold longer than the run is refused (0: the run has no limit). Every time is
+  // below kMaxScriptSeconds in any case.
+  double maxSeconds = 0;
+};
+inline constexpr double kMaxScriptSeconds = 1e9;
+// Pixel offsets of a drag lie within this many pixels either way.
+inline constexpr double kMaxDragPixels = 1e6;
+
 // `sourceName` only names the text in errors.
-ScriptResult ParseScript(std::string_view text, std::string_view sourceName);
-ScriptResult LoadScript(const std::filesystem::path& file);
+ScriptResult ParseScript(std::string_view text, std::string_view sourceName,
+                         const ScriptLimits& limits = {});
+// Only a regular file of a few MiB is read: a device or a FIFO is refused, not read forever.
+ScriptResult LoadScript(const std::filesystem::path& file, const ScriptLimits& limits = {});
 
 }  // namespace vd

@@ -1,6 +1,8 @@
 // varandel: the game. With no options it opens the window; --headless runs it without one at
 // a fixed step and prints its report when it ends.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <iostream>
 
 #include "app/Desktop.h"
@@ -15,7 +17,9 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", headless, "Run without a window, at a fixed step");
   app.add_option("--fps", options.fps, "Frames a second of the fixed step (headless)")
       ->check(CLI::Range(1, 1000));
-  app.add_option("--seed", options.game.seed, "Seed of the game's random generator");
+  // Read as text: the option parser takes "-1" or 2^64 and wraps them round.
+  std::string seed;
+  app.add_option("--seed", seed, "Seed of the game's random generator (0 to 2^64-1)");
   app.add_option("--data-dir", dataDir, "Folder of the saved progress");
   int level = 0;
   auto* levelOption =
@@ -38,6 +42,8 @@ int main(int argc, char** argv) {
   app.add_option("--content", options.game.contentDir, "Folder of the authored content");
   app.add_flag("--house-ads", options.game.houseAds,
                "Start the house ads (promotion feed and full-screen ad)");
+  app.add_flag("--realtime", options.realtime,
+               "Pace the frames to the wall clock, a simulated second a second (headless)");
   app.add_flag("--ads", options.game.ads,
                "Let the ad networks fill in a headless run (otherwise every ad gets no fill)");
   std::string record;
@@ -49,6 +55,23 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : vd::Game::kBadSetup;
+  }
+  if (app.count("--seed") > 0) {
+    const char* end = seed.data() + seed.size();
+    const auto [stop, error] = std::from_chars(seed.data(), end, options.game.seed);
+    if (seed.empty() || error != std::errc{} || stop != end) {
+      std::cerr << "--seed wants a whole number from 0 to 18446744073709551615, not \"" << seed
+                << "\"\n";
+      return vd::Game::kBadSetup;
+    }
+  }
+  if (!std::isfinite(options.maxSeconds)) {
+    std::cerr << "--max-seconds wants a number of seconds, not " << options.maxSeconds << "\n";
+    return vd::Game::kBadSetup;
+  }
+  if (app.count("--data-dir") > 0 && dataDir.empty()) {
+    std::cerr << "--data-dir needs a folder (leave the option out for the default one)\n";
+    return vd::Game::kBadSetup;
   }
   if (!dataDir.empty()) options.game.dataDir = dataDir;
   if (levelOption->count() > 0) options.level = level;
@@ -69,7 +92,7 @@ int main(int argc, char** argv) {
     return vd::RunHeadless(options, std::cerr);
   }
 
-  for (const char* only : {"--fps", "--bot", "--snapshot"})
+  for (const char* only : {"--fps", "--bot", "--snapshot", "--realtime"})
     if (app.count(only) > 0) {
       std::cerr << only << " is for headless runs: add --headless\n";
       return vd::Game::kBadSetup;

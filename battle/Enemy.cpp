@@ -94,8 +94,8 @@ void Enemy::TurnToward(rt::Vec3 point) {
   rt::SceneObject& self = gameObject();
   rt::Vec3 direction = point - self.position();
   direction.y = 0;
-  const rt::Quat wanted = rt::Quat::LookRotation(direction);
-  self.SetRotation(rt::Slerp(self.rotation(), wanted, rotationDamping * engine().time().deltaTime));
+  self.SetRotation(
+      turning_.Toward(self.rotation(), direction, rotationDamping * engine().time().deltaTime));
 }
 
 void Enemy::MoveForward() {

@@ -66,6 +66,8 @@ class Enemy : public rt::Behaviour {
   void MoveForward();
   void SetRunning(bool running);
   void Die();
+
+  rt::Turning turning_;
 };
 
 inline Enemy::SoldierRoll Enemy::soldierRoll{};

@@ -9,9 +9,8 @@
 namespace vd {
 
 Enemy* EnemySpawner::Nearest(rt::Vec3 from, float& distance) {
-  const std::vector<rt::Ref<Enemy>> living = enemies;
   Enemy* nearest = nullptr;
-  for (const rt::Ref<Enemy>& ref : living) {
+  for (const rt::Ref<Enemy>& ref : enemies) {
     Enemy* enemy = ref.get();
     if (!enemy) continue;
     const float d = rt::Distance(from, enemy->gameObject().position());
@@ -51,7 +50,17 @@ void EnemySpawner::Update() {
   if (NextWaveTime > 0) NextWaveTime -= dt;
 
   if (UIManager* ui = UIManager::defaultManager.get())
-    if (rt::Text* label = ui->waveTimeLabel.get()) label->text = WaveText();
+    if (rt::Text* label = ui->waveTimeLabel.get()) {
+      const int seconds = static_cast<int>(NextWaveTime);
+      if (waveIndex != shownWave_ || seconds != shownSeconds_ || waves.size() != shownWaves_ ||
+          label->text != shownText_) {
+        label->text = WaveText();
+        shownText_ = label->text;
+        shownWave_ = waveIndex;
+        shownSeconds_ = seconds;
+        shownWaves_ = waves.size();
+      }
+    }
 
   if (NextWaveTime <= 0.5f && !IsLastWave() && waves[waveIndex].totalEnemies < 1) NextWave();
 }

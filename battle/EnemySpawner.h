@@ -37,7 +37,7 @@ class EnemySpawner : public rt::Behaviour {
   // The living enemies, in the order they entered the battle.
   static inline std::vector<rt::Ref<Enemy>> enemies;
   // The living enemy nearest to `from` (3D distance; on a tie the earlier one) and its
-  // distance; null when there is none. Searches a copy, so a death during it changes nothing.
+  // distance; null when there is none.
   static Enemy* Nearest(rt::Vec3 from, float& distance);
 
   rt::Template wolf, wolfboss, rhino, rhinoboss, cheetah, cheetahboss, bear, bearboss, elephant,
@@ -58,6 +58,12 @@ class EnemySpawner : public rt::Behaviour {
 
  private:
   bool IsLastWave() const { return waveIndex >= static_cast<int>(waves.size()) - 1; }
+
+  // What the wave label was last given, and from which numbers: it is rebuilt only when they
+  // change (or someone else wrote the label).
+  std::string shownText_;
+  int shownWave_ = -1, shownSeconds_ = -1;
+  size_t shownWaves_ = 0;
 };
 
 }  // namespace vd

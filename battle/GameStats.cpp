@@ -1,5 +1,7 @@
 #include "battle/GameStats.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "battle/StatsUIController.h"
@@ -24,8 +26,13 @@ int GameStats::StartingCoins(int level) {
   return 0;
 }
 
+int GameStats::Saturated(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
 void GameStats::AddCoins(int c) {
-  coins += c;
+  coins = Saturated(coins, c);
   if (rt::PrefStore* prefs = Store()) {
     prefs->SetInt("coins", coins);
     Flush(*prefs);
@@ -34,7 +41,7 @@ void GameStats::AddCoins(int c) {
 }
 
 void GameStats::AddEnergy(int e) {
-  energy += e;
+  energy = Saturated(energy, e);
   if (rt::PrefStore* prefs = Store()) {
     prefs->SetInt("energy", energy);
     Flush(*prefs);

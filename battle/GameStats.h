@@ -21,6 +21,8 @@ struct GameStats {
   static void AddCoins(int c);
   // Adds energy; stores "energy", flushes and refreshes the HUD.
   static void AddEnergy(int e);
+  // a + b, stopping at the ends of an int: a purse never wraps round, whatever was stored.
+  static int Saturated(int a, int b);
   // Prepares the counters for a battle of currentLevel.
   static void LoadStats();
 

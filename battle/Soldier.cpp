@@ -120,9 +120,8 @@ void Soldier::FaceTarget() {
   rt::SceneObject& self = gameObject();
   rt::Vec3 direction = target->gameObject().position() - self.position();
   direction.y = 0;
-  const rt::Quat wanted =
-      rt::Quat::AngleAxis(lookAngle, rt::Vec3::Up()) * rt::Quat::LookRotation(direction);
-  self.SetRotation(rt::Slerp(self.rotation(), wanted, 50 * engine().time().deltaTime));
+  self.SetRotation(turning_.Toward(self.rotation(), direction, 50 * engine().time().deltaTime,
+                                   rt::Quat::AngleAxis(lookAngle, rt::Vec3::Up())));
   if (!healthImage) return;
   rt::SceneObject* bar = healthImage->gameObject().parent();
   if (rt::Camera* camera = engine().mainCamera(); bar && camera)

@@ -73,6 +73,8 @@ class Soldier : public rt::Behaviour {
 
  private:
   void FaceTarget();
+
+  rt::Turning turning_;
 };
 
 }  // namespace vd

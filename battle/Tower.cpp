@@ -118,9 +118,8 @@ void Tower::LookAtTarget() {
   rt::SceneObject& self = gameObject();
   rt::Vec3 direction = target->gameObject().position() - self.position();
   direction.y = 0;
-  const rt::Quat wanted =
-      rt::Quat::AngleAxis(lookAngle, rt::Vec3::Up()) * rt::Quat::LookRotation(direction);
-  self.SetRotation(rt::Slerp(self.rotation(), wanted, engine().time().deltaTime * 50));
+  self.SetRotation(turning_.Toward(self.rotation(), direction, engine().time().deltaTime * 50,
+                                   rt::Quat::AngleAxis(lookAngle, rt::Vec3::Up())));
 }
 
 void Tower::ApplyDamage(int damageTaken) {

@@ -61,6 +61,7 @@ class Tower : public rt::Behaviour {
   void LookAtTarget();
 
   rt::Ref<rt::AudioSource> audioSource;  // played when the tower is destroyed
+  rt::Turning turning_;
 };
 
 // Fired by the tower and by soldiers.

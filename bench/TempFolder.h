@@ -11,9 +11,16 @@ namespace vdbench {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "varandel-bench-XXXXXX").string();
+  enum class Where { Disk, Memory };
+  // On Memory the folder is on the memory file system (/dev/shm) where there is one, so that
+  // saves cost no disk syncs inside what is timed.
+  explicit TempFolder(Where where = Where::Disk) {
+    std::error_code ec;
+    const std::filesystem::path base =
+        where == Where::Memory && std::filesystem::is_directory("/dev/shm", ec)
+            ? std::filesystem::path("/dev/shm")
+            : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "varandel-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }

@@ -3,9 +3,19 @@
 // BM_StressBattleMemory  resident memory of the 2,000-enemy battle (VmRSS / VmHWM).
 // BM_StressBattleFrame   one Engine::Step of a level-30 battle holding N living enemies, 200
 //                        soldiers standing and shooting, their projectiles in flight and 20
-//                        workers walking; N = 200, 500, 1,000, 2,000.
-// BM_WholeBattleBot      level 30 played headless by the basic bot to its end (or 30 simulated
-//                        minutes): simulated seconds per wall second.
+//                        workers walking; N = 200, 500, 1,000, 2,000, all on one 65-unit
+//                        stretch of the lane (so the crowd grows denser with N).
+// BM_StressBattleSpread  the same at constant density: the stretch grows with N (65 units for
+//                        2,000 enemies), N = 2,000 and 20,000.
+// BM_WholeBattleBot      `varandel --headless --level 30 --bot B` in process, to the battle's
+//                        end (or 30 simulated minutes), start-up included, its data folder on
+//                        the disk as a player's: simulated seconds per wall second
+//                        (x_real_time). By the basic and by the upgrader bot.
+// BM_EveryLevelUpgrader  levels 1 to 30 by the upgrader, each from a fresh data folder on the
+//                        disk: the slowest level's x_real_time (min_x_real_time), and which.
+//
+// The stress battles keep their data folder on the memory file system, so the saves each kill
+// makes stay out of the timed frames.
 //
 // How the stress battle is kept going while it is measured:
 //  - every enemy and soldier gets a billion hit points (their base health field, before their
@@ -21,12 +31,16 @@
 // marker and the PlacementController removed). Workers are copies of the worker template.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,12 +83,14 @@ constexpr double kCapSeconds = 30 * 60;
 using vdbench::TempFolder;
 
 // A game with its data folder in a fresh temporary directory, past the tutorial, the battle
-// of level 30 loaded.
+// of a level (30 unless said) loaded.
 struct Session {
   TempFolder folder;
   std::unique_ptr<vd::Game> game;
 
-  explicit Session(uint64_t seed) {
+  explicit Session(uint64_t seed, TempFolder::Where where = TempFolder::Where::Memory,
+                   int level = kLevel)
+      : folder(where) {
     vd::ResetGameStatics();
     vd::GameOptions options;
     options.dataDir = folder.path();
@@ -84,7 +100,7 @@ struct Session {
     game = vd::Game::Start(options, error, code);
     if (!game) throw std::runtime_error("the game did not start: " + error);
     game->prefs().SetInt("tutorial", 4);
-    game->StartLevel(kLevel);
+    game->StartLevel(level);
     engine().Step(kFrame);  // the scene switch happens at the end of this frame
     if (engine().activeSceneName() != "PlayScene" || vd::CurrentScreen(engine()) != "Play")
       throw std::runtime_error("the battle scene did not come up");
@@ -141,8 +157,9 @@ class KindSequence {
   int total_ = 0;
 };
 
-// Builds the stress battle on a fresh level-30 scene.
-void BuildStressBattle(Session& s, int enemyCount, int warmupFrames) {
+// Builds the stress battle on a fresh level-30 scene. The enemies stand along `stretch` units of
+// the lane.
+void BuildStressBattle(Session& s, int enemyCount, int warmupFrames, float stretch = 65) {
   rt::Engine& e = s.engine();
   auto* spawner = e.FindObjectOfType<vd::EnemySpawner>(true);
   auto* shop = e.FindObjectOfType<vd::SoldierSpwaner>(true);
@@ -158,7 +175,7 @@ void BuildStressBattle(Session& s, int enemyCount, int warmupFrames) {
   const rt::Vec3 origin = spawnAt.position();
   for (int i = 0; i < enemyCount; ++i) {
     const rt::Template& prefab = spawner->*(kKinds[kinds.Next()].prefab);
-    const float z = 50 + 65 * (static_cast<float>(i) + 0.5f) / static_cast<float>(enemyCount);
+    const float z = 50 + stretch * (static_cast<float>(i) + 0.5f) / static_cast<float>(enemyCount);
     rt::SceneObject& o =
         e.Instantiate(prefab, {origin.x, origin.y, origin.z + z}, spawnAt.rotation());
     o.GetComponent<vd::Enemy>()->health = kHuge;
@@ -265,10 +282,9 @@ void BM_StressBattleMemory(benchmark::State& state) {
 // First in the file, so in a full run the peak is this battle's and not a later one's.
 BENCHMARK(BM_StressBattleMemory)->Arg(2'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_StressBattleFrame(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+void MeasureStressBattle(benchmark::State& state, int n, int warmupSeconds, float stretch) {
   Session s(1);
-  BuildStressBattle(s, n, static_cast<int>(state.range(1)) * 60);
+  BuildStressBattle(s, n, warmupSeconds * 60, stretch);
   rt::Engine& e = s.engine();
   Census census;
   int samples = 0, frame = 0;
@@ -295,58 +311,133 @@ void BM_StressBattleFrame(benchmark::State& state) {
   state.counters["objects"] = census.objects * k;
   state.counters["still_playing"] = vd::CurrentScreen(e) == "Play" ? 1 : 0;
 }
+
+void BM_StressBattleFrame(benchmark::State& state) {
+  MeasureStressBattle(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                      65);
+}
 BENCHMARK(BM_StressBattleFrame)
     ->ArgNames({"enemies", "after_s"})
     ->ArgsProduct({{200, 500, 1'000, 2'000}, {kAdvancing, kEngaged}})
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond);
 
-void BM_WholeBattleBot(benchmark::State& state) {
+void BM_StressBattleSpread(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  MeasureStressBattle(state, n, kAdvancing, 65.0f * static_cast<float>(n) / 2'000);
+}
+BENCHMARK(BM_StressBattleSpread)
+    ->ArgNames({"enemies"})
+    ->Arg(2'000)
+    ->Arg(20'000)
+    ->Iterations(kMeasuredFrames / 2)
+    ->Unit(benchmark::kMillisecond);
+
+struct BattleRun {
   std::string outcome = "running";
-  double frames = 0, gameSeconds = 0, wall = 0, kills = 0, wave = 0;
+  double frames = 0, gameSeconds = 0, wall = 0, cpu = 0, kills = 0, wave = 0;
+};
+
+// One `varandel --headless --level L --bot B` run, start-up and report included, its data
+// folder on the disk as a player's.
+BattleRun PlayLevel(const char* botName, int level, std::string& error) {
+  BattleRun run;
+  TempFolder folder;
+  vd::HeadlessOptions options;
+  options.game.dataDir = folder.path();
+  options.game.seed = 1;
+  options.level = level;
+  options.bot = botName;
+  options.maxSeconds = kCapSeconds;
+  options.report = (folder.path() / "report.json").string();
+  std::ostringstream errors;
+  vd::ResetGameStatics();
+  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
+  const int code = vd::RunHeadless(options, errors);
+  run.cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  vd::ResetGameStatics();
+  if (code != 0) {
+    error = "the headless run failed: " + errors.str();
+    return run;
+  }
+  std::ifstream in(options.report);
+  const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+  if (!report.is_object()) {
+    error = "the headless run wrote no report";
+    return run;
+  }
+  run.outcome = report.value("outcome", "running");
+  run.frames = report.value("frames", 0.0);
+  run.gameSeconds = report.value("gameSeconds", 0.0);
+  run.kills = report.value("kills", 0.0);
+  run.wave = report.value("wave", 0.0);
+  return run;
+}
+
+void BM_WholeBattleBot(benchmark::State& state, const char* botName) {
+  BattleRun run;
   for (auto _ : state) {
-    Session s(1);
-    rt::Engine& e = s.engine();
     std::string error;
-    std::unique_ptr<vd::Bot> bot = vd::MakeBot("basic", e, error);
-    if (!bot) {
+    run = PlayLevel(botName, kLevel, error);
+    if (!error.empty()) {
       state.SkipWithError(error.c_str());
       return;
     }
-    int total = 0;
-    if (const vd::LevelSpec* level = s.game->content().Level(kLevel))
-      for (const vd::WaveSpec& w : level->waves)
-        for (int c : w.counts)
-          total += c;
-    const auto maxFrames = static_cast<uint64_t>(kCapSeconds / kFrame + 0.5);
-    const auto start = std::chrono::steady_clock::now();
-    outcome = "running";
-    while (e.time().frameCount < maxFrames) {
-      bot->BeforeFrame();
-      e.Step(kFrame);
-      const std::string screen = vd::CurrentScreen(e);
-      if (screen == "Victory" || screen == "Defeat") {
-        outcome = screen;
-        break;
-      }
-    }
-    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(wall);
-    frames = static_cast<double>(e.time().frameCount);
-    gameSeconds = e.time().time;
-    kills = total - vd::GameStats::enemiesToKill;
-    if (const auto* spawner = e.FindObjectOfType<vd::EnemySpawner>(true))
-      wave = spawner->waveIndex + 1;
+    state.SetIterationTime(run.wall);
   }
-  state.counters["simulated_s"] = frames * kFrame;
-  state.counters["game_s"] = gameSeconds;
-  state.counters["x_real_time"] = frames * kFrame / wall;
-  state.counters["victory"] = outcome == "Victory" ? 1 : 0;
-  state.counters["kills"] = kills;
-  state.counters["wave"] = wave;
-  state.SetLabel(outcome);
+  state.counters["simulated_s"] = run.frames * kFrame;
+  state.counters["game_s"] = run.gameSeconds;
+  state.counters["x_real_time"] = run.frames * kFrame / run.wall;
+  // The same over the processor time alone: what is left once the disk's syncs are not waited
+  // for (on a busy disk they are most of the wall time).
+  state.counters["x_cpu_time"] = run.frames * kFrame / run.cpu;
+  state.counters["victory"] = run.outcome == "victory" ? 1 : 0;
+  state.counters["kills"] = run.kills;
+  state.counters["wave"] = run.wave;
+  state.SetLabel(run.outcome);
 }
-BENCHMARK(BM_WholeBattleBot)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeBattleBot, basic, "basic")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeBattleBot, upgrader, "upgrader")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_EveryLevelUpgrader(benchmark::State& state) {
+  double slowest = 0, slowestLevel = 0, slowestCpu = 0, simulated = 0, wall = 0, cpu = 0;
+  for (auto _ : state) {
+    slowest = slowestCpu = 1e300;
+    simulated = wall = cpu = 0;
+    for (int level = 1; level <= vd::kLevelCount; ++level) {
+      std::string error;
+      const BattleRun run = PlayLevel("upgrader", level, error);
+      if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      const double x = run.frames * kFrame / run.wall;
+      if (x < slowest) {
+        slowest = x;
+        slowestLevel = level;
+      }
+      slowestCpu = std::min(slowestCpu, run.frames * kFrame / run.cpu);
+      simulated += run.frames * kFrame;
+      wall += run.wall;
+      cpu += run.cpu;
+    }
+    state.SetIterationTime(wall);
+  }
+  state.counters["min_x_real_time"] = slowest;
+  state.counters["slowest_level"] = slowestLevel;
+  state.counters["x_real_time"] = simulated / wall;
+  state.counters["min_x_cpu_time"] = slowestCpu;
+  state.counters["x_cpu_time"] = simulated / cpu;
+}
+BENCHMARK(BM_EveryLevelUpgrader)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

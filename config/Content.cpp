@@ -48,7 +48,7 @@ Placement ReadPlacement(const JsonReader& r, bool hasSize) {
   Placement p;
   p.position = r.Vector("position");
   p.euler = r.Vector("euler", {});
-  if (hasSize) p.size = r.Vector("size");
+  if (hasSize) p.size = r.Size("size");
   r.Done();
   return p;
 }
@@ -93,6 +93,27 @@ std::string ParseLevels(std::string_view text, std::string_view source,
   return ParseContentText(text, source, out, ReadLevels);
 }
 
+std::string CheckLevelsPlayable(const Content& content, std::string_view levelsFile) {
+  for (size_t i = 0; i < content.levels.size(); ++i) {
+    const LevelSpec& level = content.levels[i];
+    const std::string where = std::string(levelsFile) + ": levels[" + std::to_string(i) +
+                              "] (level " + std::to_string(level.level) + ")";
+    long long total = 0;
+    for (size_t w = 0; w < level.waves.size(); ++w)
+      for (size_t k = 0; k < kWaveCountNames.size(); ++k) {
+        const int count = level.waves[w].counts[k];
+        total += count;
+        // Such an enemy is owed but never comes, so the count to kill never reaches 0.
+        if (count > 0 && content.enemies.kinds[k].name.empty())
+          return where + ": waves[" + std::to_string(w) + "]." + std::string(kWaveCountNames[k]) +
+                 ": asks for " + std::to_string(count) +
+                 " but there is no template for the kind \"" + std::string(kEnemyKinds[k]) + "\"";
+      }
+    if (total == 0) return where + ": its waves add up to no enemy, so its battle could never end";
+  }
+  return {};
+}
+
 ContentResult LoadContent(const std::filesystem::path& dir) {
   ContentResult result;
   Content content;
@@ -124,6 +145,7 @@ ContentResult LoadContent(const std::filesystem::path& dir) {
   take(LoadControlsContent(dir), content.controls);
   take(LoadMenusContent(dir), content.menus);
   take(LoadLayersContent(dir), content.layers);
+  if (result.error.empty()) result.error = CheckLevelsPlayable(content, file.string());
   if (result.error.empty()) result.content = std::move(content);
   return result;
 }

@@ -85,6 +85,9 @@ struct ContentResult {
 // The content folder that ships with the game.
 std::filesystem::path DefaultContentDir();
 ContentResult LoadContent(const std::filesystem::path& dir);
+// What a level needs to be finished: at least one enemy in its waves, and a template for every
+// kind its waves ask for. The problem with the file, level and wave, or empty.
+std::string CheckLevelsPlayable(const Content& content, std::string_view levelsFile);
 // One file's worth, for tests: the field from JSON text.
 std::string ParseField(std::string_view text, std::string_view source, FieldSpec& out);
 // One file's worth, for tests: the levels table from JSON text.

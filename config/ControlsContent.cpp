@@ -45,6 +45,8 @@ std::string Read(const JsonReader& root, ControlsContent& out) {
   out.dragSensitivity = drag.Number("sensitivity", 0, 100);
   drag.Done();
   ReadControl(root.Object("fastForward"), out.fastForward);
+  if (root.Has("speed")) ReadControl(root.Object("speed"), out.speed);
+  if (root.Has("nextWave")) ReadControl(root.Object("nextWave"), out.nextWave);
   ReadClips(root.Object("clips"), out.clips);
   const JsonReader fps = root.Object("fpsCounter");
   out.fpsCounter.enabled = fps.Bool("enabled", false);

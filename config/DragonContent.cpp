@@ -47,7 +47,7 @@ void ReadDragon(const JsonReader& d, DragonContent& out) {
 void ReadProjectile(const JsonReader& p, DragonContent::Projectile& out) {
   out.speed = p.Number("speed", 0.1f, 1000);
   out.rotationDamping = p.Number("rotationDamping", 0, 1000);
-  out.size = p.Vector("size");
+  out.size = p.Size("size");
   CheckSize(p, "size", out.size);
   out.hitEffect = p.Text("hitEffect");
   CheckName(p, "hitEffect", out.hitEffect);
@@ -58,7 +58,7 @@ std::string Read(const JsonReader& root, DragonContent& out) {
   ReadDragon(root.Object("dragon"), out);
   const JsonReader unlock = root.Object("unlock");
   out.costDragon = unlock.Int("costDragon", 0, 1000000);
-  out.lockSize = unlock.Vector("lockSize");
+  out.lockSize = unlock.Size("lockSize");
   CheckSize(unlock, "lockSize", out.lockSize);
   unlock.Done();
   ReadProjectile(root.Object("projectile"), out.projectile);

@@ -17,9 +17,7 @@ ColliderSpec ReadCollider(const JsonReader& c) {
     collider.radius = c.Number("radius", 0.05f, 100);
   } else if (shape == "box") {
     collider.box = true;
-    collider.size = c.Vector("size");
-    if (c.ok() && std::min({collider.size.x, collider.size.y, collider.size.z}) <= 0)
-      c.FailAt("size", "every edge must be greater than 0");
+    collider.size = c.Size("size");
   } else if (c.ok()) {
     c.FailAt("shape", "expected \"sphere\" or \"box\", got \"" + shape + "\"");
   }
@@ -30,7 +28,7 @@ ColliderSpec ReadCollider(const JsonReader& c) {
 
 ProjectileSpec ReadProjectile(const JsonReader& p) {
   ProjectileSpec projectile;
-  projectile.name = p.Text("name");
+  projectile.name = p.Name("name");
   projectile.speed = p.Number("speed", 0.1f, 1000);
   projectile.rotationDamping = p.Number("rotationDamping", 0, 1000);
   projectile.size = p.Number("size", 0.05f, 50);
@@ -57,15 +55,16 @@ void ReadBody(const JsonReader& b, EnemyKindSpec& kind) {
 }
 
 void ReadSounds(const JsonReader& s, EnemyKindSpec& kind) {
-  kind.attackSound = s.Text("attack");
-  kind.deathSound = s.Text("death");
+  kind.attackSound = s.Name("attack");
+  kind.deathSound = s.Name("death");
   s.Done();
 }
 
 // The enemy drives its animator with the bools "run" and "attack" and the trigger "dead", and
 // shoots only from the attack clip's event.
 void ReadEnemyAnimator(const JsonReader& a, EnemyKindSpec& kind) {
-  auto controller = std::make_shared<rt::AnimatorController>(ReadAnimator(a));
+  auto controller =
+      std::make_shared<rt::AnimatorController>(ReadAnimator(a, {{"run", "attack"}, {"dead"}}));
   if (!a.ok()) return;
   for (const char* state : {"run", "attack", "dead"})
     if (!controller->FindState(state))
@@ -79,7 +78,7 @@ void ReadEnemyAnimator(const JsonReader& a, EnemyKindSpec& kind) {
 }
 
 void ReadKind(const JsonReader& k, EnemyKindSpec& kind) {
-  kind.name = k.Text("name");
+  kind.name = k.Name("name");
   ReadStats(k.Object("stats"), kind);
   ReadBody(k.Object("body"), kind);
   kind.projectile = ReadProjectile(k.Object("projectile"));

@@ -1,5 +1,6 @@
 #include "config/JsonReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,39 @@ JsonReader JsonReader::Root(const json& value, std::string source) {
   return r;
 }
 
+std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
+  // One set of keys per object being read; a key met twice stops the parse.
+  std::vector<std::set<std::string>> open;
+  std::string repeated;
+  const json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) {
+      open.emplace_back();
+    } else if (event == json::parse_event_t::object_end) {
+      if (!open.empty()) open.pop_back();
+    } else if (event == json::parse_event_t::key && !open.empty() && repeated.empty()) {
+      if (!open.back().insert(parsed.get<std::string>()).second)
+        repeated = parsed.get<std::string>();
+    }
+    return true;
+  };
+  json value;
+  try {
+    value = json::parse(text, check);
+  } catch (const json::exception& e) {
+    // Keep "parse error at line L, column C: ...", drop the "[json.exception.parse_error.101] ".
+    std::string_view message = e.what();
+    if (const size_t id = message.find("] "); message.starts_with("[json.") && id != message.npos)
+      message.remove_prefix(id + 2);
+    error = "not JSON: " + std::string(message);
+    return std::nullopt;
+  }
+  if (!repeated.empty()) {
+    error = "the key \"" + repeated + "\" appears twice in one object";
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::optional<json> JsonReader::LoadFile(const std::filesystem::path& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -38,12 +72,9 @@ std::optional<json> JsonReader::LoadFile(const std::filesystem::path& file, std:
   }
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    return json::parse(text.str());
-  } catch (const json::exception& e) {
-    error = file.string() + ": not JSON: " + e.what();
-    return std::nullopt;
-  }
+  auto value = ParseJsonText(text.str(), error);
+  if (!value) error = file.string() + ": " + error;
+  return value;
 }
 
 std::string JsonReader::Where(std::string_view key) const {
@@ -150,13 +181,18 @@ std::vector<std::string> JsonReader::Names(std::string_view key) const {
 
 namespace {
 
-std::optional<rt::Vec3> AsVector(const json& v) {
-  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-    return std::nullopt;
-  const rt::Vec3 out{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-  if (!std::isfinite(out.x) || !std::isfinite(out.y) || !std::isfinite(out.z)) return std::nullopt;
-  return out;
+std::optional<rt::Vec3> AsVector(const json& v, double lo = -kMaxCoordinate,
+                                 double hi = kMaxCoordinate, bool openLow = false) {
+  if (!v.is_array() || v.size() != 3) return std::nullopt;
+  for (const json& c : v) {
+    if (!c.is_number()) return std::nullopt;
+    const double d = c.get<double>();
+    if (!std::isfinite(d) || d > hi || d < lo || (openLow && d <= lo)) return std::nullopt;
+  }
+  return rt::Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
+
+const std::string kPosition = "expected a position [x, y, z] of numbers from -10000 to 10000, got ";
 
 }  // namespace
 
@@ -164,8 +200,29 @@ rt::Vec3 JsonReader::Vector(std::string_view key) const {
   const json* v = Field(key, true);
   if (!v) return {};
   if (auto out = AsVector(*v)) return *out;
-  FailAt(key, "expected a position [x, y, z], got " + DescribeJson(*v));
+  FailAt(key, kPosition + DescribeJson(*v));
   return {};
+}
+
+rt::Vec3 JsonReader::Size(std::string_view key) const {
+  const json* v = Field(key, true);
+  if (!v) return {1, 1, 1};
+  if (auto out = AsVector(*v, 0, kMaxEdge, true)) return *out;
+  FailAt(key,
+         "expected a size [x, y, z] of numbers above 0 and up to 1000, got " + DescribeJson(*v));
+  return {1, 1, 1};
+}
+
+std::string JsonReader::Name(std::string_view key) const {
+  std::string name = Text(key);
+  if (!ok()) return name;
+  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+  });
+  if (!plain)
+    FailAt(key, "expected a name of letters, digits, '_', '-' and '.', got \"" + name + "\"");
+  return name;
 }
 
 std::vector<rt::Vec3> JsonReader::Vectors(std::string_view key) const {
@@ -179,8 +236,7 @@ std::vector<rt::Vec3> JsonReader::Vectors(std::string_view key) const {
   for (size_t i = 0; i < v->size(); ++i) {
     auto p = AsVector((*v)[i]);
     if (!p) {
-      FailAt(std::string(key) + "[" + std::to_string(i) + "]",
-             "expected a position [x, y, z], got " + DescribeJson((*v)[i]));
+      FailAt(std::string(key) + "[" + std::to_string(i) + "]", kPosition + DescribeJson((*v)[i]));
       return {};
     }
     out.push_back(*p);
@@ -271,8 +327,37 @@ rt::AnimatorController ReadAnimator(const JsonReader& r) {
   r.Done();
   if (r.ok() && !c.FindState(c.defaultState))
     r.FailAt("default", "no state named \"" + c.defaultState + "\"");
-  for (const auto& tr : c.transitions)
+  for (const auto& tr : c.transitions) {
     if (r.ok() && !c.FindState(tr.to)) r.FailAt("transitions", "no state named \"" + tr.to + "\"");
+    if (r.ok() && !tr.from.empty() && !c.FindState(tr.from))
+      r.FailAt("transitions", "no state named \"" + tr.from + "\"");
+  }
+  c.Resolve();
+  return c;
+}
+
+rt::AnimatorController ReadAnimator(const JsonReader& r, const AnimatorParameters& parameters) {
+  rt::AnimatorController c = ReadAnimator(r);
+  using K = rt::AnimatorController::Condition::Kind;
+  const auto known = [](const std::vector<std::string_view>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  const auto list = [](const std::vector<std::string_view>& names) {
+    std::string out;
+    for (std::string_view n : names)
+      out += (out.empty() ? "\"" : ", \"") + std::string(n) + "\"";
+    return out.empty() ? std::string("none") : out;
+  };
+  for (const auto& tr : c.transitions)
+    for (const auto& condition : tr.conditions) {
+      if (!r.ok()) return c;
+      const bool trigger = condition.kind == K::Trigger;
+      const auto& names = trigger ? parameters.triggers : parameters.bools;
+      if (!known(names, condition.parameter))
+        r.FailAt("transitions", std::string(trigger ? "the trigger" : "the bool") + " \"" +
+                                    condition.parameter + "\" is never set (" +
+                                    (trigger ? "triggers: " : "bools: ") + list(names) + ")");
+    }
   return c;
 }
 

@@ -22,6 +22,14 @@
 
 namespace vd {
 
+// The field is a few hundred units across; these leave room for any sane layout.
+inline constexpr float kMaxCoordinate = 10000;
+inline constexpr float kMaxEdge = 1000;
+
+// Parses a JSON text; none, with the problem in `error` (without the parser's exception id),
+// when it is not JSON or an object in it repeats a key: the last value would quietly win.
+std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& error);
+
 class JsonReader {
  public:
   static JsonReader Root(const nlohmann::json& value, std::string source);
@@ -47,8 +55,13 @@ class JsonReader {
   std::vector<std::string> Names(std::string_view key) const;
   // A list of positions [[x, y, z], ...]; empty when absent.
   std::vector<rt::Vec3> Vectors(std::string_view key) const;
-  rt::Vec3 Vector(std::string_view key) const;  // [x, y, z]
+  // [x, y, z], each from -kMaxCoordinate to kMaxCoordinate.
+  rt::Vec3 Vector(std::string_view key) const;
   rt::Vec3 Vector(std::string_view key, rt::Vec3 fallback) const;
+  // The edges of a box [x, y, z], each above 0 and at most kMaxEdge.
+  rt::Vec3 Size(std::string_view key) const;
+  // A name other things find this one by: letters, digits, '_', '-' and '.', not empty.
+  std::string Name(std::string_view key) const;
 
   // A nested object; a missing or wrong one is a problem and gives an empty reader.
   JsonReader Object(std::string_view key) const;
@@ -80,13 +93,10 @@ class JsonReader {
 // that returns root.error(): from text (tests) and from a file in the content folder.
 template <class T, class Read>
 std::string ParseContentText(std::string_view text, std::string_view source, T& out, Read read) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string(source) + ": not JSON: " + e.what();
-  }
-  return read(JsonReader::Root(doc, std::string(source)), out);
+  std::string error;
+  const std::optional<nlohmann::json> doc = ParseJsonText(text, error);
+  if (!doc) return std::string(source) + ": " + error;
+  return read(JsonReader::Root(*doc, std::string(source)), out);
 }
 
 // Result is a {std::optional<T> content; std::string error;} pair.
@@ -109,6 +119,12 @@ Result LoadContentFile(const std::filesystem::path& file, Read read) {
 //                     "unless": ["run"], "trigger": "dead", "exitTime": 1.0}, ...]}
 // "from" left out means any state; "when"/"unless" name bools, "trigger" a trigger.
 rt::AnimatorController ReadAnimator(const JsonReader& r);
+// The same, where the code drives the animator with exactly these bools and triggers: a
+// condition on any other name could never hold.
+struct AnimatorParameters {
+  std::vector<std::string_view> bools, triggers;
+};
+rt::AnimatorController ReadAnimator(const JsonReader& r, const AnimatorParameters& parameters);
 
 // A short description of a JSON value for messages: "text", "the number 3", "an array"...
 std::string DescribeJson(const nlohmann::json& v);

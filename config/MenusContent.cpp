@@ -67,6 +67,13 @@ MainMenuSpec ReadMainMenu(const JsonReader& r) {
   menu.shareSubject = ReadLabel(share.Object("subject"), "ShareSubject");
   menu.shareText = ReadLabel(share.Object("text"), "ShareText");
   share.Done();
+
+  for (auto [key, rect] :
+       {std::pair{"iconAd", &menu.iconAd}, std::pair{"nativeAd", &menu.nativeAd}}) {
+    const JsonReader place = r.Object(key);
+    *rect = ReadRect(place);
+    place.Done();
+  }
   r.Done();
   return menu;
 }

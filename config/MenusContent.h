@@ -30,6 +30,8 @@ struct MainMenuSpec {
   PanelSpec sharePanel;               // "SharePanel": kSharePanelControls
   // The share panel's texts, filled when it opens.
   LabelSpec shareTitle, shareSubject, shareText;
+  // Where the house ads' icon display and native slot stand, when the house ads run.
+  RectSpec iconAd, nativeAd;
 };
 
 struct LevelGridSpec {

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/JsonReader.h"
+#include "platform/SmallFile.h"
 #include "platform/Web.h"
 
 #ifndef VARANDEL_SOURCE_DIR
@@ -215,26 +217,6 @@ std::string Apply(const KeyRule& rule, const json& value, Settings& settings) {
   return {};
 }
 
-// The whole file, or the reason it cannot be read in `problem`.
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& problem) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                               &std::fclose);
-  if (!stream) {
-    problem = std::generic_category().message(errno);
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[4096];
-  while (const size_t read = std::fread(buffer, 1, sizeof buffer, stream.get()))
-    text.append(buffer, read);
-  if (std::ferror(stream.get())) {
-    // Reading a directory gets this far on Linux; errno says so.
-    problem = std::generic_category().message(errno);
-    return std::nullopt;
-  }
-  return text;
-}
-
 SettingsResult Fail(std::string error) {
   return {std::nullopt, std::move(error)};
 }
@@ -245,20 +227,15 @@ SettingsResult LoadSettings(const std::filesystem::path& file,
                             const std::vector<std::string>& overrides) {
   const std::string where = "settings file " + file.string();
   std::string problem;
-  const std::optional<std::string> text = ReadFile(file, problem);
+  // Only a regular file of a few MiB: /dev/zero or a FIFO is refused rather than read forever.
+  const std::optional<std::string> text = rt::ReadSmallFile(file, problem);
   if (!text) return Fail(where + ": cannot be read (" + problem + ")");
 
-  json document;
-  try {
-    document = json::parse(*text);
-  } catch (const json::exception& error) {
-    // Keep the parser's "parse error at line L, column C: ..." (or "number overflow ..."), drop
-    // its exception id.
-    std::string_view message = error.what();
-    if (const size_t id = message.find("] "); id != std::string_view::npos)
-      message.remove_prefix(id + 2);
-    return Fail(where + ": not JSON: " + std::string(message));
-  }
+  // Repeated keys are refused: the last one would quietly win.
+  std::string parseProblem;
+  const std::optional<json> parsed = ParseJsonText(*text, parseProblem);
+  if (!parsed) return Fail(where + ": " + parseProblem);
+  const json& document = *parsed;
   if (!document.is_object())
     return Fail(where + ": expected a JSON object of keys and values, got " +
                 std::string(KindOf(document)));

@@ -33,7 +33,7 @@ void ReadBody(const JsonReader& b, SoldierKind& kind) {
 }
 
 void ReadProjectile(const JsonReader& p, SoldierKind& kind) {
-  kind.projectileName = p.Text("name");
+  kind.projectileName = p.Name("name");
   kind.projectileSpeed = p.Number("speed", 0.1f, 1000);
   kind.projectileTurn = p.Number("rotationDamping", 0, 1000);
   kind.projectileSize = p.Number("size", 0.05f, 50);
@@ -42,15 +42,16 @@ void ReadProjectile(const JsonReader& p, SoldierKind& kind) {
 }
 
 void ReadSounds(const JsonReader& s, SoldierKind& kind) {
-  kind.fireSound = s.Text("fire");
-  kind.deathSound = s.Text("death");
+  kind.fireSound = s.Name("fire");
+  kind.deathSound = s.Name("death");
   s.Done();
 }
 
 // The soldier drives its animator with the triggers "idle", "shoot" and "dead", and fires only
 // from the shooting clip's event.
 void ReadSoldierAnimator(const JsonReader& a, SoldierKind& kind) {
-  auto controller = std::make_shared<rt::AnimatorController>(ReadAnimator(a));
+  auto controller =
+      std::make_shared<rt::AnimatorController>(ReadAnimator(a, {{}, {"idle", "shoot", "dead"}}));
   if (!a.ok()) return;
   for (const char* state : {"idle", "shoot", "dead"})
     if (!controller->FindState(state))

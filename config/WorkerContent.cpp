@@ -19,7 +19,7 @@ void ReadWorker(const JsonReader& w, WorkerContent& out) {
   out.radius = w.Number("radius", 0.05f, 10);
   out.goldOffset = w.Vector("goldOffset");
   const JsonReader animator = w.Object("animator");
-  out.animator = ReadAnimator(animator);
+  out.animator = ReadAnimator(animator, {{}, {"walk"}});
   for (const char* state : {"idle", "walk"})
     if (w.ok() && !out.animator.FindState(state))
       animator.FailAt("states", std::string("expected a state named \"") + state + "\"");

@@ -1,5 +1,9 @@
 #include "frontend/Offscreen.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
 #include <stb_image_write.h>
 
 namespace fe {
@@ -55,9 +59,29 @@ bool Offscreen::WritePng(rt::Engine& engine, const std::filesystem::path& file,
 }
 
 bool WritePng(const rt::Picture& picture, const std::filesystem::path& file, std::string& error) {
-  if (stbi_write_png(file.string().c_str(), picture.width, picture.height, 4, picture.rgba.data(),
-                     picture.width * 4) == 0) {
-    error = "cannot write " + file.string();
+  // Encoded in memory first: the encoder's own file writing does not report a failed write,
+  // and a full disk must not pass for a picture.
+  std::string bytes;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &bytes, picture.width, picture.height, 4, picture.rgba.data(),
+                             picture.width * 4) == 0) {
+    error = "cannot write " + file.string() + ": the picture does not encode";
+    return false;
+  }
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) {
+    error = "cannot write " + file.string() + ": " + std::generic_category().message(errno);
+    return false;
+  }
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  const int code = errno;
+  if (std::fclose(out) != 0 || !written) {
+    error = "cannot write " + file.string() + ": " +
+            std::generic_category().message(written ? errno : code);
     return false;
   }
   return true;

@@ -23,6 +23,8 @@ constexpr std::array kShortcuts = {
     // The settings: from the main menu, and from the pause panel.
     Shortcut{Key::O, "Settings", false, "O"},
     Shortcut{Key::O, "Pause/Settings", false, "O"},
+    Shortcut{Key::T, "CycleSpeed", false, "T"},
+    Shortcut{Key::N, "CallNextWave", false, "N"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Object.h"
@@ -37,6 +38,31 @@ struct AnimatorController {
   std::string defaultState;
 
   const State* FindState(std::string_view name) const;
+
+  // The names above turned into places, so a frame compares numbers instead of strings.
+  struct Resolved {
+    static constexpr int kAnyState = -1;
+    static constexpr int kNoState = -2;  // names no state: never matches, never entered
+    struct Check {
+      int parameter;
+      Condition::Kind kind;
+    };
+    struct Edge {
+      int from, to;
+      std::vector<Check> checks;
+      float exitTime;
+    };
+    std::vector<std::string> parameters;  // every name a condition reads, first use first
+    std::vector<Edge> edges;              // one a transition, in order
+    int defaultState = kNoState;
+    size_t stateCount = 0;
+    int Parameter(std::string_view name) const;
+  };
+  // Fills `resolved` from the names; done once the controller is built (content loading does
+  // it). An animator resolves a controller that was not, or was changed since, for itself.
+  void Resolve();
+  bool IsResolved() const;
+  std::shared_ptr<const Resolved> resolved;
 };
 
 class Animator : public Behaviour {
@@ -44,10 +70,10 @@ class Animator : public Behaviour {
   std::shared_ptr<const AnimatorController> controller;
   float speed = 1;
 
-  void SetBool(const std::string& name, bool value) { bools_[name] = value; }
-  bool GetBool(const std::string& name) const;
-  void SetTrigger(const std::string& name) { triggers_[name] = true; }
-  void ResetTrigger(const std::string& name) { triggers_[name] = false; }
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  void SetTrigger(std::string_view name) { SetFlag(name, true, true); }
+  void ResetTrigger(std::string_view name) { SetFlag(name, true, false); }
   void Play(const std::string& stateName);
 
   const std::string& currentState() const { return state_ ? state_->name : kNone; }
@@ -57,13 +83,22 @@ class Animator : public Behaviour {
 
  private:
   static inline const std::string kNone;
-  bool Holds(const AnimatorController::Transition& t) const;
+  // Makes the parameters follow the controller's names (again, when it was swapped).
+  bool Prepare() const;
+  void SetFlag(std::string_view name, bool trigger, bool value);
+  bool Holds(const AnimatorController::Resolved::Edge& e) const;
   void Enter(const AnimatorController::State* s);
   void FireEvents(float from, float to, bool includeEnd);
 
-  const AnimatorController::State* state_ = nullptr;
-  float time_ = 0;
-  std::map<std::string, bool, std::less<>> bools_, triggers_;
+  mutable const AnimatorController::State* state_ = nullptr;
+  // The controller state_ belongs to, kept alive until the next one takes over.
+  mutable std::shared_ptr<const AnimatorController> holding_;
+  mutable float time_ = 0;
+  // By the controller's parameter places; names it does not read live in the maps.
+  mutable const AnimatorController* preparedFor_ = nullptr;
+  mutable std::shared_ptr<const AnimatorController::Resolved> names_;
+  mutable std::vector<char> bools_, triggers_;
+  mutable std::map<std::string, bool, std::less<>> otherBools_, otherTriggers_;
 };
 
 }  // namespace rt

@@ -50,7 +50,9 @@ fs::path ResolveDataFolder(const std::optional<fs::path>& override) {
   return {};
 }
 
-std::optional<DataFolderLock> DataFolderLock::Acquire(const fs::path& folder, std::string& error) {
+std::optional<DataFolderLock> DataFolderLock::Acquire(const fs::path& folder, std::string& error,
+                                                      bool* busy) {
+  if (busy) *busy = false;
   if (folder.empty()) {
     error = "no data folder was found: set HOME or XDG_DATA_HOME, or name one";
     return std::nullopt;
@@ -59,6 +61,12 @@ std::optional<DataFolderLock> DataFolderLock::Acquire(const fs::path& folder, st
   fs::create_directories(folder, ec);
   if (ec) {
     error = "cannot create the data folder " + folder.string() + ": " + ec.message();
+    return std::nullopt;
+  }
+  // A folder we may not write would take the lock file (when it is already there) and then fail
+  // at the first save.
+  if (access(folder.c_str(), W_OK) != 0) {
+    error = "the data folder " + folder.string() + " cannot be written: " + SystemError(errno);
     return std::nullopt;
   }
   const fs::path lockFile = folder / kLockFileName;
@@ -77,6 +85,7 @@ std::optional<DataFolderLock> DataFolderLock::Acquire(const fs::path& folder, st
   if (rc != 0) {
     const int code = errno;
     close(fd);
+    if (busy) *busy = code == EWOULDBLOCK;
     error = code == EWOULDBLOCK
                 ? "another copy of Varandel is already using the data folder " + folder.string()
                 : "cannot lock the data folder " + folder.string() + ": " + SystemError(code);

@@ -19,8 +19,9 @@ class DataFolderLock {
   // Creates the folder if needed and takes the lock without waiting. On failure returns nullopt
   // and sets `error` to a sentence for the player (another copy of the game holds the lock, or
   // the folder cannot be created or opened). Writes nothing but the empty lock file.
+  // `busy`, when given, tells the first case (another copy) from the others.
   static std::optional<DataFolderLock> Acquire(const std::filesystem::path& folder,
-                                               std::string& error);
+                                               std::string& error, bool* busy = nullptr);
 
   DataFolderLock(DataFolderLock&& other) noexcept;
   DataFolderLock& operator=(DataFolderLock&& other) noexcept;

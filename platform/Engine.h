@@ -233,7 +233,7 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   for (const auto& o : objects_) {
     if (o->removalMarked() || (!includeInactive && !o->activeInHierarchy())) continue;
     for (const auto& b : o->behaviours())
-      if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+      if (auto* t = b->template As<T>()) out.push_back(t);
   }
   return out;
 }

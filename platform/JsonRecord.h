@@ -6,6 +6,7 @@
 //   rt::JsonFields f(object, "", problems);
 //   record.name = f.Text("name");
 //   record.items = f.Array("items", [](rt::JsonFields& item) { return Item{item.Text("id")}; });
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,9 +36,23 @@ class JsonFields {
     return value;
   }
 
+  // Notes kept in `problems` per answer; beyond them only a count, added as the last note
+  // when the outermost reader goes, so a feed of a million wrong elements costs a few lines.
+  static constexpr size_t kMaxNotes = 10;
+
   // `where` names the object in notes ("apps[2]"); empty for the outermost one.
   JsonFields(const nlohmann::json& object, std::string where, std::vector<std::string>& problems)
-      : object_(object), where_(std::move(where)), problems_(problems) {}
+      : object_(object),
+        where_(std::move(where)),
+        problems_(problems),
+        dropped_(std::make_shared<size_t>(0)),
+        outermost_(true) {}
+  ~JsonFields() {
+    if (outermost_ && *dropped_ > 0)
+      problems_.push_back("and " + std::to_string(*dropped_) + " more problems");
+  }
+  JsonFields(const JsonFields&) = delete;
+  JsonFields& operator=(const JsonFields&) = delete;
 
   std::optional<std::string> Text(std::string_view key) const {
     const nlohmann::json* value = Find(key, "a string", &nlohmann::json::is_string);
@@ -60,7 +75,7 @@ class JsonFields {
         Note(at + " is " + std::string(KindOf(element)) + ", not an object; left out");
         continue;
       }
-      JsonFields fields(element, at, problems_);
+      JsonFields fields(element, at, *this);
       out.push_back(map(fields));
     }
     return out;
@@ -80,7 +95,20 @@ class JsonFields {
   std::string Path(std::string_view key) const {
     return where_.empty() ? std::string(key) : where_ + "." + std::string(key);
   }
-  void Note(std::string problem) const { problems_.push_back(std::move(problem)); }
+  // An element's reader: its notes count against the same answer.
+  JsonFields(const nlohmann::json& object, std::string where, const JsonFields& parent)
+      : object_(object),
+        where_(std::move(where)),
+        problems_(parent.problems_),
+        dropped_(parent.dropped_),
+        outermost_(false) {}
+
+  void Note(std::string problem) const {
+    if (problems_.size() < kMaxNotes)
+      problems_.push_back(std::move(problem));
+    else
+      ++*dropped_;
+  }
 
   // The value under `key` if it is of the wanted kind. Null is how JSON says absent, so only
   // other kinds are noted.
@@ -99,6 +127,8 @@ class JsonFields {
   const nlohmann::json& object_;
   std::string where_;
   std::vector<std::string>& problems_;
+  std::shared_ptr<size_t> dropped_;
+  bool outermost_;
 };
 
 }  // namespace rt

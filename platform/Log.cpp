@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -82,6 +84,35 @@ void Write(LogLevel level, std::string_view line) {
 }
 
 }  // namespace
+
+std::string LogSafe(std::string_view text, size_t maxBytes) {
+  size_t keep = std::min(text.size(), maxBytes);
+  // Never end inside a UTF-8 sequence: back off over its continuation bytes.
+  if (keep < text.size())
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+      --keep;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(keep + 32);
+  for (size_t i = 0; i < keep; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (keep < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
 
 void Log::Debug(std::string_view line) {
   Write(LogLevel::Debug, line);

@@ -39,6 +39,13 @@ class Log {
   static void SetTerminal(std::FILE* terminal);
 };
 
+// Text from outside (a server's answer, an address it gave) as a log line may hold it: at most
+// `maxBytes` of it, control characters written as \n, \r, \t or \xNN, and the full length noted
+// when it is cut ("... (1048576 bytes)"). Every line that carries such text goes through this,
+// so a hostile answer can neither flood the log nor drive the terminal.
+inline constexpr size_t kMaxLoggedBytes = 300;
+std::string LogSafe(std::string_view text, size_t maxBytes = kMaxLoggedBytes);
+
 // Installs a sink that keeps every line for the lifetime of the object; restores the old one.
 class LogRecorder {
  public:

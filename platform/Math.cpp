@@ -1,5 +1,7 @@
 #include "platform/Math.h"
 
+#include <cstring>
+
 namespace rt {
 
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
@@ -73,6 +75,29 @@ Quat Slerp(Quat a, Quat b, float t) {
   const float wa = std::sin((1 - t) * theta) / sinTheta;
   const float wb = std::sin(t * theta) / sinTheta;
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
+Quat Turning::Toward(Quat current, Vec3 direction, float t) {
+  return Remembered({current.x, current.y, current.z, current.w, direction.x, direction.y,
+                     direction.z, t, 0, 0, 0, 0, 0},
+                    current, direction, t, nullptr);
+}
+
+Quat Turning::Toward(Quat current, Vec3 direction, float t, Quat turn) {
+  return Remembered({current.x, current.y, current.z, current.w, direction.x, direction.y,
+                     direction.z, t, turn.x, turn.y, turn.z, turn.w, 1},
+                    current, direction, t, &turn);
+}
+
+Quat Turning::Remembered(const std::array<float, 13>& key, Quat current, Vec3 direction, float t,
+                         const Quat* turn) {
+  // Bitwise: the same bits give the same answer (and -0 is not taken for 0).
+  if (known_ && std::memcmp(key.data(), key_.data(), sizeof key) == 0) return result_;
+  const Quat look = Quat::LookRotation(direction);
+  result_ = Slerp(current, turn ? *turn * look : look, t);
+  key_ = key;
+  known_ = true;
+  return result_;
 }
 
 float Angle(Quat a, Quat b) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small 3D maths: vectors, rotations as unit quaternions, interpolation.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace rt {
@@ -120,6 +121,22 @@ inline float Dot(Quat a, Quat b) {
 }
 // Spherical interpolation with the factor clamped to 0..1.
 Quat Slerp(Quat a, Quat b, float t);
+
+// Slerp(current, LookRotation(direction), t), or with `turn * LookRotation(direction)`,
+// remembered for the last inputs: a unit that stands facing its goal gets the same rotation
+// back without the work, bit for bit.
+class Turning {
+ public:
+  Quat Toward(Quat current, Vec3 direction, float t);
+  Quat Toward(Quat current, Vec3 direction, float t, Quat turn);
+
+ private:
+  Quat Remembered(const std::array<float, 13>& key, Quat current, Vec3 direction, float t,
+                  const Quat* turn);
+  std::array<float, 13> key_{};
+  Quat result_{};
+  bool known_ = false;
+};
 // Angle in degrees between two rotations.
 float Angle(Quat a, Quat b);
 

@@ -132,6 +132,11 @@ BlockPool& Pool() {
 
 }  // namespace
 
+uint32_t Behaviour::NewKind() {
+  static uint32_t count = 0;
+  return ++count;
+}
+
 void* Behaviour::operator new(std::size_t size) {
   if (!kPooled || size > kLargestPooled) return ::operator new(size);
   return Pool().Take(size);

@@ -114,6 +114,22 @@ class Behaviour : public Living {
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size);
 
+  // Whether this behaviour is a T, as dynamic_cast says, asked of dynamic_cast once per pair
+  // of classes: looking up components is a frame's most common question.
+  template <class T>
+  T* As() {
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+      if (kind_ == 0) return dynamic_cast<T*>(this);
+      std::vector<signed char>& known = KnownKinds<T>();
+      if (kind_ >= known.size()) known.resize(kind_ + 1, -1);
+      signed char& is = known[kind_];
+      if (is < 0) is = dynamic_cast<T*>(this) != nullptr;
+      return is ? static_cast<T*>(this) : nullptr;
+    } else {
+      return dynamic_cast<T*>(this);
+    }
+  }
+
   // The every-frame pass over entries [begin, end) of the engine's list, all of one class T:
   // a direct call for each, where one virtual call each would stall on every behaviour.
   using UpdateRun = void (*)(const std::vector<Behaviour*>& list, size_t begin, size_t end);
@@ -184,7 +200,20 @@ class Behaviour : public Living {
   friend class Engine;
   SceneObject* object_ = nullptr;
   Engine* engine_ = nullptr;
+  template <class T>
+  static std::vector<signed char>& KnownKinds() {
+    static std::vector<signed char> known;  // by kind: -1 not asked yet, 0 no, 1 yes
+    return known;
+  }
+  static uint32_t NewKind();
+  template <class T>
+  static uint32_t KindOf() {
+    static const uint32_t kind = NewKind();
+    return kind;
+  }
+
   uint32_t callbacks_ = 0;
+  uint32_t kind_ = 0;        // the class it was made as (0: none known, asked every time)
   uint32_t updateSlot_ = 0;  // its place in the engine's every-frame list
   UpdateRun updateRun_ = nullptr;
   uint64_t serial_ = 0;
@@ -256,6 +285,7 @@ class SceneObject : public Living {
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
+    owned->kind_ = Behaviour::KindOf<T>();
     if constexpr ((CallbacksOf<T>() & kUpdate) != 0) owned->updateRun_ = &Behaviour::RunUpdates<T>;
     Attach(std::move(owned), CallbacksOf<T>());
     return ref;
@@ -263,7 +293,7 @@ class SceneObject : public Living {
   template <class T>
   T* GetComponent() const {
     for (const auto& b : behaviours_)
-      if (auto* t = dynamic_cast<T*>(b.get()); t && !b->removalMarked_) return t;
+      if (auto* t = b->template As<T>(); t && !b->removalMarked_) return t;
     return nullptr;
   }
   template <class T>
@@ -312,7 +342,7 @@ template <class T>
 void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& b : behaviours_)
-    if (auto* t = dynamic_cast<T*>(b.get()); t && !b->removalMarked_) out.push_back(t);
+    if (auto* t = b->template As<T>(); t && !b->removalMarked_) out.push_back(t);
   for (auto* child : children_)
     child->GetComponentsInChildren(out, includeInactive);
 }

@@ -349,7 +349,7 @@ bool Physics::DenseGridPass(float cellSize) {
     }
   const int64_t width = int64_t{maxX} - minX + 1, depth = int64_t{maxZ} - minZ + 1;
   const int64_t slots = width * depth * layers;
-  if (slots > 16 * int64_t{n} + 65536) return false;
+  if (slots > 8 * int64_t{n} + 1024) return false;
 
   auto slotOf = [&](const Bounds& b, int layerRank) {
     return static_cast<size_t>(((b.cellZ - minZ) * width + (b.cellX - minX)) * layers + layerRank);
@@ -392,35 +392,36 @@ bool Physics::DenseGridPass(float cellSize) {
     }
   };
   constexpr int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  for (int64_t cz = 0; cz < depth; ++cz)
-    for (int64_t cx = 0; cx < width; ++cx) {
-      const size_t cell = static_cast<size_t>(cz * width + cx) * layers;
-      if (bucketStart_[cell] == bucketStart_[cell + layers]) continue;  // empty
-      for (int la = 0; la < layers; ++la) {
-        const uint32_t begin = bucketStart_[cell + la], end = bucketStart_[cell + la + 1];
-        if (begin == end) continue;
+  // The occupied cells only, one after another in the sorted order.
+  for (uint32_t first = 0; first < order_.size();) {
+    const int64_t cx = orderedBounds_[first].cellX - minX, cz = orderedBounds_[first].cellZ - minZ;
+    const size_t cell = static_cast<size_t>(cz * width + cx) * layers;
+    first = bucketStart_[cell + layers];
+    for (int la = 0; la < layers; ++la) {
+      const uint32_t begin = bucketStart_[cell + la], end = bucketStart_[cell + la + 1];
+      if (begin == end) continue;
+      for (int k = 0; k < partnerCount[la]; ++k) {
+        const int lb = partners[la][k];
+        if (lb < la) continue;
+        // Within the cell: each pair of one layer once, and each pair of two layers once.
+        const uint32_t otherEnd = bucketStart_[cell + lb + 1];
+        for (uint32_t p = begin; p < end; ++p)
+          scan(p, lb == la ? p + 1 : bucketStart_[cell + lb], otherEnd);
+      }
+      for (const auto& step : kForward) {
+        const int64_t nx = cx + step[0], nz = cz + step[1];
+        if (nx < 0 || nx >= width || nz >= depth) continue;
+        const size_t neighbour = static_cast<size_t>(nz * width + nx) * layers;
+        if (bucketStart_[neighbour] == bucketStart_[neighbour + layers]) continue;
         for (int k = 0; k < partnerCount[la]; ++k) {
-          const int lb = partners[la][k];
-          if (lb < la) continue;
-          // Within the cell: each pair of one layer once, and each pair of two layers once.
-          const uint32_t otherEnd = bucketStart_[cell + lb + 1];
-          for (uint32_t p = begin; p < end; ++p)
-            scan(p, lb == la ? p + 1 : bucketStart_[cell + lb], otherEnd);
-        }
-        for (const auto& step : kForward) {
-          const int64_t nx = cx + step[0], nz = cz + step[1];
-          if (nx < 0 || nx >= width || nz >= depth) continue;
-          const size_t neighbour = static_cast<size_t>(nz * width + nx) * layers;
-          if (bucketStart_[neighbour] == bucketStart_[neighbour + layers]) continue;
-          for (int k = 0; k < partnerCount[la]; ++k) {
-            const uint32_t otherBegin = bucketStart_[neighbour + partners[la][k]];
-            const uint32_t otherEnd = bucketStart_[neighbour + partners[la][k] + 1];
-            for (uint32_t p = begin; p < end && otherBegin != otherEnd; ++p)
-              scan(p, otherBegin, otherEnd);
-          }
+          const uint32_t otherBegin = bucketStart_[neighbour + partners[la][k]];
+          const uint32_t otherEnd = bucketStart_[neighbour + partners[la][k] + 1];
+          for (uint32_t p = begin; p < end && otherBegin != otherEnd; ++p)
+            scan(p, otherBegin, otherEnd);
         }
       }
     }
+  }
   return true;
 }
 
@@ -460,9 +461,16 @@ void Physics::HashGridPass(float inverse) {
     CellEntry* end = sorted_.data() + bucketStart_[bucket + 1];
     if (end - begin < 2) continue;
     // Cells, and in each cell the layers, side by side; the body order stays within a layer.
-    std::stable_sort(begin, end, [](const CellEntry& a, const CellEntry& b) {
+    auto before = [](const CellEntry& a, const CellEntry& b) {
       return a.key != b.key ? a.key < b.key : a.layer < b.layer;
-    });
+    };
+    if (end - begin <= 32) {  // most buckets: an insertion sort, stable and allocation-free
+      for (CellEntry* p = begin + 1; p != end; ++p)
+        for (CellEntry* q = p; q != begin && before(*q, *(q - 1)); --q)
+          std::swap(*q, *(q - 1));
+    } else {
+      std::stable_sort(begin, end, before);
+    }
     for (CellEntry* cell = begin; cell != end;) {
       CellEntry* next = cell + 1;
       while (next != end && next->key == cell->key)

@@ -5,6 +5,8 @@
 
 #include <stb_image.h>
 
+#include "platform/PngCheck.h"
+
 namespace rt {
 namespace {
 
@@ -14,10 +16,13 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_
 
 // stb_image reads many formats; we take only the two creatives come in, which keeps its less
 // used decoders away from downloaded data.
-bool IsPngOrJpeg(std::span<const std::uint8_t> bytes) {
+bool IsPng(std::span<const std::uint8_t> bytes) {
   static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  return StartsWith(bytes, kPng);
+}
+bool IsJpeg(std::span<const std::uint8_t> bytes) {
   static constexpr std::uint8_t kJpeg[] = {0xff, 0xd8, 0xff};
-  return StartsWith(bytes, kPng) || StartsWith(bytes, kJpeg);
+  return StartsWith(bytes, kJpeg);
 }
 
 DecodedPicture Fail(std::string error) {
@@ -28,19 +33,28 @@ DecodedPicture Fail(std::string error) {
 
 DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return Fail("the picture is empty");
-  if (!IsPngOrJpeg(bytes)) return Fail("the picture is neither PNG nor JPEG");
+  const bool png = IsPng(bytes);
+  if (!png && !IsJpeg(bytes)) return Fail("the picture is neither PNG nor JPEG");
   if (bytes.size() > static_cast<size_t>(INT_MAX)) return Fail("the picture is too large");
+  // A PNG's chunks are checked first; the decoder trusts them.
+  if (png)
+    if (auto problem = CheckPng(bytes, kMaxPictureSide))
+      return Fail("the picture does not decode: " + *problem);
+  const std::string kind = png ? "PNG" : "JPEG";
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
   // The size first, so an oversized picture is refused before its pixels are allocated.
   if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
-    return Fail(std::string("the picture does not decode: ") + stbi_failure_reason());
+    return Fail("the picture does not decode: the " + kind + " is broken (" +
+                stbi_failure_reason() + ")");
   if (width > kMaxPictureSide || height > kMaxPictureSide)
     return Fail("the picture is " + std::to_string(width) + "x" + std::to_string(height) +
                 ", larger than " + std::to_string(kMaxPictureSide) + "x" +
                 std::to_string(kMaxPictureSide));
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
-  if (!pixels) return Fail(std::string("the picture does not decode: ") + stbi_failure_reason());
+  if (!pixels)
+    return Fail("the picture does not decode: the " + kind + " is broken (" +
+                stbi_failure_reason() + ")");
   auto picture = std::make_shared<Picture>();
   picture->width = width;
   picture->height = height;

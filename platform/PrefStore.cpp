@@ -192,6 +192,14 @@ std::optional<std::string> CheckSchema(sqlite3* db) {
       return "its prefs table has other columns";
   }
   if (count != kExpected.size()) return "its prefs table has other columns";
+  // Only the table and its key's index: a trigger would run on every save, a view or another
+  // table is nothing this game made.
+  auto others = Prepare(db,
+                        "SELECT type, name FROM sqlite_master WHERE NOT (type = 'table' AND name = "
+                        "'prefs') AND NOT (type = 'index' AND name = 'sqlite_autoindex_prefs_1')");
+  if (sqlite3_step(others.get()) == SQLITE_ROW)
+    return "it holds a " + ColumnText(others.get(), 0) + " \"" + ColumnText(others.get(), 1) +
+           "\" that this game never makes";
   return std::nullopt;
 }
 
@@ -494,6 +502,19 @@ void PrefStore::Flush() {
 
 const std::map<std::string, PrefValue, std::less<>>& PrefStore::All() const {
   return impl_->values;
+}
+
+void PrefStore::SetAside(std::string_view key) {
+  const auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return;
+  impl_->values.erase(it);
+  if (const auto change = impl_->pending.find(key); change != impl_->pending.end())
+    impl_->pending.erase(change);
+  if (!impl_->file.empty()) impl_->unreadKeys.emplace(key);
+}
+
+bool PrefStore::unsaved() const {
+  return !impl_->file.empty() && (!impl_->pending.empty() || impl_->clearFile || impl_->reconnect);
 }
 
 const std::filesystem::path& PrefStore::file() const {

@@ -36,10 +36,15 @@ class PrefStore {
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
+  // Reads of `key` give the default from now on, but the row stays in the file until the key is
+  // written or deleted: for a stored value the game cannot use, which must not be lost unseen.
+  void SetAside(std::string_view key);
   void DeleteAll();
 
   // Writes every change since the last flush in one durable transaction.
   void Flush();
+  // Changes a flush has not yet made durable (the last one failed, or none ran since).
+  bool unsaved() const;
 
   const std::map<std::string, PrefValue, std::less<>>& All() const;
   // Where the store lives; empty for an in-memory store.

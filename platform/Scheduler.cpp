@@ -23,17 +23,18 @@ Scheduler::Call* Scheduler::Find(uint64_t id) {
 }
 
 void Scheduler::Cancel(uint64_t id) {
-  if (Call* c = Find(id)) c->cancelled = true;
+  if (Call* c = Find(id)) c->cancelled = finished_ = true;
 }
 
 void Scheduler::CancelAll(const Behaviour* owner) {
   for (auto& c : calls_)
-    if (c.owner.get() == owner) c.cancelled = true;
+    if (c.owner.get() == owner) c.cancelled = finished_ = true;
 }
 
 void Scheduler::CancelNamed(const Behaviour* owner, std::string_view operation) {
   for (auto& c : calls_)
-    if (c.owner.get() == owner && !c.call && c.operation == operation) c.cancelled = true;
+    if (c.owner.get() == owner && !c.call && c.operation == operation)
+      c.cancelled = finished_ = true;
 }
 
 bool Scheduler::IsInvoking(const Behaviour* owner, std::string_view operation) const {
@@ -58,7 +59,7 @@ void Scheduler::RunDue(const Clock& clock) {
     if (!call) continue;
     Behaviour* owner = call->owner.get();
     if (call->cancelled || (call->owned && !owner)) {
-      call->cancelled = true;
+      call->cancelled = finished_ = true;
       continue;
     }
     const bool repeating = call->rate >= 0;
@@ -71,7 +72,7 @@ void Scheduler::RunDue(const Clock& clock) {
         again.push_back({clock.time, call->id});
       }
     } else {
-      call->cancelled = true;
+      call->cancelled = finished_ = true;
     }
     // Copy what we need: the call may add calls (and so move the vector) while it runs.
     if (call->call) {
@@ -86,12 +87,18 @@ void Scheduler::RunDue(const Clock& clock) {
   }
   for (const auto& d : again)
     queue_.push(d);
-  std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
+  // Most frames end no call: the list is swept only when one did.
+  if (finished_) {
+    std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
+    finished_ = false;
+  }
 
   Resume(routines_, clock, false);
 }
 
-void Scheduler::RunEndOfFrame(const Clock& clock) { Resume(endOfFrame_, clock, true); }
+void Scheduler::RunEndOfFrame(const Clock& clock) {
+  Resume(endOfFrame_, clock, true);
+}
 
 void Scheduler::StartRoutine(Behaviour* owner, Routine routine, const Clock& clock) {
   if (routine.done()) return;  // ran to its end without waiting
@@ -144,12 +151,17 @@ bool Scheduler::Ready(const Waiting& w, const Clock& clock, bool endOfFrame) con
 
 void Scheduler::Resume(std::vector<Waiting>& list, const Clock& clock, bool endOfFrame) {
   resuming_ = true;
+  auto misplaced = [endOfFrame](const Waiting& w) {
+    return (w.kind == RoutineWait::Kind::EndOfFrame) != endOfFrame;
+  };
+  bool changed = false;  // a routine ended or now waits in the other list
   for (auto& w : list) {
     if (!w.handle) continue;
     Behaviour* owner = w.owner.get();
     if (!owner || !owner->gameObject().activeInHierarchy()) {
       w.handle.destroy();
       w.handle = {};
+      changed = true;
       continue;
     }
     if (!Ready(w, clock, endOfFrame)) continue;
@@ -157,20 +169,21 @@ void Scheduler::Resume(std::vector<Waiting>& list, const Clock& clock, bool endO
     if (w.handle.done()) {
       w.handle.destroy();
       w.handle = {};
+      changed = true;
     } else {
       Arm(w, clock);
+      changed = changed || misplaced(w);
     }
   }
   resuming_ = false;
   // Routines waiting for the end of the frame live in a list of their own, so the end-of-frame
   // pass looks only at them.
-  std::vector<Waiting>& other = endOfFrame ? routines_ : endOfFrame_;
-  auto misplaced = [endOfFrame](const Waiting& w) {
-    return (w.kind == RoutineWait::Kind::EndOfFrame) != endOfFrame;
-  };
-  for (auto& w : list)
-    if (w.handle && misplaced(w)) other.push_back(std::exchange(w, Waiting{}));
-  std::erase_if(list, [](const Waiting& w) { return !w.handle; });
+  if (changed) {
+    std::vector<Waiting>& other = endOfFrame ? routines_ : endOfFrame_;
+    for (auto& w : list)
+      if (w.handle && misplaced(w)) other.push_back(std::exchange(w, Waiting{}));
+    std::erase_if(list, [](const Waiting& w) { return !w.handle; });
+  }
   for (auto& w : started_)
     (w.kind == RoutineWait::Kind::EndOfFrame ? endOfFrame_ : routines_).push_back(std::move(w));
   started_.clear();
@@ -201,6 +214,7 @@ void Scheduler::Clear() {
   started_.clear();
   calls_.clear();
   queue_ = {};
+  finished_ = false;
 }
 
 }  // namespace rt

@@ -71,8 +71,9 @@ class Scheduler {
   std::priority_queue<Due, std::vector<Due>, std::greater<>> queue_;
   std::vector<Waiting> routines_;
   std::vector<Waiting> endOfFrame_;  // those waiting for the end of the frame
-  std::vector<Waiting> started_;  // routines started while others were resuming
+  std::vector<Waiting> started_;     // routines started while others were resuming
   bool resuming_ = false;
+  bool finished_ = false;  // some call was cancelled or ran its last time since the sweep
 };
 
 }  // namespace rt

@@ -68,8 +68,7 @@ std::vector<std::string> SplitList(std::string_view text) {
 
 bool System::OpenURL(std::string_view address) {
   if (!IsOpenableAddress(address)) {
-    Log::Error("not opened, not a well-formed http, https or mailto address: " +
-               std::string(address));
+    Log::Error("not opened, not a well-formed http, https or mailto address: " + LogSafe(address));
     OpenFailed();
     return false;
   }
@@ -139,7 +138,7 @@ bool DesktopSystem::Launch(const std::string& address) {
   const int result = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (result != 0) {
-    Log::Error("cannot start xdg-open for " + address + ": " + std::strerror(result));
+    Log::Error("cannot start xdg-open for " + LogSafe(address) + ": " + std::strerror(result));
     return false;
   }
   children_.push_back(pid);

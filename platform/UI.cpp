@@ -90,8 +90,7 @@ std::vector<Graphic*> EventSystem::VisibleGraphics() const {
       if (!o->activeInHierarchy() || o->removalMarked()) continue;
       if (Canvas* c = OwnCanvas(*o); c && !c->enabled()) continue;
       for (const auto& b : o->behaviours())
-        if (auto* g = dynamic_cast<Graphic*>(b.get()); g && g->enabled() && !g->removalMarked())
-          out.push_back(g);
+        if (auto* g = b->As<Graphic>(); g && g->enabled() && !g->removalMarked()) out.push_back(g);
       // Children in order: push them reversed so the first is drawn first.
       for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
         stack.push_back(*it);

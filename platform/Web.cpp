@@ -5,7 +5,9 @@
 
 #include <curl/curl.h>
 
+#include "platform/Background.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 
 namespace rt {
 
@@ -15,6 +17,10 @@ struct WebTransferWriter {
     t.done_ = true;
   }
   static void SetStatus(WebTransfer& t, long status) { t.status_ = status; }
+  static void FinishForGood(WebTransfer& t, std::string error) {
+    t.permanent_ = true;
+    Finish(t, std::move(error));
+  }
   static void SetText(WebTransfer& t, std::string text) { t.text_ = std::move(text); }
   static void SetPicture(WebTransfer& t, std::shared_ptr<const Picture> p) {
     t.picture_ = std::move(p);
@@ -61,13 +67,36 @@ bool IsHeaderValue(std::string_view value) {
   return true;
 }
 
+// The address is cut short: it may come from a server, and an error line must stay a line.
 std::string Describe(const std::string& url, std::string_view problem) {
-  return "GET " + url + ": " + std::string(problem);
+  return "GET " + LogSafe(url, 160) + ": " + std::string(problem);
 }
 
 std::string MiB(size_t bytes) {
   return bytes % (size_t{1} << 20) == 0 ? std::to_string(bytes >> 20) + " MiB"
                                         : std::to_string(bytes) + " bytes";
+}
+
+// "scheme://host:port" of an address, with the scheme's port when none is written and the
+// host in lower case; empty when curl cannot read it.
+std::string Origin(const std::string& url) {
+  CURLU* u = curl_url();
+  if (!u) return {};
+  std::string origin;
+  char *scheme = nullptr, *host = nullptr, *port = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin = std::string(scheme) + "://" + host + ":" + port;
+    for (char& c : origin)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(u);
+  return origin;
 }
 
 void GlobalInit() {
@@ -80,7 +109,10 @@ void GlobalInit() {
 // One transfer in flight: the easy handle and what it has received so far.
 struct Running {
   CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
+  curl_slist* headerList = nullptr;
+  WebHeaders headers;  // checked; sent only to `origin`
+  std::string origin;  // scheme, host and port of the address first asked for
+  long redirects = 0;  // hops so far
   std::shared_ptr<WebTransfer> transfer;
   bool picture = false;
   size_t limit = 0;
@@ -90,14 +122,21 @@ struct Running {
 
   ~Running() {
     if (easy) curl_easy_cleanup(easy);
-    if (headers) curl_slist_free_all(headers);
+    if (headerList) curl_slist_free_all(headerList);
   }
+};
+
+// A picture whose bytes have arrived and are being decoded off the main loop.
+struct Decoding {
+  std::shared_ptr<WebTransfer> transfer;
+  std::shared_ptr<Pending<DecodedPicture>> picture;
 };
 
 struct Web::Impl {
   Limits limits;
   CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Running>> running;
+  std::vector<Decoding> decoding;
 
   explicit Impl(Limits l) : limits(l) {
     GlobalInit();
@@ -109,6 +148,9 @@ struct Web::Impl {
       W::Finish(*r->transfer, Describe(r->transfer->url(), "cancelled, the web service closed"));
     }
     running.clear();
+    for (auto& d : decoding)
+      W::Finish(*d.transfer, Describe(d.transfer->url(), "cancelled, the web service closed"));
+    decoding.clear();
     curl_multi_cleanup(multi);
   }
 
@@ -127,39 +169,53 @@ struct Web::Impl {
                                            bool picture) {
     auto transfer = W::Make(url);
     if (!IsWebAddress(url)) {
-      W::Finish(*transfer, Describe(url, "not a well-formed http or https address"));
+      W::FinishForGood(*transfer, Describe(url, "not a well-formed http or https address"));
       return transfer;
+    }
+    for (const auto& [name, value] : headers) {
+      if (!IsHeaderName(name)) {
+        W::FinishForGood(*transfer,
+                         Describe(url, "\"" + name + "\" is not a header name; not sent"));
+        return transfer;
+      }
+      if (!IsHeaderValue(value)) {
+        W::FinishForGood(*transfer, Describe(url, "header \"" + name +
+                                                      "\" holds a line break or another control "
+                                                      "character; not sent"));
+        return transfer;
+      }
     }
     auto r = std::make_unique<Running>();
     r->transfer = transfer;
     r->picture = picture;
     r->limit = picture ? limits.maxPictureBytes : limits.maxTextBytes;
-    for (const auto& [name, value] : headers) {
-      if (!IsHeaderName(name)) {
-        W::Finish(*transfer, Describe(url, "\"" + name + "\" is not a header name; not sent"));
-        return transfer;
+    r->headers = headers;
+    r->origin = Origin(url);
+    Launch(std::move(r), url);
+    return transfer;
+  }
+
+  // Starts one hop of a transfer at `url`. Redirects are followed here rather than by curl,
+  // which would send our headers (device and publisher ids) to whatever host a server names:
+  // they go only to the host and port they were meant for.
+  void Launch(std::unique_ptr<Running> r, const std::string& url) {
+    WebTransfer& transfer = *r->transfer;
+    if (Origin(url) == r->origin) {
+      for (const auto& [name, value] : r->headers) {
+        // "Name:" alone would tell curl to drop the header; "Name;" sends it empty.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        r->headerList = curl_slist_append(r->headerList, line.c_str());
       }
-      if (!IsHeaderValue(value)) {
-        W::Finish(*transfer, Describe(url, "header \"" + name +
-                                               "\" holds a line break or another control "
-                                               "character; not sent"));
-        return transfer;
-      }
-      // "Name:" alone would tell curl to drop the header; "Name;" sends it empty.
-      const std::string line = value.empty() ? name + ";" : name + ": " + value;
-      r->headers = curl_slist_append(r->headers, line.c_str());
     }
     r->easy = curl_easy_init();
     if (!r->easy) {
-      W::Finish(*transfer, Describe(url, "cannot start a transfer"));
-      return transfer;
+      W::Finish(transfer, Describe(transfer.url(), "cannot start a transfer"));
+      return;
     }
     CURL* e = r->easy;
-    curl_easy_setopt(e, CURLOPT_URL, transfer->url().c_str());
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -167,17 +223,46 @@ struct Web::Impl {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->limit));
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Varandel");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headerList);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errorText);
     curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
     if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-      W::Finish(*transfer, Describe(url, "cannot start a transfer"));
-      return transfer;
+      W::Finish(transfer, Describe(transfer.url(), "cannot start a transfer"));
+      return;
     }
     running.push_back(std::move(r));
-    return transfer;
+  }
+
+  // A redirect answer of this hop: the next hop, or why not. True when it was one.
+  bool FollowRedirect(Running& r, long status) {
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
+      return false;
+    char* location = nullptr;
+    curl_easy_getinfo(r.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location) return false;  // a 3xx without a place to go is an answer like any other
+    WebTransfer& t = *r.transfer;
+    const std::string target = location;
+    if (r.redirects >= limits.maxRedirects) {
+      W::FinishForGood(
+          t, Describe(t.url(), "more than " + std::to_string(limits.maxRedirects) + " redirects"));
+      return true;
+    }
+    if (!IsWebAddress(target)) {
+      W::FinishForGood(t, Describe(t.url(), "redirected to " + LogSafe(target, 160) +
+                                                ", not a well-formed http or https address"));
+      return true;
+    }
+    auto next = std::make_unique<Running>();
+    next->transfer = r.transfer;
+    next->picture = r.picture;
+    next->limit = r.limit;
+    next->headers = r.headers;
+    next->origin = r.origin;
+    next->redirects = r.redirects + 1;
+    Launch(std::move(next), target);
+    return true;
   }
 
   void Finish(Running& r, CURLcode code) {
@@ -186,28 +271,58 @@ struct Web::Impl {
     curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
     W::SetStatus(t, status);
     if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-      W::Finish(t, Describe(t.url(), "the body is larger than " + MiB(r.limit)));
+      W::FinishForGood(t, Describe(t.url(), "the body is larger than " + MiB(r.limit)));
     } else if (code != CURLE_OK) {
-      W::Finish(t, Describe(t.url(), r.errorText[0] ? r.errorText : curl_easy_strerror(code)));
+      const bool repeats = code == CURLE_TOO_MANY_REDIRECTS || code == CURLE_UNSUPPORTED_PROTOCOL;
+      std::string text = Describe(t.url(), r.errorText[0] ? r.errorText : curl_easy_strerror(code));
+      if (repeats)
+        W::FinishForGood(t, std::move(text));
+      else
+        W::Finish(t, std::move(text));
+    } else if (FollowRedirect(r, status)) {
+      return;  // the next hop goes on; its end finishes the transfer
     } else if (status >= 400) {
-      W::Finish(t, Describe(t.url(), "HTTP status " + std::to_string(status)));
+      // A refusal of the request itself repeats; a busy or failing server may recover.
+      const bool repeats = status < 500 && status != 408 && status != 429;
+      std::string text = Describe(t.url(), "HTTP status " + std::to_string(status));
+      if (repeats)
+        W::FinishForGood(t, std::move(text));
+      else
+        W::Finish(t, std::move(text));
     } else if (r.picture) {
-      const auto bytes =
-          std::span(reinterpret_cast<const std::uint8_t*>(r.body.data()), r.body.size());
-      DecodedPicture decoded = DecodePicture(bytes);
-      if (!decoded.picture) {
-        W::Finish(t, Describe(t.url(), decoded.error));
-      } else {
-        W::SetPicture(t, std::move(decoded.picture));
-        W::Finish(t, {});
-      }
+      // Decoding a large picture takes longer than a frame: the transfer is done when the
+      // worker is, and Poll finishes it on the main loop.
+      auto picture = InBackground([body = std::move(r.body)] {
+        return DecodePicture(
+            std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+      });
+      decoding.push_back({r.transfer, std::move(picture)});
     } else {
       W::SetText(t, std::move(r.body));
       W::Finish(t, {});
     }
   }
 
+  void FinishDecoded() {
+    for (auto it = decoding.begin(); it != decoding.end();) {
+      if (!it->picture->isDone()) {
+        ++it;
+        continue;
+      }
+      WebTransfer& t = *it->transfer;
+      DecodedPicture& decoded = it->picture->value();
+      if (!decoded.picture) {
+        W::FinishForGood(t, Describe(t.url(), decoded.error));
+      } else {
+        W::SetPicture(t, std::move(decoded.picture));
+        W::Finish(t, {});
+      }
+      it = decoding.erase(it);
+    }
+  }
+
   void Poll() {
+    FinishDecoded();
     if (running.empty()) return;
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
@@ -220,15 +335,23 @@ struct Web::Impl {
                              [easy](const auto& r) { return r->easy == easy; });
       if (it == running.end()) continue;
       curl_multi_remove_handle(multi, easy);
-      Finish(**it, code);
+      // Out of the list first: a redirect's next hop joins it.
+      const std::unique_ptr<Running> done = std::move(*it);
       running.erase(it);
+      Finish(*done, code);
     }
+    // A picture decoded inline (no worker thread) is ready at once.
+    FinishDecoded();
   }
 };
 
-std::shared_ptr<const WebTransfer> WebTransfer::Failed(std::string url, std::string error) {
+std::shared_ptr<const WebTransfer> WebTransfer::Failed(std::string url, std::string error,
+                                                       bool permanent) {
   auto t = W::Make(std::move(url));
-  W::Finish(*t, Describe(t->url(), error));
+  if (permanent)
+    W::FinishForGood(*t, Describe(t->url(), error));
+  else
+    W::Finish(*t, Describe(t->url(), error));
   return t;
 }
 
@@ -262,7 +385,7 @@ void Web::Poll() {
 }
 
 size_t Web::inFlight() const {
-  return impl_->running.size();
+  return impl_->running.size() + impl_->decoding.size();
 }
 
 namespace {
@@ -271,7 +394,9 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// A DNS name or IPv4 address: dot-separated non-empty labels of letters, digits and '-'.
+// A DNS name or IPv4 address: dot-separated non-empty labels of letters, digits and '-', none
+// starting with '-' (which no name does, and a program handed the address could take for an
+// option).
 bool IsHostName(std::string_view host) {
   if (host.empty()) return false;
   size_t label = 0;
@@ -279,6 +404,8 @@ bool IsHostName(std::string_view host) {
     if (c == '.') {
       if (label == 0) return false;
       label = 0;
+    } else if (c == '-' && label == 0) {
+      return false;
     } else if (IsAlnum(c) || c == '-') {
       ++label;
     } else {

@@ -26,13 +26,18 @@ using WebHeaders = std::vector<std::pair<std::string, std::string>>;
 class WebTransfer {
  public:
   // A transfer that never started, e.g. because there is no web service.
-  static std::shared_ptr<const WebTransfer> Failed(std::string url, std::string error);
+  static std::shared_ptr<const WebTransfer> Failed(std::string url, std::string error,
+                                                   bool permanent = false);
 
   const std::string& url() const { return url_; }
   bool isDone() const { return done_; }
   // Transport errors, HTTP error statuses, oversized bodies and pictures that do not decode.
   bool failed() const { return done_ && !error_.empty(); }
   const std::string& error() const { return error_; }
+  // A failure that would only repeat: a body over the cap, a picture that does not decode, a
+  // 4xx answer, too many redirects or one to another scheme, an address or header refused.
+  // Other failures (unreachable, timed out, cut off, 5xx) may pass on a later try.
+  bool permanent() const { return failed() && permanent_; }
   // The HTTP status of the last response; 0 when none came.
   long status() const { return status_; }
   // The body of a text transfer.
@@ -45,6 +50,7 @@ class WebTransfer {
   std::string url_;
   bool done_ = false;
   std::string error_;
+  bool permanent_ = false;
   long status_ = 0;
   std::string text_;
   std::shared_ptr<const Picture> picture_;
@@ -86,7 +92,8 @@ class Web {
   // The same, with the body decoded as a PNG or JPEG picture.
   WebTransferRef GetPicture(std::string url, WebHeaders headers = {});
 
-  // Moves the transfers on without waiting and finishes those that are done.
+  // Moves the transfers on without waiting and finishes those that are done (pictures once
+  // they are decoded, which happens off the main loop).
   void Poll();
   size_t inFlight() const;
 

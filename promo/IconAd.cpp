@@ -53,19 +53,24 @@ void IconAd::RefreshAd() {
   StartRoutine(LoadAd(OvrinAds::GetIconAd()));
 }
 
-rt::Routine IconAd::LoadAd(std::shared_ptr<Ad> ad) {
+rt::Routine IconAd::LoadAd(std::shared_ptr<Ad> ad, int failures) {
   if (!ad) {
     isLoading = false;
     co_return;
   }
   const std::string media = ad->media.value_or("");
-  rt::Log::Debug(media);
+  rt::Log::Debug(rt::LogSafe(media));
   const rt::WebTransferRef transfer = FetchPicture(engine(), media);
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
     rt::Log::Debug(ErrorLine(*transfer));
-    co_await rt::WaitRealSeconds(3);
-    StartRoutine(LoadAd(ad));
+    if (transfer->permanent()) {
+      GiveUp("IconAd: the picture " + rt::LogSafe(media, 160), *transfer, true);
+      isLoading = false;
+      co_return;
+    }
+    co_await rt::WaitRealSeconds(RetrySeconds(failures + 1));
+    StartRoutine(LoadAd(ad, failures + 1));
     isLoading = false;
     co_return;
   }
@@ -87,7 +92,7 @@ void IconAd::Update() {
 void IconAd::OnPointerClick(rt::PointerEvent&) {
   if (!frame || !icon || !frame->enabled() || !icon->enabled()) return;
   if (!currentAd || !currentAd->app) return;
-  OpenAddress(engine(), StorePage(currentAd->app->identifier.value_or("")));
+  OpenStorePage(engine(), currentAd->app->identifier, "IconAd");
 }
 
 std::string IconAd::identifier() const {

@@ -37,7 +37,8 @@ class IconAd : public AdDispaly {
   std::span<const rt::Operation> Operations() const override;
 
  private:
-  rt::Routine LoadAd(std::shared_ptr<Ad> ad);
+  // `failures`: failed downloads of this creative in a row before this one.
+  rt::Routine LoadAd(std::shared_ptr<Ad> ad, int failures = 0);
   void Show(bool shown);
 };
 

@@ -1,5 +1,6 @@
 #include "promo/NativeAd.h"
 
+#include "platform/Background.h"
 #include "platform/Engine.h"
 #include "platform/JsonRecord.h"
 #include "platform/Log.h"
@@ -57,7 +58,7 @@ void NativeAd::ShowIcon(bool shown) {
   if (icon) icon->SetEnabled(shown);
 }
 
-rt::Routine NativeAd::FetechAd() {
+rt::Routine NativeAd::FetechAd(int failures) {
   ShowIcon(false);
   const Settings& settings = PromoSettings();
   const rt::WebHeaders headers = {
@@ -72,15 +73,29 @@ rt::Routine NativeAd::FetechAd() {
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
     rt::Log::Error(ErrorLine(*transfer));
-    co_await rt::WaitRealSeconds(3);
-    StartRoutine(FetechAd());
+    if (transfer->permanent()) {
+      GiveUp("NativeAd: the creative request", *transfer, false);
+      co_return;
+    }
+    co_await rt::WaitRealSeconds(RetrySeconds(failures + 1));
+    StartRoutine(FetechAd(failures + 1));
     co_return;
   }
-  rt::Log::Error(transfer->text());
-  std::vector<std::string> problems;
-  const std::optional<App> app = App::FromJson(transfer->text(), problems);
-  for (const std::string& problem : problems)
-    rt::Log::Error("NativeAd: native-ad answer: " + problem);
+  rt::Log::Error(rt::LogSafe(transfer->text()));
+  // Read off the main loop: an answer may be large or deeply nested.
+  struct Parsed {
+    std::optional<App> app;
+    std::vector<std::string> problems;
+  };
+  const auto parsed = rt::InBackground([text = transfer->text()] {
+    Parsed out;
+    out.app = App::FromJson(text, out.problems);
+    return out;
+  });
+  co_await rt::WaitFor(parsed);
+  const std::optional<App>& app = parsed->value().app;
+  for (const std::string& problem : parsed->value().problems)
+    rt::Log::Error("NativeAd: native-ad answer: " + rt::LogSafe(problem));
   if (!app || app->msg != "Success") co_return;
   if (LongEnough(app->creative_img))
     mediaURL = app->creative_img;
@@ -91,18 +106,22 @@ rt::Routine NativeAd::FetechAd() {
   StartRoutine(LoadAd());
 }
 
-rt::Routine NativeAd::LoadAd() {
+rt::Routine NativeAd::LoadAd(int failures) {
   if (!mediaURL) {
     rt::Log::Error("NativeAd: the answer gave no picture address; the slot stays hidden");
     co_return;
   }
-  rt::Log::Error("url: " + *mediaURL);
+  rt::Log::Error("url: " + rt::LogSafe(*mediaURL));
   const rt::WebTransferRef transfer = FetchPicture(engine(), *mediaURL);
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
     rt::Log::Error(ErrorLine(*transfer));
-    co_await rt::WaitRealSeconds(3);
-    StartRoutine(LoadAd());
+    if (transfer->permanent()) {
+      GiveUp("NativeAd: the picture " + rt::LogSafe(*mediaURL, 160), *transfer, true);
+      co_return;
+    }
+    co_await rt::WaitRealSeconds(RetrySeconds(failures + 1));
+    StartRoutine(LoadAd(failures + 1));
     co_return;
   }
   ShowIcon(true);
@@ -133,7 +152,7 @@ rt::WebTransferRef NativeAd::SendReport(std::string_view action) {
 
 // Reports are not retried: a lost one only costs a count.
 void NativeAd::LogReport(const rt::WebTransfer& report) {
-  rt::Log::Error(report.failed() ? ErrorLine(report) : report.text());
+  rt::Log::Error(report.failed() ? ErrorLine(report) : rt::LogSafe(report.text()));
 }
 
 void NativeAd::OnPointerClick(rt::PointerEvent&) {
@@ -142,7 +161,7 @@ void NativeAd::OnPointerClick(rt::PointerEvent&) {
   // The link comes from the server: only a web page may be opened, never a file or a program.
   const std::string link = clickURL.value_or("");
   if (!rt::IsWebAddress(link)) {
-    rt::Log::Error("NativeAd: click_url \"" + link +
+    rt::Log::Error("NativeAd: click_url \"" + rt::LogSafe(link) +
                    "\" is not a well-formed http or https address; not opened");
     return;
   }

@@ -46,8 +46,9 @@ class NativeAd : public rt::Behaviour {
   void OnPointerClick(rt::PointerEvent&) override;
 
  private:
-  rt::Routine FetechAd();
-  rt::Routine LoadAd();
+  // `failures`: failed transfers in a row before this one, for the pause before the next try.
+  rt::Routine FetechAd(int failures = 0);
+  rt::Routine LoadAd(int failures = 0);
   rt::Routine ReportClick();
   rt::WebTransferRef SendReport(std::string_view action);
   static void LogReport(const rt::WebTransfer& report);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Background.h"
 #include "platform/Engine.h"
 #include "platform/JsonRecord.h"
 #include "platform/Log.h"
@@ -11,17 +12,13 @@
 namespace vd::Tandril {
 namespace {
 
-// Enough to see what a server got wrong without flooding the log.
-constexpr size_t kMaxProblemLines = 10;
 // Mixed into the run's seed, so the house ads' draws are not the game's first ones again.
 constexpr uint64_t kOwnStream = 0x486F757365416473ull;
 
+// The notes are few already: the reader keeps the first ones and counts the rest.
 void LogProblems(const std::vector<std::string>& problems) {
-  for (size_t i = 0; i < problems.size() && i < kMaxProblemLines; ++i)
-    rt::Log::Error("OvrinAds: promotion feed: " + problems[i]);
-  if (problems.size() > kMaxProblemLines)
-    rt::Log::Error("OvrinAds: promotion feed: and " +
-                   std::to_string(problems.size() - kMaxProblemLines) + " more problems");
+  for (const std::string& problem : problems)
+    rt::Log::Error("OvrinAds: promotion feed: " + rt::LogSafe(problem));
 }
 
 Ad MapAd(rt::JsonFields& f) {
@@ -64,7 +61,7 @@ bool App::isInstalled() const {
   if (!identifier || !engine || !engine->system()) return false;
   const auto package = engine->system()->InstalledPackage(*identifier);
   if (!package) return false;
-  rt::Log::Debug("bawu: " + *package);
+  rt::Log::Debug("bawu: " + rt::LogSafe(*package));
   return true;
 }
 
@@ -89,14 +86,14 @@ void OvrinAds::Awake() {
 void OvrinAds::init(std::string_view appIdentifier) {
   random_.Seed(engine().seed() ^ kOwnStream);
   identifier = appIdentifier;
-  rt::Log::Debug(identifier);
+  rt::Log::Debug(rt::LogSafe(identifier));
   StartRoutine(LoadAdsData());
 }
 
-rt::Routine OvrinAds::LoadAdsData() {
+rt::Routine OvrinAds::LoadAdsData(int failures) {
   // The identifier is pasted into the address as it is, so it must not be able to change it.
   if (!IsAppIdentifier(identifier)) {
-    rt::Log::Error("OvrinAds: the application identifier \"" + identifier +
+    rt::Log::Error("OvrinAds: the application identifier \"" + rt::LogSafe(identifier) +
                    "\" may hold only letters, digits, '.' and '_'; the promotion feed is not "
                    "requested");
     co_return;
@@ -104,19 +101,33 @@ rt::Routine OvrinAds::LoadAdsData() {
   const std::string url =
       JoinAddress(PromoSettings().promoServer, "/get_ads.php?platform=Android&identifier=") +
       identifier;
-  rt::Log::Error(url);
+  rt::Log::Error(rt::LogSafe(url));
   const rt::WebTransferRef transfer = FetchText(engine(), url);
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
     rt::Log::Error(ErrorLine(*transfer));
-    co_await rt::WaitRealSeconds(3);
-    StartRoutine(LoadAdsData());
+    if (transfer->permanent()) {
+      GiveUp("OvrinAds: the promotion feed", *transfer, false);
+      co_return;
+    }
+    co_await rt::WaitRealSeconds(RetrySeconds(failures + 1));
+    StartRoutine(LoadAdsData(failures + 1));
     co_return;
   }
-  rt::Log::Error(transfer->text());
-  std::vector<std::string> problems;
-  auto mapped = OvrinResponse::FromJson(transfer->text(), problems);
-  LogProblems(problems);
+  rt::Log::Error(rt::LogSafe(transfer->text()));
+  // A large or deeply nested answer takes longer than a frame to read: read off the main loop.
+  struct Parsed {
+    std::optional<OvrinResponse> response;
+    std::vector<std::string> problems;
+  };
+  const auto parsed = rt::InBackground([text = transfer->text()] {
+    Parsed out;
+    out.response = OvrinResponse::FromJson(text, out.problems);
+    return out;
+  });
+  co_await rt::WaitFor(parsed);
+  LogProblems(parsed->value().problems);
+  std::optional<OvrinResponse>& mapped = parsed->value().response;
   if (!mapped) {
     rt::Log::Error("OvrinAds: no house ads this run");
     co_return;

@@ -77,7 +77,8 @@ class OvrinAds : public rt::Behaviour {
   void init(std::string_view appIdentifier);
 
  private:
-  rt::Routine LoadAdsData();
+  // `failures`: failed transfers in a row before this one, for the pause before the next try.
+  rt::Routine LoadAdsData(int failures = 0);
   std::shared_ptr<Ad> NextAd(bool icon);
 
   // The feed arrives when the network says; its draw comes from a generator of its own, so the

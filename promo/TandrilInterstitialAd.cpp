@@ -46,18 +46,22 @@ void TandrilInterstitialAd::AdReadyToLoad() {
   StartRoutine(LoadAd(currentAd));
 }
 
-rt::Routine TandrilInterstitialAd::LoadAd(std::shared_ptr<Ad> ad) {
+rt::Routine TandrilInterstitialAd::LoadAd(std::shared_ptr<Ad> ad, int failures) {
   if (!ad || !ad->media || ad->media->size() <= 2) {
     rt::Log::Debug("no ad");
     co_return;
   }
-  rt::Log::Debug(*ad->media);
+  rt::Log::Debug(rt::LogSafe(*ad->media));
   const rt::WebTransferRef transfer = FetchPicture(engine(), *ad->media);
   co_await rt::WaitFor(transfer);
   if (transfer->failed()) {
     rt::Log::Debug(ErrorLine(*transfer));
-    co_await rt::WaitRealSeconds(3);
-    StartRoutine(LoadAd(ad));
+    if (transfer->permanent()) {
+      GiveUp("TandrilInterstitialAd: the picture " + rt::LogSafe(*ad->media, 160), *transfer, true);
+      co_return;
+    }
+    co_await rt::WaitRealSeconds(RetrySeconds(failures + 1));
+    StartRoutine(LoadAd(ad, failures + 1));
     co_return;
   }
   loaded = true;
@@ -78,7 +82,7 @@ void TandrilInterstitialAd::Close() {
 
 void TandrilInterstitialAd::Install() {
   if (currentAd && currentAd->app)
-    OpenAddress(engine(), StorePage(currentAd->app->identifier.value_or("")));
+    OpenStorePage(engine(), currentAd->app->identifier, "TandrilInterstitialAd");
   Close();
 }
 

@@ -1,11 +1,12 @@
-// The battle's camera glide and zoom, the drag panel under the HUD, fast-forward, the interface
-// sounds and the developer aids.
+// The battle's camera glide and zoom, the drag panel under the HUD, fast-forward and the speed
+// controls, the interface sounds and the developer aids.
 #include "platform/Log.h"
 #include "scenes/BattleExtras.h"
 #include "screens/AudioManager.h"
 #include "screens/CameraScript.h"
 #include "screens/FastForward.h"
 #include "screens/SmallControls.h"
+#include "screens/SpeedControls.h"
 
 namespace vd {
 namespace {
@@ -29,7 +30,24 @@ void BuildDragPanel(rt::Engine& e, const ControlsContent& c, rt::SceneObject& hu
 }
 
 void BuildFastForward(rt::Engine& e, const ControlsContent& c, rt::SceneObject& hud) {
-  BuildControl(e, hud, c.fastForward).gameObject().AddComponent<FastForward>();
+  auto& ff = BuildControl(e, hud, c.fastForward).gameObject().AddComponent<FastForward>();
+
+  rt::Button& speedButton = BuildControl(e, hud, c.speed);
+  auto& speed = speedButton.gameObject().AddComponent<SpeedControl>();
+  speed.fastForward = ff;
+  speed.caption = c.speed.caption;
+  speed.label = speedButton.gameObject().FindChild("Caption")->GetComponent<rt::Text>();
+  speedButton.AddListener([ref = rt::Ref<SpeedControl>(speed)] {
+    if (SpeedControl* s = ref.get()) s->CycleSpeed();
+  });
+
+  rt::Button& nextButton = BuildControl(e, hud, c.nextWave);
+  auto& next = nextButton.gameObject().AddComponent<NextWaveNow>();
+  next.button = nextButton;
+  nextButton.interactable = false;  // until the battle says otherwise
+  nextButton.AddListener([ref = rt::Ref<NextWaveNow>(next)] {
+    if (NextWaveNow* n = ref.get()) n->CallNextWave();
+  });
 }
 
 // Kept across scenes once started, so a battle built again finds the first one.

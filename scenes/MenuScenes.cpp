@@ -11,6 +11,8 @@
 #include "menus/ShareSheet.h"
 #include "menus/StarScript.h"
 #include "platform/Log.h"
+#include "promo/Builders.h"
+#include "promo/OvrinAds.h"
 #include "scenes/BattlePanels.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiParts.h"
@@ -124,6 +126,22 @@ ShareSheet& BuildShareSheet(rt::Engine& e, rt::SceneObject& canvas, const MainMe
   return sheet;
 }
 
+// The publisher's other apps, when the house ads run: an icon that changes every so often and a
+// native slot, each hidden until its picture has come.
+void BuildHouseAds(rt::SceneObject& canvas, const MainMenuSpec& spec) {
+  if (!Tandril::OvrinAds::ads) return;
+  Tandril::BuildIconAd(canvas, {.name = "IconAd",
+                                .autoRefresh = true,
+                                .anchor = spec.iconAd.anchor,
+                                .position = spec.iconAd.position,
+                                .size = spec.iconAd.size});
+  Tandril::BuildNativeAd(canvas, {.name = "NativeAd",
+                                  .placement = Tandril::PlacementID::MainMenu,
+                                  .anchor = spec.nativeAd.anchor,
+                                  .position = spec.nativeAd.position,
+                                  .size = spec.nativeAd.size});
+}
+
 }  // namespace
 
 void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreLinks& links) {
@@ -139,6 +157,7 @@ void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreL
   Bind(Control(controls, "Share"), menu, &MainMenu::Share);
   Bind(Control(controls, "MoreApps"), menu, &MainMenu::MoreApps);
   Bind(Control(controls, "Quit"), menu, &MainMenu::Quit);
+  BuildHouseAds(canvas, spec);
 
   // Drawn in this order over the menu.
   const BuiltPanel more = Panel(e, canvas, spec.morePanel);

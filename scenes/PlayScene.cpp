@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
 #include "config/LayersContent.h"
@@ -92,7 +93,8 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
 
 // The publisher's other apps: an icon on the end-of-battle panels, which shows only once the
 // promotion feed has come; and, when the house ads run, a native slot on the pause panel (it
-// asks its own service as soon as it shows).
+// asks its own service as soon as it shows) and the full-screen house ad when the level is left
+// through the pause panel's Home.
 void BuildHouseAds(BattlePanels& panels) {
   auto box = [](rt::SceneObject* panel) -> rt::SceneObject& {
     rt::SceneObject* b = panel->FindChild("Box");
@@ -100,9 +102,14 @@ void BuildHouseAds(BattlePanels& panels) {
   };
   Tandril::BuildIconAd(box(panels.VictoryUI), {.name = "Victory/IconAd", .autoRefresh = true});
   Tandril::BuildIconAd(box(panels.DefeatUI), {.name = "Defeat/IconAd", .autoRefresh = true});
-  if (Tandril::OvrinAds::ads)
-    Tandril::BuildNativeAd(*panels.PauseUI,
-                           {.name = "Pause/NativeAd", .placement = Tandril::PlacementID::Pause});
+  if (!Tandril::OvrinAds::ads) return;
+  Tandril::BuildNativeAd(*panels.PauseUI,
+                         {.name = "Pause/NativeAd", .placement = Tandril::PlacementID::Pause});
+  rt::SceneObject* home = panels.PauseUI->FindChild("Pause/Home");
+  if (rt::Button* button = home ? home->GetComponent<rt::Button>() : nullptr)
+    button->AddListener([] {
+      if (AdsManager* ads = AdsManager::Instance()) ads->onlevelquitnew();
+    });
 }
 
 }  // namespace

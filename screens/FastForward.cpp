@@ -8,8 +8,10 @@ void FastForward::Update() {
   const float dt = engine().time().deltaTime;
   if (held)
     engine().SetTimeScale(rt::Lerp(scale, kFastScale, dt / kSpeedUpSeconds));
+  else if (restScale > kNormalScale && scale < restScale)
+    engine().SetTimeScale(restScale);  // a pace the player chose holds at once
   else
-    engine().SetTimeScale(rt::Lerp(scale, kNormalScale, dt));
+    engine().SetTimeScale(rt::Lerp(scale, restScale, dt));
 }
 
 }  // namespace vd

@@ -1,7 +1,7 @@
 #pragma once
 // The fast-forward button: the game clock eases towards four times normal speed while it is
 // held and back towards normal once it is let go. A stopped clock (a battle screen is up) is
-// left alone.
+// left alone. The HUD's speed control may raise the pace the clock rests at.
 #include <array>
 
 #include "platform/Engine.h"
@@ -10,10 +10,11 @@ namespace vd {
 
 class FastForward : public rt::Behaviour {
  public:
-  bool held = false;
-
   static constexpr float kFastScale = 4;
   static constexpr float kNormalScale = 1;
+  bool held = false;
+  float restScale = kNormalScale;  // where the clock settles when not held
+
   static constexpr float kSpeedUpSeconds = 5;  // the factor while held is delta time / 5
 
   void OnTouchDown() { held = true; }

@@ -291,6 +291,7 @@ void PromoDevServer::Handle(const std::string& base, const httplib::Request& req
     const K kind = fault ? fault->kind : K::Delay;
     if (!fault || kind == K::Delay) {
       response.status = answer.status;
+      bytesSent_ += answer.body.size();
       response.set_content(answer.body, answer.type);
     } else if (kind == K::Status) {
       response.status = fault->status;
@@ -304,19 +305,20 @@ void PromoDevServer::Handle(const std::string& base, const httplib::Request& req
       response.set_header("Location", fault->location);
     } else if (kind == K::Truncate) {
       auto body = std::make_shared<std::string>(std::move(answer.body));
-      response.set_content_provider(body->size(), answer.type,
-                                    [body](size_t offset, size_t, httplib::DataSink& sink) {
-                                      const size_t half = body->size() / 2;
-                                      if (offset < half)
-                                        sink.write(body->data() + offset, half - offset);
-                                      return false;  // hangs up before the rest
-                                    });
+      response.set_content_provider(
+          body->size(), answer.type, [this, body](size_t offset, size_t, httplib::DataSink& sink) {
+            const size_t half = body->size() / 2;
+            if (offset < half && sink.write(body->data() + offset, half - offset))
+              bytesSent_ += half - offset;
+            return false;  // hangs up before the rest
+          });
     } else if (kind == K::Oversize) {
       const size_t total = fault->bytes;
       response.set_chunked_content_provider(
-          "application/json", [total](size_t offset, httplib::DataSink& sink) {
+          "application/json", [this, total](size_t offset, httplib::DataSink& sink) {
             const std::string chunk(std::min<size_t>(64 * 1024, total - offset), ' ');
             if (!chunk.empty() && !sink.write(chunk.data(), chunk.size())) return false;
+            bytesSent_ += chunk.size();
             if (offset + chunk.size() >= total) sink.done();
             return true;
           });

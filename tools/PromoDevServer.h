@@ -5,6 +5,7 @@
 // records the statistics reports it receives, and misbehaves on request.
 //
 // In the sample files "{base}" stands for the server's own address, e.g. http://127.0.0.1:8470.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
@@ -85,6 +86,8 @@ class PromoDevServer {
   // The request targets (path and query) in the order they came.
   std::vector<std::string> requests() const;
   size_t CountRequests(std::string_view pathPrefix) const;
+  // Body bytes handed to clients so far (what a soak counts as traffic).
+  size_t bytesSent() const { return bytesSent_.load(); }
 
  private:
   struct Listener {
@@ -116,6 +119,7 @@ class PromoDevServer {
   std::vector<std::string> requests_;
   std::function<void(const std::string&)> logger_;
   std::vector<Listener> listeners_;
+  std::atomic<size_t> bytesSent_{0};
 };
 
 }  // namespace vd::dev

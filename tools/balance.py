@@ -7,12 +7,15 @@ bought. A lost level is tried again with another seed, at most --tries times; wh
 tries earned counts too, as it would for a player.
 
     tools/balance.py                          # upgrader, seed 1, levels 1..30
-    tools/balance.py --seeds 1,2,3            # three sequences side by side
+    tools/balance.py --seeds 1..10            # ten sequences
     tools/balance.py --bot basic --alone      # each level on its own store, past the tutorial
     tools/balance.py --alone --upgrades 4     # each level with every upgrade at 4/4
+    /usr/bin/python3 tools/balance.py --report docs/balance   # the whole report, with charts
 
 Sequences of different seeds, and levels played --alone, are independent and run in
-parallel (at most --jobs game processes at once).
+parallel (at most --jobs game processes at once). --report plays the four cases the content is
+tuned for on ten seeds and writes a Markdown page with PNG charts (needs matplotlib: Debian's
+python3-matplotlib, found by the system's /usr/bin/python3).
 """
 import argparse
 import concurrent.futures
@@ -41,6 +44,15 @@ def dragon_prices(content):
     with open(os.path.join(content, "upgrades.json")) as f:
         u = json.load(f)
     return [u[f"DragonUpgradeCosts_{i}"] for i in range(1, 5)]
+
+
+NOT_SOLD = {"Tower_healthLevel"}  # nothing hurts the tower, so the screen does not sell it
+
+
+def all_upgrades_cost(dragon):
+    """What every level of every stat the upgrade screen sells costs together."""
+    return sum(sum(dragon if key.startswith("Dragon_") else PRICES) for key in upgrade_keys()
+               if key not in NOT_SOLD)
 
 
 def spent_on(before, after, dragon):
@@ -94,7 +106,8 @@ def row(level, seed, report, before, dragon):
             "energy": int(after.get("energy", 0)), "bought": names,
             "kills": report.get("kills", 0), "soldiers": report.get("soldiersBought", 0),
             "workers": report.get("workersBought", 0), "wave": report.get("wave", 0),
-            "waves": report.get("waves", 0)}
+            "waves": report.get("waves", 0), "first": report.get("firstArrival", -1),
+            "quiet": report.get("longestQuiet", 0)}
 
 
 def sequence(args, seed, levels, dragon):
@@ -107,7 +120,9 @@ def sequence(args, seed, levels, dragon):
             for attempt in range(args.tries):
                 s = seed + 1000 * attempt
                 report = play(args, level, s, data_dir)
-                rows.append(row(level, s, report, before, dragon))
+                r = row(level, s, report, before, dragon)
+                r["try"] = attempt + 1
+                rows.append(r)
                 before = report["prefs"]
                 if report["outcome"] == "victory":
                     break
@@ -125,27 +140,257 @@ def alone(args, level, seed, dragon):
         return [row(level, seed, play(args, level, seed, data_dir), before, dragon)]
 
 
-def levels_of(text):
-    if "-" in text:
-        a, b = text.split("-")
-        return list(range(int(a), int(b) + 1))
+def numbers_of(text):
+    """"1..10", "1-10" or "1,2,5"."""
+    for sep in ("..", "-"):
+        if sep in text:
+            a, b = text.split(sep)
+            return list(range(int(a), int(b) + 1))
     return [int(x) for x in text.split(",")]
 
 
-def show(rows, title):
-    print(f"## {title}")
+def show(rows, title, out=sys.stdout):
+    print(f"## {title}", file=out)
     print("| level | seed | outcome | time | wave | kills | soldiers | workers | earned | spent "
-          "| energy | upgrades bought |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+          "| energy | first | quiet | upgrades bought |", file=out)
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|", file=out)
     for r in rows:
         t = int(r["seconds"])
         print(f"| {r['level']} | {r['seed']} | {r['outcome']} | {t // 60}:{t % 60:02d} "
               f"| {r['wave']}/{r['waves']} | {r['kills']} | {r['soldiers']} | {r['workers']} "
-              f"| {r['earned']} | {r['spent']} | {r['energy']} | {' '.join(r['bought'])} |")
+              f"| {r['earned']} | {r['spent']} | {r['energy']} | {r['first']:.1f} "
+              f"| {r['quiet']:.1f} | {' '.join(r['bought'])} |", file=out)
     wins = [r for r in rows if r["outcome"] == "victory"]
     print(f"\nvictories {len(wins)} of {len(rows)} plays; energy earned in all "
           f"{sum(r['earned'] for r in rows)}, by the won plays {sum(r['earned'] for r in wins)}; "
-          f"spent {sum(r['spent'] for r in rows)}\n")
+          f"spent {sum(r['spent'] for r in rows)}\n", file=out)
+
+
+# ---- the whole report ----
+
+def clock(seconds):
+    t = int(round(seconds))
+    return f"{t // 60}:{t % 60:02d}"
+
+
+def play_cases(args, seeds, levels, dragon, pool):
+    """The four cases the content is tuned for, every seed, as lists of rows."""
+    def variant(**changes):
+        a = argparse.Namespace(**vars(args))
+        for k, v in changes.items():
+            setattr(a, k, v)
+        return a
+    basic = variant(bot="basic", upgrades=0, no_dragon=True)
+    full = variant(bot="basic", upgrades=4, no_dragon=False)
+    low = variant(bot="basic", upgrades=1, no_dragon=False)
+    upgrader = variant(bot="upgrader", skip_tutorial=False)
+    last = levels[-1]
+    # The long sequences first, so they do not end the report alone.
+    jobs = {
+        "upgrader": {s: pool.submit(sequence, upgrader, s, levels, dragon) for s in seeds},
+        "full": {(last, s): pool.submit(alone, full, last, s, dragon) for s in seeds},
+        "low": {(last, s): pool.submit(alone, low, last, s, dragon) for s in seeds},
+        "basic": {(l, s): pool.submit(alone, basic, l, s, dragon) for l in levels for s in seeds},
+    }
+    return {case: {key: f.result() for key, f in futures.items()}
+            for case, futures in jobs.items()}
+
+
+def summarise(results, seeds, levels, dragon):
+    """Per level and strategy: wins over seeds, times, energy; and the targets met or not."""
+    n = len(seeds)
+    basic = {l: sum(results["basic"][(l, s)][0]["outcome"] == "victory" for s in seeds)
+             for l in levels}
+    seq = results["upgrader"]
+    by_level = {l: [[r for r in seq[s] if r["level"] == l] for s in seeds] for l in levels}
+    first_try = {l: sum(bool(p) and p[0]["outcome"] == "victory" for p in by_level[l])
+                 for l in levels}
+    within = {l: sum(any(r["outcome"] == "victory" for r in p) for p in by_level[l])
+              for l in levels}
+    tries = {l: max((len(p) for p in by_level[l]), default=0) for l in levels}
+    won = {l: [r for p in by_level[l] for r in p if r["outcome"] == "victory"] for l in levels}
+    every = [r for s in seeds for r in seq[s]]
+    time = {l: [r["seconds"] for r in won[l]] for l in levels}
+    quiet = {l: max((r["quiet"] for r in won[l]), default=0) for l in levels}
+    first = {l: max((r["first"] for r in won[l]), default=0) for l in levels}
+    campaign = [sum(r["seconds"] for r in seq[s]) for s in seeds]
+    earned_won = [sum(r["earned"] for r in seq[s] if r["outcome"] == "victory") for s in seeds]
+    cost = all_upgrades_cost(dragon)
+    last = levels[-1]
+    full = sum(results["full"][(last, s)][0]["outcome"] == "victory" for s in seeds)
+    low = sum(results["low"][(last, s)][0]["outcome"] == "victory" for s in seeds)
+    rises = [(a, b) for a, b in zip(levels, levels[1:]) if a >= 5 and basic[b] - basic[a] > 2]
+    targets = [
+        (f"basic player, no upgrades, no dragon: wins every seed of levels 1 to 5",
+         all(basic[l] == n for l in levels if l <= 5),
+         " ".join(f"{l}:{basic[l]}" for l in levels if l <= 5)),
+        ("... and its win rate never rises by more than 2 seeds from a level to the next after 5",
+         not rises, ", ".join(f"{a}->{b}: {basic[a]}->{basic[b]}" for a, b in rises) or "none"),
+        ("the upgrader wins every level within 3 tries on every seed",
+         all(within[l] == n for l in levels),
+         f"most tries {max(tries.values())}; levels not won on some seed: "
+         + (", ".join(str(l) for l in levels if within[l] < n) or "none")),
+        (f"every stat 4/4 with the dragon wins level {last} on at least 9 of 10",
+         full >= 0.9 * n, f"{full} of {n}"),
+        (f"every stat 1/4 loses level {last} on at least 8 of 10", n - low >= 0.8 * n,
+         f"lost {n - low} of {n}"),
+        ("winning every level once pays 60 to 75% of all upgrades",
+         all(0.60 * cost <= e <= 0.75 * cost for e in earned_won),
+         f"{min(earned_won)} to {max(earned_won)} of {cost} "
+         f"({100 * min(earned_won) / cost:.0f} to {100 * max(earned_won) / cost:.0f}%)"),
+        ("the first enemy within 10 s of a battle's start", max(first.values()) <= 10,
+         f"at most {max(first.values()):.1f} s"),
+        ("no stretch longer than 20 s between two arrivals", max(quiet.values()) <= 20,
+         f"at most {max(quiet.values()):.1f} s (level "
+         f"{max(levels, key=lambda l: quiet[l])})"),
+        ("level 1 about 2 minutes, the last at most 7",
+         90 <= min(time[levels[0]], default=0) and max(time[last], default=1e9) <= 420,
+         f"level 1 {clock(min(time[levels[0]]))} to {clock(max(time[levels[0]]))}, level {last} "
+         f"{clock(min(time[last], default=0))} to {clock(max(time[last], default=0))}"
+         if time[levels[0]] and time[last] else "not won"),
+        ("the upgrader's campaign under 2 hours of game time", max(campaign) < 7200,
+         f"{clock(min(campaign) / 60)} to {clock(max(campaign) / 60)} (h:mm)"),
+    ]
+    return {"n": n, "basic": basic, "first_try": first_try, "within": within, "tries": tries,
+            "time": time, "quiet": quiet, "first": first, "campaign": campaign,
+            "earned_won": earned_won, "cost": cost, "full": full, "low": low,
+            "targets": targets, "every": every, "by_level": by_level}
+
+
+def charts(summary, seeds, levels, out_dir):
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        sys.exit("--report draws with matplotlib: install Debian's python3-matplotlib and run "
+                 "this with /usr/bin/python3")
+    n = summary["n"]
+    files = []
+
+    def save(fig, name, title):
+        fig.tight_layout()
+        fig.savefig(os.path.join(out_dir, name), dpi=100)
+        plt.close(fig)
+        files.append((name, title))
+
+    fig, ax = plt.subplots(figsize=(10, 4.5))
+    ax.plot(levels, [100 * summary["basic"][l] / n for l in levels], "o-",
+            label="basic player, no upgrades, no dragon (each level alone)")
+    ax.plot(levels, [100 * summary["first_try"][l] / n for l in levels], "s-",
+            label="upgrader in sequence, first try")
+    ax.plot(levels, [100 * summary["within"][l] / n for l in levels], "^--",
+            label="upgrader in sequence, within 3 tries")
+    last = levels[-1]
+    ax.plot([last], [100 * summary["full"] / n], "D", ms=9, label=f"every stat 4/4, level {last}")
+    ax.plot([last], [100 * summary["low"] / n], "v", ms=9, label=f"every stat 1/4, level {last}")
+    ax.set(xlabel="level", ylabel=f"wins, % of {n} seeds", ylim=(-5, 105),
+           title="Win rate per level")
+    ax.set_xticks(levels)
+    ax.grid(alpha=0.3)
+    ax.legend(fontsize=8, loc="lower left")
+    save(fig, "winrate.png", "Win rate per level and strategy")
+
+    fig, ax = plt.subplots(figsize=(10, 4.5))
+    t = summary["time"]
+    have = [l for l in levels if t[l]]
+    ax.fill_between(have, [min(t[l]) / 60 for l in have], [max(t[l]) / 60 for l in have],
+                    alpha=0.3, label="fastest to slowest won play")
+    ax.plot(have, [sum(t[l]) / len(t[l]) / 60 for l in have], "o-", label="mean")
+    ax.axhline(7, color="red", ls=":", label="7 minutes")
+    ax.set(xlabel="level", ylabel="minutes of game time", title="Game time per level "
+           "(the upgrader's won plays)")
+    ax.set_xticks(levels)
+    ax.grid(alpha=0.3)
+    ax.legend(fontsize=8)
+    save(fig, "time.png", "Game time per level")
+
+    fig, ax = plt.subplots(figsize=(10, 4.5))
+    cum_e, cum_s = [], []
+    for s_index, _ in enumerate(seeds):
+        e = s = 0
+        ce, cs = [], []
+        for l in levels:
+            plays = summary["by_level"][l][s_index]
+            e += sum(r["earned"] for r in plays)
+            s += sum(r["spent"] for r in plays)
+            ce.append(e)
+            cs.append(s)
+        cum_e.append(ce)
+        cum_s.append(cs)
+    mean = lambda rows, i: sum(r[i] for r in rows) / len(rows)
+    ax.plot(levels, [mean(cum_e, i) for i in range(len(levels))], "o-", label="earned")
+    ax.plot(levels, [mean(cum_s, i) for i in range(len(levels))], "s-", label="spent on upgrades")
+    ax.axhline(summary["cost"], color="gray", ls="--", label="every upgrade")
+    ax.axhspan(0.60 * summary["cost"], 0.75 * summary["cost"], color="green", alpha=0.1,
+               label="60 to 75% of every upgrade")
+    ax.set(xlabel="level", ylabel="energy, summed from level 1",
+           title="Energy along the campaign (the upgrader, mean over seeds, lost tries included)")
+    ax.set_xticks(levels)
+    ax.grid(alpha=0.3)
+    ax.legend(fontsize=8)
+    save(fig, "energy.png", "Energy earned and spent along the campaign")
+
+    fig, ax = plt.subplots(figsize=(10, 4.5))
+    ax.bar(levels, [summary["quiet"][l] for l in levels], label="longest stretch without an arrival")
+    ax.plot(levels, [summary["first"][l] for l in levels], "ko", ms=4,
+            label="first enemy after the battle's start")
+    ax.axhline(20, color="red", ls=":", label="20 s")
+    ax.set(xlabel="level", ylabel="seconds of game time",
+           title="Quietest stretch per level (the upgrader's won plays, worst seed)")
+    ax.set_xticks(levels)
+    ax.grid(alpha=0.3, axis="y")
+    ax.legend(fontsize=8)
+    save(fig, "quiet.png", "The quietest stretch per level")
+    return files
+
+
+def page(summary, seeds, levels, files):
+    n = summary["n"]
+    lines = [f"# Balance of the shipped content", "",
+             f"Made by `/usr/bin/python3 tools/balance.py --report DIR` over seeds "
+             f"{seeds[0]} to {seeds[-1]} ({n} per case).", "", "## Targets", "",
+             "| target | met | measured |", "|---|---|---|"]
+    for what, ok, measured in summary["targets"]:
+        lines.append(f"| {what} | {'yes' if ok else '**no**'} | {measured} |")
+    lines += ["", "## Wins over seeds, per level", "",
+              "basic: the basic player, each level alone, no upgrades, no dragon; upgrader: "
+              "levels 1 to 30 in sequence on one store (first try / within three tries, the "
+              "most tries a seed needed); time: the upgrader's won plays, fastest to slowest; "
+              "quiet: the longest stretch between two arrivals.", "",
+              "| level | basic | upgrader 1st | upgrader <=3 | tries | time | quiet |",
+              "|---|---|---|---|---|---|---|"]
+    for l in levels:
+        t = summary["time"][l]
+        span = f"{clock(min(t))}-{clock(max(t))}" if t else "-"
+        lines.append(f"| {l} | {summary['basic'][l]}/{n} | {summary['first_try'][l]}/{n} "
+                     f"| {summary['within'][l]}/{n} | {summary['tries'][l]} | {span} "
+                     f"| {summary['quiet'][l]:.1f} |")
+    last = levels[-1]
+    lines += ["", f"Level {last} alone, the basic player with the dragon: every stat at 4/4 won "
+              f"{summary['full']}/{n}, every stat at 1/4 won {summary['low']}/{n}.", "",
+              f"The upgrader's campaign (game time, lost tries included): "
+              + ", ".join(clock(c / 60) for c in summary["campaign"]) + " (h:mm). Energy "
+              f"earned by the won plays: " + ", ".join(str(e) for e in summary["earned_won"])
+              + f" of the {summary['cost']} every upgrade costs.", ""]
+    for name, title in files:
+        lines += [f"## {title}", "", f"![{title}]({name})", ""]
+    return "\n".join(lines)
+
+
+def report(args, seeds, levels, dragon, pool):
+    os.makedirs(args.report, exist_ok=True)
+    results = play_cases(args, seeds, levels, dragon, pool)
+    summary = summarise(results, seeds, levels, dragon)
+    files = charts(summary, seeds, levels, args.report)
+    with open(os.path.join(args.report, "balance.md"), "w") as f:
+        f.write(page(summary, seeds, levels, files))
+    with open(os.path.join(args.report, "plays.md"), "w") as f:
+        for s in seeds:
+            show(results["upgrader"][s], f"bot upgrader, seed {s}, levels in sequence", f)
+    for what, ok, measured in summary["targets"]:
+        print(f"{'ok ' if ok else 'NO '} {what}: {measured}")
+    print(f"wrote {args.report}/balance.md, plays.md and " + ", ".join(f for f, _ in files))
 
 
 def main():
@@ -155,7 +400,8 @@ def main():
     p.add_argument("--bot", default="upgrader", help="a built-in player, or none")
     p.add_argument("--script", help="a headless script played as well (e.g. only the dragon)")
     p.add_argument("--no-dragon", action="store_true", help="with --alone: the dragon locked")
-    p.add_argument("--seeds", default="1", help="comma-separated seeds")
+    p.add_argument("--seeds", default=None,
+                   help="seeds: 1..10, 1-10 or 1,2,3 (default 1; with --report 1..10)")
     p.add_argument("--levels", default="1-30", help="a range A-B or a comma-separated list")
     p.add_argument("--tries", type=int, default=3, help="plays of a lost level in a sequence")
     p.add_argument("--alone", action="store_true",
@@ -165,14 +411,19 @@ def main():
                    "dragon is unlocked")
     p.add_argument("--skip-tutorial", action="store_true",
                    help="in sequence: start from a store past the tutorial")
-    p.add_argument("--jobs", type=int, default=6, help="game processes at once (at most 6)")
+    p.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 1,
+                   help="game processes at once (default: one a core)")
+    p.add_argument("--report", metavar="DIR",
+                   help="play the tuned-for cases and write DIR/balance.md with PNG charts")
     args = p.parse_args()
-    jobs = max(1, min(args.jobs, 6))
-    seeds = [int(s) for s in args.seeds.split(",")]
-    levels = levels_of(args.levels)
+    jobs = max(1, args.jobs)
+    seeds = numbers_of(args.seeds or ("1..10" if args.report else "1"))
+    levels = numbers_of(args.levels)
     dragon = dragon_prices(args.content)
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        if args.alone:
+        if args.report:
+            report(args, seeds, levels, dragon, pool)
+        elif args.alone:
             for seed in seeds:
                 futures = [pool.submit(alone, args, level, seed, dragon) for level in levels]
                 rows = [r for f in futures for r in f.result()]

@@ -2,118 +2,123 @@
 """Writes content/levels.json from a few curves (the numbers below), so the 30 wave tables can be
 retuned as a whole; content/README.md says how the curves meet the balance targets.
 
-Each level gets a health budget that rises in a straight line (energy is paid in proportion to
-the health killed, so this is the energy curve too); bosses take their share of it in the
-second half of the level's waves, the newest two in the last wave; the rest goes to the animals
-the level knows, by weights that shift from wolves to the heavy kinds as levels rise. A few of a
-kind are spread evenly over the level; many are split over its waves, later waves getting more.
+Each level gets a health budget that rises with the level (energy is paid in proportion to the
+health killed, so this is the energy curve too), split over its waves, later waves getting more.
+The heavy kinds and the bosses take their share of it in the later waves; the rest goes to the
+animals the level knows, by weights that shift from wolves to the heavier kinds as levels rise.
+Waves follow each other closely: the wait before a wave is a few seconds more than the one
+before it takes to come out, so the field never stays empty for long.
+
+    python3 tools/make-levels.py          # writes content/levels.json and prints a summary
 """
 import json
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# h1 + hstep * (L - 1): health budget of level L. animals: kind -> [first level, weight, weight
-# change a level]. bossFrom: first level of each boss. waits: wait0 + waitL * L + waitI * wave.
 PARAMS = {
-    "h1": 2650, "hstep": 70, "waveGrow": 0.4, "minWolves": 1,
-    "animals": {"wolf": [1, 3, -0.08], "rhino": [2, 1.0, 0.03], "cheetah": [4, 1.0, 0.04],
-                },
-    # kind: [first level, one more every so many levels, first wave counted from the last]
-    "placed": {"bear": [7, 6, 0], "elephant": [12, 6, 1]},
-    "bossFrom": {"wolfboss": 13, "rhinoboss": 15, "cheetahboss": 17, "bearboss": 20,
-                 "elephantboss": 25},
-    "bossEvery": {},  # one more of a boss every so many levels after its first
-    "wait0": 36, "waitL": 1.2, "waitI": 1.5,
-    "assault": [26, 12],  # from this level the last waves come this many seconds apart
+    # waves of level L: waves1 + wavesTop * ((L - 1) / 29) ^ wavesCurve, rounded
+    "waves1": 6, "wavesTop": 8, "wavesCurve": 1.6,
+    # health of a wave's common animals: wave1 + waveTop * ((L - 1) / 29) ^ waveCurve
+    "wave1": 440, "waveTop": 520, "waveCurve": 9.0,
+    # common kinds: [first level, last level, weight at the first, weight change a level]
+    "animals": {"wolf": [1, 30, 1.0, 0.0], "rhino": [2, 30, 0.15, 0.03],
+                "cheetah": [4, 22, 0.3, 0.0]},
+    # heavy kinds and bosses on top of that, in the last waves: [first level, last level,
+    # one more every so many levels]
+    "heavy": {"bear": [7, 21, 99], "elephant": [16, 30, 5], "wolfboss": [14, 19, 99],
+              "rhinoboss": [17, 22, 99], "cheetahboss": [19, 24, 99], "bearboss": [23, 26, 99],
+              "elephantboss": [27, 30, 99]},
+    # one more of a kind in a level that would otherwise be easier than the one before (level
+    # 20 starts with 500 coins more than 19)
+    "extra": {20: ["elephant"]},
+    # the wait before a wave: wait1 + waitL * (L - 1) seconds
+    "wait1": 16.5, "waitL": -0.15,
 }
 P = PARAMS
-E = {k: v['stats'] for k, v in json.load(open(os.path.join(ROOT, 'content', 'enemies.json')))['kinds'].items()}
-KEY = {'wolf':'wolves','rhino':'rhinos','cheetah':'cheetas','bear':'bears','elephant':'elephants',
-       'wolfboss':'wolfboss','rhinoboss':'rhinosboss','cheetahboss':'cheetaboss','bearboss':'bearboss','elephantboss':'elephantboss'}
-ORDER = ['wolf','rhino','cheetah','bear','elephant','wolfboss','rhinoboss','cheetahboss','bearboss','elephantboss']
-def split(total, weights):
-    # largest remainder
-    s = sum(weights); raw = [total * w / s for w in weights]
-    out = [int(r) for r in raw]
-    rest = total - sum(out)
-    for i in sorted(range(len(raw)), key=lambda i: raw[i] - out[i], reverse=True)[:rest]:
-        out[i] += 1
-    return out
-levels = []
-for L in range(1, 31):
-    n = 3 + (L - 1) // 4
-    budget = P['h1'] + P['hstep'] * (L - 1) + P.get('hquad', 0) * (L - 1) ** 2
-    if str(L) in P.get('override', {}): budget = P['override'][str(L)]
-    # bosses: all in the last wave, from their first level
-    bosses = {}
-    for b, first in P['bossFrom'].items():
-        if L >= first: bosses[b] = 1 + (L - first) // P['bossEvery'].get(b, 99)
-    weights = {}
-    for k, (first, w, grow) in P['animals'].items():
-        if L >= first: weights[k] = max(0.2, w + grow * (L - first))
+E = {k: v['stats'] for k, v in
+     json.load(open(os.path.join(ROOT, 'content', 'enemies.json')))['kinds'].items()}
+KEY = {'wolf': 'wolves', 'rhino': 'rhinos', 'cheetah': 'cheetas', 'bear': 'bears',
+       'elephant': 'elephants', 'wolfboss': 'wolfboss', 'rhinoboss': 'rhinosboss',
+       'cheetahboss': 'cheetaboss', 'bearboss': 'bearboss', 'elephantboss': 'elephantboss'}
+ORDER = ['wolf', 'rhino', 'cheetah', 'bear', 'elephant', 'wolfboss', 'rhinoboss', 'cheetahboss',
+         'bearboss', 'elephantboss']
+
+
+def level_waves(L):
+    n = round(P['waves1'] + P['wavesTop'] * ((L - 1) / 29) ** P['wavesCurve'])
+    per_wave = P['wave1'] + P['waveTop'] * ((L - 1) / 29) ** P['waveCurve']
+    weights = {k: w + grow * (L - first)
+               for k, (first, last, w, grow) in P['animals'].items() if first <= L <= last}
     wsum = sum(weights.values())
-    waveW = [1 + P['waveGrow'] * i for i in range(n)]
-    budgets = [budget * w / sum(waveW) for w in waveW]
     waves = [dict() for _ in range(n)]
-    # bosses lead the waves of the second half, the newest two in the last wave; they take
-    # their health out of that wave's budget
-    kinds = sorted(bosses, key=lambda b: P['bossFrom'][b])
-    spots = list(range(n // 2, n - 1)) or [n - 1]
-    for j, b in enumerate(kinds):
-        at = n - 1 if j >= len(kinds) - 2 else spots[j % len(spots)]
-        waves[at][b] = waves[at].get(b, 0) + bosses[b]
-        budgets[at] -= E[b]['health'] * bosses[b]
-    # bears and elephants are too big for an early wave's share: placed one at a time, bears
-    # from the last wave backwards, elephants from the one before it, one more every few levels
-    for kind, (first, every, back) in P['placed'].items():
-        if L < first: continue
-        for j in range(1 + (L - first) // every):
-            at = max(0, n - 1 - back - j % max(1, n - back))
-            waves[at][kind] = waves[at].get(kind, 0) + 1
-            budgets[at] -= E[kind]['health']
-    # what is left of a wave goes to the animals, each kind by its share of the level's mix:
-    # one at a time to the kind furthest behind its share, while one more still fits
+    # the common animals: each wave gets its share, one animal at a time to the kind furthest
+    # behind its share of the health, while one more still fits (what is left carries over)
     carry = 0.0
     for i in range(n):
-        waves[i]['wolf'] = P['minWolves']
-        room = budgets[i] + carry - P['minWolves'] * E['wolf']['health']
+        room = per_wave + carry
         given = {k: 0.0 for k in weights}
         while True:
             left = room - sum(given.values())
             fits = [k for k in weights if E[k]['health'] <= left + E[k]['health'] / 2]
-            if not fits: break
+            if not fits:
+                break
             k = max(fits, key=lambda k: room * weights[k] / wsum - given[k])
             waves[i][k] = waves[i].get(k, 0) + 1
             given[k] += E[k]['health']
+        if not waves[i]:
+            waves[i]['wolf'] = 1
+            given['wolf'] += E['wolf']['health']
         carry = room - sum(given.values())
+    # heavy kinds and bosses on top: the newest in the last wave, the others two waves apart
+    # before it, so they never come all at once
+    heavy = []
+    for kind, (first, last, every) in P['heavy'].items():
+        if first <= L <= last:
+            heavy += [(kind, j) for j in range(1 + (L - first) // every)]
+    heavy += [(kind, 99) for kind in P['extra'].get(L, [])]
+    heavy.sort(key=lambda kj: (-P['heavy'][kj[0]][0], kj[1]))
+    for j, (kind, _) in enumerate(heavy):
+        at = max(n // 2, n - 1 - 2 * (j // 2) - (j % 2) * 3)
+        waves[at][kind] = waves[at].get(kind, 0) + 1
     out = []
     for i, w in enumerate(waves):
-        wait = 0 if i == 0 else round(P['wait0'] + P['waitL'] * L + P['waitI'] * i, 1)
-        # the last levels end in one assault: the last waves follow each other closely
-        first, gap = P['assault']
-        if L >= first and i >= n - 1 - (L - first) // 2:
-            wait = gap
-        d = {'wait': wait}
+        d = {'wait': 0 if i == 0 else round(P['wait1'] + P['waitL'] * (L - 1), 1)}
         for k in ORDER:
-            if w.get(k): d[KEY[k]] = w[k]
+            if w.get(k):
+                d[KEY[k]] = w[k]
         out.append(d)
-    levels.append(out)
-lines = ['{', '  "levels": [']
-for L, waves in enumerate(levels, 1):
-    lines.append('    {"level": %d, "waves": [' % L)
-    ws = []
-    for w in waves:
-        parts = []
-        for k, v in w.items():
-            if k == 'wait': parts.append('"wait": ' + (str(int(v)) if v == 0 else '%.1f' % v))
-            else: parts.append('"%s": %d' % (k, v))
-        ws.append('      {' + ', '.join(parts) + '}')
-    lines.append(',\n'.join(ws))
-    lines.append('    ]}' + (',' if L < 30 else ''))
-lines += ['  ]', '}', '']
-open(os.path.join(ROOT, 'content', 'levels.json'), 'w').write('\n'.join(lines))
-# summary
-for L, waves in enumerate(levels, 1):
-    h = sum(E[k]['health'] * v for w in waves for kk, v in w.items() if kk != 'wait' for k in [next(a for a, b in KEY.items() if b == kk)])
-    n = sum(v for w in waves for kk, v in w.items() if kk != 'wait')
-    if __name__ == '__main__': print(L, len(waves), n, h, round(h * 0.145))
+    return out
+
+
+def main():
+    levels = [level_waves(L) for L in range(1, 31)]
+    lines = ['{', '  "levels": [']
+    for L, waves in enumerate(levels, 1):
+        lines.append('    {"level": %d, "waves": [' % L)
+        ws = []
+        for w in waves:
+            parts = []
+            for k, v in w.items():
+                if k == 'wait':
+                    parts.append('"wait": ' + (str(int(v)) if v == 0 else '%.1f' % v))
+                else:
+                    parts.append('"%s": %d' % (k, v))
+            ws.append('      {' + ', '.join(parts) + '}')
+        lines.append(',\n'.join(ws))
+        lines.append('    ]}' + (',' if L < 30 else ''))
+    lines += ['  ]', '}', '']
+    with open(os.path.join(ROOT, 'content', 'levels.json'), 'w') as f:
+        f.write('\n'.join(lines))
+    name = {v: k for k, v in KEY.items()}
+    total = 0
+    for L, waves in enumerate(levels, 1):
+        h = sum(E[name[k]]['health'] * v for w in waves for k, v in w.items() if k != 'wait')
+        n = sum(v for w in waves for k, v in w.items() if k != 'wait')
+        waits = sum(w['wait'] for w in waves)
+        total += h
+        print(f"level {L}: {len(waves)} waves, {n} animals, health {h}, waits {waits:.0f} s")
+    print(f"all levels: health {total}")
+
+
+if __name__ == '__main__':
+    main()

@@ -2,12 +2,14 @@
 // pause, and the HUD's video button with its reward.
 #include <gtest/gtest.h>
 
+#include "ads/AdsManager.h"
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Headless.h"
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
 #include "promo/PromoSupport.h"
+#include "promo/TandrilInterstitialAd.h"
 #include "screens/UIManager.h"
 #include "support/EngineFixture.h"
 #include "support/GameReset.h"
@@ -155,6 +157,58 @@ TEST_F(AdMomentsTest, TheBotClosesAVideoThatCoversTheBattle) {
     engine().Step(1.0 / 60);
   }
   EXPECT_FALSE(Overlay());
+}
+
+// Leaving a level through the pause panel's Home is the full-screen house ad's moment: the
+// prepared one shows if its picture has come (and a fresh one is prepared), otherwise the
+// video network's default ad is asked for. A run without house ads shows nothing there.
+TEST(HouseAdMoment, HomeFromThePausePanelShowsTheHouseAdWhenHouseAdsRun) {
+  const struct {
+    bool houseAds, picture;
+    bool houseAdShown, videoShown;
+  } cases[] = {
+      {false, false, false, false},
+      {true, true, true, false},
+      {true, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.houseAds) + " " + std::to_string(c.picture));
+    vdtest::ResetGameStatics();
+    vdtest::TempDir dir;
+    vd::GameOptions options;
+    options.ads = true;
+    options.houseAds = c.houseAds;
+    options.overrides = {"adLatencySeconds=0.5", "promoServer=http://127.0.0.1:9/"};
+    // The shipped settings leave them off until a promotion server is set.
+    if (c.houseAds) options.overrides.push_back("houseAds=true");
+    auto game = vdtest::StartGame(dir.path(), options);
+    ASSERT_TRUE(game);
+    rt::Engine& engine = game->engine();
+    game->prefs().SetInt("tutorial", 4);
+    game->StartLevel(1);
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i)
+        engine.Step(1.0 / 60);
+    };
+    frames(60);  // every ad has loaded
+    vd::AdsManager* ads = vd::AdsManager::Instance();
+    ASSERT_TRUE(ads);
+    ASSERT_EQ(static_cast<bool>(ads->tandrilInterstitial), c.houseAds);
+    if (c.picture) ads->tandrilInterstitial->loaded = true;
+    const auto* prepared = ads->tandrilInterstitial.get();
+    ASSERT_TRUE(vdtest::PressControl(engine, "ShowUI.5"));
+    frames(1);
+    ASSERT_TRUE(vdtest::PressControl(engine, "Pause/Home"));
+    frames(1);
+    EXPECT_EQ(vd::Tandril::TandrilInterstitialAd::visible, c.houseAdShown);
+    EXPECT_EQ(engine.Find(rt::kAdOverlayName) != nullptr, c.videoShown);
+    if (c.houseAdShown) {
+      EXPECT_NE(ads->tandrilInterstitial.get(), prepared) << "a fresh one is prepared";
+    }
+    game.reset();
+    vdtest::ResetGameStatics();
+    vd::Tandril::UsePromoSettings(vd::Settings{});
+  }
 }
 
 }  // namespace

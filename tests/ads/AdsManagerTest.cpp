@@ -292,10 +292,8 @@ TEST_F(AdsManagerTest, TheStartUpStartsEverySdkOnceAndKeepsTheDisplayAwake) {
   EXPECT_TRUE(AdsManager::BannerAtLeft);
   EXPECT_TRUE(sdk->initialized());
   EXPECT_TRUE(video->isInitialized());
-  EXPECT_FALSE(video->testMode()) << "the start-up's own step, before the manager's first frame";
+  EXPECT_FALSE(video->testMode());
   EXPECT_EQ(engine.sleepTimeout, -1);
-  Frames(1);
-  EXPECT_FALSE(video->testMode()) << "the manager's first frame";
   RunFor(1);
   EXPECT_TRUE(m.inad()) << "the game moments' interstitial";
   EXPECT_TRUE(m.checkrewardedvidoe());
@@ -305,6 +303,17 @@ TEST_F(AdsManagerTest, TheStartUpStartsEverySdkOnceAndKeepsTheDisplayAwake) {
   engine.CreateObject("Again").AddComponent<vd::adInitialize>();
   EXPECT_FALSE(AdsManager::BannerAtLeft) << "once a run";
   EXPECT_EQ(engine.sleepTimeout, 30);
+
+  // A manager that starts without the start-up starts the video SDK itself on its first frame.
+  engine.Destroy(o);
+  Frames(1);
+  AdsManager::_instance = nullptr;
+  video.reset();
+  sdk.reset();
+  MakeSdks();
+  Manager();
+  EXPECT_TRUE(video->isInitialized());
+  EXPECT_FALSE(video->testMode());
 }
 
 // The start-up ad loads while another ad covers the screen: the SDK will not show it, so the

@@ -10,6 +10,8 @@
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Headless.h"
+#include "battle/Enemy.h"
+#include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
 #include "battle/Soldier.h"
 #include "battle/Worker.h"
@@ -329,6 +331,62 @@ TEST_F(BattleFlowTest, UpgraderSpendsItsEnergyBeforeTheFirstWave) {
         spent += wanted ? 300 : 0;
       }
     EXPECT_EQ(GameStats::energy, c.energy - spent);
+  }
+}
+
+// "Next wave" brings the next wave at once, only once the field is clear and the current wave
+// is all out, and neither pays nor costs anything.
+TEST_F(BattleFlowTest, NextWaveComesAtOnceOnlyOnAClearFieldAndPaysNothing) {
+  game->StartLevel(3);
+  engine().Step(1.0 / 60);
+  auto* spawner = engine().FindObjectOfType<vd::EnemySpawner>();
+  ASSERT_NE(spawner, nullptr);
+  auto usable = [this] {
+    return engine().Find("CallNextWave")->GetComponent<rt::Button>()->interactable;
+  };
+  EXPECT_FALSE(usable()) << "nothing released yet";
+  while (spawner->waves[0].totalEnemies > 0 || vd::EnemySpawner::enemies.empty())
+    engine().Step(1.0 / 60);
+  engine().Step(1.0 / 60);
+  EXPECT_FALSE(usable()) << "enemies on the field";
+  Play("click CallNextWave\n", 0.1);
+  EXPECT_EQ(spawner->waveIndex, 0);
+
+  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies))
+    enemy->ApplyDamage(1 << 20);
+  engine().Step(1.0 / 60);
+  ASSERT_GT(spawner->NextWaveTime, 1) << "the countdown still has a while to run";
+  EXPECT_TRUE(usable());
+  const int coins = GameStats::coins, energy = GameStats::energy;
+  Play("click CallNextWave\nwait 0.05\n", 0.1);
+  EXPECT_EQ(spawner->waveIndex, 1);
+  EXPECT_NEAR(spawner->NextWaveTime, spawner->waves[2].wait, 0.1) << "the next countdown begins";
+  EXPECT_EQ(GameStats::coins, coins);
+  EXPECT_EQ(GameStats::energy, energy);
+
+  // At the last wave there is nothing to call.
+  spawner->waveIndex = static_cast<int>(spawner->waves.size()) - 1;
+  for (vd::Wave& wave : spawner->waves)
+    wave.totalEnemies = 0;
+  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies))
+    enemy->ApplyDamage(1 << 20);
+  engine().Step(1.0 / 60);
+  EXPECT_FALSE(usable()) << "the last wave";
+}
+
+// Once the dragon is free its offer stays on the HUD until the next battle; the upgrader frees it
+// once and leaves its panel alone from then on.
+TEST_F(BattleFlowTest, UpgraderFreesTheDragonOnceThenLeavesItsPanelAlone) {
+  std::string error;
+  auto bot = vd::MakeBot("upgrader", engine(), error);
+  ASSERT_TRUE(bot) << error;
+  game->StartLevel(20);  // its starting coins pay for the dragon at once
+  Play("wait 4\n", 4, "", bot.get());
+  ASSERT_EQ(game->prefs().GetInt("DragonP", 0), 1);
+  for (int frame = 0; frame < 6 * 60; ++frame) {
+    bot->BeforeFrame();
+    engine().Step(1.0 / 60);
+    ASSERT_EQ(engine().Find("DrgnUnlkPnl"), nullptr) << "opened again at frame " << frame;
   }
 }
 

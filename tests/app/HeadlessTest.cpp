@@ -1,11 +1,15 @@
 // The headless runner: scripts played through the event system, the report, and how a run
 // refuses to start.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/Headless.h"
 #include "battle/GameStats.h"
+#include "config/Content.h"
 #include "support/EngineFixture.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -70,6 +74,22 @@ TEST_F(ScriptPlayerTest, WaitsHoldsKeysAndTheBackgroundTakeTheirFrames) {
   EXPECT_FALSE(held.pressed());
 }
 
+TEST_F(ScriptPlayerTest, WaitsAreCountedDownFrameByFrameNotQueued) {
+  Control("Go", {0, 0});
+  auto parsed = vd::ParseScript("wait 0.1\nclick Go\nwait 1000000\nclick Go\n", "test");
+  ASSERT_TRUE(parsed.script) << parsed.error;
+  vd::ScriptPlayer player(engine, *parsed.script, 60);
+  for (int frame = 1; frame <= 7; ++frame) {
+    player.BeforeFrame();
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(clicks.size(), frame == 7 ? 1u : 0u) << "six idle frames, then the click";
+    EXPECT_LE(player.queued(), 1u);
+  }
+  player.BeforeFrame();
+  EXPECT_EQ(player.queued(), 1u) << "a million seconds is one entry";
+  EXPECT_FALSE(player.finished());
+}
+
 TEST_F(ScriptPlayerTest, UntilGivesUpAfterItsTimeAndSaysSo) {
   rt::LogRecorder log;
   Play("until Victory 0.5\nclick Go\n", 40);
@@ -114,6 +134,57 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
     EXPECT_TRUE(r.contains(key)) << key;
 }
 
+// The report says when enemies came: the first 1.1 to 1.5 s into the battle, then one wave
+// held back 30 s by its wait, the next close behind it.
+TEST(HeadlessRun, ReportHasTheFirstArrivalAndTheLongestStretchWithoutOne) {
+  vdtest::TempDir run;
+  const fs::path content = run.path() / "content";
+  fs::copy(vd::DefaultContentDir(), content, fs::copy_options::recursive);
+  nlohmann::json levels = nlohmann::json::parse(std::ifstream(content / "levels.json"));
+  levels["levels"][2]["waves"] = nlohmann::json::parse(
+      R"([{"wait": 0, "wolves": 1}, {"wait": 30, "wolves": 1}, {"wait": 5, "wolves": 1}])");
+  std::ofstream(content / "levels.json") << levels.dump();
+  {
+    fs::create_directories(run.path() / "data");
+    rt::PrefStore seeded(run.path() / "data" / "prefs.sqlite3");
+    seeded.SetInt("tutorial", 4);
+  }
+  const auto done =
+      vdtest::Run(VARANDEL_VARANDEL_EXE, Args(run, {"--content", content.string(), "--bot", "basic",
+                                                    "--max-seconds", "60", "--level", "3"}));
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  const auto r = nlohmann::json::parse(done.out);
+  EXPECT_GE(r["firstArrival"].get<double>(), 1.1);
+  EXPECT_LE(r["firstArrival"].get<double>(), 1.52);
+  // Wave 2 starts 29.5 s in, its wolf 1 to 4 s later; the first wolf came 1.1 to 1.5 s in.
+  EXPECT_GE(r["longestQuiet"].get<double>(), 29.5 + 1 - 1.52);
+  EXPECT_LE(r["longestQuiet"].get<double>(), 29.5 + 4 - 1.1 + 0.05);
+}
+
+// --realtime paces the frames to the wall clock and changes nothing else: the same report.
+TEST(HeadlessRun, RealtimeTakesTheWallClocksTimeAndGivesTheSameReport) {
+  std::string reports[2];
+  std::chrono::steady_clock::duration took[2];
+  for (int realtime = 0; realtime < 2; ++realtime) {
+    vdtest::TempDir run;
+    {
+      fs::create_directories(run.path() / "data");
+      rt::PrefStore seeded(run.path() / "data" / "prefs.sqlite3");
+      seeded.SetInt("tutorial", 4);
+    }
+    std::vector<std::string> more{"--seed", "5", "--max-seconds", "1.5", "--level", "2"};
+    if (realtime) more.push_back("--realtime");
+    const auto start = std::chrono::steady_clock::now();
+    auto done = vdtest::Run(VARANDEL_VARANDEL_EXE, Args(run, more));
+    took[realtime] = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    reports[realtime] = done.out;
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  EXPECT_GE(took[1], std::chrono::milliseconds(1500)) << "a simulated second takes a second";
+  EXPECT_EQ(nlohmann::json::parse(reports[1])["frames"], 90);
+}
+
 TEST(HeadlessRun, ScriptErrorNamesTheLineAndNothingRuns) {
   vdtest::TempDir dir;
   const fs::path script = dir.path() / "bad.txt";
@@ -153,6 +224,78 @@ TEST(HeadlessRun, BadSettingIsNamed) {
   auto done = vdtest::Run(VARANDEL_VARANDEL_EXE, Args(dir, {"--set", "promoServer=ftp://x"}));
   EXPECT_EQ(done.exitCode, 2);
   EXPECT_NE(done.err.find("promoServer"), std::string::npos) << done.err;
+}
+
+// Every door that takes nonsense refuses it before the data folder is touched: a refused run
+// leaves no store, no lock, no analytics and no report behind.
+TEST(HeadlessRun, BadOptionsAndPathsAreRefusedBeforeAnythingIsWritten) {
+  vdtest::TempDir dir;
+  const fs::path fifo = dir.path() / "fifo", file = dir.path() / "file";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(file) << "x";
+  const fs::path longWait = dir.path() / "long.txt";
+  std::ofstream(longWait) << "wait 3\n";
+  const std::string report = (dir.path() / "report.json").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--report", ""}, "--report needs a file name"},
+      {{"--report", (dir.path() / "missing" / "r.json").string()}, "does not exist"},
+      {{"--report", dir.path().string()}, "is a folder, not a file"},
+      {{"--report", (file / "r.json").string()}, "is not a folder"},
+      {{"--bot", "nosuch"}, "unknown bot \"nosuch\""},
+      {{"--max-seconds", "nan"}, "--max-seconds wants a number of seconds"},
+      {{"--seed", ""}, "--seed wants a whole number"},
+      {{"--seed", "-1"}, "--seed wants a whole number"},
+      {{"--seed", "18446744073709551616"}, "--seed wants a whole number"},
+      {{"--seed", "7x"}, "--seed wants a whole number"},
+      {{"--script", "/dev/zero"}, "/dev/zero: cannot be read (not a regular file)"},
+      {{"--script", fifo.string()}, "cannot be read (not a regular file)"},
+      {{"--script", longWait.string(), "--max-seconds", "2"},
+       "\"3\" seconds is longer than the whole run (--max-seconds 2)"},
+      {{"--settings", "/dev/zero"}, "/dev/zero: cannot be read (not a regular file)"},
+      {{"--settings", fifo.string()}, "cannot be read (not a regular file)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    if (args[0] != "--report") args.insert(args.end(), {"--report", report});
+    const auto done = vdtest::Run(VARANDEL_VARANDEL_EXE, Args(dir, args));
+    EXPECT_EQ(done.exitCode, 2) << c.says;
+    EXPECT_NE(done.err.find(c.says), std::string::npos) << c.says << ": " << done.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "data")) << c.says << ": nothing written";
+    EXPECT_FALSE(fs::exists(report)) << c.says;
+  }
+
+  // An empty --data-dir would quietly fall back to the default folder.
+  const auto empty = vdtest::Run(VARANDEL_VARANDEL_EXE, {"--headless", "--data-dir", ""});
+  EXPECT_EQ(empty.exitCode, 2);
+  EXPECT_NE(empty.err.find("--data-dir needs a folder"), std::string::npos) << empty.err;
+  // A folder that cannot be made is a bad setup, not "another copy is running".
+  const auto unmade =
+      vdtest::Run(VARANDEL_VARANDEL_EXE, {"--headless", "--data-dir", (file / "data").string()});
+  EXPECT_EQ(unmade.exitCode, 2);
+  EXPECT_NE(unmade.err.find("cannot create the data folder"), std::string::npos) << unmade.err;
+}
+
+// What only shows at the end of a run still fails it: a report that could not be written, a
+// script that pressed a control the scene never had.
+TEST(HeadlessRun, WhatFailsAtTheEndFailsTheRun) {
+  vdtest::TempDir dir;
+  const fs::path script = dir.path() / "s.txt";
+  std::ofstream(script) << "wait 0.5\nclick NoSuchControl\n";
+  const auto full = vdtest::Run(VARANDEL_VARANDEL_EXE,
+                                Args(dir, {"--max-seconds", "1", "--report", "/dev/full"}));
+  EXPECT_EQ(full.exitCode, 2);
+  EXPECT_NE(full.err.find("cannot write the report to /dev/full"), std::string::npos) << full.err;
+
+  const auto missing = vdtest::Run(VARANDEL_VARANDEL_EXE,
+                                   Args(dir, {"--max-seconds", "1", "--script", script.string()}));
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("the script named 1 control that the scene did not have"),
+            std::string::npos)
+      << missing.err;
+  EXPECT_NE(missing.out.find("\"outcome\""), std::string::npos) << "the report is still written";
 }
 
 }  // namespace

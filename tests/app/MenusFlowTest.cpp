@@ -127,13 +127,13 @@ TEST(MenusFlow, UntilAControlWaitsForItToTakeAPress) {
   for (const Case c : {
            Case{"until StartScene 1\nclick ontoglevaluechange\nclick onnextlevelnew\n",
                 "StartScene"},  // too early: the panel is not there yet
-           Case{"until ontoglevaluechange 5\nclick ontoglevaluechange\nclick onnextlevelnew\n",
+           Case{"until ontoglevaluechange 4\nclick ontoglevaluechange\nclick onnextlevelnew\n",
                 "MainMenu"},
        }) {
     SCOPED_TRACE(c.script);
     vdtest::TempDir dir;
     const fs::path script = dir.path() / "consent.txt";
-    std::ofstream(script) << c.script << "until MainMenu 5\n";
+    std::ofstream(script) << c.script << "until MainMenu 3\n";
     vd::HeadlessOptions options;
     options.game.dataDir = dir.path() / "data";
     options.script = script;

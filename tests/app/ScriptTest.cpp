@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -145,6 +146,11 @@ TEST(ScriptTest, BadLinesSayWhereAndWhy) {
       {"wait 0x10", "s.txt:1: expected seconds (a number >= 0), got \"0x10\""},
       {"wait 1e999", "s.txt:1: expected seconds (a number >= 0), got \"1e999\""},
       {"wait 1,5", "s.txt:1: expected seconds (a number >= 0), got \"1,5\""},
+      // Far past the end of the run: a 32-bit frame count would wrap and not wait at all.
+      {"wait 1e10", "s.txt:1: \"1e10\" seconds is longer than the whole run (--max-seconds 900)"},
+      {"hold b 901", "s.txt:1: \"901\" seconds is longer than the whole run (--max-seconds 900)"},
+      {"until Victory 1e300",
+       "s.txt:1: \"1e300\" seconds is longer than the whole run (--max-seconds 900)"},
       {"click", "s.txt:1: click takes a control name (got 0 arguments)"},
       {"click a b", "s.txt:1: click takes a control name (got 2 arguments)"},
       {"click a*b",
@@ -161,6 +167,11 @@ TEST(ScriptTest, BadLinesSayWhereAndWhy) {
       {"drag a 1", "s.txt:1: drag takes a control name and two pixel offsets (got 2 arguments)"},
       {"drag a x 1", "s.txt:1: expected a pixel offset (a number), got \"x\""},
       {"drag a 1 inf", "s.txt:1: expected a pixel offset (a number), got \"inf\""},
+      // Finite as a double, infinite as the float a pointer position is.
+      {"drag a 1e300 1e300",
+       "s.txt:1: expected a pixel offset from -1000000 to 1000000, got \"1e300\""},
+      {"drag a 0 -1000001",
+       "s.txt:1: expected a pixel offset from -1000000 to 1000000, got \"-1000001\""},
       {"background now", "s.txt:1: background takes no arguments (got 1 argument)"},
       {"foreground 1", "s.txt:1: foreground takes no arguments (got 1 argument)"},
       {"until Battle", "s.txt:1: until takes a screen name and seconds (got 1 argument)"},
@@ -182,10 +193,16 @@ TEST(ScriptTest, BadLinesSayWhereAndWhy) {
       {"wait 1 # 2 3\nclick # a", "s.txt:2: click takes a control name (got 0 arguments)"},
   };
   for (const auto& c : cases) {
-    const ScriptResult result = ParseScript(c.text, "s.txt");
+    const ScriptResult result = ParseScript(c.text, "s.txt", {.maxSeconds = 900});
     EXPECT_FALSE(result.script) << c.text;
     EXPECT_EQ(result.error, c.error);
   }
+  // The whole run may be waited out; without a limit only times beyond any run are refused.
+  EXPECT_TRUE(
+      ParseScript("wait 900\ndrag a 1000000 -1000000", "s.txt", {.maxSeconds = 900}).script);
+  EXPECT_TRUE(ParseScript("wait 1e9", "s.txt").script);
+  EXPECT_EQ(ParseScript("wait 1.5e9", "s.txt").error,
+            "s.txt:1: \"1.5e9\" seconds is longer than any run (at most 1e+09)");
 }
 
 TEST(ScriptTest, LoadScriptReadsTheFileAndNamesItInErrors) {
@@ -203,6 +220,16 @@ TEST(ScriptTest, LoadScriptReadsTheFileAndNamesItInErrors) {
   EXPECT_EQ(LoadScript(missing).error,
             missing.string() + ": cannot be read (No such file or directory)");
   EXPECT_EQ(LoadScript(dir).error, dir.string() + ": cannot be read (Is a directory)");
+  // Devices and pipes are refused without reading: /dev/zero would never end, a FIFO without
+  // a writer would block the start.
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadScript("/dev/zero").error, "/dev/zero: cannot be read (not a regular file)");
+  EXPECT_EQ(LoadScript(fifo).error, fifo.string() + ": cannot be read (not a regular file)");
+  const fs::path huge = dir / "huge.txt";
+  std::ofstream(huge).close();
+  fs::resize_file(huge, (size_t{4} << 20) + 1);
+  EXPECT_EQ(LoadScript(huge).error, huge.string() + ": cannot be read (is larger than 4 MiB)");
   fs::remove_all(dir);
 }
 

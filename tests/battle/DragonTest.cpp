@@ -270,31 +270,42 @@ TEST_F(DragonTest, StatsComeFromTheStoreAndUpgradesStoreTheEffectiveValues) {
   EXPECT_FLOAT_EQ(next.upgradedAttackSpeed, 0.8f);
 }
 
-// With a dragon in the battle and without one: what the upgrade raised is on the disk at once.
-TEST(DragonStore, UpgradesAreOnTheDiskAtOnce) {
+// With a dragon in the battle and without one: what each upgrade raised is on the disk as soon
+// as it returns.
+TEST(DragonStore, EachUpgradeIsOnTheDiskAtOnce) {
   vdtest::TempDir dir;
   const auto file = dir.path() / "prefs.sqlite3";
   rt::PrefStore store(file);
   rt::Engine engine(store);
   vdtest::ResetGameStatics();
-  Dragon::UpgradeDamage();
-  Dragon::UpgradeAttackSpeed();
-  {
-    rt::PrefStore onDisk(file);
-    EXPECT_EQ(onDisk.GetInt("Dragon_damageLevel"), 1) << "no dragon: the level alone";
-    EXPECT_EQ(onDisk.GetInt("Dragon_attackSpeedLevel"), 1);
+  const struct {
+    bool dragon;
+    void (*upgrade)();
+    const char* key;
+    float value;
+  } steps[] = {
+      {false, &Dragon::UpgradeDamage, "Dragon_damageLevel", 1},
+      {false, &Dragon::UpgradeAttackSpeed, "Dragon_attackSpeedLevel", 1},
+      {true, &Dragon::UpgradeDamage, "Dragon_damageLevel", 2},
+      {true, &Dragon::UpgradeDamage, "Dragon_Damage", 32},
+      {true, &Dragon::UpgradeAttackSpeed, "Dragon_attackSpeedLevel", 2},
+      {true, &Dragon::UpgradeAttackSpeed, "Dragon_AttackSpeed", 0.6f},
+  };
+  for (const auto& step : steps) {
+    if (step.dragon && !engine.FindObjectOfType<Dragon>()) {
+      auto& dragon = engine.CreateObject("Dragon").AddComponent<Dragon>();
+      dragon.damage = 20;
+      dragon.attackSpeed = 1;
+      engine.Step(1.0 / 60);
+    }
+    step.upgrade();
+    const rt::PrefStore onDisk(file);
+    const bool isFloat = std::string(step.key) == "Dragon_AttackSpeed";
+    const float got =
+        isFloat ? onDisk.GetFloat(step.key) : static_cast<float>(onDisk.GetInt(step.key));
+    EXPECT_NEAR(got, step.value, 1e-4f)
+        << step.key << (step.dragon ? " with" : " without") << " a dragon";
   }
-  auto& dragon = engine.CreateObject("Dragon").AddComponent<Dragon>();
-  dragon.damage = 20;
-  dragon.attackSpeed = 1;
-  engine.Step(1.0 / 60);
-  Dragon::UpgradeDamage();
-  Dragon::UpgradeAttackSpeed();
-  rt::PrefStore onDisk(file);
-  EXPECT_EQ(onDisk.GetInt("Dragon_damageLevel"), 2);
-  EXPECT_EQ(onDisk.GetInt("Dragon_attackSpeedLevel"), 2);
-  EXPECT_EQ(onDisk.GetInt("Dragon_Damage"), 26);
-  EXPECT_FLOAT_EQ(onDisk.GetFloat("Dragon_AttackSpeed"), 0.8f);
   vdtest::ResetGameStatics();
 }
 

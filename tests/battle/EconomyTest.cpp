@@ -1,5 +1,8 @@
 // The battle purse, the saved energy and the HUD counters.
+#include <climits>
 #include <filesystem>
+
+#include "ads/AdsManager.h"
 
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
@@ -34,6 +37,7 @@ TEST(StartingCoins, FollowTheLevelTableExactly) {
                          2000, 2200, 2300, 2400, 2500, 2000, 2250, 2500, 2500, 3000,
                          3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000};
   for (int level = 1; level <= 30; ++level) {
+    GameStats::Reset();  // nothing left over from the level before
     GameStats::currentLevel = level;
     GameStats::LoadStats();
     EXPECT_EQ(GameStats::coins, coins[level - 1]) << level;
@@ -102,6 +106,36 @@ TEST(EconomyFlush, EarnedEnergySurvivesARestartAndCoinsStartOver) {
   GameStats::LoadStats();
   EXPECT_EQ(GameStats::energy, 55);
   EXPECT_EQ(GameStats::coins, 1250) << "the stored coins play no part";
+  vdtest::ResetGameStatics();
+}
+
+// The purse stops at the ends of an int rather than wrapping round, and what is stored is the
+// stopped value.
+TEST(EconomyFlush, CoinsAndEnergyStopAtTheEndsOfAnInt) {
+  vdtest::TempDir dir;
+  const auto file = dir.path() / "prefs.sqlite3";
+  {
+    rt::PrefStore seeded(file);
+    seeded.SetInt("energy", INT_MAX);
+  }
+  {
+    rt::PrefStore store(file);
+    rt::Engine engine(store);
+    vdtest::ResetGameStatics();
+    GameStats::LoadStats();
+    GameStats::AddEnergy(370);  // a kill
+    EXPECT_EQ(GameStats::energy, INT_MAX);
+    GameStats::coins = INT_MIN + 5;
+    GameStats::AddCoins(-10);
+    EXPECT_EQ(GameStats::coins, INT_MIN);
+    GameStats::coins = INT_MAX - 1;
+    vd::PayReward(500, 150);
+    EXPECT_EQ(GameStats::coins, INT_MAX);
+    EXPECT_EQ(GameStats::energy, INT_MAX);
+  }
+  rt::PrefStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("energy"), INT_MAX);
+  EXPECT_EQ(reopened.GetInt("coins"), INT_MAX);
   vdtest::ResetGameStatics();
 }
 

@@ -346,7 +346,8 @@ TEST(SoldierContent, BrokenKindsAreNamed) {
       {"s.json: kinds[0].animator.states: no state named \"dead\"",
        broken(
            {{R"("name":"dead")", R"("name":"fallen")"}, {R"("to":"dead")", R"("to":"fallen")"}})},
-      {"s.json: kinds[0].body.chest: expected a position [x, y, z], got an array",
+      {"s.json: kinds[0].body.chest: expected a position [x, y, z] of numbers from -10000 to "
+       "10000, got an array",
        broken({{R"("chest":[0,1.4,0])", R"("chest":[0,1.4])"}})},
       {"s.json: kinds[0].sounds.boom: unknown key",
        broken({{R"("fire":)", R"("boom":1,"fire":)"}})},

@@ -284,8 +284,8 @@ TEST(WorkerContent, BadValuesAreNamedWithFileKeyAndProblem) {
       {"/worker/animator", onlyIdle,
        "workers.json: worker.animator.states: expected a state named \"walk\""},
       {"/worker/animator/transitions/0/trigger", "go",
-       "workers.json: worker.animator.transitions: expected a transition to \"walk\" on the "
-       "trigger \"walk\""},
+       "workers.json: worker.animator.transitions: the trigger \"go\" is never set (triggers: "
+       "\"walk\")"},
   };
   for (const auto& c : cases) {
     std::string error;

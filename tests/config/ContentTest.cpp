@@ -71,7 +71,8 @@ TEST(Content, FieldNamesItsBrokenPlaces) {
     return vd::ParseField(text, "f.json", f);
   };
   EXPECT_EQ(broken("[2, 0, 2]", "[2, 0]"),
-            "f.json: slots.Spearman[0]: expected a position [x, y, z], got an array");
+            "f.json: slots.Spearman[0]: expected a position [x, y, z] of numbers from -10000 to "
+            "10000, got an array");
   EXPECT_EQ(broken(R"("Archer")", R"("Archers")"), "f.json: slots.Archers: unknown key");
   EXPECT_EQ(broken(R"("tower": {"position": [0, 0, 5]})", R"("tower": {})"),
             "f.json: tower.position: missing");

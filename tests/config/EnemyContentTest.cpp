@@ -76,7 +76,8 @@ TEST(EnemyContent, BrokenKindsAreNamed) {
       {Kinds(Kind("wolf", R"({"shape": "sphere", "size": [1, 1, 1]})", kAttack)),
        "e.json: kinds.wolf.body.collider.radius: missing"},
       {Kinds(Kind("wolf", R"({"shape": "box", "size": [1, 0, 1]})", kAttack)),
-       "e.json: kinds.wolf.body.collider.size: every edge must be greater than 0"},
+       "e.json: kinds.wolf.body.collider.size: expected a size [x, y, z] of numbers above 0 and "
+       "up to 1000, got an array"},
       {Kinds(Kind("wolf", kSphere, R"({"name": "attack", "length": 1})")),
        "e.json: kinds.wolf.animator.states: the state \"attack\" has no event calling \"Shoot\""},
       {Kinds(Kind("wolf", kSphere, R"({"name": "bite", "length": 1})")),

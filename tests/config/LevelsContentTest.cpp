@@ -87,4 +87,13 @@ TEST_F(LevelsContent, WinningEveryLevelOncePaysLessThanEveryUpgrade) {
   EXPECT_GE(Health(first) / 7 - 4 * kills, 300);
 }
 
+// A wave's countdown starts with the wave before it, whose first enemy comes a second or more
+// after that start and the next wave's first at most 4 s after its own start: a wait of 17.5 s
+// or less keeps every stretch without an arrival under 20 s.
+TEST_F(LevelsContent, NoWaitLeavesTheFieldQuietForLong) {
+  for (const vd::LevelSpec& level : content.levels)
+    for (size_t i = 1; i < level.waves.size(); ++i)
+      EXPECT_LE(level.waves[i].wait, 17.5f) << "level " << level.level << " wave " << i + 1;
+}
+
 }  // namespace

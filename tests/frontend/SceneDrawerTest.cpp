@@ -329,6 +329,8 @@ TEST_F(SceneDrawerTest, ControlsTheKeyboardPressesCarryTheirKey) {
   EXPECT_EQ(badge("SpawnLabor"), "W");
   EXPECT_EQ(badge("ShowUI.5"), "P");
   EXPECT_EQ(badge("FastForward"), "F");
+  EXPECT_EQ(badge("CycleSpeed"), "T");
+  EXPECT_EQ(badge("CallNextWave"), "N");
   EXPECT_EQ(badge("Victory/Home"), "");
 }
 

@@ -155,7 +155,8 @@ TEST(WindowPicture, PicturesThatCannotBeTakenFailTheRun) {
       {"-1:x.png", "--snapshot wants SECONDS:FILE"},
       {"3", "--snapshot wants SECONDS:FILE"},
       {"50:" + (dir.path() / "never.png").string(), "the run ended before second 50"},
-      {"0.5:" + (dir.path() / "no-such-folder" / "x.png").string(), "cannot write"},
+      {"0.5:" + (dir.path() / "no-such-folder" / "x.png").string(), "does not exist"},
+      {"0.5:/dev/full", "cannot write /dev/full"},
   };
   for (const auto& c : cases) {
     const auto done = vdtest::Run(

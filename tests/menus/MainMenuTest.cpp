@@ -7,6 +7,8 @@
 #include "menus/MenuFixture.h"
 #include "menus/SceneLoader.h"
 #include "menus/StarScript.h"
+#include "promo/NativeAd.h"
+#include "promo/OvrinAds.h"
 
 namespace {
 
@@ -142,6 +144,39 @@ TEST_F(MainMenuTest, WithoutSystemServicesTheStoreControlsDoNothing) {
   engine.SetSystem(&system);
   pressAll();
   EXPECT_EQ(system.opened.size(), 2u) << "the presses were on the controls that open pages";
+}
+
+// With the house ads running, the menu has the icon display and a native slot of the main
+// menu's placement, on the screen and clear of every control; without them, neither.
+TEST_F(MainMenuTest, TheHouseAdsDisplaysStandBesideTheControlsWhenHouseAdsRun) {
+  for (const bool houseAds : {false, true}) {
+    SCOPED_TRACE(houseAds);
+    if (houseAds) vd::Tandril::OvrinAds::Init("com.varandel.lanedefence");
+    Open("MainMenu");
+    const rt::SceneObject* icon = engine.Find("IconAd");
+    const rt::SceneObject* slot = engine.Find("NativeAd");
+    ASSERT_EQ(icon != nullptr, houseAds);
+    ASSERT_EQ(slot != nullptr, houseAds);
+    if (!houseAds) continue;
+    EXPECT_EQ(slot->GetComponent<vd::Tandril::NativeAd>()->placementID,
+              vd::Tandril::PlacementID::MainMenu);
+    auto overlap = [](rt::Rect a, rt::Rect b) {
+      return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+             b.y < a.y + a.height;
+    };
+    const rt::Rect screen{0, 0, 1920, 1080};
+    for (const rt::SceneObject* display : {icon, slot}) {
+      const rt::Rect r = display->GetComponent<rt::RectTransform>()->ScreenRect();
+      EXPECT_TRUE(screen.Contains({r.x, r.y}) && screen.Contains({r.x + r.width, r.y + r.height}))
+          << display->name;
+      for (const char* control : {"Play", "Share", "MoreApps", "RateUs", "Quit", "Title"})
+        EXPECT_FALSE(
+            overlap(r, engine.Find(control)->GetComponent<rt::RectTransform>()->ScreenRect()))
+            << display->name << " over " << control;
+    }
+    EXPECT_FALSE(overlap(icon->GetComponent<rt::RectTransform>()->ScreenRect(),
+                         slot->GetComponent<rt::RectTransform>()->ScreenRect()));
+  }
 }
 
 }  // namespace

@@ -302,3 +302,41 @@ TEST_F(EngineTest, AnimatorTriggersMoveStatesAndEventsCallOperations) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bools set before the controller comes, names it does not read, and a swap of controllers
+// in mid-run all keep their values by name, whether the controller was resolved when built
+// (as content loading does) or is resolved by the animator itself.
+TEST_F(EngineTest, AnimatorParametersKeepTheirValuesByName) {
+  using K = rt::AnimatorController::Condition::Kind;
+  for (const bool resolvedWhenBuilt : {true, false}) {
+    SCOPED_TRACE(resolvedWhenBuilt ? "resolved when built" : "resolved by the animator");
+    auto make = [resolvedWhenBuilt] {
+      auto c = std::make_shared<rt::AnimatorController>();
+      c->states = {{"idle", 1, true, {}}, {"run", 1, true, {}}};
+      c->transitions = {{"idle", "run", {{"run", K::IsTrue}}, -1},
+                        {"run", "idle", {{"run", K::IsFalse}}, -1}};
+      c->defaultState = "idle";
+      if (resolvedWhenBuilt) c->Resolve();
+      return c;
+    };
+    auto& animator = engine.CreateObject("unit").AddComponent<rt::Animator>();
+    animator.SetBool("run", true);
+    animator.SetBool("ghost", true);  // read by no transition
+    animator.controller = make();
+    Frames(2);
+    EXPECT_EQ(animator.currentState(), "run");
+    EXPECT_TRUE(animator.GetBool("ghost"));
+    animator.SetBool("run", false);
+    Frames(1);
+    EXPECT_EQ(animator.currentState(), "idle");
+    animator.SetBool("run", true);
+    animator.controller = make();  // another controller, the state entered under the first
+    Frames(1);
+    EXPECT_EQ(animator.currentState(), "run");
+    EXPECT_TRUE(animator.GetBool("run") && animator.GetBool("ghost"));
+  }
+}
+
+}  // namespace

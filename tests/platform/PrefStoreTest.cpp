@@ -282,6 +282,11 @@ TEST_F(PrefStoreFileTest, NaNIsRefusedAndDoesNotBlockLaterFlushes) {
   EXPECT_EQ(Rows(file_).size(), 2u);
 }
 
+// The table the store makes.
+constexpr const char* kTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL);";
+
 // Rows a tester might type into the sqlite3 shell; the bad ones must not load.
 constexpr const char* kSeed = R"sql(
   CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,
@@ -380,6 +385,18 @@ TEST_F(PrefStoreFileTest, DamagedFilesAreMovedAsideUntouchedAndReplacedByAnEmpty
       {"prefs is a view",
        SomeDatabase(scratch, "CREATE VIEW prefs AS SELECT 'a' AS key, 'int' AS type, 1 AS value;"),
        false},
+      // The right table with something beside it: a trigger would run on every save.
+      {"a trigger on the table",
+       SomeDatabase(scratch, std::string(kTable) +
+                                 "CREATE TABLE log(k); CREATE TRIGGER t AFTER INSERT ON prefs "
+                                 "BEGIN INSERT INTO log VALUES (new.key); END;"),
+       false},
+      {"a view beside it",
+       SomeDatabase(scratch, std::string(kTable) + "CREATE VIEW v AS SELECT 1;"), false},
+      {"an index beside it",
+       SomeDatabase(scratch, std::string(kTable) + "CREATE INDEX i ON prefs(value);"), false},
+      {"another table beside it",
+       SomeDatabase(scratch, std::string(kTable) + "CREATE TABLE other(x);"), false},
   };
   const std::regex movedName(R"(prefs\.db\.corrupt-\d{8}T\d{6}Z)");
   for (const Case& c : cases) {

@@ -149,8 +149,7 @@ TEST_F(IconAdTest, DestroyHidesAndMovesOnOnlyWithAutoRefresh) {
     auto step = [&](int frames) {
       for (int i = 0; i < frames; ++i) {
         fresh.Step(1.0 / 60);
-        while (web.inFlight() > 0)
-          web.Poll();
+        Settle();
       }
     };
     step(3);
@@ -170,33 +169,36 @@ TEST_F(IconAdTest, AFailedRefreshKeepsTheLastGoodCreativeShownAndRetries) {
   IconAd& d = Display({.autoRefresh = true, .RefreshRate = 10});
   ASSERT_TRUE(RunUntil([&] { return d.visible(); }));
   const auto picture = d.icon->texture;
-  Fault("broken-picture@/pictures/");
+  Fault("status:503@/pictures/");
   Run(17);
   EXPECT_EQ(Shown(d), "com.a/button");
   EXPECT_EQ(d.icon->texture, picture);
   Tap(d);
   EXPECT_EQ(system.opened,
             (std::vector<std::string>{"https://store.example/store/apps/details?id=com.a"}));
-  // com.b's picture at 10 s, and its retries every 3 s.
-  EXPECT_EQ(Count("/pictures/"), 4u);
+  // com.b's picture at 10 s, and its retry 3 s later; the next comes 6 s after that.
+  EXPECT_EQ(Count("/pictures/"), 3u);
   server.ClearFaults();
   Run(2.5);
   EXPECT_EQ(Shown(d), "com.b/button");
 }
 
-// Every kind of failed picture: the display stays hidden, retries every 3 s, opens nothing.
-TEST_F(IconAdTest, FailedPicturesLeaveItHiddenAndRetry) {
+// Every kind of failed picture: the display stays hidden and opens nothing; a failure that may
+// pass is tried again after 3 s (and then 6 s later), one that would repeat is not.
+TEST_F(IconAdTest, FailedPicturesLeaveItHiddenAndOnlyPassingFailuresRetry) {
   const struct Case {
     std::string name, fault, media;
+    size_t tries;  // in 7 s
   } cases[] = {
-      {"broken picture", "broken-picture", ""},
-      {"missing picture", "status:404", ""},
-      {"cut off", "truncate", ""},
-      {"redirect to a file", "redirect:file:///etc/passwd", ""},
-      {"too wide", "", "/pictures/wide.png"},
-      {"not a picture format", "", "/pictures/picture.bmp"},
-      {"a space in the address", "", "/pictures/farm button.png"},
-      {"not a web address", "", "file:///etc/passwd"},
+      {"server error", "status:500", "", 2},
+      {"cut off", "truncate", "", 2},
+      {"broken picture", "broken-picture", "", 1},
+      {"missing picture", "status:404", "", 1},
+      {"redirect to a file", "redirect:file:///etc/passwd", "", 1},
+      {"too wide", "", "/pictures/wide.png", 1},
+      {"not a picture format", "", "/pictures/picture.bmp", 1},
+      {"a space in the address", "", "/pictures/farm button.png", 1},
+      {"not a web address", "", "file:///etc/passwd", 1},
   };
   server.SetPicture("wide.png", vdtest::PngBytes(4097, 1));
   server.SetPicture("picture.bmp", vdtest::BmpBytes(4, 4));
@@ -221,12 +223,11 @@ TEST_F(IconAdTest, FailedPicturesLeaveItHiddenAndRetry) {
     log.Clear();
     for (int i = 0; i < 7 * 60; ++i) {
       fresh.Step(1.0 / 60);
-      while (web.inFlight() > 0)
-        web.Poll();
+      Settle();
     }
     EXPECT_FALSE(d.visible());
     EXPECT_FALSE(d.icon->texture);
-    EXPECT_EQ(LogCount("ERROR: GET "), 3u);
+    EXPECT_EQ(LogCount("ERROR: GET "), c.tries);
     EXPECT_TRUE(system.opened.empty());
   }
 }
@@ -239,6 +240,30 @@ TEST_F(IconAdTest, StoreLinksEncodeTheIdentifierFromTheFeed) {
   EXPECT_EQ(system.opened,
             (std::vector<std::string>{
                 "https://store.example/store/apps/details?id=com.x%20y%22z%26id%3Devil%23top"}));
+}
+
+// An app without an identifier has no store page: "...details?id=" alone is not opened.
+TEST_F(IconAdTest, AnAppWithoutAnIdentifierOpensNothing) {
+  for (const char* identifier : {"", "absent"}) {
+    SCOPED_TRACE(identifier);
+    vdtest::ResetGameStatics();
+    OvrinAds::ads = nullptr;  // a provider of its own for each feed
+    system.opened.clear();
+    nlohmann::json feed = nlohmann::json::parse(vdtest::FeedJson(server.base(), {{"com.a"}}));
+    if (std::string(identifier) == "absent")
+      feed["apps"][0].erase("identifier");
+    else
+      feed["apps"][0]["identifier"] = identifier;
+    server.SetFeed(feed.dump());
+    ASSERT_TRUE(LoadFeed());
+    IconAd& d = vd::Tandril::BuildIconAd(Panel());
+    ASSERT_TRUE(RunUntil([&] { return d.visible(); }));
+    log.Clear();
+    Tap(d);
+    EXPECT_TRUE(system.opened.empty());
+    EXPECT_TRUE(
+        log.Contains("IconAd: the app has no identifier in the feed; no store page opened"));
+  }
 }
 
 TEST_F(IconAdTest, DeactivatedDuringARefreshItRefreshesAgainLater) {

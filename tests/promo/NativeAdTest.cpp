@@ -213,17 +213,22 @@ TEST_F(NativeAdTest, FailedTransfersRetryExceptReports) {
     size_t requests;  // of `path` in 7 s
     bool shown;
   } cases[] = {
-      {"creative request fails", "status:500@/api/app_get", "/api/app_get", 3, false},
-      {"creative request times out", "delay:1500@/api/app_get", "/api/app_get", 3, false},
+      // Failures that may pass: tried at 0 s and 3 s, next after 6 s more.
+      {"creative request fails", "status:500@/api/app_get", "/api/app_get", 2, false},
+      {"creative request times out", "delay:1500@/api/app_get", "/api/app_get", 2, false},
+      {"picture cut off", "truncate@/pictures/", "/pictures/", 2, false},
+      // Failures that would repeat: tried once.
+      {"creative request refused", "status:403@/api/app_get", "/api/app_get", 1, false},
       {"garbage answer", "garbage@/api/app_get", "/api/app_get", 1, false},
-      {"broken picture", "broken-picture@/pictures/", "/pictures/", 3, false},
-      {"picture redirected to ftp", "redirect:ftp://127.0.0.1/x.png@/pictures/", "/pictures/", 3,
+      {"broken picture", "broken-picture@/pictures/", "/pictures/", 1, false},
+      {"picture redirected to ftp", "redirect:ftp://127.0.0.1/x.png@/pictures/", "/pictures/", 1,
        false},
       {"report fails", "status:500@/api/app_statistics", "/api/app_statistics", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.ClearFaults();
+    vd::Tandril::ForgetFailedPictures();
     Fault(c.fault);
     const size_t before = Count(c.path);
     NativeAd& slot = Slot();

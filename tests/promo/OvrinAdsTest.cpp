@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/JsonRecord.h"
 #include "promo/IconAd.h"
 #include "promo/OvrinAds.h"
 #include "promo/PromoFixture.h"
@@ -96,6 +97,16 @@ TEST_F(PromoFeedTest, MapsByExactNameAndTakesWrongKindsAsAbsent) {
     EXPECT_FALSE(OvrinResponse::FromJson(answer, problems)) << answer.substr(0, 20);
     EXPECT_EQ(problems.size(), 1u);
   }
+
+  // A feed of many wrong elements: the first notes and a count, not one note each.
+  problems.clear();
+  std::string many = "{\"apps\": [";
+  for (int i = 0; i < 5000; ++i)
+    many += i ? ",1" : "1";
+  ASSERT_TRUE(OvrinResponse::FromJson(many + "]}", problems));
+  ASSERT_EQ(problems.size(), rt::JsonFields::kMaxNotes + 1);
+  EXPECT_EQ(problems.front(), "apps[0] is a number, not an object; left out");
+  EXPECT_EQ(problems.back(), "and 4990 more problems");
 }
 
 // Each case: a feed, which apps are installed, the screen, and a run of choices from cursor 0,
@@ -171,8 +182,7 @@ TEST_F(PromoFeedTest, ChoosesInTurnSkippingInstalledAppsAndFittingTheScreen) {
     OvrinAds::Init("com.varandel.lanedefence");
     for (int i = 0; i < 60 && !OvrinAds::ads->response; ++i) {
       fresh.Step(1.0 / 60);
-      while (web.inFlight() > 0)
-        web.Poll();
+      Settle();
     }
     ASSERT_TRUE(OvrinAds::ads->response);
     OvrinAds::ads->adIndex = 0;
@@ -221,8 +231,7 @@ TEST_F(PromoFeedTest, TwoAppsStartAtEitherChosenByTheSeededGenerator) {
       OvrinAds::Init("com.varandel.lanedefence");
       for (int i = 0; i < 60 && !OvrinAds::ads->response; ++i) {
         fresh.Step(1.0 / 60);
-        while (web.inFlight() > 0)
-          web.Poll();
+        Settle();
       }
       ASSERT_TRUE(OvrinAds::ads->response);
       starts.insert(OvrinAds::ads->adIndex);
@@ -273,7 +282,17 @@ TEST_F(PromoFeedTest, AnEmptyAppsArrayTellsWaitingDisplaysOnlyAndEveryChoiceIsNo
   EXPECT_FALSE(OvrinAds::GetInterstitialAd());
 }
 
-TEST_F(PromoFeedTest, RetriesEveryThreeRealSecondsWhilePaused) {
+// Pauses of 3, 6, 12 s ... up to a few minutes, so a server that stays away costs little.
+TEST(RetrySecondsTest, StartAtThreeAndDoubleUpToTheCap) {
+  const struct {
+    int failures;
+    double seconds;
+  } cases[] = {{1, 3}, {2, 6}, {3, 12}, {4, 24}, {6, 96}, {7, 180}, {8, 180}, {1000000, 180}};
+  for (const auto& c : cases)
+    EXPECT_EQ(vd::Tandril::RetrySeconds(c.failures), c.seconds) << c.failures;
+}
+
+TEST_F(PromoFeedTest, RetriesAfterThreeRealSecondsThenLongerWhilePaused) {
   vd::dev::PromoDevServer closed;
   const int closedPort = closed.Listen();
   closed.Stop();  // nothing listens there now
@@ -281,7 +300,7 @@ TEST_F(PromoFeedTest, RetriesEveryThreeRealSecondsWhilePaused) {
   vd::Tandril::UsePromoSettings(settings);
   engine.SetTimeScale(0);
   OvrinAds::Init(settings.applicationIdentifier);
-  Run(10);
+  Run(22);  // tries at 0, 3, 9 and 21 s
   EXPECT_EQ(LogCount("ERROR: GET http://127.0.0.1:" + std::to_string(closedPort)), 4u);
   EXPECT_FALSE(Provider().response);
 }
@@ -309,20 +328,22 @@ TEST_F(PromoFeedTest, BadAnswersLeaveTheDisplaysHiddenAndRetryOnlyTransferErrors
     std::string name;
     std::string fault;  // for the feed's path
     std::string feed;   // replaces the feed when not empty
-    bool retried;
-    bool stored;  // a response was kept (with or without apps)
+    size_t asked;       // in 7 s: a failure that may pass is tried at 0 and 3 s, one that would
+                        // repeat only once
+    bool stored;        // a response was kept (with or without apps)
   } cases[] = {
-      {"error status", "status:500", "", true, false},
-      {"not found", "status:404", "", true, false},
-      {"slower than the timeout", "delay:1500", "", true, false},
-      {"cut off mid-body", "truncate", "", true, false},
-      {"oversized body", "oversize:3000000", "", true, false},
-      {"redirect to a file", "redirect:file:///etc/passwd", "", true, false},
-      {"redirect to ftp", "redirect:ftp://127.0.0.1/feed", "", true, false},
-      {"garbage", "garbage", "", false, false},
-      {"a JSON array", "", "[1, 2]", false, false},
-      {"apps of the wrong kind", "", R"({"apps": {"0": {}}})", false, true},
-      {"no apps", "", R"({"status": "0", "message": "none"})", false, true},
+      {"error status", "status:500", "", 2, false},
+      {"too many requests", "status:429", "", 2, false},
+      {"not found", "status:404", "", 1, false},
+      {"slower than the timeout", "delay:1500", "", 2, false},
+      {"cut off mid-body", "truncate", "", 2, false},
+      {"oversized body", "oversize:3000000", "", 1, false},
+      {"redirect to a file", "redirect:file:///etc/passwd", "", 1, false},
+      {"redirect to ftp", "redirect:ftp://127.0.0.1/feed", "", 1, false},
+      {"garbage", "garbage", "", 1, false},
+      {"a JSON array", "", "[1, 2]", 1, false},
+      {"apps of the wrong kind", "", R"({"apps": {"0": {}}})", 1, true},
+      {"no apps", "", R"({"status": "0", "message": "none"})", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,15 +366,9 @@ TEST_F(PromoFeedTest, BadAnswersLeaveTheDisplaysHiddenAndRetryOnlyTransferErrors
     ASSERT_TRUE(interstitial);
     for (int i = 0; i < 7 * 60; ++i) {
       fresh.Step(1.0 / 60);
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (web.inFlight() > 0 && std::chrono::steady_clock::now() < limit)
-        web.Poll();
+      Settle();
     }
-    const size_t asked = Count("/get_ads.php") - before;
-    if (c.retried)
-      EXPECT_EQ(asked, 3u);
-    else
-      EXPECT_EQ(asked, 1u);
+    EXPECT_EQ(Count("/get_ads.php") - before, c.asked);
     EXPECT_EQ(static_cast<bool>(OvrinAds::ads->response), c.stored);
     EXPECT_FALSE(icon.visible());
     EXPECT_FALSE(icon.currentAd);

@@ -11,6 +11,7 @@
 #include <stb_image_write.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/Background.h"
 #include "platform/Log.h"
 #include "platform/System.h"
 #include "platform/Web.h"
@@ -52,11 +53,18 @@ class PromoTest : public EngineTest {
   // One frame, then the network's answers, so the next frame sees them.
   void Frame() {
     engine.Step(1.0 / 60);
+    Settle();
+  }
+  // Lets every transfer finish and every answer and picture be read off the main loop, so the
+  // next frame sees them.
+  void Settle() {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (web.inFlight() > 0 && std::chrono::steady_clock::now() < limit) {
+    do {
+      rt::BackgroundJobs::Shared().WaitIdle();
       web.Poll();
       if (web.inFlight() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    } while (web.inFlight() > 0 && std::chrono::steady_clock::now() < limit);
+    rt::BackgroundJobs::Shared().WaitIdle();
   }
   void Run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)

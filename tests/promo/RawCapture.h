@@ -36,6 +36,11 @@ class RawCapture {
   RawCapture& operator=(const RawCapture&) = delete;
 
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // Requests for "/moved" are answered with a redirect to `location` from now on.
+  void RedirectMovedTo(std::string location) {
+    std::lock_guard lock(mutex_);
+    location_ = std::move(location);
+  }
   std::vector<std::string> heads() const {
     std::lock_guard lock(mutex_);
     return heads_;
@@ -53,20 +58,26 @@ class RawCapture {
         if (n <= 0) break;
         head.append(buffer, static_cast<size_t>(n));
       }
+      std::string location;
       {
         std::lock_guard lock(mutex_);
         heads_.push_back(head.substr(0, head.find("\r\n\r\n")));
+        if (head.starts_with("GET /moved ")) location = location_;
       }
-      const std::string response =
-          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-          "Content-Length: " +
-          std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+      const std::string response = location.empty()
+                                       ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                         "Content-Length: " +
+                                             std::to_string(body_.size()) +
+                                             "\r\nConnection: close\r\n\r\n" + body_
+                                       : "HTTP/1.1 302 Found\r\nLocation: " + location +
+                                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
       [[maybe_unused]] const ssize_t written = ::write(client, response.data(), response.size());
       ::close(client);
     }
   }
 
   std::string body_;
+  std::string location_;
   int listener_ = -1;
   int port_ = 0;
   std::thread thread_;

@@ -126,8 +126,7 @@ TEST_F(InterstitialTest, ShortMediaAddressesAndMissingCreativesAreNoAd) {
     log.Clear();
     for (int i = 0; i < 30; ++i) {
       fresh.Step(1.0 / 60);
-      while (web.inFlight() > 0)
-        web.Poll();
+      Settle();
     }
     EXPECT_EQ(log.Contains("no ad"), !c.attempted);
     EXPECT_EQ(LogCount("ERROR: GET abc"), c.attempted ? 1u : 0u);

@@ -51,7 +51,8 @@ TEST_F(WebTest, FailuresAreErrorsThatNameTheAddressAndTheCause) {
   const struct Case {
     std::string name, url, fault;  // the fault applies to the url's path
     bool picture;
-    std::string error;  // empty: succeeds
+    std::string error;       // empty: succeeds
+    bool permanent = false;  // the failure would only repeat
   } cases[] = {
       {"text", base + "/get_ads.php", "", false, ""},
       {"PNG picture", base + "/pictures/farm-button.png", "", true, ""},
@@ -60,26 +61,26 @@ TEST_F(WebTest, FailuresAreErrorsThatNameTheAddressAndTheCause) {
       {"text of exactly 2 MiB", base + "/big", "oversize:2097152", false, ""},
       {"redirect to http", base + "/moved", "redirect:" + base + "/get_ads.php", false, ""},
       {"error status", base + "/get_ads.php", "status:503", false, "HTTP status 503"},
-      {"not found", base + "/nothing", "", false, "HTTP status 404"},
+      {"not found", base + "/nothing", "", false, "HTTP status 404", true},
       {"unreachable", nowhere + "/get_ads.php", "", false, "onnect"},
       {"slower than the timeout", base + "/get_ads.php", "delay:1500", false, "timed out"},
       {"cut off mid-body", base + "/get_ads.php", "truncate", false, "transfer closed"},
       {"text over 2 MiB without a length", base + "/big", "oversize:2097153", false,
-       "the body is larger than 2 MiB"},
+       "the body is larger than 2 MiB", true},
       {"picture over 8 MiB with a length", base + "/pictures/huge.png", "", true,
-       "the body is larger than 8 MiB"},
+       "the body is larger than 8 MiB", true},
       {"broken picture", base + "/pictures/farm-button.png", "broken-picture", true,
-       "the picture does not decode"},
-      {"too wide", base + "/pictures/wide.png", "", true, "4097x1, larger than 4096x4096"},
-      {"too tall", base + "/pictures/tall.png", "", true, "1x4097, larger than 4096x4096"},
-      {"another format", base + "/pictures/image.bmp", "", true, "neither PNG nor JPEG"},
-      {"a text body as a picture", base + "/get_ads.php", "", true, "neither PNG nor JPEG"},
-      {"redirect to a file", base + "/moved", "redirect:file:///etc/passwd", false, "file"},
-      {"redirect to ftp", base + "/moved", "redirect:ftp://127.0.0.1/x", false, "ftp"},
+       "the picture does not decode", true},
+      {"too wide", base + "/pictures/wide.png", "", true, "4097x1, larger than 4096x4096", true},
+      {"too tall", base + "/pictures/tall.png", "", true, "1x4097, larger than 4096x4096", true},
+      {"another format", base + "/pictures/image.bmp", "", true, "neither PNG nor JPEG", true},
+      {"a text body as a picture", base + "/get_ads.php", "", true, "neither PNG nor JPEG", true},
+      {"redirect to a file", base + "/moved", "redirect:file:///etc/passwd", false, "file", true},
+      {"redirect to ftp", base + "/moved", "redirect:ftp://127.0.0.1/x", false, "ftp", true},
       {"not a web address", "file:///etc/passwd", "", false,
-       "not a well-formed http or https address"},
+       "not a well-formed http or https address", true},
       {"a space in the address", base + "/pictures/a b.png", "", true,
-       "not a well-formed http or https address"},
+       "not a well-formed http or https address", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,6 +100,7 @@ TEST_F(WebTest, FailuresAreErrorsThatNameTheAddressAndTheCause) {
       }
     } else {
       EXPECT_TRUE(t->failed());
+      EXPECT_EQ(t->permanent(), c.permanent);
       EXPECT_TRUE(t->error().starts_with("GET " + c.url + ": ")) << t->error();
       EXPECT_NE(t->error().find(c.error), std::string::npos) << t->error();
       EXPECT_FALSE(t->picture());
@@ -134,6 +136,7 @@ TEST_F(WebTest, FollowsFiveRedirectsButNotSix) {
   EXPECT_FALSE(five->failed()) << five->error();
   const auto six = Finish(web, web.Get(base + "/six1"));
   EXPECT_TRUE(six->failed());
+  EXPECT_TRUE(six->permanent()) << "a redirect loop only loops again";
   EXPECT_NE(six->error().find("edirects"), std::string::npos) << six->error();
 }
 
@@ -165,6 +168,35 @@ TEST_F(WebTest, HeadersGoOutInOrderAndNoValueMayAddHeadersOfItsOwn) {
     EXPECT_TRUE(refused->error().ends_with("; not sent")) << refused->error();
   }
   EXPECT_EQ(capture.heads().size(), 1u);
+}
+
+// Our identifying headers go to the host and port they were meant for, and not on to wherever
+// a server redirects us.
+TEST_F(WebTest, HeadersFollowRedirectsOnlyWithinTheirHostAndPort) {
+  vdtest::RawCapture meant("{}"), elsewhere("{}");
+  const rt::WebHeaders ids = {{"deviceId", "d-123"}, {"publisherID", "p-9"}};
+  const auto ours = [](const std::string& head) {
+    std::vector<std::string> found;
+    for (const std::string& line : vdtest::HeaderLines(head))
+      if (line.starts_with("deviceId:") || line.starts_with("publisherID:")) found.push_back(line);
+    return found;
+  };
+  const std::vector<std::string> both = {"deviceId: d-123", "publisherID: p-9"};
+
+  meant.RedirectMovedTo(meant.base() + "/here");
+  const auto within = Finish(web, web.Get(meant.base() + "/moved", ids));
+  EXPECT_FALSE(within->failed()) << within->error();
+  ASSERT_EQ(meant.heads().size(), 2u);
+  EXPECT_EQ(ours(meant.heads()[0]), both);
+  EXPECT_EQ(ours(meant.heads()[1]), both) << "the same host and port";
+
+  meant.RedirectMovedTo(elsewhere.base() + "/there");
+  const auto away = Finish(web, web.Get(meant.base() + "/moved", ids));
+  EXPECT_FALSE(away->failed()) << away->error();
+  EXPECT_EQ(away->url(), meant.base() + "/moved");
+  ASSERT_EQ(elsewhere.heads().size(), 1u);
+  EXPECT_TRUE(elsewhere.heads()[0].starts_with("GET /there ")) << elsewhere.heads()[0];
+  EXPECT_TRUE(ours(elsewhere.heads()[0]).empty()) << "another port is another host";
 }
 
 TEST_F(WebTest, TheEnginePollsItAndTransfersEndWhenItCloses) {
@@ -202,6 +234,9 @@ TEST(WebAddressTest, OnlyWellFormedWebAddressesPass) {
       {"http:///path", false},
       {"https:/a", false},
       {"ftp://a", false},
+      {"http://-a", false},  // a program handed it could take it for an option
+      {"https://a.-b/x", false},
+      {"http://a-b.c-d/", true},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"mailto:a@b.c", false},

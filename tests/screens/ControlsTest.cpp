@@ -184,6 +184,49 @@ TEST_F(BattleControlsTest, ReleasedFastForwardEasesBackToOneNeverBelowIt) {
   EXPECT_NEAR(engine.timeScale(), 1, 0.01);
 }
 
+// The speed control cycles 1x, 2x, 3x and back; the chosen pace holds through a pause and under
+// fast-forward, which still climbs towards 4 while held and settles back on the chosen pace.
+TEST_F(BattleControlsTest, SpeedControlCyclesAndItsPaceHoldsThroughPauseAndFastForward) {
+  auto label = [this] {
+    return engine.Find("CycleSpeed")->FindChild("Caption")->GetComponent<rt::Text>()->text;
+  };
+  EXPECT_EQ(label(), "Speed 1x");
+  EXPECT_EQ(engine.timeScale(), 1);
+  struct Step {
+    const char* shown;
+    float scale;
+  };
+  for (const Step s : {Step{"Speed 2x", 2}, Step{"Speed 3x", 3}}) {
+    Click("CycleSpeed");
+    EXPECT_EQ(label(), s.shown);
+    EXPECT_EQ(engine.timeScale(), s.scale);
+  }
+  panels.manager->ShowUI(static_cast<int>(vd::UIType::Pause));
+  RunFor(2);
+  EXPECT_EQ(engine.timeScale(), 0);
+  panels.pause->Resume();
+  Frames(2);
+  EXPECT_EQ(engine.timeScale(), 3) << "back at the chosen pace";
+
+  const rt::Vec2 at = CenterOf("FastForward");
+  engine.Post({Kind::PointerDown, at});
+  RunFor(30);
+  EXPECT_GT(engine.timeScale(), 3.5);
+  engine.Post({Kind::PointerUp, at});
+  float lowest = engine.timeScale();
+  for (int i = 0; i < 600; ++i) {
+    Frames(1);
+    lowest = std::min(lowest, engine.timeScale());
+  }
+  EXPECT_GE(lowest, 3);
+  EXPECT_NEAR(engine.timeScale(), 3, 0.01);
+
+  Click("CycleSpeed");
+  EXPECT_EQ(label(), "Speed 1x");
+  RunFor(1);
+  EXPECT_EQ(engine.timeScale(), 1);
+}
+
 // One frame of the easing: toward 4 by the game-time delta / 5 while held, back toward 1 by
 // the game-time delta once let go.
 TEST_F(BattleControlsTest, FastForwardEasesByTheGameTimeOfEachFrame) {

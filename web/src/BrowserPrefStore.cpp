@@ -106,7 +106,8 @@ std::optional<std::string> Decode(const Json& row, PrefValue& out) {
     }
     if (!value.is_number()) return "the value is not a number";
     const double v = value.get<double>();
-    if (std::abs(v) > std::numeric_limits<float>::max()) return "the number does not fit in a float";
+    if (std::abs(v) > std::numeric_limits<float>::max())
+      return "the number does not fit in a float";
     out = static_cast<float>(v);
   } else if (type == "string") {
     if (!value.is_string()) return "the value is not text";
@@ -212,8 +213,8 @@ struct PrefStore::Impl {
     const Json doc = {{"prefs", prefs}};
     std::string error;
     if (!StorageSet(record, doc.dump(), error)) {
-      Log::Error("could not save the preferences to " + record + " in the browser's storage: " +
-                 error + " (will retry at the next save)");
+      Log::Error("could not save the preferences to " + record +
+                 " in the browser's storage: " + error + " (will retry at the next save)");
       return;
     }
     dirty = false;

@@ -124,10 +124,9 @@ class GlyphAtlas {
   }
 
   int Kern(uint32_t a, uint32_t b, float scale) {
-    return static_cast<int>(std::lround(
-        static_cast<float>(stbtt_GetCodepointKernAdvance(&info_, static_cast<int>(a),
-                                                         static_cast<int>(b))) *
-        scale));
+    return static_cast<int>(std::lround(static_cast<float>(stbtt_GetCodepointKernAdvance(
+                                            &info_, static_cast<int>(a), static_cast<int>(b))) *
+                                        scale));
   }
 
   const Glyph& Find(uint32_t codePoint, int pixels) {
@@ -278,7 +277,10 @@ void GlRenderer::Flush() {
 
 void GlRenderer::Triangle(const fe::Vertex& a, const fe::Vertex& b, const fe::Vertex& c) {
   for (const fe::Vertex* v : {&a, &b, &c})
-    batch_.push_back({v->x, v->y, GlyphAtlas::kWhite, GlyphAtlas::kWhite,
+    batch_.push_back({v->x,
+                      v->y,
+                      GlyphAtlas::kWhite,
+                      GlyphAtlas::kWhite,
                       {Byte(v->color.r), Byte(v->color.g), Byte(v->color.b), Byte(v->color.a)}});
 }
 
@@ -384,8 +386,7 @@ void GlRenderer::Text(const fe::Command& c) {
       float pen = x + dx;
       if (c.align == rt::Text::Align::Center)
         pen += static_cast<float>((boxWidth - shadow - l.width) / 2);
-      if (c.align == rt::Text::Align::Right)
-        pen += static_cast<float>(boxWidth - shadow - l.width);
+      if (c.align == rt::Text::Align::Right) pen += static_cast<float>(boxWidth - shadow - l.width);
       const float baseline = y + dy + static_cast<float>(m.ascent) +
                              static_cast<float>(static_cast<int>(n) * m.lineSkip);
       for (size_t i = l.from; i < l.to; ++i) {
@@ -400,7 +401,8 @@ void GlRenderer::Text(const fe::Command& c) {
     }
   };
   if (shadow > 0)
-    lay(static_cast<float>(shadow), static_cast<float>(shadow), {0, 0, 0, kShadowAlpha * c.color.a});
+    lay(static_cast<float>(shadow), static_cast<float>(shadow),
+        {0, 0, 0, kShadowAlpha * c.color.a});
   lay(0, 0, c.color);
 }
 
@@ -431,8 +433,7 @@ void GlRenderer::Picture(const fe::Command& c) {
   }
   it->second.lastUsed = frame_;
   Use(it->second.texture);
-  Quad(c.rect.x, c.rect.y, c.rect.x + c.rect.width, c.rect.y + c.rect.height, c.color, 0, 0, 1,
-       1);
+  Quad(c.rect.x, c.rect.y, c.rect.x + c.rect.width, c.rect.y + c.rect.height, c.color, 0, 0, 1, 1);
 }
 
 void GlRenderer::Evict() {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -400,9 +400,10 @@ EMSCRIPTEN_KEEPALIVE const char* vd_control(const char* name) {
   auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
   if (!rect) return "null";
   const rt::Rect r = rect->ScreenRect();
-  web::answer = nlohmann::json{{"x", r.x}, {"y", r.y}, {"width", r.width},
-                               {"height", r.height}, {"shown", shown}}
-                    .dump();
+  web::answer =
+      nlohmann::json{
+          {"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}, {"shown", shown}}
+          .dump();
   return web::answer.c_str();
 }
 
@@ -410,9 +411,9 @@ EMSCRIPTEN_KEEPALIVE const char* vd_control(const char* name) {
 // number.
 EMSCRIPTEN_KEEPALIVE const char* vd_frame_times() {
   if (!web::page) return "null";
-  web::answer = nlohmann::json{{"medianMs", web::page->MedianFrameMs()},
-                               {"frames", web::page->timedFrames()}}
-                    .dump();
+  web::answer =
+      nlohmann::json{{"medianMs", web::page->MedianFrameMs()}, {"frames", web::page->timedFrames()}}
+          .dump();
   return web::answer.c_str();
 }
 

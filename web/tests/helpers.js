@@ -9,23 +9,26 @@ const {launch} = require("./browser.js");
 const ROOT = path.join(__dirname, "../..");
 const BUILD = process.env.VARANDEL_WEB_BUILD || path.join(ROOT, "build/web");
 
-async function openPage(query = "", {touch = false, width = 1280, height = 720, before} = {}) {
+async function openPage(query = "", {touch = false, width = 1280, height = 720, scale = 1,
+                                     before} = {}) {
   const server = await serve(BUILD);
   const browser = await launch();
   const page = await browser.newPage();
-  await page.setViewport({width, height, hasTouch: touch, isMobile: touch});
+  await page.setViewport({width, height, deviceScaleFactor: scale, hasTouch: touch,
+                         isMobile: touch});
   const errors = [];
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   page.on("pageerror", (e) => errors.push(String(e)));
   if (before) await page.evaluateOnNewDocument(...[].concat(before));  // [function, ...arguments]
-  const url = `http://127.0.0.1:${server.address().port}/${query}`;
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const url = `${origin}/${query.replaceAll("{origin}", encodeURIComponent(origin))}`;
   await page.goto(url);
   await page.waitForFunction("window.firstFrameAt", {timeout: 30000});
   const close = async () => {
     await browser.close();
     server.close();
   };
-  return {page, errors, close, url};
+  return {page, browser, errors, close, url};
 }
 
 const report = (page) => page.evaluate(() => window.report());

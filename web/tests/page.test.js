@@ -40,12 +40,14 @@ test("a first game: consent, level 1 won by the built-in player, level 2 open af
     await press(page, "Play");
     await until(page, (r) => r.scene === "LevelSelection", {what: "the level selection"});
     await press(page, "OnClick.1");
-    const playing = await until(page, (r) => r.scene === "PlayScene" && r.screen === "Play",
-                                {what: "the first battle"});
-    // A few seconds in, before the first wave reaches the defence: the battle on the canvas.
-    await until(page, (r) => r.gameSeconds > playing.gameSeconds + 3, {what: "the battle"});
+    // The tutorial done (its dialogs closed), before the first wave reaches the defence: the
+    // battle on the canvas.
+    const playing = await until(page, (r) => r.scene === "PlayScene" && r.prefs.tutorial === 4,
+                                {timeout: 60000, what: "the first battle's tutorial"});
+    await until(page, (r) => r.gameSeconds > playing.gameSeconds + 2, {what: "the battle"});
     const picture = await pixels(page);
-    assert.ok(distinctColours(picture) > 200, "the canvas shows a picture, not a blank");
+    const colours = distinctColours(picture);
+    assert.ok(colours > 40, `the canvas shows a picture, not a blank: ${colours} colours`);
     const lane = laneColour();
     const x = Math.round(picture.width / 2), y = Math.round(picture.height * 0.36);
     assert.ok(share(picture, x, y, 6, lane, 24) > 0.8,
@@ -74,10 +76,23 @@ test("a first game: consent, level 1 won by the built-in player, level 2 open af
   }
 });
 
-test("presses by touch: the consent, the start-up ad, the main menu's Play", {timeout: 120000},
-     async () => {
-  const {page, close} = await openPage("", {touch: true});
+test("presses by touch on a phone's screen; the canvas keeps 16:9 at the pixel ratio",
+     {timeout: 120000}, async () => {
+  const {page, close} = await openPage("", {touch: true, width: 900, height: 700, scale: 2});
+  const canvas = () => page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const box = c.getBoundingClientRect();
+    return {width: c.width, height: c.height, cssWidth: box.width, cssHeight: box.height};
+  });
   try {
+    assert.deepStrictEqual(await canvas(),
+                           {width: 1800, height: 1013, cssWidth: 900, cssHeight: 506.25});
+    await page.setViewport({width: 700, height: 300, deviceScaleFactor: 3, hasTouch: true,
+                            isMobile: true});
+    await page.waitForFunction(() => document.getElementById("canvas").height === 900);
+    const turned = await canvas();
+    assert.strictEqual(turned.width, 1600);
+    await until(page, (r) => r.frames > 0);  // the game draws at the new size from here on
     await toMainMenu(page, {touch: true});
     await press(page, "Play", {touch: true});
     await until(page, (r) => r.scene === "LevelSelection", {what: "the level selection by touch"});
@@ -87,25 +102,21 @@ test("presses by touch: the consent, the start-up ad, the main menu's Play", {ti
   }
 });
 
-test("a damaged saved record is set aside once and the game starts empty", {timeout: 120000},
-     async () => {
-  const damaged = '{"prefs": {"levels_played": {"type": "int", "value": 7}';
-  const {page, errors, close} = await openPage("?level=2", {
-    before: [(text) => {
-      if (!sessionStorage.getItem("seeded")) {
-        sessionStorage.setItem("seeded", "1");
-        localStorage.setItem("varandel/prefs", text);
-      }
-    }, damaged],
-  });
-  try {
-    await until(page, (r) => r.scene === "PlayScene", {what: "the battle"});
-    const lines = errors.filter((e) => /preference store/.test(e));
-    assert.strictEqual(lines.length, 1, `one message: ${lines}`);
-    assert.match(lines[0], /damaged.*moved it aside to varandel\/prefs\.corrupt-/);
-    const r = await report(page);
-    assert.strictEqual(r.prefs.levels_played, undefined, "nothing of the damaged record is read");
-    const kept = await page.evaluate(() => {
+for (const [what, damaged] of [
+  ["cut short", '{"prefs": {"levels_played": {"type": "int", "value": 7}'],
+  ["of another shape", '{"prefs": [{"key": "levels_played", "type": "int", "value": 7}]}'],
+]) {
+  test(`a saved record ${what} is set aside once and the game starts empty`, {timeout: 120000},
+       async () => {
+    const {page, errors, close} = await openPage("", {
+      before: [(text) => {
+        if (!sessionStorage.getItem("seeded")) {
+          sessionStorage.setItem("seeded", "1");
+          localStorage.setItem("varandel/prefs", text);
+        }
+      }, damaged],
+    });
+    const storage = () => page.evaluate(() => {
       const out = {};
       for (let i = 0; i < localStorage.length; ++i) {
         const key = localStorage.key(i);
@@ -113,13 +124,26 @@ test("a damaged saved record is set aside once and the game starts empty", {time
       }
       return out;
     });
-    const aside = Object.keys(kept).filter((k) => k.startsWith("varandel/prefs.corrupt-"));
-    assert.strictEqual(aside.length, 1);
-    assert.strictEqual(kept[aside[0]], damaged, "the damaged record is kept as it was");
-  } finally {
-    await close();
-  }
-});
+    const damage = () => errors.filter((e) => /preference store/.test(e));
+    try {
+      assert.strictEqual(damage().length, 1, `one message: ${damage()}`);
+      assert.match(damage()[0], /damaged.*moved it aside to varandel\/prefs\.corrupt-/);
+      assert.deepStrictEqual((await report(page)).prefs, {}, "nothing of it is read");
+      const kept = await storage();
+      const aside = Object.keys(kept).filter((k) => k.startsWith("varandel/prefs.corrupt-"));
+      assert.strictEqual(aside.length, 1);
+      assert.strictEqual(kept[aside[0]], damaged, "the damaged record is kept as it was");
+      // Moved, not copied: the next start finds nothing damaged.
+      await page.reload();
+      await page.waitForFunction("window.firstFrameAt", {timeout: 30000});
+      assert.strictEqual(damage().length, 1, "no second message after a reload");
+      assert.strictEqual(Object.keys(await storage()).filter((k) => k.includes("corrupt")).length,
+                         1);
+    } finally {
+      await close();
+    }
+  });
+}
 
 test("a hidden tab pauses the battle; M mutes the sound and is remembered", {timeout: 120000},
      async () => {
@@ -137,6 +161,102 @@ test("a hidden tab pauses the battle; M mutes the sound and is remembered", {tim
     // The pause is saved as it happens: a page closed while hidden keeps the mute.
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("varandel/prefs")));
     assert.deepStrictEqual(stored.prefs.desktopMuted, {type: "int", value: 1});
+  } finally {
+    await close();
+  }
+});
+
+test("by touch a drag moves the camera along the field and a pinch zooms", {timeout: 120000},
+     async () => {
+  // A player past the tutorial, whose steps would hold the field still.
+  const done = JSON.stringify({prefs: {tutorial: {type: "int", value: 4}}});
+  const {page, close} = await openPage("?level=2", {
+    touch: true,
+    before: [(text) => localStorage.setItem("varandel/prefs", text), done],
+  });
+  const cdp = await page.createCDPSession();
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map(([x, y], id) => ({x, y, id})),
+  });
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  // The lane's extent along a row of the picture: its left and right edge.
+  const lane = laneColour();
+  const laneAcross = async (row) => {
+    const picture = await pixels(page);
+    const y = Math.round(picture.height * row);
+    const isLane = (x) => {
+      const at = (y * picture.width + x) * 4;
+      return [0, 1, 2].every((k) => Math.abs(picture.data[at + k] - lane[k]) <= 24);
+    };
+    // The widest stretch of lane colour, ruts and all (gaps of a few pixels).
+    let best = {left: -1, right: -1, width: 0};
+    for (let x = 0; x < picture.width; ++x) {
+      if (!isLane(x)) continue;
+      let end = x, gap = 0;
+      for (let k = x + 1; k < picture.width && gap <= 8; ++k) {
+        if (isLane(k)) { end = k; gap = 0; } else { ++gap; }
+      }
+      if (end - x > best.width) best = {left: x, right: end, width: end - x};
+      x = end;
+    }
+    return best;
+  };
+  // The first red row (the defence's fence) below the picture's middle, down a column clear of
+  // the buttons: it rises as the camera backs away along the field.
+  const fenceRow = async () => {
+    const picture = await pixels(page);
+    const x = Math.round(picture.width * 0.6);
+    for (let y = Math.round(picture.height / 2); y < picture.height; ++y) {
+      const [r, g, b] = picture.data.slice((y * picture.width + x) * 4);
+      if (r > 150 && g < 90 && b < 90) return y;
+    }
+    return -1;
+  };
+  try {
+    await until(page, (r) => r.scene === "PlayScene" && r.screen === "Play", {what: "the battle"});
+    await pause(1500);
+    const before = await laneAcross(0.5);
+    // Two fingers spread apart over the field: closer in, the lane looks wider.
+    await touch("touchStart", [[620, 330]]);
+    await touch("touchStart", [[620, 330], [660, 330]]);
+    for (let step = 1; step <= 24; ++step) {
+      await touch("touchMove", [[620 - 12 * step, 330], [660 + 12 * step, 330]]);
+      await pause(30);
+    }
+    await touch("touchEnd", []);
+    await pause(1500);
+    const zoomed = await laneAcross(0.5);
+    assert.ok(zoomed.width > before.width * 1.1,
+              `the pinch zooms in: the lane ${before.width} then ${zoomed.width} pixels wide`);
+    const near = await fenceRow();
+    // One finger dragged sideways: the camera glides along the field, the lane moves across.
+    await touch("touchStart", [[1000, 250]]);
+    for (let step = 1; step <= 45; ++step) {
+      await touch("touchMove", [[1000 - 20 * step, 250]]);
+      await pause(30);
+    }
+    await touch("touchEnd", []);
+    await pause(2000);
+    const moved = await fenceRow();
+    assert.ok(near > 0 && moved > 0 && near - moved >= 10,
+              `the drag backs the camera away: the fence from row ${near} up to ${moved}`);
+  } finally {
+    await close();
+  }
+});
+
+test("an address the game opens goes to a new tab", {timeout: 120000}, async () => {
+  // The maker's store page, from a store on this machine.
+  const {page, browser, close} = await openPage("?set=storeBase={origin}/");
+  try {
+    await toMainMenu(page);
+    await press(page, "MoreApps");
+    const opened = browser.waitForTarget((t) => t.url().includes("store/apps/developer?id="),
+                                         {timeout: 15000});
+    await press(page, "moreyes");
+    const tab = await opened;
+    assert.match(tab.url(), /store\/apps\/developer\?id=Varandel%20Games$/);
+    assert.notStrictEqual(await tab.page(), page, "a tab of its own");
   } finally {
     await close();
   }

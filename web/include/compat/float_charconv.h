@@ -18,8 +18,8 @@ template <typename T>
 from_chars_result FromChars(const char* first, const char* last, T& value) {
   const char* p = first;
   if (p != last && *p == '-') ++p;
-  if (p == last || *p == '+' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' ||
-      *p == '\f' || *p == '\v')
+  if (p == last || *p == '+' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' ||
+      *p == '\v')
     return {first, errc::invalid_argument};
   // Hexadecimal is not the general format: "0x1" reads as 0, as std::from_chars reads it.
   const bool hex = last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');

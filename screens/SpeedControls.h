@@ -1,0 +1,60 @@
+#pragma once
+// Faster play without holding a key: the HUD's speed control picks the pace the game clock
+// rests at (1x, 2x, 3x in turn, shown on the control), and the "next wave now" control brings
+// the next wave at once once the field is clear. Neither pays or costs anything; a battle that
+// never touches them runs exactly as before.
+#include <array>
+
+#include "platform/Engine.h"
+#include "platform/UI.h"
+
+namespace vd {
+
+class EnemySpawner;
+class FastForward;
+
+class SpeedControl : public rt::Behaviour {
+ public:
+  static constexpr std::array<float, 3> kSpeeds = {1, 2, 3};
+
+  rt::Ref<FastForward> fastForward;  // the clock's keeper, which rests at the chosen speed
+  rt::Ref<rt::Text> label;           // shows the speed chosen
+  std::string caption = "Speed";     // the label reads "Speed 2x"
+  int chosen = 0;                    // index into kSpeeds
+
+  void Start() override { Show(); }
+  // Bound to the control: the next speed, after the last the first again.
+  void CycleSpeed();
+  float speed() const { return kSpeeds[static_cast<size_t>(chosen)]; }
+
+  std::span<const rt::Operation> Operations() const override { return kOperations; }
+
+ private:
+  void Show();
+  static constexpr std::array<rt::Operation, 1> kOperations = {
+      rt::Op<&SpeedControl::CycleSpeed>("CycleSpeed")};
+};
+
+class NextWaveNow : public rt::Behaviour {
+ public:
+  rt::Ref<rt::Button> button;  // usable only while the call would bring a wave
+
+  // Keeps the control's state in step with the battle, from its first frame.
+  void Start() override { Update(); }
+  void Update() override;
+  // Bound to the control: with no enemy left on the field and the current wave all out, the
+  // next wave starts on the wave driver's next step instead of when its countdown ends.
+  void CallNextWave();
+  // True when a call would bring a wave now.
+  bool Ready() const;
+
+  std::span<const rt::Operation> Operations() const override { return kOperations; }
+
+ private:
+  EnemySpawner* Spawner() const;
+  mutable rt::Ref<EnemySpawner> spawner_;  // the scene's wave driver, found once
+  static constexpr std::array<rt::Operation, 1> kOperations = {
+      rt::Op<&NextWaveNow::CallNextWave>("CallNextWave")};
+};
+
+}  // namespace vd
