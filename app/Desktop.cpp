@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/Headless.h"
+#include "app/Recorder.h"
 #include "app/Script.h"
 #include "frontend/DrawList.h"
 #include "frontend/MixerAudio.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
-// A frame longer than this (a stall, a dragged window) counts as this long.
-constexpr float kLongestFrame = 0.1f;
 
 std::optional<rt::Key> KeyOf(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9)
@@ -75,8 +74,13 @@ class Desktop {
   static constexpr float kWheelDegrees = 2.5f;
   static constexpr float kPinchDegrees = 40;
   void Zoom(float degrees);
-  void Frame(double delta, ScriptPlayer* script);
+  // One fixed step of the game; `draw` builds the frame's picture too.
+  bool Step(ScriptPlayer* script, bool draw);  // false when the script has ended
+  // Shows the last picture built and hands the frame's results to the desktop.
+  void Present();
   void UpdateScreenSize();
+  void SetFullScreen(bool on);
+  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
   void SetUpAudio();
   std::shared_ptr<const rt::Picture> Grab();
 
@@ -100,6 +104,7 @@ class Desktop {
   bool background_ = false;
   int clipboardChanges_ = 0;
   int sleepTimeout_ = 0;
+  InputRecorder* recorder_ = nullptr;
 };
 
 rt::Vec2 Desktop::ToScreen(float windowX, float windowY) const {
@@ -112,8 +117,23 @@ rt::Vec2 Desktop::ToScreen(float windowX, float windowY) const {
 
 void Desktop::UpdateScreenSize() {
   SDL_Renderer* r = SDL_GetRenderer(window_);
-  if (r && SDL_GetRendererOutputSize(r, &outputWidth_, &outputHeight_) == 0)
-    engine_.SetScreenSize(outputWidth_, outputHeight_);
+  int w = 0, h = 0;
+  if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  if (w == outputWidth_ && h == outputHeight_ && engine_.screenWidth() == w &&
+      engine_.screenHeight() == h)
+    return;
+  outputWidth_ = w;
+  outputHeight_ = h;
+  engine_.SetScreenSize(w, h);
+  if (recorder_) recorder_->Screen(engine_, w, h);
+}
+
+void Desktop::SetFullScreen(bool on) {
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Without a window manager no resize event may follow: measure again at once, and the
+  // frames after it measure too.
+  SDL_PumpEvents();
+  UpdateScreenSize();
 }
 
 void Desktop::SetUpAudio() {
@@ -168,17 +188,9 @@ void Desktop::OnKey(const SDL_KeyboardEvent& key, bool down) {
     shortcuts_.KeyUp(engine_, *k, mouse_);
     return;
   }
-  if (*k == rt::Key::F11) {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  } else if (*k == fe::kMuteKey) {
-    if (audio_) {
-      audio_->SetMuted(!audio_->muted());
-      game_.prefs().SetInt(fe::kMutePref, audio_->muted() ? 1 : 0);
-    }
-  } else {
-    shortcuts_.KeyDown(engine_, *k, mouse_);
-  }
+  // F11 and M reach the game as the keys they are (a script's too), where the player's
+  // settings take them.
+  if (*k != rt::Key::F11 && *k != fe::kMuteKey) shortcuts_.KeyDown(engine_, *k, mouse_);
 }
 
 void Desktop::Zoom(float degrees) {
@@ -268,14 +280,23 @@ std::shared_ptr<const rt::Picture> Desktop::Grab() {
   return backend_.ReadPixels();
 }
 
-void Desktop::Frame(double delta, ScriptPlayer* script) {
+bool Desktop::Step(ScriptPlayer* script, bool draw) {
   if (script) script->BeforeFrame();
+  if (script && script->ended()) return false;
   fe::DrawOptions options;
   options.muted = audio_ && audio_->muted();
-  engine_.drawHook = [this, options] { drawer_.Build(engine_, list_, options); };
-  engine_.Step(delta);
+  if (draw)
+    engine_.drawHook = [this, options] { drawer_.Build(engine_, list_, options); };
+  else
+    engine_.drawHook = nullptr;
+  engine_.Step(1.0 / kWindowFps);
   if (engine_.input().GetKeyDown(rt::Key::K) && !engine_.FindObjectOfType<CaptureScreenshot>())
     SaveFallbackScreenshot();
+  return true;
+}
+
+void Desktop::Present() {
+  UpdateScreenSize();  // a switch of full screen may come without an event
   backend_.Draw(list_);
   SDL_RenderPresent(SDL_GetRenderer(window_));
 
@@ -355,7 +376,6 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     Desktop desktop(*game, window, renderer);
     desktop.UpdateScreenSize();
     desktop.SetUpAudio();
-    engine.SetMaximumDeltaTime(kLongestFrame);
     CaptureScreenshot::frameGrabber = [&desktop] { return desktop.Grab(); };
 
     if (options.level)
@@ -365,28 +385,60 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
 
     const double period = RefreshPeriod(window);
     std::optional<ScriptPlayer> player;
-    if (script)
-      player.emplace(engine, std::move(*script), static_cast<int>(std::lround(1 / period)));
+    if (script) player.emplace(engine, std::move(*script), kWindowFps);
+    std::optional<InputRecorder> recorder;
+    if (options.record) {
+      recorder.emplace(*options.record, "varandel --headless --ads --seed " +
+                                            std::to_string(options.game.seed) + " --script " +
+                                            options.record->string());
+      if (!recorder->ok()) {
+        errors << "cannot write the recording to " << options.record->string() << "\n";
+        code = Game::kBadSetup;
+      } else {
+        desktop.SetRecorder(&*recorder);
+        InputRecorder* r = &*recorder;
+        engine.postObserver = [r, &engine](const rt::InputEvent& e) { r->Event(engine, e); };
+        r->Screen(engine, engine.screenWidth(), engine.screenHeight());
+      }
+    }
+    if (rt::System* system = engine.system())
+      system->onFullScreen = [&desktop](bool on) { desktop.SetFullScreen(on); };
+
+    const double step = 1.0 / kWindowFps;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start;
-    while (desktop.PumpEvents() && !engine.quitRequested()) {
+    double owed = step;  // the first drawn frame steps once
+    const bool noFrame = options.maxSeconds && *options.maxSeconds <= 0;
+    while (code == 0 && !noFrame && desktop.PumpEvents() && !engine.quitRequested()) {
       const Uint64 now = SDL_GetPerformanceCounter();
-      const double delta = static_cast<double>(now - last) / static_cast<double>(frequency);
+      owed += static_cast<double>(now - last) / static_cast<double>(frequency);
       last = now;
-      desktop.Frame(delta, player ? &*player : nullptr);  // at least one frame is drawn
-      if (options.maxSeconds > 0 &&
-          static_cast<double>(now - start) / static_cast<double>(frequency) >= options.maxSeconds)
+      // As many fixed steps as real time asks; the rest of a stall is dropped.
+      const int steps = std::min(static_cast<int>(owed / step), kMostStepsPerFrame);
+      owed =
+          steps == kMostStepsPerFrame ? std::min(owed - steps * step, step) : owed - steps * step;
+      for (int i = 0; i < steps && !(player && player->ended()) && !engine.quitRequested(); ++i)
+        desktop.Step(player ? &*player : nullptr, i == steps - 1);
+      desktop.Present();
+      if (player && player->ended()) break;
+      if (options.maxSeconds &&
+          static_cast<double>(now - start) / static_cast<double>(frequency) >= *options.maxSeconds)
         break;
       // Where vsync does not hold the frame (no display to wait for), wait out the period.
       const double spent =
           static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
       if (spent < period - 0.001) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
     }
+    if (recorder && recorder->ok()) recorder->End(engine);
+    engine.postObserver = nullptr;
+    if (rt::System* system = engine.system()) system->onFullScreen = nullptr;
+    game->prefs().Flush();
+    if (options.report && !WriteReport(*game, *options.report, errors, nullptr))
+      code = Game::kBadSetup;
     CaptureScreenshot::frameGrabber = nullptr;
     engine.drawHook = nullptr;
     engine.SetAudio(nullptr);
-    game->prefs().Flush();
     // As in a headless run: what only shows at the end still fails the run.
     if (game->prefs().unsaved()) {
       errors << "the progress could not be saved to " << game->prefs().file().string() << "\n";

@@ -5,9 +5,12 @@
 #include "ads/AdsManager.h"
 #include "app/StoredValues.h"
 #include "battle/GameStats.h"
+#include "platform/Log.h"
 #include "promo/Builders.h"
 #include "promo/PromoSupport.h"
 #include "scenes/Scenes.h"
+#include "screens/BackKey.h"
+#include "screens/PlayerOptions.h"
 
 namespace vd {
 
@@ -42,6 +45,9 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
     exitCode = busy ? kDataFolderBusy : kBadSetup;
     return nullptr;
   }
+  rt::Log::SetVerbose(options.verbose);
+  if (!rt::Log::SetFile(game->dataFolder_ / kLogFileName))
+    rt::Log::Warning("cannot write the log file " + (game->dataFolder_ / kLogFileName).string());
   try {
     game->prefs_ = std::make_unique<rt::PrefStore>(game->dataFolder_ / "prefs.sqlite3");
   } catch (const std::runtime_error& e) {
@@ -73,6 +79,15 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   game->adSdk_ = std::make_unique<rt::AdSdk>(engine, network);
   game->videoAdSdk_ = std::make_unique<rt::VideoAdSdk>(engine, network);
   RegisterScenes(engine, game->content_, game->settings_);
+  // Made first and kept, so that Escape is read before anything in a scene reacts to it: an
+  // ad that closes on Escape then still covers what lies beneath for this press.
+  auto& back = engine.CreateObject("BackKey");
+  back.AddComponent<BackKey>();
+  engine.DontDestroyOnLoad(back);
+  BuildToast(engine, game->content_.menus.toast);
+  auto& playerOptions = engine.CreateObject("PlayerOptions");
+  playerOptions.AddComponent<PlayerOptions>();
+  engine.DontDestroyOnLoad(playerOptions);
   return game;
 }
 
@@ -83,6 +98,7 @@ Game::~Game() {
   adSdk_.reset();
   web_.reset();
   if (prefs_) prefs_->Flush();  // a clean exit keeps everything
+  if (lock_) rt::Log::SetFile({});
 }
 
 void Game::StartLevel(int level) {

@@ -23,6 +23,9 @@
 
 namespace vd {
 
+// The run's log in the data folder: every line, the terminal showing only warnings and errors.
+inline constexpr const char* kLogFileName = "varandel.log";
+
 struct GameOptions {
   uint64_t seed = 1;
   std::optional<std::filesystem::path> dataDir;
@@ -38,6 +41,8 @@ struct GameOptions {
   // The screen the game lays itself out for (and the size of headless pictures).
   int screenWidth = 1920;
   int screenHeight = 1080;
+  // Debug lines on the terminal too; they always go to the log file in the data folder.
+  bool verbose = false;
   // The device's services where they are not the Linux desktop's (the web page's); none: the
   // desktop's, with the device id in the data folder.
   std::function<std::unique_ptr<rt::System>(const std::filesystem::path& dataFolder,

@@ -108,12 +108,57 @@ void ScriptPlayer::Expand(const ScriptAction& a) {
     case K::Until:
       frames_.push_back({{}, &a, FramesFor(a.seconds)});
       break;
+    case K::Screen: {
+      Frame f;
+      f.raw = true;
+      f.screen = rt::Vec2{static_cast<float>(a.dx), static_cast<float>(a.dy)};
+      frames_.push_back(f);
+      break;
+    }
+    case K::Frame: {
+      Frame f;
+      f.frameWait = &a;
+      frames_.push_back(f);
+      break;
+    }
+    case K::Down:
+    case K::Up:
+    case K::Move: {
+      const E kind = a.kind == K::Down ? E::PointerDown
+                     : a.kind == K::Up ? E::PointerUp
+                                       : E::PointerMove;
+      Frame f;
+      f.raw = true;
+      f.input = {pointer(kind, {static_cast<float>(a.dx), static_cast<float>(a.dy)})};
+      frames_.push_back(f);
+      break;
+    }
+    case K::KeyDown:
+    case K::KeyUp: {
+      Frame f;
+      f.raw = true;
+      f.input = {key(a.kind == K::KeyDown ? E::KeyDown : E::KeyUp)};
+      frames_.push_back(f);
+      break;
+    }
+    case K::End: {
+      Frame f;
+      f.raw = true;
+      f.end = true;
+      frames_.push_back(f);
+      break;
+    }
   }
 }
 
-void ScriptPlayer::BeforeFrame() {
+void ScriptPlayer::Refill() {
   while (frames_.empty() && next_ < script_.actions.size())
     Expand(script_.actions[next_++]);
+}
+
+void ScriptPlayer::BeforeFrame() {
+  if (ended_) return;
+  Refill();
   while (!frames_.empty()) {
     Frame& frame = frames_.front();
     if (frame.idleFrames > 0) {
@@ -121,8 +166,10 @@ void ScriptPlayer::BeforeFrame() {
       return;
     }
     if (const ScriptAction* until = frame.until) {
-      const bool shown =
-          CurrentScreen(engine_) == until->name || engine_.activeSceneName() == until->name;
+      // A screen, a scene, or a control that can take a press now.
+      const bool shown = CurrentScreen(engine_) == until->name ||
+                         engine_.activeSceneName() == until->name ||
+                         engine_.events().PressableControl(until->name) != nullptr;
       if (!shown && frame.untilFramesLeft > 0) {
         --frame.untilFramesLeft;
         return;  // keep waiting through this frame
@@ -132,14 +179,28 @@ void ScriptPlayer::BeforeFrame() {
                        "\" did not show within " +
                        rt::FormatFloat(static_cast<float>(until->seconds)) + " s");
       frames_.pop_front();
-      while (frames_.empty() && next_ < script_.actions.size())
-        Expand(script_.actions[next_++]);
+      Refill();
       continue;
     }
+    if (const ScriptAction* wait = frame.frameWait) {
+      if (engine_.time().frameCount < wait->frame) return;
+      frames_.pop_front();
+      Refill();
+      continue;
+    }
+    if (frame.screen && applyScreen)
+      engine_.SetScreenSize(static_cast<int>(frame.screen->x), static_cast<int>(frame.screen->y));
     for (const auto& e : frame.input)
       engine_.Post(e);
+    const bool raw = frame.raw;
+    if (frame.end) {
+      ended_ = true;
+      frames_.clear();
+      return;
+    }
     frames_.pop_front();
-    return;
+    if (!raw) return;
+    Refill();
   }
 }
 
@@ -205,6 +266,15 @@ std::string WriteReport(const std::string& target, const std::string& text) {
 
 }  // namespace
 
+bool WriteReport(Game& game, const std::string& report, std::ostream& errors,
+                 const ArrivalWatch* arrivals) {
+  const std::string problem =
+      WriteReport(report, Report(game, Outcome(game.engine()), arrivals).dump(2) + "\n");
+  if (problem.empty()) return true;
+  errors << problem << "\n";
+  return false;
+}
+
 std::unique_ptr<Game> StartScripted(const GameOptions& options,
                                     const std::optional<std::filesystem::path>& scriptFile,
                                     std::optional<Script>& script, std::ostream& errors,
@@ -259,6 +329,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   const auto started = std::chrono::steady_clock::now();
   while (engine.time().frameCount < maxFrames) {
     player.BeforeFrame();
+    if (player.ended()) break;
     if (bot) bot->BeforeFrame();
     engine.Step(step);
     if (options.realtime) {  // the frame's end on the wall clock; a late frame does not wait

@@ -39,6 +39,10 @@ class ScriptPlayer {
   // Posts this frame's input; call before every frame.
   void BeforeFrame();
   bool finished() const { return next_ >= script_.actions.size() && frames_.empty(); }
+  // The script's `end` was reached: the run stops before another frame.
+  bool ended() const { return ended_; }
+  // Whether `screen` resizes the engine's screen (a window keeps its own size).
+  bool applyScreen = true;
   // Actions that named a control the scene did not have; a run with any fails at its end.
   int missingControls() const { return missingControls_; }
   // Entries waiting in the queue (a wait of any length is one).
@@ -51,7 +55,12 @@ class ScriptPlayer {
     uint64_t untilFramesLeft = 0;
     // Frames without input, counted down here: a long wait costs one entry, not one a frame.
     uint64_t idleFrames = 0;
+    bool raw = false;                               // posted without taking a frame of its own
+    const ScriptAction* frameWait = nullptr;        // wait here until that many frames have run
+    std::optional<rt::Vec2> screen = std::nullopt;  // the screen's new size
+    bool end = false;
   };
+  void Refill();
   void Expand(const ScriptAction& a);
   std::optional<rt::Vec2> ControlCenter(const ScriptAction& a);
   uint64_t FramesFor(double seconds) const;
@@ -61,6 +70,7 @@ class ScriptPlayer {
   int fps_;
   size_t next_ = 0;
   std::deque<Frame> frames_;
+  bool ended_ = false;
   int missingControls_ = 0;
 };
 
@@ -70,6 +80,11 @@ std::unique_ptr<Game> StartScripted(const GameOptions& options,
                                     const std::optional<std::filesystem::path>& scriptFile,
                                     std::optional<Script>& script, std::ostream& errors,
                                     int& exitCode, const ScriptLimits& limits = {});
+
+// Writes the report of the game as it stands to `report` (a file, or "-" for standard output);
+// false, with the message written to `errors`, when it cannot.
+bool WriteReport(Game& game, const std::string& report, std::ostream& errors,
+                 const ArrivalWatch* arrivals);
 
 // Runs the game headless and writes the report; returns the process exit code.
 int RunHeadless(const HeadlessOptions& options, std::ostream& errors);

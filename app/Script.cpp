@@ -32,6 +32,14 @@ constexpr Grammar kGrammar[] = {
     {"background", Kind::Background, 0, "no arguments"},
     {"foreground", Kind::Foreground, 0, "no arguments"},
     {"until", Kind::Until, 2, "a screen name and seconds"},
+    {"screen", Kind::Screen, 2, "a width and a height in pixels"},
+    {"frame", Kind::Frame, 1, "a frame count"},
+    {"down", Kind::Down, 2, "a screen point (x y)"},
+    {"up", Kind::Up, 2, "a screen point (x y)"},
+    {"move", Kind::Move, 2, "a screen point (x y)"},
+    {"keydown", Kind::KeyDown, 1, "a key name"},
+    {"keyup", Kind::KeyUp, 1, "a key name"},
+    {"end", Kind::End, 0, "no arguments"},
 };
 
 std::string Quoted(std::string_view token) {
@@ -127,6 +135,41 @@ std::string ReadArguments(const std::vector<std::string_view>& args, ScriptActio
     case Kind::Until:
       action.name = args[0];
       return seconds(args[1]);
+    case Kind::Screen: {
+      for (size_t i = 0; i < 2; ++i) {
+        const std::optional<double> value = ParseNumber(args[i]);
+        if (!value || *value < 1 || *value > 16384 || *value != std::floor(*value))
+          return "expected a size in pixels (a whole number from 1 to 16384), got " +
+                 Quoted(args[i]);
+        (i == 0 ? action.dx : action.dy) = *value;
+      }
+      return {};
+    }
+    case Kind::Frame: {
+      uint64_t frame = 0;
+      const char* end = args[0].data() + args[0].size();
+      const auto [stop, error] = std::from_chars(args[0].data(), end, frame);
+      if (error != std::errc{} || stop != end)
+        return "expected a frame count (a whole number >= 0), got " + Quoted(args[0]);
+      action.frame = frame;
+      return {};
+    }
+    case Kind::Down:
+    case Kind::Up:
+    case Kind::Move:
+      if (problem = offset(args[0], action.dx); problem.empty())
+        problem = offset(args[1], action.dy);
+      return problem;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      if (const std::optional<rt::Key> key = rt::ParseKey(args[0])) {
+        action.key = *key;
+        action.name = rt::KeyName(*key);
+        return {};
+      }
+      return "unknown key " + Quoted(args[0]);
+    case Kind::End:
+      return {};
   }
   return {};
 }

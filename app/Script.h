@@ -7,7 +7,15 @@
 //   key KEY             a key name as rt::ParseKey knows it
 //   drag NAME DX DY     DX, DY are pixel offsets
 //   background, foreground
-//   until SCREEN S      wait up to S seconds for the battle screen or scene SCREEN
+//   until NAME S        wait up to S seconds for the battle screen or scene NAME, or until the
+//                       control NAME can take a press
+// and what a recording writes (--record):
+//   screen W H          the screen is W x H pixels from here on
+//   frame N             wait until N frames have been played
+//   down X Y, up X Y, move X Y    the pointer at a screen point, in this frame
+//   keydown KEY, keyup KEY        a key, in this frame
+//   end                 the run ends here
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,11 +27,31 @@
 namespace vd {
 
 struct ScriptAction {
-  enum class Kind { Wait, Click, Hold, Key, Drag, Background, Foreground, Until };
+  enum class Kind {
+    Wait,
+    Click,
+    Hold,
+    Key,
+    Drag,
+    Background,
+    Foreground,
+    Until,
+    // A recorded game's input, replayed as it came: the screen's size, a wait for a frame
+    // count, raw pointer and key events (taking no frame of their own), and the run's end.
+    Screen,
+    Frame,
+    Down,
+    Up,
+    Move,
+    KeyDown,
+    KeyUp,
+    End
+  };
   Kind kind = Kind::Wait;
   std::string name;       // Click, Hold, Drag: the control; Key: the key's name; Until: the screen
   double seconds = 0;     // Wait, Hold, Until
-  double dx = 0, dy = 0;  // Drag
+  double dx = 0, dy = 0;  // Drag: the offsets; Screen: width, height; Down, Up, Move: the point
+  uint64_t frame = 0;     // Frame
   rt::Key key{};          // Key
   int line = 0;           // where it was written, from 1
 

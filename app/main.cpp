@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
   app.add_option("--bot", options.bot, "A built-in player: basic or upgrader (headless)");
   app.add_option("--script", options.script, "Script of player actions")->check(CLI::ExistingFile);
   app.add_option("--max-seconds", options.maxSeconds,
-                 "Seconds before the run stops (headless: simulated, default 900; window: real)")
-      ->check(CLI::PositiveNumber);
+                 "Seconds before the run stops (headless: simulated, default 900; window: real); "
+                 "0 plays no frame")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--report", options.report,
                  "Where the JSON report goes ('-': standard output; headless)");
   app.add_option("--snapshot", snapshots,
@@ -49,6 +50,11 @@ int main(int argc, char** argv) {
                "Pace the frames to the wall clock, a simulated second a second (headless)");
   app.add_flag("--ads", options.game.ads,
                "Let the ad networks fill in a headless run (otherwise every ad gets no fill)");
+  std::string record;
+  app.add_option("--record", record,
+                 "Write every input of the window's game, with its frame, as a script (window)");
+  app.add_flag("--verbose", options.game.verbose,
+               "Debug lines on the terminal too (they always go to varandel.log)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -89,9 +95,15 @@ int main(int argc, char** argv) {
     }
     options.snapshots.push_back(snapshot);
   }
-  if (headless) return vd::RunHeadless(options, std::cerr);
+  if (headless) {
+    if (!record.empty()) {
+      std::cerr << "--record is for the window: leave out --headless\n";
+      return vd::Game::kBadSetup;
+    }
+    return vd::RunHeadless(options, std::cerr);
+  }
 
-  for (const char* only : {"--fps", "--bot", "--report", "--snapshot", "--realtime", "--screen"})
+  for (const char* only : {"--fps", "--bot", "--snapshot", "--realtime", "--screen"})
     if (app.count(only) > 0) {
       std::cerr << only << " is for headless runs: add --headless\n";
       return vd::Game::kBadSetup;
@@ -104,5 +116,7 @@ int main(int argc, char** argv) {
   desktop.level = options.level;
   desktop.script = options.script;
   if (app.count("--max-seconds") > 0) desktop.maxSeconds = options.maxSeconds;
+  if (!record.empty()) desktop.record = record;
+  if (app.count("--report") > 0) desktop.report = options.report;
   return vd::RunDesktop(desktop, std::cerr);
 }

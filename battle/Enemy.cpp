@@ -149,6 +149,7 @@ void Enemy::Die() {
   std::erase(EnemySpawner::enemies, rt::Ref<Enemy>(this));
   e.Destroy(self, 1.5f);         // time for the death animation
   GameStats::AddEnergy(energy);  // as it stands: zero or less after many hits
+  GameStats::energyEarned += energy;
   GameStats::enemiesToKill -= 1;
   if (audioSrouce) audioSrouce->PlayOneShot(deathSound);
 }

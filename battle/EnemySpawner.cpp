@@ -30,6 +30,7 @@ void EnemySpawner::Start() {
   GameStats::enemiesToKill = 0;
   for (const Wave& wave : waves)
     GameStats::enemiesToKill += wave.totalEnemies;
+  GameStats::enemiesInBattle = GameStats::enemiesToKill;
   nextSpawnTime = engine().random().Range(1.1f, 1.5f);
   NextWaveTime = waveIndex + 1 < static_cast<int>(waves.size()) ? waves[waveIndex + 1].wait : 0;
 }

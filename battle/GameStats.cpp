@@ -64,6 +64,8 @@ void GameStats::Reset() {
   coins = 0;
   energy = 0;
   myCoins = 0;
+  energyEarned = 0;
+  enemiesInBattle = 0;
   held_ = 0;
   heldStore_ = nullptr;
 }

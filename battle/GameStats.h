@@ -12,6 +12,10 @@ struct GameStats {
   static inline int coins = 0;
   static inline int energy = 0;
   static inline int myCoins = 0;  // the current level's starting coins
+  // Energy paid by the current battle's kills, for its victory panel; not saved.
+  static inline int energyEarned = 0;
+  // Every enemy of the current battle's waves, as counted at its start; not saved.
+  static inline int enemiesInBattle = 0;
 
   // Adds (or, negative, spends) coins; stores "coins", flushes and refreshes the HUD.
   static void AddCoins(int c);

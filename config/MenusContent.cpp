@@ -88,6 +88,9 @@ LevelGridSpec ReadGrid(const JsonReader& r) {
   grid.y = r.Number("y", -kLayoutReach, kLayoutReach);
   grid.fontSize = r.Number("fontSize", 8, 200, grid.fontSize);
   grid.lockSprite = r.Text("lock");
+  grid.wonSprite = r.Text("won", grid.wonSprite);
+  grid.markSize = r.Number("markSize", 16, grid.size.x, grid.markSize);
+  grid.nextText = r.Text("next", grid.nextText);
   r.Done();
   if (!r.ok()) return grid;
   // A page is all on the screen at once: nothing may stand off the canvas.
@@ -109,6 +112,7 @@ LevelSelectionSpec ReadLevelSelection(const JsonReader& r) {
   LevelSelectionSpec selection;
   selection.title = ReadLabel(r.Object("title"), "Title");
   selection.grid = ReadGrid(r.Object("buttons"));
+  selection.page = ReadLabel(r.Object("page"), "PageIndicator");
   selection.controls = ReadControls(r, kLevelSelectionControls);
   r.Done();
   return selection;
@@ -118,6 +122,24 @@ std::string Read(const JsonReader& root, MenusContent& out) {
   MenusContent content;
   content.mainMenu = ReadMainMenu(root.Object("mainMenu"));
   content.levelSelection = ReadLevelSelection(root.Object("levelSelection"));
+  {
+    const JsonReader settings = root.Object("settings");
+    content.settings.panel = ReadPanel(settings, "SettingsPanel", kSettingsControls);
+    content.settings.fullScreenText = settings.Text("fullScreen");
+    content.settings.pauseText = settings.Text("pauseOnFocusLoss");
+    const JsonReader confirm = settings.Object("confirm");
+    content.settings.confirm = ReadPanel(confirm, "ResetConfirm", kResetConfirmControls);
+    confirm.Done();
+    settings.Done();
+  }
+  {
+    const JsonReader toast = root.Object("toast");
+    content.toast.label = ReadLabel(toast.Object("label"), "Toast");
+    content.toast.seconds = toast.Number("seconds", 0.5f, 30);
+    content.toast.copied = toast.Text("copied");
+    content.toast.openFailed = toast.Text("openFailed");
+    toast.Done();
+  }
   root.Done();
   if (!root.ok()) return root.error();
   out = std::move(content);

@@ -42,6 +42,9 @@ struct LevelGridSpec {
   float y = 0;  // of the grid's centre from the screen's centre
   float fontSize = 96;
   std::string lockSprite = "lock";
+  std::string wonSprite = "tick";  // the mark of a level won, in the button's top right corner
+  float markSize = 80;
+  std::string nextText = "next";  // under the number of the next level to play
 
   int pageCount(int levels) const { return (levels + perPage - 1) / perPage; }
   int rows() const { return (perPage + columns - 1) / columns; }
@@ -50,16 +53,41 @@ struct LevelGridSpec {
 struct LevelSelectionSpec {
   LabelSpec title;
   LevelGridSpec grid;
+  LabelSpec page;                     // "PageIndicator": the page shown of how many
   std::vector<ControlSpec> controls;  // kLevelSelectionControls
+};
+
+// The message at the bottom of the screen for what the system did with a request.
+struct ToastSpec {
+  LabelSpec label;  // "Toast": its place, size and font; the plate behind it is as large
+  double seconds = 2.5;
+  std::string copied = "Link copied";
+  std::string openFailed = "Could not open the browser";
+};
+
+// The settings panel (over the main menu and the pause panel) and its reset question.
+struct SettingsPanelSpec {
+  PanelSpec panel;    // "SettingsPanel": kSettingsControls; its labels hold the key list
+  PanelSpec confirm;  // "ResetConfirm": kResetConfirmControls
+  std::string fullScreenText = "Full screen";  // the switches' captions, before ": on"/": off"
+  std::string pauseText = "Pause when the window loses focus";
 };
 
 struct MenusContent {
   MainMenuSpec mainMenu;
   LevelSelectionSpec levelSelection;
+  ToastSpec toast;
+  SettingsPanelSpec settings;
 };
 
-inline constexpr std::array<std::string_view, 5> kMainMenuControls = {"Play", "Share", "MoreApps",
-                                                                      "RateUs", "Quit"};
+inline constexpr std::array<std::string_view, 6> kMainMenuControls = {
+    "Play", "Share", "MoreApps", "RateUs", "Quit", "Settings"};
+// The two sliders are built as sliders from their places; the others are buttons.
+inline constexpr std::array<std::string_view, 6> kSettingsControls = {
+    "Settings/SfxVolume",        "Settings/MusicVolume", "Settings/FullScreen",
+    "Settings/PauseOnFocusLoss", "Settings/Reset",       "Settings/Close"};
+inline constexpr std::array<std::string_view, 2> kResetConfirmControls = {"ResetConfirm/Yes",
+                                                                          "ResetConfirm/No"};
 inline constexpr std::array<std::string_view, 2> kMorePanelControls = {"moreyes", "moreno"};
 inline constexpr std::array<std::string_view, 2> kRatePanelControls = {"Rate", "RatePanel/Close"};
 inline constexpr std::array<std::string_view, 3> kSharePanelControls = {"CopyLink", "Email",

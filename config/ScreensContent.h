@@ -74,14 +74,16 @@ struct ScreensContent {
 inline constexpr std::array<std::string_view, 2> kHudControls = {"ShowUI.5", "ShowUI.3"};
 struct PanelControls {
   std::string_view panel;
-  std::array<std::string_view, 3> controls;  // empty names at the end are unused
+  std::array<std::string_view, 4> controls;  // empty names at the end are unused
 };
-inline constexpr std::array<PanelControls, 7> kPanelControls = {{
+inline constexpr std::array<PanelControls, 8> kPanelControls = {{
     {"UpgradeUI", {"Upgrade/Close", "", ""}},
     {"ShopUI", {"Shop/Close", "showvme", "showme"}},
-    {"PauseUI", {"Pause/Home", "Pause/Restart", "Resume"}},
+    {"PauseUI", {"Pause/Home", "Pause/Restart", "Resume", "Pause/Settings"}},
     {"DefeatUI", {"Defeat/Home", "Defeat/Restart", ""}},
     {"VictoryUI", {"Victory/Home", "Victory/Restart", "Next"}},
+    // Over the victory panel once the last level is won.
+    {"CampaignWon", {"CampaignWon/Close", "", ""}},
     // The start scene's: the consent (its toggle is the third) and the loading panel.
     {"ConsentUI", {"onnextlevelnew", "privacypolicyread", "ontoglevaluechange"}},
     {"StartLoadingUI", {"", "", ""}},

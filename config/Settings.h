@@ -31,7 +31,7 @@ struct Settings {
   // comma-separated; none by default, as a desktop has none of them.
   std::string installedApps;
   // Whether the start-up starts the house ads (the promotion feed and the full-screen one).
-  bool houseAds = true;
+  bool houseAds = false;
 
   // How our ad stand-ins' network behaves. Loads answer after the latency (real seconds), filled
   // at each unit's or placement's rate (0 to 1, drawn from the game's seeded generator).

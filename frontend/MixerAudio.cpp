@@ -8,6 +8,10 @@
 
 namespace fe {
 
+namespace {
+constexpr int kMusicChannel = 0;
+}  // namespace
+
 MixerAudio::MixerAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error_ = std::string("no sound: ") + SDL_GetError();
@@ -20,6 +24,7 @@ MixerAudio::MixerAudio() {
     return;
   }
   Mix_AllocateChannels(24);
+  Mix_ReserveChannels(1);  // channel 0 plays the music; clips take the others
   open_ = true;
 }
 
@@ -59,12 +64,36 @@ void MixerAudio::Play(std::string_view clip, float volume) {
   if (!sound || !sound->chunk) return;
   const int channel = Mix_PlayChannel(-1, sound->chunk, 0);
   if (channel >= 0)
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100)));
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(std::clamp(volume * effects_, 0.0f, 1.0f) * 100)));
+}
+
+void MixerAudio::SetVolumes(float effects, float music) {
+  effects_ = std::clamp(effects, 0.0f, 1.0f);
+  music_ = std::clamp(music, 0.0f, 1.0f);
+  if (open_) Mix_Volume(kMusicChannel, static_cast<int>(std::lround(music_ * MIX_MAX_VOLUME)));
+}
+
+void MixerAudio::PlayLoop(std::string_view loop) {
+  const bool same = loop == loop_ && open_ && Mix_Playing(kMusicChannel);
+  loop_ = loop;
+  if (!open_ || same) return;
+  Mix_HaltChannel(kMusicChannel);
+  if (muted_ || loop_.empty()) return;
+  Sound* sound = Find(loop_);
+  if (!sound || !sound->chunk) return;
+  Mix_Volume(kMusicChannel, static_cast<int>(std::lround(music_ * MIX_MAX_VOLUME)));
+  Mix_PlayChannel(kMusicChannel, sound->chunk, -1);
 }
 
 void MixerAudio::SetMuted(bool muted) {
   muted_ = muted;
   if (open_ && muted) Mix_HaltChannel(-1);
+  if (!muted) {
+    const std::string loop = loop_;
+    loop_.clear();
+    PlayLoop(loop);
+  }
 }
 
 }  // namespace fe

@@ -27,9 +27,11 @@ class MixerAudio final : public rt::AudioOut {
   // Makes the clips ahead of their first use, so the first shot does not wait for it.
   void Prepare(const std::vector<std::string>& clips);
   void Play(std::string_view clip, float volume) override;
+  void SetVolumes(float effects, float music) override;
+  void PlayLoop(std::string_view loop) override;
 
   bool muted() const { return muted_; }
-  void SetMuted(bool muted);
+  void SetMuted(bool muted) override;
 
  private:
   struct Sound {
@@ -40,6 +42,8 @@ class MixerAudio final : public rt::AudioOut {
 
   bool open_ = false;
   bool muted_ = false;
+  float effects_ = 1, music_ = 1;
+  std::string loop_;  // the music playing, or wanted once the sound is on again
   int rate_ = 44100;
   std::string error_;
   std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;

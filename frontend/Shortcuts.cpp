@@ -23,6 +23,9 @@ constexpr std::array kShortcuts = {
     Shortcut{Key::Space, "Resume", false, "P"},
     Shortcut{Key::Space, "ShowUI.5", false, "P"},
     Shortcut{Key::F, "FastForward", true, "F"},
+    // The settings: from the main menu, and from the pause panel.
+    Shortcut{Key::O, "Settings", false, "O"},
+    Shortcut{Key::O, "Pause/Settings", false, "O"},
     Shortcut{Key::T, "CycleSpeed", false, "T"},
     Shortcut{Key::N, "CallNextWave", false, "N"},
 };

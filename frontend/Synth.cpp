@@ -126,6 +126,30 @@ float AnimalPitch(std::string_view name) {
 
 std::vector<int16_t> SynthesizeClip(std::string_view name, int rate) {
   rate = std::max(8000, rate);
+  if (Has(name, "music_")) {
+    // A loop of eight bars: a soft bass and a tune over it, calm for the menus, quicker and
+    // lower for the battle. Every note ends inside the loop, so the seam does not click.
+    const bool battle = Has(name, "battle");
+    const float beat = battle ? 0.3f : 0.45f;
+    static constexpr float kMenuTune[] = {392,     440,     523.25f, 440, 392,     329.63f,
+                                          293.66f, 329.63f, 392,     440, 523.25f, 587.33f,
+                                          523.25f, 440,     392,     392};
+    static constexpr float kBattleTune[] = {220,     261.63f, 293.66f, 261.63f, 329.63f, 293.66f,
+                                            261.63f, 246.94f, 220,     261.63f, 329.63f, 392,
+                                            349.23f, 329.63f, 293.66f, 246.94f};
+    static constexpr float kBass[] = {98, 87.31f, 73.42f, 82.41f};
+    const float* tune = battle ? kBattleTune : kMenuTune;
+    Clip c(rate, beat * 32);
+    for (int i = 0; i < 32; ++i) {
+      const float at = beat * static_cast<float>(i);
+      if (i % 2 == 0) c.Tone(at, beat * 1.6f, tune[i / 2], tune[i / 2], 0.16f, 1, 3);
+      if (i % 8 == 0)
+        c.Tone(at, beat * 7.5f, kBass[i / 8] * (battle ? 1.0f : 2.0f),
+               kBass[i / 8] * (battle ? 1.0f : 2.0f), 0.14f, 0, 0.6f);
+      if (battle && i % 2 == 1) c.Hiss(at, 0.05f, 0.05f, 0.5f, 2000);
+    }
+    return c.Pcm();
+  }
   if (Has(name, "click")) {
     Clip c(rate, 0.05f);
     c.Tone(0, 0.05f, 1900, 1500, 0.6f, 0, 90);

@@ -14,6 +14,8 @@ void LevelButton::Start() {
   const int played = engine().prefs().GetInt("levels_played", 0);
   locked_ = level > played + 1;
   if (rt::SceneObject* lock = lockImage.get()) lock->SetActive(locked_);
+  if (rt::SceneObject* won = wonMark.get()) won->SetActive(level <= played);
+  if (rt::SceneObject* next = nextMark.get()) next->SetActive(level == played + 1);
   if (!locked_) {
     // A locked button has no handler: pressing it does nothing.
     if (auto* button = gameObject().GetComponent<rt::Button>())

@@ -13,6 +13,8 @@ class LevelButton : public rt::Behaviour {
   int level = 1;
   rt::Ref<rt::SceneObject> lockImage;
   rt::Ref<rt::Text> titleLabel;
+  rt::Ref<rt::SceneObject> wonMark;   // shows on a level already won
+  rt::Ref<rt::SceneObject> nextMark;  // shows on the next level to play
 
   // Once, when the screen starts: locked or not by "levels_played", and the label.
   void Start() override;

@@ -2,6 +2,8 @@
 
 #include "menus/SceneLoader.h"
 
+#include <string>
+
 namespace vd {
 
 void LevelSelection::Show(int page, bool shown) const {
@@ -9,11 +11,17 @@ void LevelSelection::Show(int page, bool shown) const {
   if (rt::SceneObject* p = pages[static_cast<size_t>(page)].get()) p->SetActive(shown);
 }
 
+void LevelSelection::ShowPageNumber() const {
+  if (rt::Text* label = pageLabel.get())
+    label->text = std::to_string(currentPage + 1) + "/" + std::to_string(pages.size());
+}
+
 void LevelSelection::Start() {
   const int count = static_cast<int>(pages.size());
   if (currentPage < 0 || currentPage >= count) currentPage = 0;  // a screen with fewer pages
   for (int page = 0; page < count; ++page)
     Show(page, page == currentPage);
+  ShowPageNumber();
 }
 
 void LevelSelection::NextPage() {
@@ -22,6 +30,7 @@ void LevelSelection::NextPage() {
   currentPage += 1;
   if (currentPage >= static_cast<int>(pages.size())) currentPage = 0;
   Show(currentPage, true);
+  ShowPageNumber();
 }
 
 void LevelSelection::PreviousPage() {
@@ -30,6 +39,7 @@ void LevelSelection::PreviousPage() {
   currentPage -= 1;
   if (currentPage < 0) currentPage = static_cast<int>(pages.size()) - 1;
   Show(currentPage, true);
+  ShowPageNumber();
 }
 
 void LevelSelection::Back() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/UI.h"
 
 namespace vd {
 
@@ -15,6 +16,7 @@ class LevelSelection : public rt::Behaviour {
   static inline int currentPage = 0;
 
   std::vector<rt::Ref<rt::SceneObject>> pages;  // in paging order
+  rt::Ref<rt::Text> pageLabel;                  // "1/3": the page shown of how many
 
   void NextPage();
   void PreviousPage();
@@ -26,6 +28,7 @@ class LevelSelection : public rt::Behaviour {
 
  private:
   void Show(int page, bool shown) const;
+  void ShowPageNumber() const;
 };
 
 }  // namespace vd

@@ -133,7 +133,12 @@ class Engine {
   int activeSceneIndex() const { return activeIndex_; }
 
   // Devices post input; it is applied at the start of the next frame.
-  void Post(InputEvent event) { input_.queue_.push_back(event); }
+  void Post(InputEvent event) {
+    if (postObserver) postObserver(event);
+    input_.queue_.push_back(event);
+  }
+  // Hears every input posted, before it is queued (a recording of the game).
+  std::function<void(const InputEvent&)> postObserver;
 
   // One frame of `realDelta` seconds.
   void Step(double realDelta);

@@ -1,6 +1,10 @@
 #pragma once
-// Debug and error channels of the runtime. Lines go to standard error (or wherever the sink
-// says); tests install a recorder to read what was written.
+// Debug, warning and error channels of the runtime. With a log file set, every line goes to it
+// (rotated at kLogFileLimit, one old copy kept); the terminal shows warnings and errors, and
+// debug lines too when verbose. Tests install a recorder to read what was written.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,19 +12,31 @@
 
 namespace rt {
 
-enum class LogLevel { Debug, Error };
+enum class LogLevel { Debug, Warning, Error };
+
+// A log file grows to this size, then becomes "<name>.1" (replacing the older copy).
+inline constexpr std::uintmax_t kLogFileLimit = 1 << 20;
 
 class Log {
  public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
 
   static void Debug(std::string_view line);
+  static void Warning(std::string_view line);
   static void Error(std::string_view line);
 
-  // Replaces where lines go; returns the previous sink. An empty sink restores standard error.
+  // Replaces where lines go; returns the previous sink. An empty sink restores the file and
+  // the terminal.
   static Sink SetSink(Sink sink);
-  // Lines below this level are dropped (headless runs keep debug lines off by default).
+  // Lines below this level are dropped everywhere.
   static void SetMinimumLevel(LogLevel level);
+  // Every line from now on is appended to `file` too; an empty path closes it. False (and no
+  // file) when it cannot be opened.
+  static bool SetFile(const std::filesystem::path& file);
+  // Debug lines on the terminal too.
+  static void SetVerbose(bool verbose);
+  // Where the terminal's lines go (standard error unless a test says otherwise).
+  static void SetTerminal(std::FILE* terminal);
 };
 
 // Text from outside (a server's answer, an address it gave) as a log line may hold it: at most

@@ -69,9 +69,12 @@ std::vector<std::string> SplitList(std::string_view text) {
 bool System::OpenURL(std::string_view address) {
   if (!IsOpenableAddress(address)) {
     Log::Error("not opened, not a well-formed http, https or mailto address: " + LogSafe(address));
+    OpenFailed();
     return false;
   }
-  return Launch(std::string(address));
+  if (Launch(std::string(address))) return true;
+  OpenFailed();
+  return false;
 }
 
 // ---- Desktop ----
@@ -143,9 +146,16 @@ bool DesktopSystem::Launch(const std::string& address) {
 }
 
 void DesktopSystem::ReapChildren() {
-  std::erase_if(children_, [](pid_t pid) {
+  std::erase_if(children_, [this](pid_t pid) {
     int status = 0;
-    return ::waitpid(pid, &status, WNOHANG) != 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == 0) return false;
+    // xdg-open says by its exit status whether anything could open the address.
+    if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      Log::Warning("the desktop could not open an address (xdg-open failed)");
+      OpenFailed();
+    }
+    return true;
   });
 }
 

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,13 +41,30 @@ class System {
   }
   const std::string& clipboardText() const { return clipboardText_; }
   int clipboardChanges() const { return clipboardChanges_; }
+  // The window's full screen: the window hears the switch through `onFullScreen` and
+  // measures itself again; without a window it is only remembered.
+  void SetFullScreen(bool on) {
+    fullScreen_ = on;
+    if (onFullScreen) onFullScreen(on);
+  }
+  bool fullScreen() const { return fullScreen_; }
+  std::function<void(bool)> onFullScreen;
+
+  // Addresses that could not be opened so far: refused, not handed on, or the desktop's opener
+  // ending in failure (seen at a Poll).
+  int openFailures() const { return openFailures_; }
+  // Looks at what was handed on earlier; called once a frame by whoever shows the results.
+  virtual void Poll() {}
 
  protected:
   virtual bool Launch(const std::string& address) = 0;
+  void OpenFailed() { ++openFailures_; }
 
  private:
   std::string clipboardText_;
   int clipboardChanges_ = 0;
+  int openFailures_ = 0;
+  bool fullScreen_ = false;
 };
 
 // The Linux desktop: xdg-open, an identifier kept in the data folder, and the apps the
@@ -59,6 +77,7 @@ class DesktopSystem final : public System {
   // Made once from the system's random source and kept in "device-id" in the data folder.
   std::string DeviceUniqueIdentifier() override;
   std::optional<std::string> InstalledPackage(std::string_view identifier) override;
+  void Poll() override { ReapChildren(); }
 
  protected:
   // Starts xdg-open with the address as its one argument, without a shell.
@@ -87,8 +106,11 @@ class RecordingSystem final : public System {
  protected:
   bool Launch(const std::string& address) override {
     opened.push_back(address);
-    return true;
+    return !launchFails;
   }
+
+ public:
+  bool launchFails = false;  // the desktop cannot hand the address on
 };
 
 }  // namespace rt

@@ -110,6 +110,28 @@ SceneObject* EventSystem::Hit(Vec2 p) const {
   return nullptr;
 }
 
+SceneObject* EventSystem::ClickTarget(Vec2 p) const {
+  return HandlerFor(Hit(p), kPointerClick);
+}
+
+SceneObject* EventSystem::PressableControl(std::string_view name) const {
+  SceneObject* o = engine_.Find(name);
+  auto* rect = o ? o->GetComponent<RectTransform>() : nullptr;
+  if (!rect || ClickTarget(rect->ScreenRect().center()) != o) return nullptr;
+  if (auto* b = o->GetComponent<Button>(); b && !b->interactable) return nullptr;
+  if (auto* t = o->GetComponent<Toggle>(); t && !t->interactable) return nullptr;
+  return o;
+}
+
+bool EventSystem::PressControl(std::string_view name) {
+  SceneObject* o = PressableControl(name);
+  if (!o) return false;
+  const Vec2 at = o->GetComponent<RectTransform>()->ScreenRect().center();
+  PointerEvent e{at, {}, at};
+  Send(o, kPointerClick, [&](Behaviour& b) { b.OnPointerClick(e); });
+  return true;
+}
+
 SceneObject* EventSystem::HandlerFor(SceneObject* hit, Callback c) const {
   for (SceneObject* o = hit; o; o = o->parent()) {
     for (const auto& b : o->behaviours())

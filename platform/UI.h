@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Object.h"
@@ -133,6 +134,13 @@ class EventSystem {
 
   // The topmost graphic under a screen point, if any.
   SceneObject* Hit(Vec2 p) const;
+  // The object a click at a screen point would reach, if any.
+  SceneObject* ClickTarget(Vec2 p) const;
+  // Whether the visible control of that name would take a press now: shown, interactable and
+  // not covered at its middle. Null when it would not.
+  SceneObject* PressableControl(std::string_view name) const;
+  // Presses the control as a click on it would, when it takes a press; false when it does not.
+  bool PressControl(std::string_view name);
   // Every visible graphic in drawing order (back to front).
   std::vector<Graphic*> VisibleGraphics() const;
   // The element the pointer was pressed on, for drawing a pressed look.

@@ -138,6 +138,11 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   const BuiltPanel pause = Panel(e, canvas, content, "PauseUI");
   const BuiltPanel defeat = Panel(e, canvas, content, "DefeatUI");
   const BuiltPanel victory = Panel(e, canvas, content, "VictoryUI");
+  const BuiltPanel campaign = Panel(e, canvas, content, "CampaignWon");
+  for (rt::Button* close : campaign.controls)
+    close->AddListener([p = rt::Ref<rt::SceneObject>(*campaign.panel)] {
+      if (p) p->SetActive(false);
+    });
   out.UpgradeUI = upgrade.panel;
   out.ShopUI = shop.panel;
   out.PauseUI = pause.panel;
@@ -160,6 +165,12 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
                          {{"Victory/Home", &VictoryDialog::Home},
                           {"Victory/Restart", &VictoryDialog::Restart},
                           {"Next", &VictoryDialog::Next}});
+  if (rt::SceneObject* box = victory.panel->FindChild("Box"))
+    if (rt::SceneObject* summary = box->FindChild("Summary"))
+      out.victory->summaryLabel = summary->GetComponent<rt::Text>();
+  for (rt::Button* b : victory.controls)
+    if (b->gameObject().name == "Next") out.victory->nextControl = b->gameObject();
+  out.victory->campaignPanel = *campaign.panel;
 
   ui.waveTimeLabel = *out.waveTimeLabel;
   ui.PlayUI = hud;

@@ -16,11 +16,14 @@
 #include "scenes/BattlePanels.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiParts.h"
+#include "screens/Toast.h"
 
 namespace vd {
 namespace {
 
 constexpr rt::Color kDim{0, 0, 0, 0.6f};
+// Over the scenes and the house ads, under a network ad.
+constexpr int kToastSortingOrder = 4500;
 
 // A press calls the operation while its behaviour lives.
 template <class T>
@@ -177,6 +180,27 @@ void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreL
   }
 
   menu.shareSheet = BuildShareSheet(e, canvas, spec);
+  OpensSettings(Control(controls, "Settings"), BuildSettingsPanel(e, canvas, content.settings));
+}
+
+void BuildToast(rt::Engine& e, const ToastSpec& spec) {
+  auto& root = e.CreateObject("ToastCanvas");
+  root.AddComponent<rt::Canvas>().sortingOrder = kToastSortingOrder;
+  const RectSpec& r = spec.label.rect;
+  auto& plate = UiPanel(e, root, "ToastPlate", r.anchor, r.position, r.size);
+  auto& shade = plate.AddComponent<rt::Image>();
+  shade.sprite = "panel";
+  shade.raycastTarget = false;  // a message never keeps a press off what lies beneath
+  LabelSpec inside = spec.label;
+  inside.rect.anchor = {0.5f, 0.5f};
+  inside.rect.position = {};
+  auto& toast = root.AddComponent<Toast>();
+  toast.plate = plate;
+  toast.label = BuildLabel(e, plate, inside);
+  toast.seconds = spec.seconds;
+  toast.copiedText = spec.copied;
+  toast.openFailedText = spec.openFailed;
+  e.DontDestroyOnLoad(root);
 }
 
 void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
@@ -209,9 +233,22 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
       auto& picture = lock.AddComponent<rt::Image>();
       picture.sprite = grid.lockSprite;
       picture.raycastTarget = false;  // the press still reaches the button, which ignores it
+      // The marks keep to the button's corner and bottom edge, clear of its number.
+      const float corner = (grid.size.x - grid.markSize) / 2 - grid.markSize / 8;
+      auto& won = UiPanel(e, b.gameObject(), "Won", {0.5f, 0.5f}, {corner, -corner},
+                          {grid.markSize, grid.markSize});
+      auto& tick = won.AddComponent<rt::Image>();
+      tick.sprite = grid.wonSprite;
+      tick.raycastTarget = false;
+      auto& next = UiLabel(e, b.gameObject(), "NextMark", grid.nextText, {0.5f, 1},
+                           {0, -grid.markSize * 0.45f}, {grid.size.x, grid.markSize * 0.6f},
+                           grid.markSize * 0.5f);
+      next.raycastTarget = false;
       auto& button = b.gameObject().AddComponent<LevelButton>();
       button.level = level;
       button.lockImage = lock;
+      button.wonMark = won;
+      button.nextMark = next.gameObject();
       if (rt::SceneObject* caption = b.gameObject().FindChild("Caption"))
         button.titleLabel = caption->GetComponent<rt::Text>();
     }
@@ -221,6 +258,7 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
   // selection hides the pages not shown.
   auto& selection = e.CreateObject("LevelSelection").AddComponent<LevelSelection>();
   selection.pages = std::move(pages);
+  selection.pageLabel = BuildLabel(e, canvas, spec.page);
   const std::vector<rt::Button*> controls = Controls(e, canvas, spec.controls);
   Bind(Control(controls, "PreviousPage"), selection, &LevelSelection::PreviousPage);
   Bind(Control(controls, "NextPage"), selection, &LevelSelection::NextPage);

@@ -22,6 +22,7 @@
 #include "scenes/SoldierTemplates.h"
 #include "scenes/UiParts.h"
 #include "scenes/WorkerBuilder.h"
+#include "screens/SettingsPanel.h"
 #include "screens/UIManager.h"
 
 namespace vd {
@@ -155,6 +156,11 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildUpgradeScreen(e, content.upgrades, panels, UpgradeBasesOf(content));
   BuildBattleControls(e, content.controls, panels);
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
+  // Over the pause panel, which opens it.
+  SettingsPanel& settings = BuildSettingsPanel(e, *panels.canvas, content.menus.settings);
+  if (rt::SceneObject* gear = panels.PauseUI->FindChild("Box"))
+    if (rt::SceneObject* control = gear->FindChild("Pause/Settings"))
+      OpensSettings(control->GetComponent<rt::Button>(), settings);
 }
 
 void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& settings) {

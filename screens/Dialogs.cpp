@@ -1,5 +1,7 @@
 #include "screens/Dialogs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ads/AdsManager.h"
@@ -35,7 +37,24 @@ void VictoryDialog::OnEnable() {
   line += std::to_string(GameStats::currentLevel);
   rt::Log::Debug(line);
   RecordProgress();
+  if (rt::Text* summary = summaryLabel.get()) summary->text = Summary(engine());
+  const bool campaignWon = GameStats::currentLevel >= kLastLevel;
+  if (rt::SceneObject* next = nextControl.get()) next->SetActive(!campaignWon);
+  if (rt::SceneObject* panel = campaignPanel.get()) panel->SetActive(campaignWon);
   if (adOnShow) ShowAd();
+}
+
+std::string VictoryDialog::Summary(const rt::Engine& engine) {
+  double seconds = engine.time().time;
+  if (const UIManager* ui = UIManager::defaultManager.get()) seconds -= ui->battleStart;
+  const long whole = std::lround(std::max(0.0, seconds));
+  std::string text =
+      "Kills: " + std::to_string(GameStats::enemiesInBattle - GameStats::enemiesToKill);
+  text += "   Energy earned: " + std::to_string(GameStats::energyEarned);
+  text += "   Time: " + std::to_string(whole / 60) + ":";
+  if (whole % 60 < 10) text += '0';
+  text += std::to_string(whole % 60);
+  return text;
 }
 
 void VictoryDialog::RecordProgress() {

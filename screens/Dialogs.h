@@ -3,18 +3,26 @@
 // menu or a new battle, and the victory panel records the level won.
 #include <span>
 
+#include <string>
+
 #include "platform/Object.h"
+#include "platform/UI.h"
 
 namespace vd {
 
 class VictoryDialog : public rt::Behaviour {
  public:
-  bool adOnShow = false;  // the scene binds ShowAd to the panel's appearance
+  bool adOnShow = false;                   // the scene binds ShowAd to the panel's appearance
+  rt::Ref<rt::Text> summaryLabel;          // this battle's kills, energy and time
+  rt::Ref<rt::SceneObject> nextControl;    // not offered after the last level
+  rt::Ref<rt::SceneObject> campaignPanel;  // shown over the panel after the last level
 
   void ShowAd();
   void Home();
   void Restart();
   void Next();
+  // "Kills: 42   Energy earned: 1234   Time: 2:05", from what the battle counted.
+  static std::string Summary(const rt::Engine& engine);
 
   // Each time the panel shows: the level won raises the stored progress.
   void OnEnable() override;

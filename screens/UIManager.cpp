@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
+#include "screens/PlayerOptions.h"
 #include "screens/Tutorial.h"
 
 namespace vd {
@@ -31,6 +32,8 @@ void UIManager::Awake() {
   prefs.SetInt("energy", GameStats::energy);
   defaultManager = this;
   activeUI = PlayUI;
+  battleStart = engine().time().time;
+  GameStats::energyEarned = 0;
 }
 
 rt::SceneObject* UIManager::Panel(UIType type) const {
@@ -105,6 +108,7 @@ void UIManager::ShowUI(int type) {
 
 void UIManager::OnApplicationPause(bool pauseStatus) {
   if (!pauseStatus) return;  // coming back never resumes by itself
+  if (!PlayerOptionValues::Read(engine().prefs()).pauseOnFocusLoss) return;  // the player's choice
   const auto shown = [](const rt::Ref<rt::SceneObject>& panel) {
     return panel && panel->activeInHierarchy();
   };

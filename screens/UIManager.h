@@ -24,6 +24,7 @@ class UIManager : public rt::Behaviour {
   rt::Ref<rt::SceneObject> PauseUI;
   rt::Ref<rt::SceneObject> activeUI;  // the panel recorded as shown last
   rt::Ref<rt::SceneObject> wrkrUI;    // the worker panel, hidden by every screen but Play
+  double battleStart = 0;             // game time when the battle scene began
 
   // The switcher of the current battle scene; a new battle scene replaces it.
   static inline rt::Ref<UIManager> defaultManager;

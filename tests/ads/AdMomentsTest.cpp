@@ -179,6 +179,8 @@ TEST(HouseAdMoment, HomeFromThePausePanelShowsTheHouseAdWhenHouseAdsRun) {
     options.ads = true;
     options.houseAds = c.houseAds;
     options.overrides = {"adLatencySeconds=0.5", "promoServer=http://127.0.0.1:9/"};
+    // The shipped settings leave them off until a promotion server is set.
+    if (c.houseAds) options.overrides.push_back("houseAds=true");
     auto game = vdtest::StartGame(dir.path(), options);
     ASSERT_TRUE(game);
     rt::Engine& engine = game->engine();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -102,6 +104,34 @@ TEST_F(BattleFlowTest, ScriptedPlayerWinsThenNextStartsTheNextLevelRunning) {
   EXPECT_EQ(engine().timeScale(), 1.0f);
   EXPECT_EQ(GameStats::coins, GameStats::StartingCoins(2));
   EXPECT_EQ(GameStats::energy, energy) << "energy carries over";
+}
+
+// The victory panel's numbers are this battle's: every enemy of the level's waves, the energy
+// they paid (not what was saved before), and the game time since the battle began.
+TEST_F(BattleFlowTest, TheVictoryPanelSumsUpTheBattle) {
+  game->prefs().SetInt("energy", 500);
+  std::string error;
+  auto bot = vd::MakeBot("basic", engine(), error);
+  ASSERT_TRUE(bot) << error;
+  Play("wait 10", 10);  // the battle's time counts from its own start, not the run's
+  game->StartLevel(2);
+  engine().Step(1.0 / 60);  // the battle scene begins at the end of this frame
+  const double start = engine().time().time;
+  Play("", 600, "Victory", bot.get());
+  ASSERT_EQ(Screen(), "Victory");
+  int enemies = 0;
+  for (const auto& wave : game->content().Level(2)->waves)
+    for (const int n : wave.counts)
+      enemies += n;
+  const long seconds = std::lround(engine().time().time - start);
+  ASSERT_GT(seconds, 60);
+  char time[48];
+  std::snprintf(time, sizeof time, "%ld:%02ld", seconds / 60, seconds % 60);
+  const rt::SceneObject* summary = engine().Find("Summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->GetComponent<rt::Text>()->text,
+            "Kills: " + std::to_string(enemies) + "   Energy earned: " +
+                std::to_string(GameStats::energy - 500) + "   Time: " + time);
 }
 
 // A new player's first battle, from a fresh store: the tutorial's four steps hold the waves back;

@@ -113,3 +113,50 @@ TEST(MenusFlow, QuitEndsTheRunAtOnceWithItsReportAndTheStoreSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// `until` with a control's name waits until the control takes a press: the consent's tick is
+// pressed as soon as its panel shows, with no guessed wait.
+TEST(MenusFlow, UntilAControlWaitsForItToTakeAPress) {
+  vdtest::ResetGameStatics();
+  struct Case {
+    const char* script;
+    const char* scene;
+  };
+  for (const Case c : {
+           Case{"until StartScene 1\nclick ontoglevaluechange\nclick onnextlevelnew\n",
+                "StartScene"},  // too early: the panel is not there yet
+           Case{"until ontoglevaluechange 4\nclick ontoglevaluechange\nclick onnextlevelnew\n",
+                "MainMenu"},
+       }) {
+    SCOPED_TRACE(c.script);
+    vdtest::TempDir dir;
+    const fs::path script = dir.path() / "consent.txt";
+    std::ofstream(script) << c.script << "until MainMenu 3\n";
+    vd::HeadlessOptions options;
+    options.game.dataDir = dir.path() / "data";
+    options.script = script;
+    options.maxSeconds = 4;  // less than the wait's limit: a wait that sat it out fails
+    options.report = (dir.path() / "report.json").string();
+    std::ostringstream errors;
+    ASSERT_EQ(vd::RunHeadless(options, errors), 0) << errors.str();
+    vdtest::ResetGameStatics();
+    EXPECT_EQ(ReadJson(options.report)["scene"], c.scene);
+  }
+}
+
+TEST(MenusFlow, NoSecondsPlayNoFrameAndStillReport) {
+  vdtest::TempDir dir;
+  auto done = vdtest::Run(
+      VARANDEL_VARANDEL_EXE,
+      {"--headless", "--data-dir", (dir.path() / "data").string(), "--max-seconds", "0"});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  const auto report = nlohmann::json::parse(done.out);
+  EXPECT_EQ(report["frames"], 0);
+  EXPECT_EQ(report["outcome"], "running");
+  auto refused = vdtest::Run(VARANDEL_VARANDEL_EXE, {"--headless", "--max-seconds", "-1"});
+  EXPECT_EQ(refused.exitCode, 2);
+}
+
+}  // namespace

@@ -37,6 +37,24 @@ ScriptAction KeyAction(rt::Key key, std::string name, int line = 1) {
   return action;
 }
 
+// The recorded kinds: a point or a size in dx, dy; a key; a frame count.
+ScriptAction Recorded(Kind kind, double dx, double dy) {
+  ScriptAction action = Action(kind);
+  action.dx = dx;
+  action.dy = dy;
+  return action;
+}
+ScriptAction RecordedKey(Kind kind, rt::Key key, std::string name) {
+  ScriptAction action = Action(kind, std::move(name));
+  action.key = key;
+  return action;
+}
+ScriptAction FrameAction(uint64_t frame) {
+  ScriptAction action = Action(Kind::Frame);
+  action.frame = frame;
+  return action;
+}
+
 ScriptAction DragAction(std::string name, double dx, double dy) {
   ScriptAction action = Action(Kind::Drag, std::move(name));
   action.dx = dx;
@@ -77,6 +95,15 @@ TEST(ScriptTest, GoodLinesBecomeActions) {
       {"foreground  # back again", Action(Kind::Foreground)},
       {"until Battle 30", Action(Kind::Until, "Battle", 30)},
       {"until scene/Menu 0", Action(Kind::Until, "scene/Menu", 0)},
+      {"screen 1280 720", Recorded(Kind::Screen, 1280, 720)},
+      {"frame 0", FrameAction(0)},
+      {"frame 18446744073709551615", FrameAction(18446744073709551615u)},
+      {"down 10.5 -3", Recorded(Kind::Down, 10.5, -3)},
+      {"up 0 0", Recorded(Kind::Up, 0, 0)},
+      {"move 1 2", Recorded(Kind::Move, 1, 2)},
+      {"keydown escape", RecordedKey(Kind::KeyDown, rt::Key::Escape, "Escape")},
+      {"keyup F11", RecordedKey(Kind::KeyUp, rt::Key::F11, "F11")},
+      {"end", Action(Kind::End)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -103,7 +130,8 @@ TEST(ScriptTest, SkipsBlankAndCommentLinesAndCountsEveryLine) {
 
 TEST(ScriptTest, BadLinesSayWhereAndWhy) {
   const std::string actions =
-      " (actions: wait, click, hold, key, drag, background, foreground, until)";
+      " (actions: wait, click, hold, key, drag, background, foreground, until, screen, frame, "
+      "down, up, move, keydown, keyup, end)";
   const struct {
     std::string text, error;
   } cases[] = {
@@ -148,6 +176,17 @@ TEST(ScriptTest, BadLinesSayWhereAndWhy) {
       {"foreground 1", "s.txt:1: foreground takes no arguments (got 1 argument)"},
       {"until Battle", "s.txt:1: until takes a screen name and seconds (got 1 argument)"},
       {"until Battle soon", "s.txt:1: expected seconds (a number >= 0), got \"soon\""},
+      {"screen 1280", "s.txt:1: screen takes a width and a height in pixels (got 1 argument)"},
+      {"screen 0 720",
+       "s.txt:1: expected a size in pixels (a whole number from 1 to 16384), got \"0\""},
+      {"screen 1280 720.5",
+       "s.txt:1: expected a size in pixels (a whole number from 1 to 16384), got \"720.5\""},
+      {"frame -1", "s.txt:1: expected a frame count (a whole number >= 0), got \"-1\""},
+      {"frame 1.5", "s.txt:1: expected a frame count (a whole number >= 0), got \"1.5\""},
+      {"down 1", "s.txt:1: down takes a screen point (x y) (got 1 argument)"},
+      {"move 1 nan", "s.txt:1: expected a pixel offset (a number), got \"nan\""},
+      {"keyup Ctrl", "s.txt:1: unknown key \"Ctrl\""},
+      {"end now", "s.txt:1: end takes no arguments (got 1 argument)"},
       // Comments and blank lines still count as lines; the first bad line is the one reported.
       {"wait 1\n\n# c\nwait x\nwait y", "s.txt:4: expected seconds (a number >= 0), got \"x\""},
       {"wait 1\r\nwait -1\r\n", "s.txt:2: expected seconds (a number >= 0), got \"-1\""},

@@ -42,6 +42,30 @@ class LevelSelectionTest : public vdtest::MenuTest {
   }
 };
 
+// A won level carries its mark, the next one to play says so, and only it; the page indicator
+// follows the page shown, wrapping round with it.
+TEST_F(LevelSelectionTest, WonLevelsTheNextOneAndThePageShow) {
+  for (const int played : {0, 1, 12, 29, 30}) {
+    SCOPED_TRACE(played);
+    prefs.SetInt("levels_played", played);
+    Open("LevelSelection");
+    for (int level = 1; level <= 30; ++level) {
+      EXPECT_EQ(Button(level).wonMark->activeSelf(), level <= played) << level;
+      EXPECT_EQ(Button(level).nextMark->activeSelf(), level == played + 1) << level;
+    }
+  }
+  LevelSelection::currentPage = 0;
+  Open("LevelSelection");
+  const auto page = [this] { return engine.Find("PageIndicator")->GetComponent<rt::Text>()->text; };
+  EXPECT_EQ(page(), "1/3");
+  for (const char* expected : {"2/3", "3/3", "1/3"}) {
+    Click("NextPage");
+    EXPECT_EQ(page(), expected);
+  }
+  Click("PreviousPage");
+  EXPECT_EQ(page(), "3/3");
+}
+
 TEST_F(LevelSelectionTest, LevelsOpenOneAfterAnother) {
   const struct {
     int played;

@@ -101,7 +101,6 @@ TEST_F(DialogsTest, LeavingTheBattleLoadsTheNextSceneWithTheClockRunning) {
       {UIType::Victory, "Victory/Restart", 3, "PlayScene", 3},
       {UIType::Victory, "Next", 3, "PlayScene", 4},
       {UIType::Victory, "Next", 29, "PlayScene", 30},
-      {UIType::Victory, "Next", 30, "PlayScene", 30},
       {UIType::Defeat, "Defeat/Restart", 7, "PlayScene", 7},
       {UIType::Pause, "Pause/Restart", 7, "PlayScene", 7},
       {UIType::Victory, "Victory/Home", 7, "MainMenu", 7},
@@ -155,6 +154,33 @@ TEST_F(DialogsTest, HomeWithoutTheMenuSaysSoOnceAndLeavesThePanelUsable) {
     EXPECT_EQ(engine.timeScale(), 1.0f);
     EXPECT_EQ(ui().ActiveScreenName(), "Play");
   }
+}
+
+// After the last level the campaign's closing panel shows, and the victory panel offers no
+// next level; its operation, were it reached, still plays the last level again.
+TEST_F(DialogsTest, TheLastLevelsVictoryClosesTheCampaign) {
+  for (const int level : {29, 30}) {
+    SCOPED_TRACE(level);
+    engine.LoadScene("PlayScene");
+    Frames(1);
+    GameStats::currentLevel = level;
+    ui().ShowUI(UIType::Victory, true);
+    Frames(1);
+    const bool last = level == 30;
+    EXPECT_EQ(engine.Find("CampaignWon") != nullptr, last);
+    EXPECT_EQ(engine.Find("Next") != nullptr, !last);
+    if (last) {
+      Click("CampaignWon/Close");
+      EXPECT_EQ(engine.Find("CampaignWon"), nullptr);
+      EXPECT_NE(engine.Find("Victory/Home"), nullptr) << "the victory panel stays";
+      EXPECT_EQ(engine.Find("Next"), nullptr);
+    }
+  }
+  const int built = battlesBuilt;
+  panels.victory->Next();
+  RunFor(2.5);
+  EXPECT_EQ(GameStats::currentLevel, 30);
+  EXPECT_EQ(battlesBuilt, built + 1);
 }
 
 }  // namespace

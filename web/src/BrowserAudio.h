@@ -13,7 +13,7 @@ class BrowserAudio final : public rt::AudioOut {
  public:
   void Play(std::string_view clip, float volume) override;
   bool muted() const { return muted_; }
-  void SetMuted(bool muted);
+  void SetMuted(bool muted) override;
 
  private:
   std::unordered_map<std::string, int> clips_;  // made and handed to the page, by name

@@ -252,12 +252,8 @@ void Page::OnKey(rt::Key key, bool down) {
     return;
   }
   if (key == rt::Key::F11) return;  // the page itself goes full screen, in the key's handler
-  if (key == fe::kMuteKey) {
-    audio_.SetMuted(!audio_.muted());
-    game_->prefs().SetInt(fe::kMutePref, audio_.muted() ? 1 : 0);
-  } else {
-    shortcuts_.KeyDown(engine(), key, mouse_);
-  }
+  // M reaches the game as the key it is, where the player's settings switch the sound.
+  if (key != fe::kMuteKey) shortcuts_.KeyDown(engine(), key, mouse_);
 }
 
 void Page::OnHidden(bool hidden) {

@@ -1,0 +1,113 @@
+// The settings panel from content/menus.json, for the main menu and the battle's pause panel.
+#include "config/MenusContent.h"
+#include "scenes/BattlePanels.h"
+#include "scenes/Scenes.h"
+#include "scenes/UiParts.h"
+#include "screens/PlayerOptions.h"
+#include "screens/SettingsPanel.h"
+
+namespace vd {
+namespace {
+
+constexpr rt::Color kDim{0, 0, 0, 0.6f};
+constexpr rt::Color kTrack{0.12f, 0.12f, 0.16f, 1};
+constexpr rt::Color kFill{0.96f, 0.62f, 0.2f, 1};
+
+// A dimmed full-screen panel with its box, labels and controls; hidden. The sliders' places
+// are left to the caller.
+rt::SceneObject& Panel(rt::Engine& e, rt::SceneObject& parent, const PanelSpec& spec,
+                       std::vector<rt::Button*>& buttons, std::vector<const ControlSpec*>& sliders,
+                       rt::SceneObject*& boxOut) {
+  auto& panel = e.CreateObject(spec.name, &parent);
+  panel.SetActive(false);
+  panel.AddComponent<rt::RectTransform>().Stretch();
+  panel.AddComponent<rt::Image>().color = kDim;
+  auto& box = e.CreateObject("Box", &panel);
+  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, spec.box);
+  box.AddComponent<rt::Image>().sprite = "panel";
+  for (const LabelSpec& label : spec.labels)
+    BuildLabel(e, box, label);
+  for (const ControlSpec& control : spec.controls) {
+    if (control.name == "Settings/SfxVolume" || control.name == "Settings/MusicVolume")
+      sliders.push_back(&control);
+    else
+      buttons.push_back(&BuildControl(e, box, control));
+  }
+  boxOut = &box;
+  return panel;
+}
+
+// The slider's caption and value above its track; the track takes the presses and drags.
+void BuildSlider(rt::Engine& e, rt::SceneObject& box, const ControlSpec& spec, std::string key) {
+  const RectSpec& r = spec.rect;
+  auto& track = UiPanel(e, box, spec.name, r.anchor, r.position, r.size);
+  track.AddComponent<rt::Image>().color = kTrack;
+  auto& fillObject = UiPanel(e, track, "Fill", {0.5f, 0.5f}, {}, r.size);
+  auto& fill = fillObject.AddComponent<rt::Image>();
+  fill.color = kFill;
+  fill.fillMethod = rt::Image::Fill::Horizontal;
+  fill.raycastTarget = false;
+  auto& label =
+      UiLabel(e, box, spec.name + "/Caption", spec.caption, r.anchor,
+              {r.position.x, r.position.y - r.size.y - 4}, {r.size.x, r.size.y}, spec.fontSize);
+  auto& slider = track.AddComponent<VolumeSlider>();
+  slider.key = std::move(key);
+  slider.caption = spec.caption;
+  slider.fill = fill;
+  slider.label = label;
+}
+
+template <class T>
+void Bind(rt::Button* button, T& target, void (T::*action)()) {
+  button->AddListener([ref = rt::Ref<T>(target), action] {
+    if (T* t = ref.get()) (t->*action)();
+  });
+}
+
+}  // namespace
+
+SettingsPanel& BuildSettingsPanel(rt::Engine& e, rt::SceneObject& canvas,
+                                  const SettingsPanelSpec& spec) {
+  std::vector<rt::Button*> buttons, confirmButtons;
+  std::vector<const ControlSpec*> sliders, none;
+  rt::SceneObject* box = nullptr;
+  rt::SceneObject& panel = Panel(e, canvas, spec.panel, buttons, sliders, box);
+  auto& settings = panel.AddComponent<SettingsPanel>();
+  settings.fullScreenText = spec.fullScreenText;
+  settings.pauseText = spec.pauseText;
+  for (const ControlSpec* slider : sliders)
+    BuildSlider(
+        e, *box, *slider,
+        std::string(slider->name == "Settings/MusicVolume" ? kMusicVolumePref : kSfxVolumePref));
+  for (rt::Button* b : buttons) {
+    const std::string& name = b->gameObject().name;
+    rt::Text* caption = nullptr;
+    if (rt::SceneObject* c = b->gameObject().FindChild("Caption"))
+      caption = c->GetComponent<rt::Text>();
+    if (name == "Settings/FullScreen") {
+      Bind(b, settings, &SettingsPanel::ToggleFullScreen);
+      settings.fullScreenCaption = caption;
+    } else if (name == "Settings/PauseOnFocusLoss") {
+      Bind(b, settings, &SettingsPanel::TogglePauseOnFocusLoss);
+      settings.pauseCaption = caption;
+    } else if (name == "Settings/Reset") {
+      Bind(b, settings, &SettingsPanel::AskReset);
+    } else if (name == "Settings/Close") {
+      Bind(b, settings, &SettingsPanel::Close);
+    }
+  }
+  rt::SceneObject* confirmBox = nullptr;
+  rt::SceneObject& confirm = Panel(e, panel, spec.confirm, confirmButtons, none, confirmBox);
+  settings.confirm = confirm;
+  for (rt::Button* b : confirmButtons) {
+    if (b->gameObject().name == "ResetConfirm/Yes") Bind(b, settings, &SettingsPanel::ConfirmReset);
+    if (b->gameObject().name == "ResetConfirm/No") Bind(b, settings, &SettingsPanel::CancelReset);
+  }
+  return settings;
+}
+
+void OpensSettings(rt::Button* button, SettingsPanel& settings) {
+  if (button) Bind(button, settings, &SettingsPanel::Open);
+}
+
+}  // namespace vd
