@@ -498,10 +498,20 @@ TEST_F(BattleViewTest, EveryLabelOfEverySceneFitsItsBoxAndNoBadgeCoversText) {
             c.layer == fe::Layer::Gui || (c.source && c.text == fe::HintFor(c.source->name));
         (badge ? badges : inks).emplace_back(badge ? c.rect : ink, &c);
       }
-      // A badge covers letters drawn before it (a panel drawn later lies over both).
+      // A badge covers letters drawn before it, unless an opaque panel drawn between the two
+      // (not the badge's own button) already hides them there.
+      const auto hidden = [&](const fe::Command* t, const fe::Command* b, const rt::Rect& at) {
+        for (const fe::Command* c = t + 1; c < b; ++c)
+          if ((c->kind == fe::CommandKind::Rect || c->kind == fe::CommandKind::RoundedRect) &&
+              c->source != b->source && c->color.a >= 1 && c->rect.x <= at.x && c->rect.y <= at.y &&
+              c->rect.x + c->rect.width >= at.x + at.width &&
+              c->rect.y + c->rect.height >= at.y + at.height)
+            return true;
+        return false;
+      };
       for (const auto& [badge, b] : badges)
         for (const auto& [ink, t] : inks)
-          EXPECT_FALSE(t < b && Overlap(badge, ink))
+          EXPECT_FALSE(t < b && Overlap(badge, ink) && !hidden(t, b, badge))
               << scene << " at " << width << ": the badge \"" << b->text << "\" of "
               << (b->source ? b->source->name : "the HUD") << " covers \"" << t->text << "\"";
     }
