@@ -28,7 +28,7 @@ test("the promotion feed and its pictures come through fetch from the dev server
   let heard = "";
   server.stdout.on("data", (d) => { heard += d; });
   const base = `http://127.0.0.1:${port}`;
-  const query = `?set=promoServer=${encodeURIComponent(base + "/")}` +
+  const query = `?set=houseAds=true&set=promoServer=${encodeURIComponent(base + "/")}` +
                 `&set=nativeAdServer=${encodeURIComponent(base)}`;
   const {page, errors, close} = await openPage(query);
   try {

@@ -216,18 +216,19 @@ test("by touch a drag moves the camera along the field and a pinch zooms", {time
     await until(page, (r) => r.scene === "PlayScene" && r.screen === "Play", {what: "the battle"});
     await pause(1500);
     const before = await laneAcross(0.5);
-    // Two fingers spread apart over the field: closer in, the lane looks wider.
-    await touch("touchStart", [[620, 330]]);
-    await touch("touchStart", [[620, 330], [660, 330]]);
+    // Two fingers drawn together over the field: further out, the lane looks narrower (the
+    // battle starts close to the nearest the camera may come, so a pinch out is the one to see).
+    await touch("touchStart", [[332, 330]]);
+    await touch("touchStart", [[332, 330], [948, 330]]);
     for (let step = 1; step <= 24; ++step) {
-      await touch("touchMove", [[620 - 12 * step, 330], [660 + 12 * step, 330]]);
+      await touch("touchMove", [[332 + 12 * step, 330], [948 - 12 * step, 330]]);
       await pause(30);
     }
     await touch("touchEnd", []);
     await pause(1500);
     const zoomed = await laneAcross(0.5);
-    assert.ok(zoomed.width > before.width * 1.1,
-              `the pinch zooms in: the lane ${before.width} then ${zoomed.width} pixels wide`);
+    assert.ok(zoomed.width < before.width * 0.9,
+              `the pinch zooms out: the lane ${before.width} then ${zoomed.width} pixels wide`);
     const near = await fenceRow();
     // One finger dragged sideways: the camera glides along the field, the lane moves across.
     await touch("touchStart", [[1000, 250]]);
