@@ -150,6 +150,10 @@ constexpr rt::Operation kOperations[] = {
 
 }  // namespace
 
+int StoredUpgradeLevel(UpgradeType u, DefenceType d) {
+  return LevelOf(u, d);
+}
+
 std::span<const rt::Operation> UpgradeController::Operations() const {
   return kOperations;
 }

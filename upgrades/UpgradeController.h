@@ -21,6 +21,9 @@ enum class DefenceType {
   Dragon = 6
 };
 
+// The stored level (0 to 4) of a defender's stat; 0 for a pair nothing sells.
+int StoredUpgradeLevel(UpgradeType u, DefenceType d);
+
 class UpgradeController : public rt::Behaviour {
  public:
   rt::Ref<rt::Image> image;

@@ -41,40 +41,6 @@ std::string Line(const std::string& what, const std::string& now, const std::str
   return last ? what + " " + now + " (max)" : what + " " + now + " \u2192 " + next;
 }
 
-int LevelOf(DefenceType d, UpgradeType u) {
-  static const char* const kKinds[] = {Soldier::Archer, Soldier::Rifleman, Soldier::Swordman,
-                                       Soldier::Spearman};
-  const int i = static_cast<int>(d) - 1;
-  if (i >= 0 && i < 4) {
-    switch (u) {
-      case UpgradeType::Health:
-        return Soldier::GetHealthUpgradeLevel(kKinds[i]);
-      case UpgradeType::Damage:
-        return Soldier::GetDamageUpgradeLevel(kKinds[i]);
-      case UpgradeType::Range:
-        return Soldier::GetAttackRangeUpgradeLevel(kKinds[i]);
-      case UpgradeType::Speed:
-        return Soldier::GetAttackSpeedUpgradeLevel(kKinds[i]);
-    }
-  }
-  if (d == DefenceType::Tower) {
-    switch (u) {
-      case UpgradeType::Health:
-        return Tower::GetHealthUpgradeLevel();
-      case UpgradeType::Damage:
-        return Tower::GetDamageUpgradeLevel();
-      case UpgradeType::Range:
-        return Tower::GetAttackRangeUpgradeLevel();
-      case UpgradeType::Speed:
-        return Tower::GetAttackSpeedUpgradeLevel();
-    }
-  }
-  if (d == DefenceType::Dragon && u == UpgradeType::Damage) return Dragon::GetDamageUpgradeLevel();
-  if (d == DefenceType::Dragon && u == UpgradeType::Speed)
-    return Dragon::GetAttackSpeedUpgradeLevel();
-  return 0;
-}
-
 }  // namespace
 
 std::string StatPreview(DefenceType d, UpgradeType u, int level, const UpgradeBases& bases,
@@ -117,7 +83,7 @@ void UpgradePreview::Update() {
     return;
   }
   const rt::PrefStore& prefs = engine().prefs();
-  const int level = LevelOf(c->defenceType, c->upgradeType);
+  const int level = StoredUpgradeLevel(c->upgradeType, c->defenceType);
   text->text = StatPreview(c->defenceType, c->upgradeType, level, bases,
                            prefs.GetInt("Dragon_Damage", bases.dragonDamage),
                            prefs.GetFloat("Dragon_AttackSpeed", bases.dragonInterval));
