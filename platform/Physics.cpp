@@ -1,7 +1,9 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/Engine.h"
@@ -14,14 +16,10 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
   return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-struct Cell {
-  int x, y, z;
-};
-
-uint64_t CellKey(Cell c) {
+uint64_t CellKey(int x, int z) {
   // 21 bits a coordinate is plenty for a battlefield.
   auto bits = [](int v) { return static_cast<uint64_t>(v + (1 << 20)) & 0x1FFFFF; };
-  return bits(c.x) << 42 | bits(c.y) << 21 | bits(c.z);
+  return bits(x) << 42 | bits(z);
 }
 
 uint64_t Mix(uint64_t k) {
@@ -53,32 +51,62 @@ void DeliverEnter(Collider& self, Collider& other, bool enter) {
   }
 }
 
-// Sorts pair keys by 8-bit digits, skipping the digits on which all keys agree (most of them:
-// collider ids are small), so a frame's contacts sort in a few linear passes.
-void RadixSort(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
-  if (keys.size() < 64) {
-    std::sort(keys.begin(), keys.end());
-    return;
+// Where a collider is in the world, for the ray casts.
+struct Placed {
+  Vec3 center;
+  Vec3 halfExtents;  // box: half size along its axes; sphere: radius on each
+  Quat rotation;
+};
+Placed Place(const Collider& c) {
+  const SceneObject& o = c.gameObject();
+  Placed placed{{}, {}, o.rotation()};
+  const Vec3 scale = Abs(o.localScale);
+  placed.center = o.position() + placed.rotation * Mul(c.center, o.localScale);
+  if (c.shape() == Collider::Shape::Sphere) {
+    const float r =
+        static_cast<const SphereCollider&>(c).radius * std::max({scale.x, scale.y, scale.z});
+    placed.halfExtents = {r, r, r};
+  } else {
+    placed.halfExtents = Mul(static_cast<const BoxCollider&>(c).size, scale) * 0.5f;
   }
-  uint64_t differ = 0;
-  for (uint64_t k : keys)
-    differ |= k ^ keys[0];
-  scratch.resize(keys.size());
-  for (int shift = 0; shift < 64; shift += 8) {
-    if (((differ >> shift) & 0xFF) == 0) continue;
-    size_t count[257] = {};
-    for (uint64_t k : keys)
-      ++count[((k >> shift) & 0xFF) + 1];
-    for (int d = 1; d <= 256; ++d)
-      count[d] += count[d - 1];
-    for (uint64_t k : keys)
-      scratch[count[(k >> shift) & 0xFF]++] = k;
-    keys.swap(scratch);
-  }
+  return placed;
 }
 
-// A body touching more cells than this is tested against everyone instead.
+constexpr uint8_t kSphereBody = 1, kTriggerBody = 2, kListensBody = 4;
+
+// While the layers that meet make no more pairs than this a body, testing them all beats the
+// grid, whose fixed costs (a bucket per cell and layer, the passes over them) then outweigh the
+// pairs it saves. So it goes in a battle, whose layer matrix is sparse.
+constexpr uint64_t kPairsPerBody = 8;
+// A body touching more cells of the hashed grid than this is tested against everyone instead.
 constexpr int kMaxCellsPerBody = 64;
+
+// Whether two values are the same bit for bit (so a result made from one holds for the other).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % 4 == 0);
+  uint32_t x[sizeof(T) / 4], y[sizeof(T) / 4];
+  std::memcpy(x, &a, sizeof(T));
+  std::memcpy(y, &b, sizeof(T));
+  uint32_t differ = 0;
+  for (size_t i = 0; i < sizeof(T) / 4; ++i)
+    differ |= x[i] ^ y[i];
+  return differ == 0;
+}
+
+template <class Bounds>
+bool Apart(const Bounds& a, const Bounds& b) {
+  return a.maxX < b.minX || b.maxX < a.minX || a.maxZ < b.minZ || b.maxZ < a.minZ ||
+         a.maxY < b.minY || b.maxY < a.minY;
+}
+
+// A bounds whose sides are out of order or not finite is left to the test against everyone,
+// which takes it as it is; so are bounds too far out for the grid's cell numbers.
+bool Odd(float minX, float maxX, float minZ, float maxZ) {
+  const float w = maxX - minX, d = maxZ - minZ;
+  return !(w >= 0 && d >= 0 && w + d < std::numeric_limits<float>::infinity() &&
+           std::abs(minX) + std::abs(minZ) < 1e8f);
+}
 
 }  // namespace
 
@@ -94,7 +122,9 @@ void Physics::Register(Collider& c) {
   c.id_ = nextId_++;
   c.slot_ = static_cast<uint32_t>(colliders_.size());
   colliders_.push_back(&c);
-  byId_[c.id_] = &c;
+  // Ids only grow, so the records stay sorted by id.
+  records_.push_back({&c, c.id_, c.shape() == Collider::Shape::Sphere});
+  shaped_.emplace_back().known = false;
 }
 
 void Physics::Unregister(Collider& c) {
@@ -105,7 +135,9 @@ void Physics::Unregister(Collider& c) {
   colliders_[c.slot_] = last;
   last->slot_ = c.slot_;
   colliders_.pop_back();
-  byId_.erase(c.id_);
+  auto it = std::lower_bound(records_.begin(), records_.end(), c.id_,
+                             [](const Record& r, uint32_t id) { return r.id < id; });
+  if (it != records_.end() && it->id == c.id_) it->collider = nullptr;
   c.id_ = 0;
 }
 
@@ -113,79 +145,15 @@ void Physics::Clear() {
   for (auto* c : colliders_)
     c->id_ = 0;
   colliders_.clear();
-  byId_.clear();
+  records_.clear();
+  shaped_.clear();
   contacts_.clear();
 }
 
-Physics::Body Physics::MakeBody(Collider& c) {
-  const SceneObject& o = c.gameObject();
-  Body body{&c,          &o,
-            c.id_,       c.shape() == Collider::Shape::Sphere,
-            c.isTrigger, o.hearsContacts(),
-            0,           {},
-            {},          o.rotation(),
-            {},          {},
-            {}};
-  const Vec3 scale = Abs(o.localScale);
-  body.center = o.position() + body.rotation * Mul(c.center, o.localScale);
-  if (body.sphere) {
-    const float r = static_cast<SphereCollider&>(c).radius * std::max({scale.x, scale.y, scale.z});
-    body.halfExtents = {r, r, r};
-    body.aabbMin = body.center - body.halfExtents;
-    body.aabbMax = body.center + body.halfExtents;
-  } else {
-    body.halfExtents = Mul(static_cast<BoxCollider&>(c).size, scale) * 0.5f;
-    body.axes[0] = body.rotation * Vec3::Right();
-    body.axes[1] = body.rotation * Vec3::Up();
-    body.axes[2] = body.rotation * Vec3::Forward();
-    const Vec3 ax = body.axes[0], ay = body.axes[1], az = body.axes[2];
-    const Vec3 h = body.halfExtents;
-    const Vec3 extent = Abs(ax) * h.x + Abs(ay) * h.y + Abs(az) * h.z;
-    body.aabbMin = body.center - extent;
-    body.aabbMax = body.center + extent;
-  }
-  return body;
-}
-
-bool Physics::Overlap(const Body& a, const Body& b) {
-  if (a.aabbMax.x < b.aabbMin.x || b.aabbMax.x < a.aabbMin.x || a.aabbMax.y < b.aabbMin.y ||
-      b.aabbMax.y < a.aabbMin.y || a.aabbMax.z < b.aabbMin.z || b.aabbMax.z < a.aabbMin.z)
-    return false;
-  const bool aSphere = a.sphere;
-  const bool bSphere = b.sphere;
-  if (aSphere && bSphere) {
-    const float r = a.halfExtents.x + b.halfExtents.x;
-    return (a.center - b.center).SqrMagnitude() <= r * r;
-  }
-  if (aSphere || bSphere) {
-    const Body& sphere = aSphere ? a : b;
-    const Body& box = aSphere ? b : a;
-    const Vec3 local = box.rotation.Inverse() * (sphere.center - box.center);
-    const Vec3 h = box.halfExtents;
-    const Vec3 nearest{std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y),
-                       std::clamp(local.z, -h.z, h.z)};
-    const float r = sphere.halfExtents.x;
-    return (local - nearest).SqrMagnitude() <= r * r;
-  }
-  // Two turned boxes: separating axis test over the 15 candidate axes.
-  const Vec3* A = a.axes;
-  const Vec3* B = b.axes;
-  const Vec3 t = b.center - a.center;
-  auto separated = [&](Vec3 axis) {
-    if (axis.SqrMagnitude() < 1e-8f) return false;
-    float ra = 0, rb = 0;
-    for (int i = 0; i < 3; ++i) {
-      ra += At(a.halfExtents, i) * std::abs(Dot(A[i], axis));
-      rb += At(b.halfExtents, i) * std::abs(Dot(B[i], axis));
-    }
-    return std::abs(Dot(t, axis)) > ra + rb;
-  };
-  for (int i = 0; i < 3; ++i)
-    if (separated(A[i]) || separated(B[i])) return false;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      if (separated(Cross(A[i], B[j]))) return false;
-  return true;
+Collider* Physics::Find(uint32_t id) const {
+  auto it = std::lower_bound(records_.begin(), records_.end(), id,
+                             [](const Record& r, uint32_t key) { return r.id < key; });
+  return it != records_.end() && it->id == id ? it->collider : nullptr;
 }
 
 std::string Physics::SetLayers(const std::vector<std::string>& names,
@@ -193,6 +161,7 @@ std::string Physics::SetLayers(const std::vector<std::string>& names,
   layerNames_.assign(1, "");
   for (const std::string& name : names)
     if (static_cast<int>(layerNames_.size()) < kMaxLayers) layerNames_.push_back(name);
+  ranked_ = false;
   meets_.fill(1u);  // the default layer meets them all
   meets_[0] = ~0u;
   for (const auto& [first, second] : meet) {
@@ -218,80 +187,58 @@ bool Physics::LayersMeet(int a, int b) const {
 }
 
 void Physics::Step() {
-  bodies_.clear();
-  for (Collider* c : colliders_) {
-    if (!c->isActiveAndEnabled() || c->removalMarked()) continue;
-    // A layer that meets no layer (the lock, there for the pointer's ray) takes no part.
-    const int layer = c->layer >= 0 && c->layer < kMaxLayers ? c->layer : 0;
-    if (meets_[layer] == 0) continue;
-    bodies_.push_back(MakeBody(*c));
-    bodies_.back().layer = static_cast<uint8_t>(layer);
-  }
-
-  // Broad phase: a grid over the ground (x and z; the field is flat, so height is left to the
-  // exact test), so the cost grows with the number of bodies and not with their square.
-  current_.clear();
-  bounds_.resize(bodies_.size());
-  float sum = 0;
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-    const Body& b = bodies_[i];
-    bounds_[i] = {b.aabbMin.x, b.aabbMin.z, b.aabbMax.x, b.aabbMax.z,
-                  b.aabbMin.y, b.aabbMax.y, 0,           0};
-    sum += std::max(b.aabbMax.x - b.aabbMin.x, b.aabbMax.z - b.aabbMin.z);
-  }
-  // The dense grid's cells hold the largest body but for the few far larger than the average
-  // (the house, the defeat line), which are tested against everyone instead.
-  const float average = bodies_.empty() ? 1.0f : sum / bodies_.size();
-  float largest = 0.25f;
-  for (const Bounds& b : bounds_) {
-    const float extent = std::max(b.maxX - b.minX, b.maxZ - b.minZ);
-    if (extent <= 4 * average) largest = std::max(largest, extent);
-  }
-  auto placeIn = [this](float cellSize) {
-    const float inverse = 1.0f / cellSize;
-    for (Bounds& b : bounds_) {
-      b.cellX = static_cast<int>(std::floor(b.minX * inverse));
-      b.cellZ = static_cast<int>(std::floor(b.minZ * inverse));
+  Gather();
+  pairs_.clear();
+  loose_.clear();
+  const size_t n = bodyCount_;
+  if (n >= 2) {
+    if (LayerPairs() <= kPairsPerBody * n) {
+      LayerPass();
+    } else {
+      // The grid's cells hold the largest body but for the few far larger than the average (the
+      // house, the defeat line), which are tested against everyone instead.
+      float sum = 0;
+      for (size_t i = 0; i < n; ++i)
+        sum += std::max(bounds_[i].maxX - bounds_[i].minX, bounds_[i].maxZ - bounds_[i].minZ);
+      const float average = sum / static_cast<float>(n);
+      float largest = 0.25f;
+      for (size_t i = 0; i < n; ++i) {
+        const Bounds& b = bounds_[i];
+        const float extent = std::max(b.maxX - b.minX, b.maxZ - b.minZ);
+        if (extent <= 4 * average) largest = std::max(largest, extent);
+      }
+      if (!DenseGridPass(largest)) {
+        loose_.clear();
+        HashGridPass(1.0f / std::max(0.25f, 2 * average));
+      }
     }
-  };
-  placeIn(largest);
-  oversized_.clear();
-  if (!DenseGridPass(largest)) {
-    oversized_.clear();
-    const float cellSize = std::max(0.25f, 2 * average);
-    placeIn(cellSize);
-    HashGridPass(1.0f / cellSize);
+    TestLoose();
   }
-  for (uint32_t o : oversized_)
-    for (uint32_t j = 0; j < bodies_.size(); ++j)
-      if (j != o && !(std::binary_search(oversized_.begin(), oversized_.end(), j) && j < o) &&
-          LayersMeet(bodies_[o].layer, bodies_[j].layer))
-        Consider(o, j);
-
-  RadixSort(current_, scratch_);
-  current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
+  SortPairs();
 
   // Enter for new pairs, exit for pairs that ended while both took part; a pair whose collider
   // was switched off or removed just ends.
   entered_.clear();
   exited_.clear();
-  std::set_difference(current_.begin(), current_.end(), contacts_.begin(), contacts_.end(),
-                      std::back_inserter(entered_));
-  std::set_difference(contacts_.begin(), contacts_.end(), current_.begin(), current_.end(),
-                      std::back_inserter(exited_));
+  for (size_t i = 0, j = 0; i < current_.size() || j < contacts_.size();) {
+    if (j == contacts_.size() || (i < current_.size() && current_[i] < contacts_[j])) {
+      entered_.push_back(current_[i++]);
+    } else if (i == current_.size() || contacts_[j] < current_[i]) {
+      exited_.push_back(contacts_[j++]);
+    } else {
+      ++i;
+      ++j;
+    }
+  }
   contacts_.swap(current_);
 
-  auto collider = [this](uint32_t id) -> Collider* {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
-  };
   // The lists are the step's own while their callbacks run (one might step the world again).
   std::vector<uint64_t> exited, entered;
   exited.swap(exited_);
   entered.swap(entered_);
   for (uint64_t key : exited) {
-    Collider* a = collider(static_cast<uint32_t>(key >> 32));
-    Collider* b = collider(static_cast<uint32_t>(key));
+    Collider* a = Find(static_cast<uint32_t>(key >> 32));
+    Collider* b = Find(static_cast<uint32_t>(key));
     if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
     DeliverEnter(*a, *b, false);
     DeliverEnter(*b, *a, false);
@@ -302,8 +249,8 @@ void Physics::Step() {
     return c && c->isActiveAndEnabled() && !c->removalMarked() && !c->gameObject().removalMarked();
   };
   for (uint64_t key : entered) {
-    Collider* a = collider(static_cast<uint32_t>(key >> 32));
-    Collider* b = collider(static_cast<uint32_t>(key));
+    Collider* a = Find(static_cast<uint32_t>(key >> 32));
+    Collider* b = Find(static_cast<uint32_t>(key));
     if (!takesPart(a) || !takesPart(b)) continue;
     DeliverEnter(*a, *b, true);
     DeliverEnter(*b, *a, true);
@@ -312,89 +259,322 @@ void Physics::Step() {
   entered.swap(entered_);
 }
 
+// The colliders that take part, as bodies in id order; drops the records of colliders gone.
+// A collider whose layer meets none of the layers present can touch nothing and is left out.
+void Physics::Gather() {
+  taking_.clear();
+  layerCounts_.fill(0);
+  uint32_t kept = 0;
+  for (size_t r = 0; r < records_.size(); ++r) {
+    const Record record = records_[r];
+    if (!record.collider) continue;
+    if (kept != r) {
+      records_[kept] = record;
+      shaped_[kept] = shaped_[r];
+    }
+    const uint32_t at = kept++;
+    const Collider& c = *record.collider;
+    if (!c.enabled() || c.removalMarked() || !c.gameObject().activeInHierarchy()) continue;
+    // A layer that meets no layer (the lock, there for the pointer's ray) takes no part.
+    const int layer = c.layer >= 0 && c.layer < kMaxLayers ? c.layer : 0;
+    if (meets_[layer] == 0) continue;
+    taking_.push_back(at << 5 | static_cast<uint32_t>(layer));
+    ++layerCounts_[layer];
+  }
+  records_.resize(kept);
+  shaped_.resize(kept);
+
+  uint32_t present = 0, crowded = 0;  // layers with one body, with two or more
+  for (int l = 0; l < kMaxLayers; ++l) {
+    if (layerCounts_[l] > 0) present |= 1u << l;
+    if (layerCounts_[l] > 1) crowded |= 1u << l;
+  }
+  uint32_t wanted = 0;
+  for (uint32_t layers = present; layers != 0; layers &= layers - 1) {
+    const int l = std::countr_zero(layers);
+    const uint32_t others = present & ~(1u << l);
+    if ((meets_[l] & (others | (crowded & (1u << l)))) != 0) wanted |= 1u << l;
+  }
+  if (ids_.size() < taking_.size()) {
+    ids_.resize(taking_.size());
+    bounds_.resize(taking_.size());
+    solids_.resize(taking_.size());
+  }
+  bodyCount_ = 0;
+  for (uint32_t entry : taking_) {
+    const int layer = static_cast<int>(entry & 31);
+    if ((wanted >> layer) & 1u)
+      AddBody(records_[entry >> 5], entry >> 5, layer);
+    else
+      --layerCounts_[layer];
+  }
+}
+
+void Physics::AddBody(const Record& record, uint32_t shaped, int layer) {
+  const Collider& c = *record.collider;
+  const SceneObject& o = c.gameObject();
+  const bool root = o.parent() == nullptr;
+  const uint32_t body = bodyCount_++;
+  Solid& solid = solids_[body];
+  solid.object = &o;
+  solid.body = body;
+  solid.shaped = shaped;
+  solid.flags =
+      static_cast<uint8_t>((record.sphere ? kSphereBody : 0) | (c.isTrigger ? kTriggerBody : 0) |
+                           (o.hearsContacts() ? kListensBody : 0));
+  solid.layer = static_cast<uint8_t>(layer);
+  Vec3 center = root ? o.localPosition : o.position();
+  const bool offset = c.center.x != 0 || c.center.y != 0 || c.center.z != 0;
+  Vec3 extent;
+  if (record.sphere) {
+    // With no offset the turned offset would be a zero, and adding it could at most change the
+    // sign of a zero coordinate, which no test below can tell apart.
+    if (offset) center = center + Turn(c, o, root, nullptr, shaped_[shaped]).offset;
+    const Vec3 scale = Abs(o.localScale);
+    const float r = static_cast<const SphereCollider&>(c).radius *
+                    std::max(std::max(scale.x, scale.y), scale.z);  // as std::max({x, y, z})
+    solid.half = {r, 0, 0};
+    extent = {r, r, r};
+  } else {
+    const Shaped& s = Turn(c, o, root, &static_cast<const BoxCollider&>(c).size, shaped_[shaped]);
+    if (offset) center = center + s.offset;
+    solid.half = s.half;
+    extent = s.extent;
+  }
+  solid.center = center;
+  ids_[body] = record.id;
+  bounds_[body] = {center.x - extent.x, center.x + extent.x, center.z - extent.z,
+                   center.z + extent.z, center.y - extent.y, center.y + extent.y};
+}
+
+// The collider's turned parts, worked out again only when what they are made from has changed.
+const Physics::Shaped& Physics::Turn(const Collider& c, const SceneObject& o, bool root,
+                                     const Vec3* boxSize, Shaped& s) {
+  const Quat rotation = root ? o.localRotation : o.rotation();
+  const Vec3 size = boxSize ? *boxSize : Vec3{};
+  if (s.known && SameBits(s.rotation, rotation) && SameBits(s.center, c.center) &&
+      SameBits(s.scale, o.localScale) && SameBits(s.size, size))
+    return s;
+  s.rotation = rotation;
+  s.center = c.center;
+  s.scale = o.localScale;
+  s.size = size;
+  s.offset = rotation * Mul(c.center, o.localScale);
+  s.known = true;
+  if (!boxSize) return s;
+  s.axes[0] = rotation * Vec3::Right();
+  s.axes[1] = rotation * Vec3::Up();
+  s.axes[2] = rotation * Vec3::Forward();
+  const Vec3 h = Mul(size, Abs(o.localScale)) * 0.5f;
+  s.half = h;
+  s.extent = Abs(s.axes[0]) * h.x + Abs(s.axes[1]) * h.y + Abs(s.axes[2]) * h.z;
+  return s;
+}
+
+bool Physics::Exact(const Solid& a, const Solid& b) const {
+  // A pair nobody listens to is never a contact worth keeping.
+  const uint8_t either = a.flags | b.flags;
+  if (a.object == b.object || !(either & kTriggerBody) || !(either & kListensBody)) return false;
+  const bool aSphere = a.flags & kSphereBody;
+  const bool bSphere = b.flags & kSphereBody;
+  if (aSphere && bSphere) {
+    const float r = a.half.x + b.half.x;
+    return (a.center - b.center).SqrMagnitude() <= r * r;
+  }
+  if (aSphere || bSphere) {
+    const Solid& sphere = aSphere ? a : b;
+    const Solid& box = aSphere ? b : a;
+    const Vec3 local = shaped_[box.shaped].rotation.Inverse() * (sphere.center - box.center);
+    const Vec3 h = box.half;
+    const Vec3 nearest{std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y),
+                       std::clamp(local.z, -h.z, h.z)};
+    const float r = sphere.half.x;
+    return (local - nearest).SqrMagnitude() <= r * r;
+  }
+  // Two turned boxes: separating axis test over the 15 candidate axes.
+  const Vec3* A = shaped_[a.shaped].axes;
+  const Vec3* B = shaped_[b.shaped].axes;
+  const Vec3 t = b.center - a.center;
+  auto separated = [&](Vec3 axis) {
+    if (axis.SqrMagnitude() < 1e-8f) return false;
+    float ra = 0, rb = 0;
+    for (int i = 0; i < 3; ++i) {
+      ra += At(a.half, i) * std::abs(Dot(A[i], axis));
+      rb += At(b.half, i) * std::abs(Dot(B[i], axis));
+    }
+    return std::abs(Dot(t, axis)) > ra + rb;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (separated(A[i]) || separated(B[i])) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (separated(Cross(A[i], B[j]))) return false;
+  return true;
+}
+
+// Numbers the present layers from 0 and notes which of those numbers each one meets.
+void Physics::RankLayers(uint32_t present) {
+  if (ranked_ && rankedFor_ == present) return;
+  ranked_ = true;
+  rankedFor_ = present;
+  layerCount_ = 0;
+  std::array<int, kMaxLayers> layerOfRank{};
+  for (int l = 0; l < kMaxLayers; ++l)
+    if ((present >> l) & 1u) {
+      rank_[l] = layerCount_;
+      layerOfRank[layerCount_++] = l;
+    }
+  for (int a = 0; a < layerCount_; ++a) {
+    rankMeets_[a] = 0;
+    for (int b = 0; b < layerCount_; ++b)
+      if ((meets_[layerOfRank[a]] >> layerOfRank[b]) & 1u) rankMeets_[a] |= 1u << b;
+  }
+}
+
+// Copies the bodies' bounds and solids in the given order, so the pair tests stream through them.
+void Physics::Order(const std::vector<uint32_t>& order) {
+  orderedBounds_.resize(order.size());
+  orderedSolids_.resize(order.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    orderedBounds_[k] = bounds_[order[k]];
+    orderedSolids_[k] = solids_[order[k]];
+  }
+}
+
+void Physics::TestBodies(uint32_t i, uint32_t j) {
+  if (!Apart(bounds_[i], bounds_[j]) && Exact(solids_[i], solids_[j]))
+    pairs_.push_back(PairKey(i, j));
+}
+
+void Physics::TestOrdered(uint32_t p, uint32_t q) {
+  if (Apart(orderedBounds_[p], orderedBounds_[q])) return;
+  const Solid& a = orderedSolids_[p];
+  const Solid& b = orderedSolids_[q];
+  if (Exact(a, b)) pairs_.push_back(PairKey(a.body, b.body));
+}
+
+// How many pairs the layers that meet make among this step's bodies.
+uint64_t Physics::LayerPairs() const {
+  uint32_t present = 0;
+  for (int l = 0; l < kMaxLayers; ++l)
+    if (layerCounts_[l] != 0) present |= 1u << l;
+  uint64_t pairs = 0;
+  for (uint32_t layers = present; layers != 0; layers &= layers - 1) {
+    const int a = std::countr_zero(layers);
+    const uint64_t count = layerCounts_[a];
+    if ((meets_[a] >> a) & 1u) pairs += count * (count - 1) / 2;
+    for (uint32_t others = meets_[a] & present & (~1u << a); others != 0; others &= others - 1)
+      pairs += count * layerCounts_[std::countr_zero(others)];
+  }
+  return pairs;
+}
+
+// Few pairs: the bodies grouped by layer, and every pair of bodies of layers that meet tested.
+void Physics::LayerPass() {
+  const uint32_t n = bodyCount_;
+  std::array<uint32_t, kMaxLayers + 1> start{};
+  uint32_t present = 0;
+  for (int l = 0; l < kMaxLayers; ++l) {
+    start[l + 1] = start[l] + layerCounts_[l];
+    if (layerCounts_[l] != 0) present |= 1u << l;
+  }
+  std::array<uint32_t, kMaxLayers> fill;
+  std::copy(start.begin(), start.end() - 1, fill.begin());
+  order_.resize(n);
+  orderedBounds_.resize(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t to = fill[solids_[i].layer]++;
+    order_[to] = i;
+    orderedBounds_[to] = bounds_[i];
+  }
+  const Bounds* bounds = orderedBounds_.data();
+  for (uint32_t layers = present; layers != 0; layers &= layers - 1) {
+    const int a = std::countr_zero(layers);
+    // The layers from a on that a meets, each pair of layers once.
+    for (uint32_t others = meets_[a] & present & (~0u << a); others != 0; others &= others - 1) {
+      const int b = std::countr_zero(others);
+      for (uint32_t p = start[a]; p < start[a + 1]; ++p) {
+        const Bounds mine = bounds[p];
+        for (uint32_t q = a == b ? p + 1 : start[b]; q < start[b + 1]; ++q)
+          if (!Apart(mine, bounds[q]) && Exact(solids_[order_[p]], solids_[order_[q]]))
+            pairs_.push_back(PairKey(order_[p], order_[q]));
+      }
+    }
+  }
+}
+
 // Each body sits in the one cell of its low corner, the cells' bodies sorted by layer; a body
 // larger than a cell is tested against all. Two bodies that overlap then sit in the same or
 // neighbouring cells, and each pair is found once by looking at the own cell and four of the
 // eight around it. Only the runs of layers that meet are read. False when the occupied grid
 // would be too large for the number of bodies (they are far apart): the hashed grid takes it.
 bool Physics::DenseGridPass(float cellSize) {
-  const uint32_t n = static_cast<uint32_t>(bodies_.size());
-  if (n < 2) return true;
+  const uint32_t n = bodyCount_;
+  const float inverse = 1.0f / cellSize;
+  cells_.resize(n);
   int minX = 0, maxX = -1, minZ = 0, maxZ = -1;
   uint32_t present = 0;  // the layers that take part
+  constexpr int kLoose = std::numeric_limits<int>::min();
   for (uint32_t i = 0; i < n; ++i) {
     const Bounds& b = bounds_[i];
-    if (b.maxX - b.minX > cellSize || b.maxZ - b.minZ > cellSize) {
-      oversized_.push_back(i);
+    if (Odd(b.minX, b.maxX, b.minZ, b.maxZ) || b.maxX - b.minX > cellSize ||
+        b.maxZ - b.minZ > cellSize) {
+      loose_.push_back(i);
+      cells_[i].x = kLoose;
       continue;
     }
+    const Cell c{static_cast<int>(std::floor(b.minX * inverse)),
+                 static_cast<int>(std::floor(b.minZ * inverse))};
+    cells_[i] = c;
     if (maxX < minX) {
-      minX = maxX = b.cellX;
-      minZ = maxZ = b.cellZ;
+      minX = maxX = c.x;
+      minZ = maxZ = c.z;
     }
-    minX = std::min(minX, b.cellX);
-    maxX = std::max(maxX, b.cellX);
-    minZ = std::min(minZ, b.cellZ);
-    maxZ = std::max(maxZ, b.cellZ);
-    present |= 1u << bodies_[i].layer;
+    minX = std::min(minX, c.x);
+    maxX = std::max(maxX, c.x);
+    minZ = std::min(minZ, c.z);
+    maxZ = std::max(maxZ, c.z);
+    present |= 1u << solids_[i].layer;
   }
   if (maxX < minX) return true;  // all of them oversized
-  std::array<int, kMaxLayers> rank{};
-  std::array<uint32_t, kMaxLayers> layerOfRank{};
-  int layers = 0;
-  for (int l = 0; l < kMaxLayers; ++l)
-    if ((present >> l) & 1u) {
-      rank[l] = layers;
-      layerOfRank[layers++] = static_cast<uint32_t>(l);
-    }
+  RankLayers(present);
+  const int layers = layerCount_;
   const int64_t width = int64_t{maxX} - minX + 1, depth = int64_t{maxZ} - minZ + 1;
   const int64_t slots = width * depth * layers;
   if (slots > 8 * int64_t{n} + 1024) return false;
 
-  auto slotOf = [&](const Bounds& b, int layerRank) {
-    return static_cast<size_t>(((b.cellZ - minZ) * width + (b.cellX - minX)) * layers + layerRank);
+  auto slotOf = [&](uint32_t i) {
+    const Cell c = cells_[i];
+    return static_cast<size_t>(((c.z - minZ) * width + (c.x - minX)) * layers +
+                               rank_[solids_[i].layer]);
   };
-  // Oversized bodies are marked so the sort passes them by.
-  for (uint32_t o : oversized_)
-    bounds_[o].cellX = std::numeric_limits<int>::min();
-  auto placed = [this](uint32_t i) { return bounds_[i].cellX != std::numeric_limits<int>::min(); };
   bucketStart_.assign(static_cast<size_t>(slots) + 1, 0);
   for (uint32_t i = 0; i < n; ++i)
-    if (placed(i)) ++bucketStart_[slotOf(bounds_[i], rank[bodies_[i].layer]) + 1];
+    if (cells_[i].x != kLoose) ++bucketStart_[slotOf(i) + 1];
   for (size_t i = 1; i < bucketStart_.size(); ++i)
     bucketStart_[i] += bucketStart_[i - 1];
   order_.resize(bucketStart_.back());
-  orderedBounds_.resize(bucketStart_.back());
   fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  for (uint32_t i = 0; i < n; ++i) {
-    if (!placed(i)) continue;
-    const uint32_t to = fill_[slotOf(bounds_[i], rank[bodies_[i].layer])]++;
-    order_[to] = i;
-    orderedBounds_[to] = bounds_[i];
-  }
+  for (uint32_t i = 0; i < n; ++i)
+    if (cells_[i].x != kLoose) order_[fill_[slotOf(i)]++] = i;
+  Order(order_);
 
   // For each layer, the ranks of the present layers it meets.
-  std::array<std::array<uint8_t, kMaxLayers>, kMaxLayers> partners{};
+  std::array<std::array<uint8_t, kMaxLayers>, kMaxLayers> partners;
   std::array<int, kMaxLayers> partnerCount{};
   for (int a = 0; a < layers; ++a)
     for (int b = 0; b < layers; ++b)
-      if ((meets_[layerOfRank[a]] >> layerOfRank[b]) & 1u)
-        partners[a][partnerCount[a]++] = static_cast<uint8_t>(b);
+      if ((rankMeets_[a] >> b) & 1u) partners[a][partnerCount[a]++] = static_cast<uint8_t>(b);
 
   auto scan = [this](uint32_t p, uint32_t from, uint32_t to) {
-    const Bounds& a = orderedBounds_[p];
-    for (uint32_t q = from; q < to; ++q) {
-      const Bounds& b = orderedBounds_[q];
-      if (a.maxX < b.minX || b.maxX < a.minX || a.maxZ < b.minZ || b.maxZ < a.minZ ||
-          a.maxY < b.minY || b.maxY < a.minY)
-        continue;
-      ConsiderExact(order_[p], order_[q]);
-    }
+    for (uint32_t q = from; q < to; ++q)
+      TestOrdered(p, q);
   };
   constexpr int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   // The occupied cells only, one after another in the sorted order.
   for (uint32_t first = 0; first < order_.size();) {
-    const int64_t cx = orderedBounds_[first].cellX - minX, cz = orderedBounds_[first].cellZ - minZ;
+    const Cell at = cells_[order_[first]];
+    const int64_t cx = at.x - minX, cz = at.z - minZ;
     const size_t cell = static_cast<size_t>(cz * width + cx) * layers;
     first = bucketStart_[cell + layers];
     for (int la = 0; la < layers; ++la) {
@@ -428,32 +608,35 @@ bool Physics::DenseGridPass(float cellSize) {
 // Bodies spread far apart: each in every cell its bounds touch, the cells found by a hash.
 void Physics::HashGridPass(float inverse) {
   auto cellOf = [inverse](float v) { return static_cast<int>(std::floor(v * inverse)); };
-  SortByRows();
-  cells_.clear();
-  for (uint32_t i = 0; i < bounds_.size(); ++i) {
+  entries_.clear();
+  for (uint32_t i = 0; i < bodyCount_; ++i) {
     const Bounds& b = bounds_[i];
-    const int x1 = cellOf(b.maxX), z1 = cellOf(b.maxZ);
-    if (int64_t{x1 - b.cellX + 1} * (z1 - b.cellZ + 1) > kMaxCellsPerBody) {
-      oversized_.push_back(i);
+    if (Odd(b.minX, b.maxX, b.minZ, b.maxZ)) {
+      loose_.push_back(i);
       continue;
     }
-    const uint32_t layer = bodies_[i].layer;
-    for (int x = b.cellX; x <= x1; ++x)
-      for (int z = b.cellZ; z <= z1; ++z)
-        cells_.push_back({CellKey({x, 0, z}), i, b.cellX, b.cellZ, layer});
+    const int x0 = cellOf(b.minX), z0 = cellOf(b.minZ), x1 = cellOf(b.maxX), z1 = cellOf(b.maxZ);
+    if (int64_t{x1 - x0 + 1} * (z1 - z0 + 1) > kMaxCellsPerBody) {
+      loose_.push_back(i);
+      continue;
+    }
+    const uint32_t layer = solids_[i].layer;
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z)
+        entries_.push_back({CellKey(x, z), i, x0, z0, layer});
   }
 
   size_t buckets = 16;
-  while (buckets < cells_.size())
+  while (buckets < entries_.size())
     buckets *= 2;
   bucketStart_.assign(buckets + 1, 0);
-  for (const auto& entry : cells_)
+  for (const auto& entry : entries_)
     ++bucketStart_[(Mix(entry.key) & (buckets - 1)) + 1];
   for (size_t i = 1; i <= buckets; ++i)
     bucketStart_[i] += bucketStart_[i - 1];
-  sorted_.resize(cells_.size());
+  sorted_.resize(entries_.size());
   fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  for (const auto& entry : cells_)
+  for (const auto& entry : entries_)
     sorted_[fill_[Mix(entry.key) & (buckets - 1)]++] = entry;
 
   for (size_t bucket = 0; bucket < buckets; ++bucket) {
@@ -481,23 +664,6 @@ void Physics::HashGridPass(float inverse) {
   }
 }
 
-void Physics::Consider(uint32_t i, uint32_t j) {
-  const Bounds& p = bounds_[i];
-  const Bounds& q = bounds_[j];
-  if (p.maxX < q.minX || q.maxX < p.minX || p.maxZ < q.minZ || q.maxZ < p.minZ || p.maxY < q.minY ||
-      q.maxY < p.minY)
-    return;
-  ConsiderExact(i, j);
-}
-
-void Physics::ConsiderExact(uint32_t i, uint32_t j) {
-  const Body& a = bodies_[i];
-  const Body& b = bodies_[j];
-  // A pair nobody listens to is never a contact worth keeping.
-  if (a.object == b.object || (!a.trigger && !b.trigger) || (!a.listens && !b.listens)) return;
-  if (Overlap(a, b)) current_.push_back(PairKey(a.id, b.id));
-}
-
 // The entries of one cell, sorted by layer: each run of one layer against itself and against
 // the later runs, where the layers meet.
 void Physics::TestCell(const CellEntry* begin, const CellEntry* end) {
@@ -505,8 +671,8 @@ void Physics::TestCell(const CellEntry* begin, const CellEntry* end) {
     if (a.body == b.body) return;
     // Test a pair only in the one cell where the overlap of their boxes begins: the larger of
     // the two lowest cells on each axis.
-    if (CellKey({std::max(a.lowX, b.lowX), 0, std::max(a.lowZ, b.lowZ)}) == a.key)
-      Consider(a.body, b.body);
+    if (CellKey(std::max(a.lowX, b.lowX), std::max(a.lowZ, b.lowZ)) != a.key) return;
+    TestBodies(a.body, b.body);
   };
   for (const CellEntry* run = begin; run != end;) {
     const CellEntry* runEnd = run + 1;
@@ -531,45 +697,62 @@ void Physics::TestCell(const CellEntry* begin, const CellEntry* end) {
   }
 }
 
-void Physics::SortByRows() {
-  // Bodies that share cells end up next to each other in memory, so the pair tests read
-  // neighbours instead of jumping across the whole array. A counting sort by grid row and
-  // column when the occupied grid is small; the order of the colliders otherwise.
-  if (bounds_.size() < 256) return;
-  int minX = bounds_[0].cellX, maxX = minX, minZ = bounds_[0].cellZ, maxZ = minZ;
-  for (const Bounds& b : bounds_) {
-    minX = std::min(minX, b.cellX);
-    maxX = std::max(maxX, b.cellX);
-    minZ = std::min(minZ, b.cellZ);
-    maxZ = std::max(maxZ, b.cellZ);
+// The bodies left out of the broad phase, each against every body (two of them once).
+void Physics::TestLoose() {
+  if (loose_.empty()) return;
+  std::sort(loose_.begin(), loose_.end());
+  const uint32_t n = bodyCount_;
+  for (uint32_t o : loose_) {
+    const uint32_t meets = meets_[solids_[o].layer];
+    for (uint32_t j = 0; j < n; ++j) {
+      if (j == o || !((meets >> solids_[j].layer) & 1u)) continue;
+      if (j < o && std::binary_search(loose_.begin(), loose_.end(), j)) continue;
+      TestBodies(o, j);
+    }
   }
-  const int64_t width = int64_t{maxX} - minX + 1;
-  const int64_t cellCount = width * (int64_t{maxZ} - minZ + 1);
-  if (cellCount > 4 * static_cast<int64_t>(bounds_.size()) + 1024) return;
-  auto slot = [&](const Bounds& b) {
-    return static_cast<size_t>((b.cellZ - minZ) * width + (b.cellX - minX));
-  };
-  bucketStart_.assign(static_cast<size_t>(cellCount) + 1, 0);
-  for (const Bounds& b : bounds_)
-    ++bucketStart_[slot(b) + 1];
-  for (size_t i = 1; i < bucketStart_.size(); ++i)
-    bucketStart_[i] += bucketStart_[i - 1];
-  ordered_.resize(bodies_.size());
-  orderedBounds_.resize(bounds_.size());
-  for (size_t i = 0; i < bounds_.size(); ++i) {
-    const uint32_t to = bucketStart_[slot(bounds_[i])]++;
-    ordered_[to] = bodies_[i];
-    orderedBounds_[to] = bounds_[i];
+}
+
+// The pairs found, as sorted keys of their ids: bodies are in id order, so the pairs sorted by
+// body index are sorted by id too. A counting sort by the lower body, then each body's few
+// partners in order.
+void Physics::SortPairs() {
+  current_.clear();
+  if (pairs_.size() < 256) {
+    std::sort(pairs_.begin(), pairs_.end());
+  } else {
+    const size_t n = bodyCount_;
+    bucketStart_.assign(n + 1, 0);
+    for (uint64_t key : pairs_)
+      ++bucketStart_[(key >> 32) + 1];
+    for (size_t i = 1; i <= n; ++i)
+      bucketStart_[i] += bucketStart_[i - 1];
+    current_.resize(pairs_.size());
+    for (uint64_t key : pairs_)
+      current_[bucketStart_[key >> 32]++] = key;
+    // bucketStart_[i] is now where body i's run ends.
+    for (size_t i = 0, begin = 0; i < n; begin = bucketStart_[i++]) {
+      const size_t end = bucketStart_[i];
+      for (size_t p = begin + 1; p < end; ++p)
+        for (size_t q = p; q > begin && current_[q] < current_[q - 1]; --q)
+          std::swap(current_[q], current_[q - 1]);
+    }
+    pairs_.swap(current_);
   }
-  bodies_.swap(ordered_);
-  bounds_.swap(orderedBounds_);
+  current_.resize(pairs_.size());
+  size_t out = 0;
+  for (size_t k = 0; k < pairs_.size(); ++k) {
+    if (k > 0 && pairs_[k] == pairs_[k - 1]) continue;
+    const uint64_t key = pairs_[k];
+    current_[out++] = (static_cast<uint64_t>(ids_[key >> 32]) << 32) | ids_[key & 0xFFFFFFFFu];
+  }
+  current_.resize(out);
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) const {
   std::optional<RaycastHit> best;
   for (Collider* c : colliders_) {
     if (!c->isActiveAndEnabled() || c->removalMarked()) continue;
-    const Body body = MakeBody(*c);
+    const Placed body = Place(*c);
     float t = -1;
     if (c->shape() == Collider::Shape::Sphere) {
       const Vec3 m = ray.origin - body.center;

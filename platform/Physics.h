@@ -5,21 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/Object.h"
 
 namespace rt {
-
-// One body in one grid cell of the broad phase.
-struct CellEntry {
-  uint64_t key;        // the grid cell
-  uint32_t body;       // index into the bodies of the step
-  int32_t lowX, lowZ;  // the body's lowest cell, kept here so pairs are sorted out unread
-  uint32_t layer;
-};
 
 class Collider : public Behaviour {
  public:
@@ -91,35 +82,66 @@ class Physics {
   size_t contactCount() const { return contacts_.size(); }
 
  private:
-  // What the contact pass needs of a collider, copied once a frame so the pair tests touch
-  // only this array.
-  struct Body {
-    Collider* collider;
-    const SceneObject* object;
+  // A registered collider. Kept in registration order, which is the order of ids, so the step's
+  // bodies come out sorted by id and a pair of body indices sorts as its pair of ids.
+  struct Record {
+    Collider* collider;  // none once unregistered, until the next step drops the record
     uint32_t id;
     bool sphere;
-    bool trigger;
-    bool listens;  // some behaviour of its object hears contacts
-    uint8_t layer;
-    Vec3 center;
-    Vec3 halfExtents;  // box: half size along its axes; sphere: radius on each
+  };
+  // What a collider's turned parts came to, kept beside its record while what they were made
+  // from stays the same bit for bit: most colliders keep their rotation from step to step.
+  struct Shaped {
     Quat rotation;
-    Vec3 axes[3];  // a box's own axes in the world
-    Vec3 aabbMin, aabbMax;
+    Vec3 center, scale, size;  // the collider's offset, its object's scale, a box's size
+    Vec3 offset;               // the offset turned into the world
+    Vec3 axes[3];              // a box's own axes in the world
+    Vec3 half, extent;         // a box's half size along its axes, and that of its bounds
+    bool known;
   };
-  // The broad phase's view of a body, kept apart so its passes stream through a small array.
+  // A body's bounds in the world, the only thing the broad phase reads.
   struct Bounds {
-    float minX, minZ, maxX, maxZ, minY, maxY;
-    int cellX, cellZ;  // grid cell of the low corner
+    float minX, maxX, minZ, maxZ, minY, maxY;
   };
-  static Body MakeBody(Collider& c);
-  static bool Overlap(const Body& a, const Body& b);
-  void SortByRows();
-  void TestCell(const CellEntry* begin, const CellEntry* end);
+  // What the exact test reads of a body.
+  struct Solid {
+    Vec3 center;
+    Vec3 half;  // box: half size along its own axes; sphere: the radius in x
+    const SceneObject* object;
+    uint32_t body;    // index into the step's bodies
+    uint32_t shaped;  // a box's index into shaped_
+    uint8_t flags;
+    uint8_t layer;
+  };
+  // A body's low corner on the grid.
+  struct Cell {
+    int x, z;
+  };
+  // One body in one cell of the hashed grid.
+  struct CellEntry {
+    uint64_t key;
+    uint32_t body;
+    int32_t lowX, lowZ;  // the body's lowest cell, kept here so pairs are sorted out unread
+    uint32_t layer;
+  };
+
+  void Gather();
+  void AddBody(const Record& record, uint32_t shaped, int layer);
+  static const Shaped& Turn(const Collider& c, const SceneObject& o, bool root, const Vec3* boxSize,
+                            Shaped& s);
+  bool Exact(const Solid& a, const Solid& b) const;
+  void RankLayers(uint32_t present);
+  void Order(const std::vector<uint32_t>& order);
+  void TestOrdered(uint32_t p, uint32_t q);
+  void TestBodies(uint32_t i, uint32_t j);
+  uint64_t LayerPairs() const;
+  void LayerPass();
   bool DenseGridPass(float cellSize);
   void HashGridPass(float inverse);
-  void Consider(uint32_t i, uint32_t j);
-  void ConsiderExact(uint32_t i, uint32_t j);
+  void TestCell(const CellEntry* begin, const CellEntry* end);
+  void TestLoose();
+  void SortPairs();
+  Collider* Find(uint32_t id) const;
 
   std::vector<std::string> layerNames_{""};
   // Bit b of meets_[a]: layers a and b meet. Until layers are named every layer meets every one.
@@ -131,17 +153,35 @@ class Physics {
   }
 
   uint32_t nextId_ = 1;
-  std::vector<Collider*> colliders_;
+  std::vector<Collider*> colliders_;  // by slot, for the ray casts
+  std::vector<Record> records_;
+  std::vector<Shaped> shaped_;      // beside records_
   std::vector<uint64_t> contacts_;  // sorted pair keys (low id << 32 | high id)
-  std::unordered_map<uint32_t, Collider*> byId_;
-  // Reused from frame to frame so a step allocates nothing in the steady state.
-  std::vector<Body> bodies_, ordered_;
+
+  // The step's bodies, by id, and the same reordered for the broad phase (by layer and then by
+  // position), so that the pair tests read neighbours. Reused from frame to frame so a step
+  // allocates nothing in the steady state.
+  // The colliders taking part (record index << 5 | layer) and how many there are on each layer.
+  std::vector<uint32_t> taking_;
+  std::array<uint32_t, kMaxLayers> layerCounts_{};
+  // The first bodyCount_ entries are this step's; the arrays only grow.
+  uint32_t bodyCount_ = 0;
+  std::vector<uint32_t> ids_;
   std::vector<Bounds> bounds_, orderedBounds_;
+  std::vector<Solid> solids_, orderedSolids_;
+  std::vector<uint32_t> loose_;  // bodies tested against everyone: oversized or odd bounds
+  // The present layers, numbered from 0 in layer order, and which of those ranks each meets;
+  // worked out again only when the present layers or the matrix change.
+  uint32_t rankedFor_ = 0;
+  bool ranked_ = false;
+  int layerCount_ = 0;
+  std::array<int, kMaxLayers> rank_{};
+  std::array<uint32_t, kMaxLayers> rankMeets_{};
+  std::vector<uint64_t> pairs_;  // body index pairs (low << 32 | high)
   std::vector<uint64_t> current_, entered_, exited_;
-  std::vector<uint32_t> order_;  // body indices by cell and layer
-  std::vector<CellEntry> cells_, sorted_;
-  std::vector<uint64_t> scratch_;
-  std::vector<uint32_t> bucketStart_, fill_, oversized_;
+  std::vector<uint32_t> order_, bucketStart_, fill_;
+  std::vector<Cell> cells_;
+  std::vector<CellEntry> entries_, sorted_;
 };
 
 class Camera : public Behaviour {
