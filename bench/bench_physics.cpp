@@ -168,6 +168,88 @@ void BM_NaiveAllPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_NaiveAllPairs)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
+// A battle's few colliders on the game's layers, where the step's fixed costs show: enemies
+// (boxes and spheres, their centres raised off the ground) walking along a lane at a shallow
+// angle, player shots turning as they fly at them, enemy shots, soldiers standing, workers going
+// to and fro between the mine and the house, a defeat line and a dragon's zone.
+void BM_BattleStep(benchmark::State& state) {
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
+  rt::Physics& physics = engine.physics();
+  physics.SetLayers({"enemies", "enemy shots", "soldiers", "player shots", "workers", "mine",
+                     "house", "defeat line", "lock", "dragon zone"},
+                    {{"player shots", "enemies"},
+                     {"enemy shots", "soldiers"},
+                     {"defeat line", "enemies"},
+                     {"dragon zone", "enemies"},
+                     {"workers", "mine"},
+                     {"workers", "house"}});
+  struct Moving {
+    rt::SceneObject* object;
+    rt::Vec3 velocity;
+    float turn;  // degrees a frame
+  };
+  std::vector<Moving> moving;
+  auto add = [&](const char* layer, rt::Vec3 at, bool sphere, rt::Vec3 size, rt::Vec3 velocity,
+                 float turn) {
+    rt::SceneObject& o = engine.CreateObject(layer);
+    o.localPosition = at;
+    rt::Collider* c = nullptr;
+    if (sphere) {
+      auto& s = o.AddComponent<rt::SphereCollider>();
+      s.radius = size.x;
+      c = &s;
+    } else {
+      auto& b = o.AddComponent<rt::BoxCollider>();
+      b.size = size;
+      c = &b;
+    }
+    c->layer = physics.LayerIndex(layer);
+    o.AddComponent<ContactCounter>();
+    if (velocity != rt::Vec3{} || turn != 0) moving.push_back({&o, velocity, turn});
+    return c;
+  };
+  for (int i = 0; i < 24; ++i) {
+    rt::Collider* c = add("enemies", {20.0f + 3 * i, 0, (i % 5) * 1.5f - 3}, i % 3 == 0,
+                          {0.6f, 1.8f, 0.6f}, {-0.05f, 0, 0.004f * (i % 3 - 1)}, 0);
+    c->center = {0, 0.9f, 0};
+  }
+  for (int i = 0; i < 10; ++i)
+    add("player shots", {2.0f + 4 * i, 1, (i % 4) - 1.5f}, false, {0.3f, 0.3f, 0.3f}, {0.3f, 0, 0},
+        2);
+  for (int i = 0; i < 3; ++i)
+    add("enemy shots", {30.0f - 5 * i, 1, 0}, false, {0.3f, 0.3f, 0.3f}, {-0.3f, 0, 0}, 0);
+  for (int i = 0; i < 10; ++i)
+    add("soldiers", {-4.0f + 2 * (i % 5), 0, 3.0f * (i / 5) - 1.5f}, true, {0.5f, 0, 0}, {}, 0);
+  for (int i = 0; i < 5; ++i)
+    add("workers", {-20.0f + 2 * i, 0, -10}, true, {0.4f, 0, 0}, {0.05f, 0, 0}, 0);
+  add("mine", {-10, 0, -10}, false, {3, 3, 3}, {}, 0);
+  add("house", {-22, 0, -10}, false, {4, 4, 4}, {}, 0);
+  add("defeat line", {-8, 0, 0}, false, {1, 4, 40}, {}, 0);
+  add("dragon zone", {10, 0, 0}, true, {6, 0, 0}, {}, 0);
+  physics.Step();
+
+  int64_t contacts = 0, frame = 0;
+  const int64_t entersBefore = gEnters;
+  for (auto _ : state) {
+    // Back and forth, so the scene stays a battle however long the benchmark runs.
+    const float sign = (frame++ / 600) % 2 == 0 ? 1.0f : -1.0f;
+    for (Moving& m : moving) {
+      m.object->localPosition += m.velocity * sign;
+      if (m.turn != 0)
+        m.object->localRotation = m.object->localRotation * rt::Quat::Euler(0, m.turn, 0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    physics.Step();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    contacts += static_cast<int64_t>(physics.contactCount());
+  }
+  ReportCounters(state, static_cast<int>(physics.colliderCount()), contacts,
+                 gEnters - entersBefore);
+}
+BENCHMARK(BM_BattleStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // One frame's contact count from both, so a reader can see they agree.
 void BM_Agreement(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

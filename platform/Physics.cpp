@@ -94,10 +94,11 @@ bool SameBits(const T& a, const T& b) {
   return differ == 0;
 }
 
+// All six sides at once, without a branch each: most pairs tested are apart, on any side.
 template <class Bounds>
 bool Apart(const Bounds& a, const Bounds& b) {
-  return a.maxX < b.minX || b.maxX < a.minX || a.maxZ < b.minZ || b.maxZ < a.minZ ||
-         a.maxY < b.minY || b.maxY < a.minY;
+  return (a.maxX < b.minX) | (b.maxX < a.minX) | (a.maxZ < b.minZ) | (b.maxZ < a.minZ) |
+         (a.maxY < b.minY) | (b.maxY < a.minY);
 }
 
 // A bounds whose sides are out of order or not finite is left to the test against everyone,
@@ -431,16 +432,6 @@ void Physics::RankLayers(uint32_t present) {
   }
 }
 
-// Copies the bodies' bounds and solids in the given order, so the pair tests stream through them.
-void Physics::Order(const std::vector<uint32_t>& order) {
-  orderedBounds_.resize(order.size());
-  orderedSolids_.resize(order.size());
-  for (size_t k = 0; k < order.size(); ++k) {
-    orderedBounds_[k] = bounds_[order[k]];
-    orderedSolids_[k] = solids_[order[k]];
-  }
-}
-
 void Physics::TestBodies(uint32_t i, uint32_t j) {
   if (!Apart(bounds_[i], bounds_[j]) && Exact(solids_[i], solids_[j]))
     pairs_.push_back(PairKey(i, j));
@@ -553,11 +544,19 @@ bool Physics::DenseGridPass(float cellSize) {
     if (cells_[i].x != kLoose) ++bucketStart_[slotOf(i) + 1];
   for (size_t i = 1; i < bucketStart_.size(); ++i)
     bucketStart_[i] += bucketStart_[i - 1];
-  order_.resize(bucketStart_.back());
+  // Scattered straight into cell order (writes to far places cost less than reads from them).
+  const uint32_t placed = bucketStart_.back();
+  orderedBounds_.resize(placed);
+  orderedSolids_.resize(placed);
+  orderedCells_.resize(placed);
   fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  for (uint32_t i = 0; i < n; ++i)
-    if (cells_[i].x != kLoose) order_[fill_[slotOf(i)]++] = i;
-  Order(order_);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (cells_[i].x == kLoose) continue;
+    const uint32_t to = fill_[slotOf(i)]++;
+    orderedBounds_[to] = bounds_[i];
+    orderedSolids_[to] = solids_[i];
+    orderedCells_[to] = cells_[i];
+  }
 
   // For each layer, the ranks of the present layers it meets.
   std::array<std::array<uint8_t, kMaxLayers>, kMaxLayers> partners;
@@ -572,8 +571,8 @@ bool Physics::DenseGridPass(float cellSize) {
   };
   constexpr int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   // The occupied cells only, one after another in the sorted order.
-  for (uint32_t first = 0; first < order_.size();) {
-    const Cell at = cells_[order_[first]];
+  for (uint32_t first = 0; first < placed;) {
+    const Cell at = orderedCells_[first];
     const int64_t cx = at.x - minX, cz = at.z - minZ;
     const size_t cell = static_cast<size_t>(cz * width + cx) * layers;
     first = bucketStart_[cell + layers];

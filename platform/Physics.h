@@ -131,7 +131,6 @@ class Physics {
                             Shaped& s);
   bool Exact(const Solid& a, const Solid& b) const;
   void RankLayers(uint32_t present);
-  void Order(const std::vector<uint32_t>& order);
   void TestOrdered(uint32_t p, uint32_t q);
   void TestBodies(uint32_t i, uint32_t j);
   uint64_t LayerPairs() const;
@@ -180,7 +179,7 @@ class Physics {
   std::vector<uint64_t> pairs_;  // body index pairs (low << 32 | high)
   std::vector<uint64_t> current_, entered_, exited_;
   std::vector<uint32_t> order_, bucketStart_, fill_;
-  std::vector<Cell> cells_;
+  std::vector<Cell> cells_, orderedCells_;
   std::vector<CellEntry> entries_, sorted_;
 };
 

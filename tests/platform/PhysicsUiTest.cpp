@@ -1,5 +1,6 @@
 // Trigger contacts, ray casts, the pointer's routing through the UI, and the animator.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/Animator.h"
@@ -175,6 +176,79 @@ TEST_F(PhysicsTest, OnlyCollidersOnLayersThatMeetTouch) {
   EXPECT_TRUE(physics.LayersMeet(0, alone) && physics.LayersMeet(0, 0));
   EXPECT_FALSE(physics.LayersMeet(alone, alone) || physics.LayersMeet(alone, a));
   EXPECT_EQ(physics.LayerIndex("missing"), -1);
+}
+
+// A small scene (a battle: few pairs meet, so every pair of layers that meet is tested) and a
+// crowd (the grid) must both find exactly the pairs all-pairs finds: layers that meet each other,
+// a layer that meets itself, a layer whose only partner is absent. The crowd comes in a frame
+// later, far off, so the first frame has the small scene alone.
+TEST_F(PhysicsTest, SmallScenesAndCrowdsOnLayersFindTheSamePairsAsAllPairs) {
+  rt::Physics& physics = engine.physics();
+  physics.SetLayers({"a", "b", "c", "alone", "lonely"},
+                    {{"a", "b"}, {"c", "c"}, {"lonely", "alone"}});
+  const int lonely = physics.LayerIndex("lonely");
+  uint64_t state = 99;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<float>(state >> 40) / static_cast<float>(1 << 24);  // [0, 1)
+  };
+  struct Ball {
+    rt::Vec3 at;
+    float radius;
+    int layer;
+  };
+  std::vector<Ball> balls;
+  size_t expected = 0;
+  for (const auto& [count, side, at] :
+       {std::tuple{24, 6.0f, 0.0f}, std::tuple{500, 30.0f, 500.0f}}) {
+    SCOPED_TRACE(count);
+    for (int i = 0; i < count; ++i) {
+      const int layer = i % 7 == 6 ? lonely : 1 + i % 3;  // a, b, c
+      const Ball b{{at + next() * side, 0, next() * side}, 0.4f + next() * 0.6f, layer};
+      balls.push_back(b);
+      auto& o = Sphere("s", b.at, b.radius);
+      o.GetComponent<rt::Collider>()->layer = layer;
+      o.AddComponent<Hears>();
+    }
+    expected = 0;
+    for (size_t i = 0; i < balls.size(); ++i)
+      for (size_t j = i + 1; j < balls.size(); ++j) {
+        const float reach = balls[i].radius + balls[j].radius;
+        expected += physics.LayersMeet(balls[i].layer, balls[j].layer) &&
+                    (balls[i].at - balls[j].at).SqrMagnitude() <= reach * reach;
+      }
+    Frames(1);
+    EXPECT_EQ(physics.contactCount(), expected);
+  }
+}
+
+// The step keeps a collider's turned offset from frame to frame; a new rotation, offset or scale
+// must move the collider all the same.
+TEST_F(PhysicsTest, AnOffsetColliderFollowsItsObjectsTurnAndScale) {
+  auto& turning = engine.CreateObject("turning");
+  auto& sphere = turning.AddComponent<rt::SphereCollider>();
+  sphere.radius = 0.5f;
+  sphere.center = {2, 0, 0};
+  auto& log = turning.AddComponent<ContactLog>();
+  auto& box = engine.CreateObject("box");
+  box.AddComponent<rt::BoxCollider>().center = {0, 0, 2};
+  box.localPosition = {-2, 0, -2};  // the box sits at -2, 0, 0 while unturned
+  Frames(1);
+  EXPECT_TRUE(log.events.empty());
+  turning.localRotation = rt::Quat::Euler(0, 180, 0);  // the sphere swings round to -2, 0, 0
+  Frames(1);
+  EXPECT_EQ(log.events, std::vector<std::string>{"enter box"});
+  turning.localScale = {3, 1, 1};  // the sphere goes out to -6, 0, 0
+  Frames(1);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"enter box", "exit box"}));
+  box.localRotation = rt::Quat::Euler(0, 90, 0);  // the box's offset swings round to 2, 0, 0
+  box.localPosition = {-8, 0, 0};                 // so the box sits at -6, 0, 0, on the sphere
+  Frames(1);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"enter box", "exit box", "enter box"}));
+  sphere.center = {0, 0, 0};  // back to the object's own place
+  Frames(1);
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"enter box", "exit box", "enter box", "exit box"}));
 }
 
 TEST_F(PhysicsTest, CollidersOfALayerThatMeetsNoneStillStopARay) {
