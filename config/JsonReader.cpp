@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "platform/Format.h"
 
@@ -64,15 +64,42 @@ std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
   return value;
 }
 
-std::optional<json> JsonReader::LoadFile(const std::filesystem::path& file, std::string& error) {
+std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  if (!in) return std::nullopt;
+  std::string text;
+  in.seekg(0, std::ios::end);
+  if (const std::streamoff size = in.tellg(); size > 0) text.reserve(static_cast<size_t>(size));
+  in.seekg(0, std::ios::beg);
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return text;
+}
+
+namespace {
+thread_local std::vector<FileText>* recording = nullptr;
+}  // namespace
+
+FileReadRecorder::FileReadRecorder(std::vector<FileText>& into) : previous_(recording) {
+  recording = &into;
+}
+
+FileReadRecorder::~FileReadRecorder() {
+  recording = previous_;
+}
+
+void FileReadRecorder::Note(const std::filesystem::path& file,
+                            const std::optional<std::string>& text) {
+  if (recording != nullptr) recording->push_back({file, text});
+}
+
+std::optional<json> JsonReader::LoadFile(const std::filesystem::path& file, std::string& error) {
+  const std::optional<std::string> text = ReadFileText(file);
+  FileReadRecorder::Note(file, text);
+  if (!text) {
     error = file.string() + ": cannot be read";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto value = ParseJsonText(text.str(), error);
+  auto value = ParseJsonText(*text, error);
   if (!value) error = file.string() + ": " + error;
   return value;
 }
