@@ -109,7 +109,8 @@ class JsonReader {
   const nlohmann::json* value_;
   std::shared_ptr<State> state_;
   std::string path_;
-  mutable std::set<std::string, std::less<>> read_;
+  // The keys of this object read so far (the document's own strings, no copies).
+  mutable std::vector<const std::string*> read_;
 };
 
 // The two ways a content file is read, around one `read(const JsonReader& root, T& out)`
