@@ -354,7 +354,12 @@ struct PrefStore::Impl {
     if (emptyFile) Exec(handle, "PRAGMA journal_mode = OFF");
     auto mode = Prepare(handle, "PRAGMA journal_mode = WAL");
     Check(handle, sqlite3_step(mode.get()));
-    if (ColumnText(mode.get(), 0) == "wal") Exec(handle, "PRAGMA synchronous = FULL");
+    const bool wal = ColumnText(mode.get(), 0) == "wal";
+    mode.reset();
+    if (wal)
+      Exec(handle, "PRAGMA synchronous = FULL");
+    else if (emptyFile)
+      Exec(handle, "PRAGMA journal_mode = DELETE");  // never left without a journal
   }
 
   void Load(sqlite3* handle, Values& into) {
