@@ -94,11 +94,10 @@ bool SameBits(const T& a, const T& b) {
   return differ == 0;
 }
 
-// All six sides at once, without a branch each: most pairs tested are apart, on any side.
 template <class Bounds>
 bool Apart(const Bounds& a, const Bounds& b) {
-  return (a.maxX < b.minX) | (b.maxX < a.minX) | (a.maxZ < b.minZ) | (b.maxZ < a.minZ) |
-         (a.maxY < b.minY) | (b.maxY < a.minY);
+  return a.maxX < b.minX || b.maxX < a.minX || a.maxZ < b.minZ || b.maxZ < a.minZ ||
+         a.maxY < b.minY || b.maxY < a.minY;
 }
 
 // A bounds whose sides are out of order or not finite is left to the test against everyone,
