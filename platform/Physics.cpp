@@ -301,6 +301,7 @@ void Physics::Gather() {
     solids_.resize(taking_.size());
   }
   bodyCount_ = 0;
+  bodyLayers_ = wanted;
   for (uint32_t entry : taking_) {
     const int layer = static_cast<int>(entry & 31);
     if ((wanted >> layer) & 1u)
@@ -445,9 +446,7 @@ void Physics::TestOrdered(uint32_t p, uint32_t q) {
 
 // How many pairs the layers that meet make among this step's bodies.
 uint64_t Physics::LayerPairs() const {
-  uint32_t present = 0;
-  for (int l = 0; l < kMaxLayers; ++l)
-    if (layerCounts_[l] != 0) present |= 1u << l;
+  const uint32_t present = bodyLayers_;
   uint64_t pairs = 0;
   for (uint32_t layers = present; layers != 0; layers &= layers - 1) {
     const int a = std::countr_zero(layers);
@@ -462,14 +461,16 @@ uint64_t Physics::LayerPairs() const {
 // Few pairs: the bodies grouped by layer, and every pair of bodies of layers that meet tested.
 void Physics::LayerPass() {
   const uint32_t n = bodyCount_;
-  std::array<uint32_t, kMaxLayers + 1> start{};
-  uint32_t present = 0;
-  for (int l = 0; l < kMaxLayers; ++l) {
-    start[l + 1] = start[l] + layerCounts_[l];
-    if (layerCounts_[l] != 0) present |= 1u << l;
+  const uint32_t present = bodyLayers_;
+  std::array<uint32_t, kMaxLayers> start{}, end{};
+  uint32_t at = 0;
+  for (uint32_t layers = present; layers != 0; layers &= layers - 1) {
+    const int l = std::countr_zero(layers);
+    start[l] = at;
+    at += layerCounts_[l];
+    end[l] = at;
   }
-  std::array<uint32_t, kMaxLayers> fill;
-  std::copy(start.begin(), start.end() - 1, fill.begin());
+  std::array<uint32_t, kMaxLayers> fill = start;
   order_.resize(n);
   orderedBounds_.resize(n);
   for (uint32_t i = 0; i < n; ++i) {
@@ -483,9 +484,9 @@ void Physics::LayerPass() {
     // The layers from a on that a meets, each pair of layers once.
     for (uint32_t others = meets_[a] & present & (~0u << a); others != 0; others &= others - 1) {
       const int b = std::countr_zero(others);
-      for (uint32_t p = start[a]; p < start[a + 1]; ++p) {
+      for (uint32_t p = start[a]; p < end[a]; ++p) {
         const Bounds mine = bounds[p];
-        for (uint32_t q = a == b ? p + 1 : start[b]; q < start[b + 1]; ++q)
+        for (uint32_t q = a == b ? p + 1 : start[b]; q < end[b]; ++q)
           if (!Apart(mine, bounds[q]) && Exact(solids_[order_[p]], solids_[order_[q]]))
             pairs_.push_back(PairKey(order_[p], order_[q]));
       }

@@ -163,6 +163,7 @@ class Physics {
   // The colliders taking part (record index << 5 | layer) and how many there are on each layer.
   std::vector<uint32_t> taking_;
   std::array<uint32_t, kMaxLayers> layerCounts_{};
+  uint32_t bodyLayers_ = 0;  // the layers this step's bodies are on
   // The first bodyCount_ entries are this step's; the arrays only grow.
   uint32_t bodyCount_ = 0;
   std::vector<uint32_t> ids_;
