@@ -1,6 +1,7 @@
 #include "platform/Math.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace rt {
 
@@ -77,25 +78,30 @@ Quat Slerp(Quat a, Quat b, float t) {
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
-Quat Turning::Toward(Quat current, Vec3 direction, float t) {
-  return Remembered({current.x, current.y, current.z, current.w, direction.x, direction.y,
-                     direction.z, t, 0, 0, 0, 0, 0},
-                    current, direction, t, nullptr);
+namespace {
+
+bool SameBits(float a, float b) {
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+bool SameBits(Quat a, Quat b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
 }
 
-Quat Turning::Toward(Quat current, Vec3 direction, float t, Quat turn) {
-  return Remembered({current.x, current.y, current.z, current.w, direction.x, direction.y,
-                     direction.z, t, turn.x, turn.y, turn.z, turn.w, 1},
-                    current, direction, t, &turn);
-}
+}  // namespace
 
-Quat Turning::Remembered(const std::array<float, 13>& key, Quat current, Vec3 direction, float t,
-                         const Quat* turn) {
-  // Bitwise: the same bits give the same answer (and -0 is not taken for 0).
-  if (known_ && std::memcmp(key.data(), key_.data(), sizeof key) == 0) return result_;
+Quat Turning::Remembered(Quat current, Vec3 direction, float t, const Quat* turn) {
+  // The rotation a turning unit had changes most often, so it is looked at first.
+  if (known_ && SameBits(current, current_) && SameBits(direction.x, direction_.x) &&
+      SameBits(direction.y, direction_.y) && SameBits(direction.z, direction_.z) &&
+      SameBits(t, t_) && turned_ == (turn != nullptr) && (!turn || SameBits(*turn, turn_)))
+    return result_;
   const Quat look = Quat::LookRotation(direction);
   result_ = Slerp(current, turn ? *turn * look : look, t);
-  key_ = key;
+  current_ = current;
+  direction_ = direction;
+  t_ = t;
+  turned_ = turn != nullptr;
+  if (turn) turn_ = *turn;
   known_ = true;
   return result_;
 }
