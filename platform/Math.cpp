@@ -5,9 +5,13 @@
 
 namespace rt {
 
-Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
+namespace {
+
+// The bodies of LookRotation and Slerp, made inline where Turning needs both: the calls
+// and the packing of their arguments cost a turning unit about as much as its sums.
+[[gnu::always_inline]] inline Quat Look(Vec3 forward, Vec3 up) {
   Vec3 f = forward.Normalized();
-  if (f.SqrMagnitude() == 0.0f) return Identity();
+  if (f.SqrMagnitude() == 0.0f) return Quat::Identity();
   Vec3 r = Cross(up, f);
   if (r.SqrMagnitude() < 1e-10f) r = Cross(Vec3::Forward(), f);  // looking straight up or down
   r = r.Normalized();
@@ -32,6 +36,12 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
   }
   return q.Normalized();
+}
+
+}  // namespace
+
+Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
+  return Look(forward, up);
 }
 
 Vec3 Quat::EulerAngles() const {
@@ -59,7 +69,9 @@ Vec3 Quat::EulerAngles() const {
   return {wrap(xRad * kRad2Deg), wrap(yRad * kRad2Deg), wrap(zRad * kRad2Deg)};
 }
 
-Quat Slerp(Quat a, Quat b, float t) {
+namespace {
+
+[[gnu::always_inline]] inline Quat Spherical(Quat a, Quat b, float t) {
   t = Clamp01(t);
   float cosTheta = Dot(a, b);
   if (cosTheta < 0) {  // take the short way round
@@ -76,6 +88,12 @@ Quat Slerp(Quat a, Quat b, float t) {
   const float wa = std::sin((1 - t) * theta) / sinTheta;
   const float wb = std::sin(t * theta) / sinTheta;
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
+}  // namespace
+
+Quat Slerp(Quat a, Quat b, float t) {
+  return Spherical(a, b, t);
 }
 
 namespace {
@@ -95,8 +113,8 @@ Quat Turning::Remembered(Quat current, Vec3 direction, float t, const Quat* turn
       SameBits(direction.y, direction_.y) && SameBits(direction.z, direction_.z) &&
       SameBits(t, t_) && turned_ == (turn != nullptr) && (!turn || SameBits(*turn, turn_)))
     return result_;
-  const Quat look = Quat::LookRotation(direction);
-  result_ = Slerp(current, turn ? *turn * look : look, t);
+  const Quat look = Look(direction, Vec3::Up());
+  result_ = Spherical(current, turn ? *turn * look : look, t);
   current_ = current;
   direction_ = direction;
   t_ = t;
