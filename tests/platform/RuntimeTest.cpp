@@ -347,4 +347,31 @@ TEST_F(RuntimeTest, TemplateCopyWakesWithAuthoredValuesInPlace) {
   EXPECT_FALSE(engine.resources().Load("Missing"));
 }
 
+// World values follow every parent's position and rotation, and the scale of the direct
+// parent, in that order; setting them back gives the local values that produce them.
+TEST_F(RuntimeTest, WorldTransformFollowsTheWholeParentChain) {
+  auto near = [](rt::Vec3 a, rt::Vec3 b) { return rt::Distance(a, b) < 1e-5f; };
+  rt::SceneObject& root = engine.CreateObject("root");
+  root.localPosition = {10, 0, 0};
+  root.localRotation = rt::Quat::AngleAxis(90, rt::Vec3::Up());  // +x turns to -z
+  root.localScale = {2, 2, 2};
+  rt::SceneObject& child = engine.CreateObject("child", &root);
+  child.localPosition = {1, 0, 0};
+  child.localRotation = rt::Quat::AngleAxis(90, rt::Vec3::Up());
+  child.localScale = {1, 1, 3};
+  rt::SceneObject& leaf = engine.CreateObject("leaf", &child);
+  leaf.localPosition = {0, 0, 1};
+  EXPECT_TRUE(near(child.position(), {10, 0, -2})) << "the root's scale, then its rotation";
+  EXPECT_TRUE(near(leaf.position(), {10, 0, -5})) << "the child's scale and both turns";
+  EXPECT_LT(rt::Angle(leaf.rotation(), rt::Quat::AngleAxis(180, rt::Vec3::Up())), 1e-3f);
+  EXPECT_TRUE(near(leaf.forward(), {0, 0, -1}));
+
+  leaf.SetPosition({10, 3, -8});
+  EXPECT_TRUE(near(leaf.localPosition, {0, 3, 2})) << "back through the turn and the scale";
+  EXPECT_TRUE(near(leaf.position(), {10, 3, -8}));
+  leaf.SetRotation(rt::Quat::Identity());
+  EXPECT_LT(rt::Angle(leaf.rotation(), rt::Quat::Identity()), 1e-3f);
+  EXPECT_LT(rt::Angle(leaf.localRotation, rt::Quat::AngleAxis(180, rt::Vec3::Up())), 1e-3f);
+}
+
 }  // namespace
