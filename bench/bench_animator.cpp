@@ -5,9 +5,15 @@
 // BM_AnimatedUnits adds the unit turning toward a goal and walking, as an enemy does.
 // The second argument says how the bools are set: 0 by name, 1 by a parameter id looked up
 // at Start. Compare ns_per_unit of equal counts.
+//
+// Measured on one pinned core of a shared 15-core VM (9 runs each, min/median/max in us):
+// before the animator kept its parameters in slots, 1,000 units by name: animators alone
+// 41.5/50.7/92.4, whole units 142.8/166.9/235.9. After: animators alone by name
+// 22.9/25.6/42.1, by id 13.0/14.8/31.2; whole units by id 100.0/118.5/133.3 (turning's square
+// roots and divisions are most of what is left). In instructions a frame (callgrind): animators
+// 613k before, 367k by name and 208k by id after; whole units 1,040k before, 529k by id after.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -38,7 +44,7 @@ class Unit final : public rt::Behaviour {
  public:
   bool byId = false;
   bool walks = false;
-  double phase = 0;
+  uint64_t phase = 0;  // frames
   rt::Vec3 goal{0, 0, 1000};
   uint64_t shots = 0;
 
@@ -49,7 +55,7 @@ class Unit final : public rt::Behaviour {
   }
   void Update() override {
     const rt::Clock& clock = engine().time();
-    const bool running = std::fmod(clock.time + phase, 4.0) < 3.0;
+    const bool running = (clock.frameCount + phase) % 240 < 180;
     if (byId) {
       animator_->SetBool(runId_, running);
       animator_->SetBool(attackId_, !running);
@@ -90,7 +96,7 @@ void Frames(benchmark::State& state, bool walks) {
     Unit& u = o.AddComponent<Unit>();
     u.byId = byId;
     u.walks = walks;
-    u.phase = 4.0 * i / count;
+    u.phase = static_cast<uint64_t>(i) * 240 / static_cast<uint64_t>(count);
     units.push_back(&u);
   }
   // A few seconds first, so every unit has walked, attacked and shot before the timing.

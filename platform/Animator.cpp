@@ -202,7 +202,6 @@ void Animator::Step() {
     if (names_->defaultState < 0) return;
     state_ = &controller->states[static_cast<size_t>(names_->defaultState)];
     holding_ = controller;
-    settled_ = false;
   }
   const AnimatorController::State* playing = state_;
   const float previous = time_;

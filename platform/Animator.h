@@ -123,7 +123,8 @@ class Animator : public Behaviour {
   // The controller state_ belongs to, kept alive until the next one takes over.
   mutable std::shared_ptr<const AnimatorController> holding_;
   mutable float time_ = 0;
-  // Every name set or read here keeps its values in a slot, whichever controller comes.
+  // Every name set here or read by a controller keeps its values in a slot, whichever
+  // controller comes next.
   mutable std::vector<std::string> slotNames_;
   mutable std::vector<char> bools_, triggers_;  // by slot
   // The controller the places below were made for, kept so its address stays its own.
