@@ -24,6 +24,7 @@ Engine::~Engine() {
   // Objects go without callbacks: the run is over, and behaviours may refer to each other.
   scheduler_.Clear();
   physics_.Clear();
+  kinds_.clear();
   objects_.clear();
   if (gCurrent == this) gCurrent = nullptr;
 }
@@ -68,6 +69,7 @@ SceneObject& Engine::Instantiate(const Template& t, Vec3 position, Quat rotation
 
 void Engine::Attached(Behaviour& b) {
   b.serial_ = nextSerial_++;
+  Register(b);
   if (b.callbacks_ & kUpdate) {
     b.updateSlot_ = static_cast<uint32_t>(updates_.size());
     updates_.push_back(&b);
@@ -412,6 +414,7 @@ void Engine::ProcessRemovals() {
       SceneObject& o = b->gameObject();
       if (b->callbacks_ & kTrigger) --o.contactListeners_;
       DropUpdate(*b);
+      Unregister(*b);
       std::erase_if(o.behaviours_, [b](const auto& owned) { return owned.get() == b; });
     }
     auto objects = std::move(removeObjects_);
@@ -420,6 +423,7 @@ void Engine::ProcessRemovals() {
       if (SceneObject* o = ref.get(); o && !o->dead_) RemoveNow(*o);
     std::erase_if(objects_, [](const auto& owned) { return owned->dead_; });
   }
+  CompactKinds();
   if (updatesHoled_) {
     size_t kept = 0;
     for (size_t i = 0; i < updates_.size(); ++i) {
@@ -468,8 +472,41 @@ void Engine::RemoveNow(SceneObject& object) {
   object.parent_ = nullptr;
   // The behaviours leave the frame lists before their memory goes.
   for (SceneObject* o : order)
-    for (const auto& b : o->behaviours_)
+    for (const auto& b : o->behaviours_) {
       DropUpdate(*b);
+      Unregister(*b);
+    }
+}
+
+void Engine::Register(Behaviour& b) {
+  if (b.kind_ >= kinds_.size()) kinds_.resize(b.kind_ + 1);
+  std::vector<KindEntry>& list = kinds_[b.kind_];
+  const KindEntry entry{b.gameObject().serial_, b.serial_, &b};
+  // Almost always the newest object; a behaviour added later to an older one goes in its place.
+  if (list.empty() || list.back() < entry)
+    list.push_back(entry);
+  else
+    list.insert(std::upper_bound(list.begin(), list.end(), entry), entry);
+}
+
+void Engine::Unregister(Behaviour& b) {
+  std::vector<KindEntry>& list = kinds_[b.kind_];
+  const KindEntry key{b.gameObject().serial_, b.serial_, nullptr};
+  auto it = std::lower_bound(list.begin(), list.end(), key);
+  if (it == list.end() || it->behaviour != &b) return;
+  if (std::next(it) == list.end()) {
+    list.pop_back();  // the newest going first (short-lived shots) leaves no gap
+    return;
+  }
+  it->behaviour = nullptr;
+  if (std::find(holedKinds_.begin(), holedKinds_.end(), b.kind_) == holedKinds_.end())
+    holedKinds_.push_back(b.kind_);
+}
+
+void Engine::CompactKinds() {
+  for (uint32_t k : holedKinds_)
+    std::erase_if(kinds_[k], [](const KindEntry& e) { return !e.behaviour; });
+  holedKinds_.clear();
 }
 
 }  // namespace rt
