@@ -178,6 +178,7 @@ class Engine {
   void Register(Behaviour& b);
   void Unregister(Behaviour& b);
   void CompactKinds();
+  void NoteDead(const SceneObject& o);
   void SwitchScene(int index);
   void MarkForRemoval(SceneObject& object);
   void Notify(bool focus, bool value);
@@ -204,7 +205,9 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Behaviour*> updates_;                    // creation order; null once removed
   std::vector<Behaviour::UpdateRun> updateRuns_;       // each entry's class's pass
-  bool updatesHoled_ = false;                          // some entries went null this frame
+  size_t firstUpdateHole_ = SIZE_MAX;                  // the first entry gone null this frame
+  size_t firstDead_ = SIZE_MAX;                        // the first removed object in objects_
+  bool guisHoled_ = false;                             // some of guis_ may have gone none
   std::vector<Ref<Behaviour>> guis_;
   // Every behaviour by the class it was made as (kind 0: made without a known class), each list
   // in scene order: its object's creation, then its own. A query by type walks only the
@@ -218,7 +221,7 @@ class Engine {
     }
   };
   std::vector<std::vector<KindEntry>> kinds_;
-  std::vector<uint32_t> holedKinds_;  // kinds whose lists have gaps this frame
+  std::vector<std::pair<uint32_t, size_t>> holedKinds_;  // kinds with gaps, from where
   // The kinds that are a T; the one list to walk when it is a single known class.
   template <class T>
   const std::vector<KindEntry>* KindsOfType(std::vector<uint32_t>& kinds) const;
