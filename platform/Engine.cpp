@@ -74,7 +74,6 @@ void Engine::Attached(Behaviour& b) {
     b.updateSlot_ = static_cast<uint32_t>(updates_.size());
     updates_.push_back(&b);
     updateRuns_.push_back(b.updateRun_);
-    ExtendSpans(updates_.size() - 1);
   }
   if (b.callbacks_ & kGui) guis_.emplace_back(&b);
   if (constructing_ > 0) {
@@ -381,22 +380,14 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
   const size_t count = updates_.size();  // behaviours created now wait for their Start
-  // In creation order, a stretch of neighbours of one class at a time.
-  for (size_t s = 0; s < updateSpans_.size(); ++s) {
-    const UpdateSpan span = updateSpans_[s];  // a copy: the list may grow while it runs
-    if (span.begin >= count) break;
-    span.run(updates_, span.begin, std::min(span.end, count));
-  }
-}
-
-void Engine::ExtendSpans(size_t from) {
-  // Entries before `from` are in their spans already; a span never reaches past the list.
-  for (size_t i = from; i < updateRuns_.size(); ++i) {
-    if (!updateSpans_.empty() && updateSpans_.back().run == updateRuns_[i] &&
-        updateSpans_.back().end == i)
-      ++updateSpans_.back().end;
-    else
-      updateSpans_.push_back({updateRuns_[i], i, i + 1});
+  // In creation order, a run of neighbours of one class at a time.
+  for (size_t i = 0; i < count;) {
+    const Behaviour::UpdateRun run = updateRuns_[i];
+    size_t end = i + 1;
+    while (end < count && updateRuns_[end] == run)
+      ++end;
+    run(updates_, i, end);
+    i = end;
   }
 }
 
@@ -453,11 +444,6 @@ void Engine::ProcessRemovals() {
     }
     updates_.resize(kept);
     updateRuns_.resize(kept);
-    // The spans from the first gap on are cut afresh.
-    while (!updateSpans_.empty() && updateSpans_.back().begin >= firstUpdateHole_)
-      updateSpans_.pop_back();
-    if (!updateSpans_.empty()) updateSpans_.back().end = firstUpdateHole_;
-    ExtendSpans(firstUpdateHole_);
   }
   firstUpdateHole_ = SIZE_MAX;
 }

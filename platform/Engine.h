@@ -205,17 +205,9 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Behaviour*> updates_;                    // creation order; null once removed
   std::vector<Behaviour::UpdateRun> updateRuns_;       // each entry's class's pass
-  // The list cut into its stretches of neighbours of one class, kept as entries come and go,
-  // so the every-frame pass does not look at each entry to find where a stretch ends.
-  struct UpdateSpan {
-    Behaviour::UpdateRun run;
-    size_t begin, end;
-  };
-  std::vector<UpdateSpan> updateSpans_;
-  void ExtendSpans(size_t from);
-  size_t firstUpdateHole_ = SIZE_MAX;  // the first entry gone null this frame
-  size_t firstDead_ = SIZE_MAX;        // the first removed object in objects_
-  bool guisHoled_ = false;             // some of guis_ may have gone none
+  size_t firstUpdateHole_ = SIZE_MAX;                  // the first entry gone null this frame
+  size_t firstDead_ = SIZE_MAX;                        // the first removed object in objects_
+  bool guisHoled_ = false;                             // some of guis_ may have gone none
   std::vector<Ref<Behaviour>> guis_;
   // Every behaviour by the class it was made as (kind 0: made without a known class), each list
   // in scene order: its object's creation, then its own. A query by type walks only the
