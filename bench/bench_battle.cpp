@@ -13,6 +13,11 @@
 //                        (x_real_time). By the basic and by the upgrader bot.
 // BM_EveryLevelUpgrader  levels 1 to 30 by the upgrader, each from a fresh data folder on the
 //                        disk: the slowest level's x_real_time (min_x_real_time), and which.
+// Both say how much of their wall time is the disk: the syncs the store asked for (syncs) and
+// the wall time spent in them (sync_ms, sync_share); and how much is the start-up: a game
+// started on a fresh folder to the first frame of the battle, after the run, so with the
+// content as the run's process has it (startup_ms, startup_share), and the content read by a
+// process that never read it (content_cold_ms: what a lone `varandel --headless` pays on top).
 //
 // The stress battles also report their slowest frame, the 99th percentile and the median frame
 // (frame_max_ms, frame_p99_ms, frame_median_ms), each frame timed on its own.
@@ -48,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "SyncCounter.h"
 #include "TempFolder.h"
 #include "app/Bot.h"
 #include "app/Game.h"
@@ -63,6 +69,7 @@
 #include "battle/StatsUIController.h"
 #include "battle/Tower.h"
 #include "battle/Worker.h"
+#include "config/Content.h"
 #include "menus/SceneLoader.h"
 #include "platform/Log.h"
 #include "promo/TandrilInterstitialAd.h"
@@ -353,7 +360,44 @@ BENCHMARK(BM_StressBattleSpread)
 struct BattleRun {
   std::string outcome = "running";
   double frames = 0, gameSeconds = 0, wall = 0, cpu = 0, kills = 0, wave = 0;
+  vdbench::SyncCounter::Totals synced;
 };
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The wall seconds from nothing to the first frame of a level's battle, on a fresh data folder
+// on the disk (the store's making included), as a run starts.
+double StartUpSeconds(int level) {
+  TempFolder folder;
+  vd::ResetGameStatics();
+  const auto start = std::chrono::steady_clock::now();
+  vd::GameOptions options;
+  options.dataDir = folder.path();
+  options.seed = 1;
+  std::string error;
+  int code = 0;
+  auto game = vd::Game::Start(options, error, code);
+  if (!game) throw std::runtime_error("the game did not start: " + error);
+  game->StartLevel(level);
+  game->engine().Step(kFrame);
+  const double seconds = SecondsSince(start);
+  game.reset();
+  vd::ResetGameStatics();
+  return seconds;
+}
+
+// The content read from a folder this process never read (a copy of the shipped one).
+double ColdContentSeconds() {
+  TempFolder folder;
+  std::filesystem::copy(vd::DefaultContentDir(), folder.path() / "content");
+  const auto start = std::chrono::steady_clock::now();
+  const vd::ContentResult loaded = vd::LoadContent(folder.path() / "content");
+  const double seconds = SecondsSince(start);
+  if (!loaded.content) throw std::runtime_error(loaded.error);
+  return seconds;
+}
 
 // One `varandel --headless --level L --bot B` run, start-up and report included, its data
 // folder on the disk as a player's.
@@ -368,12 +412,15 @@ BattleRun PlayLevel(const char* botName, int level, std::string& error) {
   options.maxSeconds = kCapSeconds;
   options.report = (folder.path() / "report.json").string();
   std::ostringstream errors;
+  vdbench::SyncCounter::Install();
   vd::ResetGameStatics();
+  const auto synced = vdbench::SyncCounter::Now();
   const auto start = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
   const int code = vd::RunHeadless(options, errors);
   run.cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-  run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.wall = SecondsSince(start);
+  run.synced = vdbench::SyncCounter::Now() - synced;
   vd::ResetGameStatics();
   if (code != 0) {
     error = "the headless run failed: " + errors.str();
@@ -413,6 +460,13 @@ void BM_WholeBattleBot(benchmark::State& state, const char* botName) {
   state.counters["victory"] = run.outcome == "victory" ? 1 : 0;
   state.counters["kills"] = run.kills;
   state.counters["wave"] = run.wave;
+  state.counters["syncs"] = static_cast<double>(run.synced.syncs);
+  state.counters["sync_ms"] = run.synced.seconds * 1e3;
+  state.counters["sync_share"] = run.synced.seconds / run.wall;
+  const double startUp = StartUpSeconds(kLevel);
+  state.counters["startup_ms"] = startUp * 1e3;
+  state.counters["startup_share"] = startUp / run.wall;
+  state.counters["content_cold_ms"] = ColdContentSeconds() * 1e3;
   state.SetLabel(run.outcome);
 }
 BENCHMARK_CAPTURE(BM_WholeBattleBot, basic, "basic")
@@ -425,10 +479,13 @@ BENCHMARK_CAPTURE(BM_WholeBattleBot, upgrader, "upgrader")
     ->Unit(benchmark::kMillisecond);
 
 void BM_EveryLevelUpgrader(benchmark::State& state) {
-  double slowest = 0, slowestLevel = 0, slowestCpu = 0, simulated = 0, wall = 0, cpu = 0;
+  double slowest = 0, slowestLevel = 0, slowestWall = 0, slowestCpu = 0, simulated = 0, wall = 0,
+         cpu = 0;
+  vdbench::SyncCounter::Totals synced;
   for (auto _ : state) {
     slowest = slowestCpu = 1e300;
     simulated = wall = cpu = 0;
+    synced = {};
     for (int level = 1; level <= vd::kLevelCount; ++level) {
       std::string error;
       const BattleRun run = PlayLevel("upgrader", level, error);
@@ -440,11 +497,14 @@ void BM_EveryLevelUpgrader(benchmark::State& state) {
       if (x < slowest) {
         slowest = x;
         slowestLevel = level;
+        slowestWall = run.wall;
       }
       slowestCpu = std::min(slowestCpu, run.frames * kFrame / run.cpu);
       simulated += run.frames * kFrame;
       wall += run.wall;
       cpu += run.cpu;
+      synced.syncs += run.synced.syncs;
+      synced.seconds += run.synced.seconds;
     }
     state.SetIterationTime(wall);
   }
@@ -453,6 +513,13 @@ void BM_EveryLevelUpgrader(benchmark::State& state) {
   state.counters["x_real_time"] = simulated / wall;
   state.counters["min_x_cpu_time"] = slowestCpu;
   state.counters["x_cpu_time"] = simulated / cpu;
+  state.counters["syncs"] = static_cast<double>(synced.syncs);
+  state.counters["sync_ms"] = synced.seconds * 1e3;
+  state.counters["sync_share"] = synced.seconds / wall;
+  // The start-up of the slowest level, as its run had it (the content read before).
+  const double startUp = StartUpSeconds(static_cast<int>(slowestLevel));
+  state.counters["startup_ms"] = startUp * 1e3;
+  state.counters["startup_share_of_slowest"] = startUp / slowestWall;
 }
 BENCHMARK(BM_EveryLevelUpgrader)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,9 @@
 #include "config/Content.h"
 
+#include <mutex>
+#include <optional>
+#include <vector>
+
 #include "config/JsonReader.h"
 
 #ifndef VARANDEL_SOURCE_DIR
@@ -114,7 +118,9 @@ std::string CheckLevelsPlayable(const Content& content, std::string_view levelsF
   return {};
 }
 
-ContentResult LoadContent(const std::filesystem::path& dir) {
+namespace {
+
+ContentResult ReadContent(const std::filesystem::path& dir) {
   ContentResult result;
   Content content;
   const auto file = dir / "levels.json";
@@ -147,6 +153,45 @@ ContentResult LoadContent(const std::filesystem::path& dir) {
   take(LoadLayersContent(dir), content.layers);
   if (result.error.empty()) result.error = CheckLevelsPlayable(content, file.string());
   if (result.error.empty()) result.content = std::move(content);
+  return result;
+}
+
+// The last content read well, with the text of every file it came from. A run of many games
+// in one process (the benchmarks, the tests) then parses the folder once; any file whose text
+// differs from what was read, or that appeared or went, makes the next load read it all anew.
+struct Remembered {
+  std::filesystem::path dir;
+  std::vector<FileText> files;
+  Content content;
+};
+std::mutex rememberedMutex;
+std::optional<Remembered> remembered;
+
+bool Unchanged(const std::vector<FileText>& files) {
+  for (const FileText& f : files)
+    if (ReadFileText(f.file) != f.text) return false;
+  return true;
+}
+
+}  // namespace
+
+ContentResult LoadContent(const std::filesystem::path& dir) {
+  {
+    const std::lock_guard lock(rememberedMutex);
+    if (remembered && remembered->dir == dir && Unchanged(remembered->files))
+      return {remembered->content, {}};
+  }
+  std::vector<FileText> files;
+  ContentResult result;
+  {
+    const FileReadRecorder recorder(files);
+    result = ReadContent(dir);
+  }
+  const std::lock_guard lock(rememberedMutex);
+  if (result.content)
+    remembered = Remembered{dir, std::move(files), *result.content};
+  else if (remembered && remembered->dir == dir)
+    remembered.reset();
   return result;
 }
 

@@ -1,9 +1,9 @@
 #include "config/JsonReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include "platform/Format.h"
 
@@ -31,48 +31,126 @@ JsonReader JsonReader::Root(const json& value, std::string source) {
   return r;
 }
 
-std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
-  // One set of keys per object being read; a key met twice stops the parse.
-  std::vector<std::set<std::string>> open;
+namespace {
+
+// Builds the document as the library's own parser does, and notes the first key met twice in
+// one object (the library would let the last value quietly win).
+class DocumentBuilder {
+ public:
+  json root;
   std::string repeated;
-  const json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
-    if (event == json::parse_event_t::object_start) {
-      open.emplace_back();
-    } else if (event == json::parse_event_t::object_end) {
-      if (!open.empty()) open.pop_back();
-    } else if (event == json::parse_event_t::key && !open.empty() && repeated.empty()) {
-      if (!open.back().insert(parsed.get<std::string>()).second)
-        repeated = parsed.get<std::string>();
-    }
+  std::string failure;
+
+  bool null() { return Put(nullptr); }
+  bool boolean(bool v) { return Put(v); }
+  bool number_integer(json::number_integer_t v) { return Put(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return Put(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return Put(v); }
+  bool string(json::string_t& v) { return Put(std::move(v)); }
+  bool binary(json::binary_t& v) { return Put(std::move(v)); }
+  bool start_object(std::size_t) { return Open(json::value_t::object); }
+  bool start_array(std::size_t) { return Open(json::value_t::array); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(json::string_t& name) {
+    auto& members = open_.back()->get_ref<json::object_t&>();
+    auto [it, added] = members.try_emplace(std::move(name));
+    if (!added && repeated.empty()) repeated = it->first;
+    member_ = &it->second;
     return true;
-  };
-  json value;
-  try {
-    value = json::parse(text, check);
-  } catch (const json::exception& e) {
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    failure = e.what();
+    return false;
+  }
+
+ private:
+  template <class V>
+  json* Place(V&& v) {
+    if (open_.empty()) {
+      root = json(std::forward<V>(v));
+      return &root;
+    }
+    json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.get_ref<json::array_t&>().emplace_back(std::forward<V>(v));
+      return &parent.get_ref<json::array_t&>().back();
+    }
+    *member_ = json(std::forward<V>(v));
+    return member_;
+  }
+  template <class V>
+  bool Put(V&& v) {
+    Place(std::forward<V>(v));
+    return true;
+  }
+  bool Open(json::value_t type) {
+    open_.push_back(Place(type));
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  std::vector<json*> open_;
+  json* member_ = nullptr;
+};
+
+}  // namespace
+
+std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
+  DocumentBuilder builder;
+  if (!json::sax_parse(text, &builder)) {
     // Keep "parse error at line L, column C: ...", drop the "[json.exception.parse_error.101] ".
-    std::string_view message = e.what();
+    std::string_view message = builder.failure;
     if (const size_t id = message.find("] "); message.starts_with("[json.") && id != message.npos)
       message.remove_prefix(id + 2);
     error = "not JSON: " + std::string(message);
     return std::nullopt;
   }
-  if (!repeated.empty()) {
-    error = "the key \"" + repeated + "\" appears twice in one object";
+  if (!builder.repeated.empty()) {
+    error = "the key \"" + builder.repeated + "\" appears twice in one object";
     return std::nullopt;
   }
-  return value;
+  return std::move(builder.root);
+}
+
+std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text;
+  std::array<char, 16384> block;
+  while (in.read(block.data(), block.size()) || in.gcount() > 0)
+    text.append(block.data(), static_cast<size_t>(in.gcount()));
+  return text;
+}
+
+namespace {
+thread_local std::vector<FileText>* recording = nullptr;
+}  // namespace
+
+FileReadRecorder::FileReadRecorder(std::vector<FileText>& into) : previous_(recording) {
+  recording = &into;
+}
+
+FileReadRecorder::~FileReadRecorder() {
+  recording = previous_;
+}
+
+void FileReadRecorder::Note(const std::filesystem::path& file,
+                            const std::optional<std::string>& text) {
+  if (recording != nullptr) recording->push_back({file, text});
 }
 
 std::optional<json> JsonReader::LoadFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = ReadFileText(file);
+  FileReadRecorder::Note(file, text);
+  if (!text) {
     error = file.string() + ": cannot be read";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto value = ParseJsonText(text.str(), error);
+  auto value = ParseJsonText(*text, error);
   if (!value) error = file.string() + ": " + error;
   return value;
 }
@@ -98,13 +176,13 @@ bool JsonReader::Has(std::string_view key) const {
 }
 
 const json* JsonReader::Field(std::string_view key, bool required) const {
-  read_.insert(std::string(key));
   if (!value_->is_object()) return nullptr;
   auto it = value_->find(key);
   if (it == value_->end()) {
     if (required) FailAt(key, "missing");
     return nullptr;
   }
+  read_.push_back(&it.key());
   return &*it;
 }
 
@@ -284,9 +362,9 @@ std::vector<JsonReader> JsonReader::Objects(std::string_view key, size_t minimum
 
 void JsonReader::Done() const {
   if (!value_->is_object()) return;
-  for (const auto& [key, ignored] : value_->items())
-    if (!read_.count(key)) {
-      FailAt(key, "unknown key");
+  for (auto it = value_->begin(); it != value_->end(); ++it)
+    if (std::find(read_.begin(), read_.end(), &it.key()) == read_.end()) {
+      FailAt(it.key(), "unknown key");
       return;
     }
 }

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Animator.h"
 #include "platform/Math.h"
@@ -29,6 +30,28 @@ inline constexpr float kMaxEdge = 1000;
 // Parses a JSON text; none, with the problem in `error` (without the parser's exception id),
 // when it is not JSON or an object in it repeats a key: the last value would quietly win.
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& error);
+
+// A file's whole text; none when it cannot be read.
+std::optional<std::string> ReadFileText(const std::filesystem::path& file);
+
+// While one lives, every file JsonReader::LoadFile reads on this thread is noted with the text
+// it had (none when it could not be read): what a cache of content parsed from those files
+// compares with the files as they are now.
+struct FileText {
+  std::filesystem::path file;
+  std::optional<std::string> text;
+};
+class FileReadRecorder {
+ public:
+  explicit FileReadRecorder(std::vector<FileText>& into);
+  ~FileReadRecorder();
+  FileReadRecorder(const FileReadRecorder&) = delete;
+  FileReadRecorder& operator=(const FileReadRecorder&) = delete;
+  static void Note(const std::filesystem::path& file, const std::optional<std::string>& text);
+
+ private:
+  std::vector<FileText>* previous_;
+};
 
 class JsonReader {
  public:
@@ -86,7 +109,8 @@ class JsonReader {
   const nlohmann::json* value_;
   std::shared_ptr<State> state_;
   std::string path_;
-  mutable std::set<std::string, std::less<>> read_;
+  // The keys of this object read so far (the document's own strings, no copies).
+  mutable std::vector<const std::string*> read_;
 };
 
 // The two ways a content file is read, around one `read(const JsonReader& root, T& out)`

@@ -25,7 +25,12 @@
 // player can copy or open with the sqlite3 shell). A process killed at any moment, even
 // mid-commit, leaves either the old or the new state: the next open replays the committed
 // frames of the log and ignores a torn last one. Coins and energy flush at every kill and
-// delivery, so one sync a flush matters.
+// delivery, so one sync a flush matters, and so does the processor time around it: the
+// statements a flush runs are prepared once per connection, and a changed value is updated in
+// place (one page of the log) rather than deleted and inserted again (its key's index page too).
+// SQLite checkpoints by itself once the log holds 1,000 pages, inside whichever commit crosses
+// that; the store also checkpoints when it opens, a quiet moment, so what a killed session left
+// in the log does not bring that forward into a battle.
 
 namespace rt {
 namespace {
@@ -81,6 +86,17 @@ Statement Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* raw = nullptr;
   Check(db, sqlite3_prepare_v2(db, sql, -1, &raw, nullptr));
   return Statement(raw);
+}
+
+// Runs a kept statement to its end and makes it ready for the next run, even when it fails.
+void Run(sqlite3* db, sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    SqlError error(db, rc);  // before the reset, which may change what the connection says
+    sqlite3_reset(statement);
+    throw error;
+  }
+  sqlite3_reset(statement);
 }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
@@ -234,8 +250,14 @@ std::optional<std::string> Decode(std::string_view type, sqlite3_stmt* row, int 
 struct PrefStore::Impl {
   using Values = std::map<std::string, PrefValue, std::less<>>;
 
+  // What a flush runs, prepared once per connection (parsing SQL cost more than the write).
+  struct Statements {
+    Statement begin, commit, clear, upsert, remove;
+  };
+
   fs::path file;
   Connection db;
+  std::optional<Statements> statements;  // after db: finalized before the connection closes
   Values values;
   // Rows in the file that did not load; only a delete (or DeleteAll) of theirs is a change.
   std::set<std::string, std::less<>> unreadKeys;
@@ -264,6 +286,8 @@ struct PrefStore::Impl {
   // file is not a store; throws std::runtime_error when it cannot be used for other reasons.
   std::optional<std::string> Open(Values& into) {
     if (auto damage = CheckHeader(file)) return damage;
+    std::error_code sizeError;
+    const bool empty = fs::file_size(file, sizeError) == 0 || sizeError;  // or missing
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -288,10 +312,25 @@ struct PrefStore::Impl {
         if (std::string verdict = ColumnText(check.get(), 0); verdict != "ok")
           return "quick_check: " + verdict;
       }
-      UseWriteAheadLog(handle);
+      UseWriteAheadLog(handle, fresh && empty);
       if (fresh) Exec(handle, kCreateTable);
       Load(handle, into);
+      // A quiet moment: what a killed session left in the log goes into the file now (a fresh
+      // store's log holds only its table, and moving that would cost two more syncs). Passive,
+      // so a reader elsewhere (the sqlite3 shell) never makes the start wait.
+      if (!fresh)
+        sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      statements = Statements{
+          Prepare(handle, "BEGIN IMMEDIATE"),
+          Prepare(handle, "COMMIT"),
+          Prepare(handle, "DELETE FROM prefs"),
+          Prepare(handle,
+                  "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO "
+                  "UPDATE SET type = excluded.type, value = excluded.value"),
+          Prepare(handle, "DELETE FROM prefs WHERE key = ?1"),
+      };
     } catch (const SqlError& error) {
+      statements.reset();
       if (IsDamage(error.code())) return error.what();
       throw std::runtime_error("cannot open the preference store " + file.string() + ": " +
                                error.what());
@@ -300,12 +339,27 @@ struct PrefStore::Impl {
     return std::nullopt;
   }
 
+  void Close() {
+    statements.reset();
+    db.reset();
+  }
+
   // Where the folder cannot hold the log's shared memory SQLite keeps the rollback journal;
   // that one needs EXTRA (a sync of the folder after the journal goes) to survive a power cut.
-  static void UseWriteAheadLog(sqlite3* handle) {
+  // An empty file has nothing a journal could restore, so the header that marks it as a
+  // write-ahead-log store is written straight into it (one sync in place of four): a power cut
+  // then leaves it empty, whole or torn, and a torn one is moved aside at the next start with
+  // nothing in it lost.
+  static void UseWriteAheadLog(sqlite3* handle, bool emptyFile) {
+    if (emptyFile) Exec(handle, "PRAGMA journal_mode = OFF");
     auto mode = Prepare(handle, "PRAGMA journal_mode = WAL");
     Check(handle, sqlite3_step(mode.get()));
-    if (ColumnText(mode.get(), 0) == "wal") Exec(handle, "PRAGMA synchronous = FULL");
+    const bool wal = ColumnText(mode.get(), 0) == "wal";
+    mode.reset();
+    if (wal)
+      Exec(handle, "PRAGMA synchronous = FULL");
+    else if (emptyFile)
+      Exec(handle, "PRAGMA journal_mode = DELETE");  // never left without a journal
   }
 
   void Load(sqlite3* handle, Values& into) {
@@ -382,7 +436,7 @@ struct PrefStore::Impl {
   }
 
   void Reconnect() {
-    db.reset();
+    Close();
     Values ignored;  // memory is the truth; whatever is in the file now gets replaced
     if (auto damage = Open(ignored)) {
       const fs::path moved = MoveAside(file);
@@ -399,18 +453,16 @@ struct PrefStore::Impl {
 
   void Write() {
     sqlite3* handle = db.get();
+    Statements& run = *statements;
     // With a write-ahead log SQLite would go on committing into the log of a file that is
     // gone from the folder, and the next start would never see those rows.
     int moved = 0;
     Check(handle, sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved));
     if (moved != 0) throw SqlError(handle, SQLITE_READONLY_DBMOVED);
-    Exec(handle, "BEGIN IMMEDIATE");
-    if (clearFile) Exec(handle, "DELETE FROM prefs");
-    auto upsert =
-        Prepare(handle, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
-    auto remove = Prepare(handle, "DELETE FROM prefs WHERE key = ?1");
+    Run(handle, run.begin.get());
+    if (clearFile) Run(handle, run.clear.get());
     for (const auto& [key, change] : pending) {
-      sqlite3_stmt* statement = change ? upsert.get() : remove.get();
+      sqlite3_stmt* statement = change ? run.upsert.get() : run.remove.get();
       BindText(handle, statement, 1, key);
       if (change) {
         if (const int* i = std::get_if<int>(&*change)) {
@@ -424,13 +476,9 @@ struct PrefStore::Impl {
           BindText(handle, statement, 3, std::get<std::string>(*change));
         }
       }
-      Check(handle, sqlite3_step(statement));
-      sqlite3_reset(statement);
-      sqlite3_clear_bindings(statement);
+      Run(handle, statement);
     }
-    upsert.reset();
-    remove.reset();
-    Exec(handle, "COMMIT");
+    Run(handle, run.commit.get());
   }
 };
 

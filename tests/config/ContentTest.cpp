@@ -2,9 +2,14 @@
 // that names the file, the place and the problem.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "config/Content.h"
 #include "config/JsonReader.h"
 #include "platform/Physics.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -14,6 +19,47 @@ TEST(Content, ShippedContentLoads) {
   ASSERT_EQ(loaded.content->levels.size(), 30u);
   for (const auto& level : loaded.content->levels)
     EXPECT_FALSE(level.waves.empty());
+}
+
+// Content is read once per process and kept; a later load of the same folder must still see
+// every change to any of its files, even one that keeps the file's size and lands within the
+// same clock tick as the previous write.
+TEST(Content, ALoadAfterAFileChangedReadsItAgain) {
+  namespace fs = std::filesystem;
+  vdtest::TempDir dir;
+  fs::copy(vd::DefaultContentDir(), dir.path(), fs::copy_options::recursive);
+  const fs::path tower = dir.path() / "tower.json";
+  const std::string shipped = vd::ReadFileText(tower).value();
+  const auto write = [&](const std::string& text) {
+    std::ofstream(tower, std::ios::binary | std::ios::trunc) << text;
+  };
+  const auto damage = [](const vd::ContentResult& r) {
+    return r.content ? std::to_string(r.content->enemies.tower.damage) : r.error;
+  };
+  std::string same = shipped;
+  const std::string sixty = "\"damage\": 60";
+  same.replace(same.find(sixty), sixty.size(), "\"damage\": 61");
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    std::string says;  // the tower's damage, or the error
+  } steps[] = {
+      {"as shipped", [] {}, "60"},
+      {"read again unchanged", [] {}, "60"},
+      {"same size, new value", [&] { write(same); }, "61"},
+      {"broken", [&] { write("{"); }, tower.string() + ": not JSON"},
+      {"mended", [&] { write(shipped); }, "60"},
+      {"gone", [&] { fs::remove(tower); }, tower.string() + ": cannot be read"},
+      {"back", [&] { write(shipped); }, "60"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const std::string got = damage(vd::LoadContent(dir.path()));
+    EXPECT_EQ(got.substr(0, step.says.size()), step.says) << got;
+  }
+  // Another folder is read from its own files.
+  EXPECT_EQ(damage(vd::LoadContent(vd::DefaultContentDir())), "60");
 }
 
 std::string ThirtyLevels(const std::string& first) {

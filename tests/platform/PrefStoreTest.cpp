@@ -212,22 +212,28 @@ TEST_F(PrefStoreFileTest, ChangesReachTheFileOnlyWhenFlushed) {
   PrefStore store(file_);
   store.SetInt("kept", 1);
   store.SetString("dropped", "soon");
+  store.SetInt("retyped", 3);
   EXPECT_TRUE(Rows(file_).empty());
+  EXPECT_TRUE(store.unsaved());
   {
     // A second copy opened now is what a restart after a crash would see.
     PrefStore afterCrash(file_);
     EXPECT_TRUE(afterCrash.All().empty());
   }
   store.Flush();
-  EXPECT_EQ(Rows(file_).size(), 2u);
+  EXPECT_EQ(Rows(file_).size(), 3u);
+  EXPECT_FALSE(store.unsaved());
 
+  // Rows already in the file change in place: value and type.
   store.DeleteKey("dropped");
   store.SetInt("kept", 2);
   store.SetFloat("new", 1.5f);
-  EXPECT_EQ(Rows(file_).size(), 2u);
+  store.SetString("retyped", "three");
+  EXPECT_EQ(Rows(file_).size(), 3u);
   store.Flush();
   EXPECT_EQ(Rows(file_), (std::map<std::string, std::string>{{"kept", "int integer 2"},
-                                                             {"new", "float real 1.5"}}));
+                                                             {"new", "float real 1.5"},
+                                                             {"retyped", "string text 'three'"}}));
 }
 
 TEST_F(PrefStoreFileTest, DestructorFlushes) {
@@ -564,10 +570,12 @@ TEST_F(PrefStoreFileTest, FailedFlushKeepsValuesAndRetriesAtTheNextFlush) {
     EXPECT_NE(log.lines()[0].text.find(file.string()), std::string::npos);
     EXPECT_EQ(store.GetString("big"), big);
     EXPECT_EQ(store.GetInt("before"), 2);
+    EXPECT_TRUE(store.unsaved());
 
     log.Clear();
     store.Flush();
     EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(store.unsaved());
     // Also the untouched key: a file removed under the store is rewritten in full.
     const Values expected{{"before", 2}, {"big", big}, {"untouched", 7}};
     EXPECT_EQ(PrefStore(file).All(), expected);
