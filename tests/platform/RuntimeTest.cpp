@@ -375,3 +375,56 @@ TEST_F(RuntimeTest, WorldTransformFollowsTheWholeParentChain) {
 }
 
 }  // namespace
+
+// ---- Queries by type ----
+
+class Unit : public rt::Behaviour {};
+class Archer : public Unit {};
+class Knight : public Unit {};
+
+TEST_F(RuntimeTest, TypeQueriesFollowSceneOrderAndTheFramesRemovalsAndActivations) {
+  auto name = [](const auto& units) {
+    std::string s;
+    for (Unit* u : units)
+      s += u->gameObject().name + (dynamic_cast<Archer*>(u) ? "A " : "K ");
+    return s;
+  };
+  rt::SceneObject& a = engine.CreateObject("a");
+  Archer& first = a.AddComponent<Archer>();
+  rt::SceneObject& b = engine.CreateObject("b");
+  b.AddComponent<Knight>();
+  rt::SceneObject& c = engine.CreateObject("c");
+  Archer& third = c.AddComponent<Archer>();
+  rt::SceneObject& hidden = engine.CreateObject("d");
+  hidden.SetActive(false);
+  hidden.AddComponent<Knight>();
+  Knight& late = a.AddComponent<Knight>();  // an older object's newer behaviour
+  Frames(1);
+
+  // Objects in creation order, on each its behaviours in theirs, across the classes.
+  EXPECT_EQ(name(engine.FindObjectsOfType<Unit>()), "aA aK bK cA ");
+  EXPECT_EQ(name(engine.FindObjectsOfType<Unit>(true)), "aA aK bK cA dK ");
+  EXPECT_EQ(name(engine.FindObjectsOfType<Archer>()), "aA cA ");
+  EXPECT_EQ(engine.FindObjectOfType<Knight>(), &late);
+  EXPECT_EQ(engine.FindObjectOfType<Unit>(), &first);
+
+  hidden.SetActive(true);
+  EXPECT_EQ(name(engine.FindObjectsOfType<Knight>()), "aK bK dK ");
+
+  // A removed object leaves at once; a removed behaviour counts until the frame's end, except
+  // for the single pick, which passes over it as the object's own lookup does.
+  engine.Destroy(b);
+  engine.Destroy(first);
+  engine.Destroy(third);
+  EXPECT_EQ(name(engine.FindObjectsOfType<Unit>()), "aA aK cA dK ");
+  EXPECT_EQ(engine.FindObjectOfType<Unit>(), &late);
+  EXPECT_EQ(engine.FindObjectOfType<Archer>(), nullptr);
+  Frames(1);
+  EXPECT_EQ(name(engine.FindObjectsOfType<Unit>()), "aK dK ");
+
+  // What comes after takes its place at the end.
+  engine.CreateObject("e").AddComponent<Archer>();
+  c.AddComponent<Archer>();
+  EXPECT_EQ(name(engine.FindObjectsOfType<Unit>()), "aK cA dK eA ");
+  EXPECT_EQ(engine.FindObjectsOfType<Unit>().size(), engine.FindObjectsOfType<Unit>(true).size());
+}
