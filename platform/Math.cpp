@@ -1,7 +1,7 @@
 #include "platform/Math.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace rt {
 
@@ -98,8 +98,13 @@ Quat Slerp(Quat a, Quat b, float t) {
 
 namespace {
 
+// Compared as bits, so -0 and 0 differ and a NaN equals itself. (memcpy rather than bit_cast:
+// the browser build's library has no bit_cast yet.)
 bool SameBits(float a, float b) {
-  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
 }
 bool SameBits(Quat a, Quat b) {
   return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
