@@ -6,6 +6,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Headless.h"
 #include "battle/GameStats.h"
@@ -22,6 +25,7 @@ class BasicBot : public Bot {
 
   void BeforeFrame() override {
     ++frame_;
+    seen_.clear();
     // An ad over the game: watch it to its end, then close it, as a player would.
     if (frame_ % 30 == 0 && Control(rt::kAdOverlayName)) {
       Press(rt::kAdCloseName);
@@ -92,7 +96,15 @@ class BasicBot : public Bot {
     return "SpawnSwordman";  // health to hold the line
   }
 
-  rt::SceneObject* Control(std::string_view name) const { return engine_.Find(name); }
+  // The scene does not change while the bot thinks (its presses land next frame), so each
+  // control is looked up once a frame.
+  rt::SceneObject* Control(std::string_view name) const {
+    for (const auto& [seenName, object] : seen_)
+      if (seenName == name) return object;
+    rt::SceneObject* o = engine_.Find(name);
+    seen_.emplace_back(std::string(name), o);
+    return o;
+  }
 
   bool Usable(std::string_view name) const {
     rt::SceneObject* o = Control(name);
@@ -139,6 +151,7 @@ class BasicBot : public Bot {
   rt::Engine& engine_;
   uint64_t frame_ = 0;
   int workers_ = 0;
+  mutable std::vector<std::pair<std::string, rt::SceneObject*>> seen_;  // this frame's lookups
 };
 
 // The basic player who also spends energy: whenever no enemy is on the field (at a battle's
@@ -152,11 +165,12 @@ class UpgraderBot final : public BasicBot {
 
  protected:
   bool Shop() override {
+    if (!shopping_ && frame_ % 30 != 0) return false;  // it only looks twice a second
     const std::string screen = CurrentScreen(engine_);
     if (!shopping_) {
-      if (frame_ % 30 != 0 || screen != "Play" || Control("Tutorial")) return false;
+      if (screen != "Play" || Control("Tutorial")) return false;
       if (FreeTheDragon()) return true;
-      if (!engine_.FindGameObjectsWithTag("Enemy").empty()) return false;
+      if (engine_.FindWithTag("Enemy")) return false;
       if (GameStats::energy < CheapestWanted() || !Press("ShowUI.3")) return false;
       shopping_ = true;
       opening_ = 0;

@@ -52,6 +52,11 @@ void Enemy::Start() {
   rt::SceneObject& self = gameObject();
   audioSrouce = self.GetComponent<rt::AudioSource>();
   animator = self.GetComponent<rt::Animator>();
+  if (rt::Animator* a = animator.get()) {
+    runId_ = a->Parameter("run");
+    attackId_ = a->Parameter("attack");
+    deadId_ = a->Parameter("dead");
+  }
   startHealth = static_cast<float>(health);
   house = engine().FindWithTag("House");
   rt::Random& random = engine().random();
@@ -84,9 +89,10 @@ void Enemy::Update() {
 }
 
 void Enemy::SetRunning(bool running) {
-  if (!animator) return;
-  animator->SetBool("run", running);
-  animator->SetBool("attack", !running);
+  rt::Animator* a = animator.get();
+  if (!a) return;
+  a->SetBool(runId_, running);
+  a->SetBool(attackId_, !running);
 }
 
 // Upright, curving toward the point rather than snapping to it.
@@ -143,7 +149,7 @@ void Enemy::Die() {
   std::erase(Dragon::emnies, rt::Ref<rt::SceneObject>(self));
   if (rt::Image* fill = healthImage.get())
     if (rt::SceneObject* bar = fill->gameObject().parent()) e.Destroy(*bar, 0.5f);
-  if (animator) animator->SetTrigger("dead");
+  if (animator) animator->SetTrigger(deadId_);
   self.AddComponent<Workaround>();
   e.Destroy(*this);
   std::erase(EnemySpawner::enemies, rt::Ref<Enemy>(this));

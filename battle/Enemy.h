@@ -68,6 +68,7 @@ class Enemy : public rt::Behaviour {
   void Die();
 
   rt::Turning turning_;
+  rt::Animator::ParameterId runId_, attackId_, deadId_;  // looked up once, with the animator
 };
 
 inline Enemy::SoldierRoll Enemy::soldierRoll{};

@@ -10,13 +10,22 @@ namespace vd {
 
 Enemy* EnemySpawner::Nearest(rt::Vec3 from, float& distance) {
   Enemy* nearest = nullptr;
+  float nearestSquared = 0;
   for (const rt::Ref<Enemy>& ref : enemies) {
     Enemy* enemy = ref.get();
     if (!enemy) continue;
-    const float d = rt::Distance(from, enemy->gameObject().position());
+    const rt::SceneObject& o = enemy->gameObject();
+    const rt::Vec3 at = o.parent() ? o.position() : o.localPosition;
+    // Every soldier's attack asks this of every enemy, so the square root is taken only of
+    // those not plainly farther than the best so far (a square beyond it by more than any
+    // rounding cannot give a shorter distance). The distance compared is the one it always was.
+    const float squared = (from - at).SqrMagnitude();
+    if (nearest && squared > nearestSquared * 1.0001f) continue;
+    const float d = rt::Distance(from, at);
     if (!nearest || d < distance) {
       nearest = enemy;
       distance = d;
+      nearestSquared = squared;
     }
   }
   return nearest;

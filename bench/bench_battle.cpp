@@ -19,6 +19,9 @@
 // content as the run's process has it (startup_ms, startup_share), and the content read by a
 // process that never read it (content_cold_ms: what a lone `varandel --headless` pays on top).
 //
+// The stress battles also report their slowest frame, the 99th percentile and the median frame
+// (frame_max_ms, frame_p99_ms, frame_median_ms), each frame timed on its own.
+//
 // The stress battles keep their data folder on the memory file system, so the saves each kill
 // makes stay out of the timed frames.
 //
@@ -295,8 +298,15 @@ void MeasureStressBattle(benchmark::State& state, int n, int warmupSeconds, floa
   rt::Engine& e = s.engine();
   Census census;
   int samples = 0, frame = 0;
+  // Each frame's own wall time too: a goal on the slowest frame needs the spikes, not the mean.
+  std::vector<double> frameMs;
+  frameMs.reserve(state.max_iterations);
   for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
     e.Step(kFrame);
+    frameMs.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+            .count());
     if (++frame % kSampleEvery == 0) {
       state.PauseTiming();
       census.Add(e);
@@ -317,6 +327,13 @@ void MeasureStressBattle(benchmark::State& state, int n, int warmupSeconds, floa
   state.counters["contacts"] = census.contacts * k;
   state.counters["objects"] = census.objects * k;
   state.counters["still_playing"] = vd::CurrentScreen(e) == "Play" ? 1 : 0;
+  if (!frameMs.empty()) {
+    std::sort(frameMs.begin(), frameMs.end());
+    const size_t p99 = std::min(frameMs.size() - 1, frameMs.size() * 99 / 100);
+    state.counters["frame_max_ms"] = frameMs.back();
+    state.counters["frame_p99_ms"] = frameMs[p99];
+    state.counters["frame_median_ms"] = frameMs[frameMs.size() / 2];
+  }
 }
 
 void BM_StressBattleFrame(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "platform/Animator.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -38,6 +40,15 @@ void AnimatorController::Resolve() {
     }
     r->edges.push_back(std::move(edge));
   }
+  r->leaving.resize(states.size());
+  for (size_t s = 0; s < states.size(); ++s)
+    for (size_t i = 0; i < r->edges.size(); ++i) {
+      const Resolved::Edge& e = r->edges[i];
+      const int state = static_cast<int>(s);
+      // An any-state edge never leads back into the state it leaves.
+      if (e.from == state || (e.from == Resolved::kAnyState && e.to != state))
+        r->leaving[s].push_back(static_cast<int>(i));
+    }
   r->defaultState = stateIndex(defaultState);
   r->stateCount = states.size();
   resolved = std::move(r);
@@ -50,7 +61,6 @@ bool AnimatorController::IsResolved() const {
 
 bool Animator::Prepare() const {
   const AnimatorController* c = controller.get();
-  if (c == preparedFor_ && (!c || names_)) return c != nullptr;
   std::shared_ptr<const AnimatorController::Resolved> names;
   if (c) {
     if (c->IsResolved()) {
@@ -61,28 +71,22 @@ bool Animator::Prepare() const {
       names = copy.resolved;
     }
   }
-  // Carry every value over by name, to the new places or to the maps.
-  if (names_)
-    for (size_t i = 0; i < names_->parameters.size(); ++i) {
-      otherBools_[names_->parameters[i]] = bools_[i] != 0;
-      otherTriggers_[names_->parameters[i]] = triggers_[i] != 0;
-    }
-  bools_.assign(names ? names->parameters.size() : 0, 0);
-  triggers_.assign(bools_.size(), 0);
+  // The values stay in their slots by name; only the controller's places move.
+  slotOf_.clear();
   if (names)
-    for (size_t i = 0; i < names->parameters.size(); ++i) {
-      const std::string& name = names->parameters[i];
-      if (auto it = otherBools_.find(name); it != otherBools_.end()) {
-        bools_[i] = it->second;
-        otherBools_.erase(it);
+    for (const std::string& name : names->parameters) {
+      int slot = Find(name);
+      if (slot < 0) {
+        slot = static_cast<int>(slotNames_.size());
+        slotNames_.push_back(name);
+        bools_.push_back(0);
+        triggers_.push_back(0);
       }
-      if (auto it = otherTriggers_.find(name); it != otherTriggers_.end()) {
-        triggers_[i] = it->second;
-        otherTriggers_.erase(it);
-      }
+      slotOf_.push_back(slot);
     }
   names_ = std::move(names);
-  preparedFor_ = c;
+  prepared_ = controller;
+  settled_ = false;
   // A swapped controller goes on in its state of the same name, or starts over without one.
   if (state_) {
     state_ = c ? c->FindState(state_->name) : nullptr;
@@ -92,28 +96,31 @@ bool Animator::Prepare() const {
   return c != nullptr;
 }
 
-void Animator::SetFlag(std::string_view name, bool trigger, bool value) {
-  const int p = Prepare() ? names_->Parameter(name) : -1;
-  if (p >= 0) {
-    (trigger ? triggers_ : bools_)[static_cast<size_t>(p)] = value;
-    return;
-  }
-  auto& other = trigger ? otherTriggers_ : otherBools_;
-  if (auto it = other.find(name); it != other.end())
-    it->second = value;
-  else
-    other.emplace(std::string(name), value);
+int Animator::Find(std::string_view name) const {
+  for (size_t i = 0; i < slotNames_.size(); ++i)
+    if (slotNames_[i] == name) return static_cast<int>(i);
+  return -1;
 }
 
-void Animator::SetBool(std::string_view name, bool value) {
-  SetFlag(name, false, value);
+Animator::ParameterId Animator::Parameter(std::string_view name) {
+  int slot = Find(name);
+  if (slot < 0) {
+    slot = static_cast<int>(slotNames_.size());
+    slotNames_.emplace_back(name);
+    bools_.push_back(0);
+    triggers_.push_back(0);
+  }
+  return {slot};
 }
 
 bool Animator::GetBool(std::string_view name) const {
-  const int p = Prepare() ? names_->Parameter(name) : -1;
-  if (p >= 0) return bools_[static_cast<size_t>(p)] != 0;
-  auto it = otherBools_.find(name);
-  return it != otherBools_.end() && it->second;
+  return GetBool(ParameterId{Find(name)});
+}
+
+bool Animator::GetBool(ParameterId id) const {
+  Ready();
+  const auto slot = static_cast<size_t>(id.slot);
+  return slot < bools_.size() && bools_[slot] != 0;
 }
 
 void Animator::Play(const std::string& stateName) {
@@ -128,36 +135,69 @@ void Animator::Enter(const AnimatorController::State* s) {
   state_ = s;
   holding_ = controller;
   time_ = 0;
+  settled_ = false;
 }
 
-bool Animator::Holds(const AnimatorController::Resolved::Edge& e) const {
-  using R = AnimatorController::Resolved;
-  const int current = static_cast<int>(state_ - controller->states.data());
-  if (e.from != R::kAnyState && e.from != current) return false;
-  if (e.from == R::kAnyState && e.to == current) return false;  // any-state: not into itself
-  if (e.exitTime >= 0 && (state_->length <= 0 ? 1.0f : time_ / state_->length) < e.exitTime)
-    return false;
+// Whether the edge (one that leaves the current state) fires now; `waits` is set when it
+// has an exit time, so the answer may change with no parameter changing.
+bool Animator::Holds(const AnimatorController::Resolved::Edge& e, bool& waits) const {
+  if (e.exitTime >= 0) {
+    waits = true;
+    if ((state_->length <= 0 ? 1.0f : time_ / state_->length) < e.exitTime) return false;
+  }
   for (const auto& c : e.checks) {
     using K = AnimatorController::Condition::Kind;
-    const bool value = (c.kind == K::Trigger ? triggers_ : bools_)[c.parameter] != 0;
+    const auto slot = static_cast<size_t>(slotOf_[static_cast<size_t>(c.parameter)]);
+    const bool value = (c.kind == K::Trigger ? triggers_ : bools_)[slot] != 0;
     if (value != (c.kind != K::IsFalse)) return false;
   }
   return true;
 }
 
+namespace {
+
+bool Due(const AnimatorController::Event& e, float from, float to, bool includeEnd) {
+  return e.time >= from && (e.time < to || (includeEnd && e.time <= to));
+}
+
+}  // namespace
+
 void Animator::FireEvents(float from, float to, bool includeEnd) {
+  // Most frames of most clips have no event due: they get away with this look.
+  const auto& events = state_->events;
+  if (std::none_of(events.begin(), events.end(),
+                   [&](const auto& e) { return Due(e, from, to, includeEnd); }))
+    return;
+  FireDue(from, to, includeEnd);
+}
+
+void Animator::FireDue(float from, float to, bool includeEnd) {
   // Copy the names first: an event may remove this animator's object or change its state.
-  std::vector<std::string> due;
+  std::vector<std::string> ops;
   for (const auto& e : state_->events)
-    if (e.time >= from && (e.time < to || (includeEnd && e.time <= to))) due.push_back(e.operation);
-  for (const auto& op : due)
+    if (Due(e, from, to, includeEnd)) ops.push_back(e.operation);
+  for (const auto& op : ops)
     if (gameObject().SendMessage(op) == 0)
       Log::Error("animation event \"" + op + "\": no such operation on \"" + gameObject().name +
                  "\"");
 }
 
 void Animator::Update() {
-  if (!Prepare()) return;
+  if (!Ready()) return;
+  // The common frame: a settled state with no events, its clip not yet at its end. All that
+  // Step would do then is move the time on, the same sum as here.
+  if (const AnimatorController::State* playing = state_;
+      playing && settled_ && playing->events.empty()) {
+    const float time = time_ + engine().time().deltaTime * speed;
+    if (time < playing->length) {
+      time_ = time;
+      return;
+    }
+  }
+  Step();
+}
+
+void Animator::Step() {
   if (!state_) {
     if (names_->defaultState < 0) return;
     state_ = &controller->states[static_cast<size_t>(names_->defaultState)];
@@ -181,14 +221,20 @@ void Animator::Update() {
   }
   if (state_ != playing) return;  // an event chose the next state
   // An event may have swapped the controller; its names then need their places again.
-  if (!Prepare()) return;
-  for (const auto& e : names_->edges) {
-    if (!Holds(e)) continue;
+  if (!Ready() || settled_) return;
+  bool waits = false;
+  const size_t current = static_cast<size_t>(state_ - controller->states.data());
+  for (const int i : names_->leaving[current]) {
+    const auto& e = names_->edges[static_cast<size_t>(i)];
+    if (!Holds(e, waits)) continue;
     for (const auto& c : e.checks)
-      if (c.kind == AnimatorController::Condition::Kind::Trigger) triggers_[c.parameter] = 0;
+      if (c.kind == AnimatorController::Condition::Kind::Trigger)
+        triggers_[static_cast<size_t>(slotOf_[static_cast<size_t>(c.parameter)])] = 0;
     if (e.to >= 0) Enter(&controller->states[static_cast<size_t>(e.to)]);
-    break;
+    return;
   }
+  // Nothing fired, and nothing will until a parameter, the state or the controller changes.
+  settled_ = !waits;
 }
 
 }  // namespace rt

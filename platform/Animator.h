@@ -1,7 +1,6 @@
 #pragma once
 // A small animation state machine: named bools and triggers move it between states, and events
 // at set times of a state's clip call a named operation on the object's behaviours.
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +53,9 @@ struct AnimatorController {
     };
     std::vector<std::string> parameters;  // every name a condition reads, first use first
     std::vector<Edge> edges;              // one a transition, in order
+    // By state: the edges that may leave it (its own and the any-state ones that lead
+    // elsewhere), in the transitions' order, so a frame looks at no other.
+    std::vector<std::vector<int>> leaving;
     int defaultState = kNoState;
     size_t stateCount = 0;
     int Parameter(std::string_view name) const;
@@ -70,10 +72,22 @@ class Animator : public Behaviour {
   std::shared_ptr<const AnimatorController> controller;
   float speed = 1;
 
-  void SetBool(std::string_view name, bool value);
+  // A parameter's place in this animator, for callers that set it every frame: look it up
+  // once (Start is a good time), then set it by the place with no name to compare. It stays
+  // good for this animator's life, whatever controller it is given later.
+  struct ParameterId {
+    int slot = -1;
+  };
+  ParameterId Parameter(std::string_view name);
+
+  void SetBool(std::string_view name, bool value) { SetFlag(Parameter(name), false, value); }
+  void SetBool(ParameterId id, bool value) { SetFlag(id, false, value); }
   bool GetBool(std::string_view name) const;
-  void SetTrigger(std::string_view name) { SetFlag(name, true, true); }
-  void ResetTrigger(std::string_view name) { SetFlag(name, true, false); }
+  bool GetBool(ParameterId id) const;
+  void SetTrigger(std::string_view name) { SetFlag(Parameter(name), true, true); }
+  void SetTrigger(ParameterId id) { SetFlag(id, true, true); }
+  void ResetTrigger(std::string_view name) { SetFlag(Parameter(name), true, false); }
+  void ResetTrigger(ParameterId id) { SetFlag(id, true, false); }
   void Play(const std::string& stateName);
 
   const std::string& currentState() const { return state_ ? state_->name : kNone; }
@@ -83,22 +97,43 @@ class Animator : public Behaviour {
 
  private:
   static inline const std::string kNone;
-  // Makes the parameters follow the controller's names (again, when it was swapped).
+  // Whether there is a controller, its names given their slots here.
+  bool Ready() const {
+    return controller.get() == prepared_.get() ? prepared_ != nullptr : Prepare();
+  }
+  // Makes the controller's parameters point at this animator's slots (again, when swapped).
   bool Prepare() const;
-  void SetFlag(std::string_view name, bool trigger, bool value);
-  bool Holds(const AnimatorController::Resolved::Edge& e) const;
+  void SetFlag(ParameterId id, bool trigger, bool value) {
+    Ready();  // a swapped controller takes over at once, as the state it goes on in shows
+    auto& flags = trigger ? triggers_ : bools_;
+    // An id of no slot here (a default one, say) sets nothing; -1 wraps to past the end.
+    const auto slot = static_cast<size_t>(id.slot);
+    if (slot >= flags.size() || flags[slot] == value) return;
+    flags[slot] = value;
+    settled_ = false;
+  }
+  int Find(std::string_view name) const;
+  bool Holds(const AnimatorController::Resolved::Edge& e, bool& waits) const;
   void Enter(const AnimatorController::State* s);
+  void Step();
   void FireEvents(float from, float to, bool includeEnd);
+  void FireDue(float from, float to, bool includeEnd);
 
   mutable const AnimatorController::State* state_ = nullptr;
   // The controller state_ belongs to, kept alive until the next one takes over.
   mutable std::shared_ptr<const AnimatorController> holding_;
   mutable float time_ = 0;
-  // By the controller's parameter places; names it does not read live in the maps.
-  mutable const AnimatorController* preparedFor_ = nullptr;
+  // Every name set here or read by a controller keeps its values in a slot, whichever
+  // controller comes next.
+  mutable std::vector<std::string> slotNames_;
+  mutable std::vector<char> bools_, triggers_;  // by slot
+  // The controller the places below were made for, kept so its address stays its own.
+  mutable std::shared_ptr<const AnimatorController> prepared_;
   mutable std::shared_ptr<const AnimatorController::Resolved> names_;
-  mutable std::vector<char> bools_, triggers_;
-  mutable std::map<std::string, bool, std::less<>> otherBools_, otherTriggers_;
+  mutable std::vector<int> slotOf_;  // by the controller's parameter place
+  // No transition can fire until a parameter, the state or the controller changes: the
+  // last look found none that held and none waiting for its exit time.
+  mutable bool settled_ = false;
 };
 
 }  // namespace rt

@@ -24,6 +24,7 @@ Engine::~Engine() {
   // Objects go without callbacks: the run is over, and behaviours may refer to each other.
   scheduler_.Clear();
   physics_.Clear();
+  kinds_.clear();
   objects_.clear();
   if (gCurrent == this) gCurrent = nullptr;
 }
@@ -68,6 +69,7 @@ SceneObject& Engine::Instantiate(const Template& t, Vec3 position, Quat rotation
 
 void Engine::Attached(Behaviour& b) {
   b.serial_ = nextSerial_++;
+  Register(b);
   if (b.callbacks_ & kUpdate) {
     b.updateSlot_ = static_cast<uint32_t>(updates_.size());
     updates_.push_back(&b);
@@ -391,7 +393,8 @@ void Engine::RunUpdates() {
 
 void Engine::RunGui() {
   gui_.Clear();
-  std::erase_if(guis_, [](const Ref<Behaviour>& r) { return !r; });
+  if (guisHoled_) std::erase_if(guis_, [](const Ref<Behaviour>& r) { return !r; });
+  guisHoled_ = false;
   for (size_t i = 0; i < guis_.size(); ++i) {
     Behaviour* b = guis_[i].get();
     if (b && b->started_ && b->isActiveAndEnabled()) b->OnGUI(gui_);
@@ -399,6 +402,7 @@ void Engine::RunGui() {
 }
 
 void Engine::ProcessRemovals() {
+  if (removeObjects_.empty() && removeBehaviours_.empty()) return;
   // Removal callbacks may remove more; go on until nothing is marked.
   while (!removeObjects_.empty() || !removeBehaviours_.empty()) {
     auto behaviours = std::move(removeBehaviours_);
@@ -412,17 +416,26 @@ void Engine::ProcessRemovals() {
       SceneObject& o = b->gameObject();
       if (b->callbacks_ & kTrigger) --o.contactListeners_;
       DropUpdate(*b);
+      Unregister(*b);
       std::erase_if(o.behaviours_, [b](const auto& owned) { return owned.get() == b; });
     }
     auto objects = std::move(removeObjects_);
     removeObjects_.clear();
     for (auto& ref : objects)
       if (SceneObject* o = ref.get(); o && !o->dead_) RemoveNow(*o);
-    std::erase_if(objects_, [](const auto& owned) { return owned->dead_; });
+    // Only from the oldest removed object on: most removals are of short-lived recent ones.
+    if (firstDead_ < objects_.size()) {
+      objects_.erase(std::remove_if(objects_.begin() + static_cast<std::ptrdiff_t>(firstDead_),
+                                    objects_.end(), [](const auto& owned) { return owned->dead_; }),
+                     objects_.end());
+    }
+    firstDead_ = SIZE_MAX;
   }
-  if (updatesHoled_) {
-    size_t kept = 0;
-    for (size_t i = 0; i < updates_.size(); ++i) {
+  guisHoled_ = true;  // some of their handles may have gone none
+  CompactKinds();
+  if (firstUpdateHole_ < updates_.size()) {
+    size_t kept = firstUpdateHole_;
+    for (size_t i = firstUpdateHole_; i < updates_.size(); ++i) {
       if (!updates_[i]) continue;
       updates_[kept] = updates_[i];
       updateRuns_[kept] = updateRuns_[i];
@@ -431,14 +444,14 @@ void Engine::ProcessRemovals() {
     }
     updates_.resize(kept);
     updateRuns_.resize(kept);
-    updatesHoled_ = false;
   }
+  firstUpdateHole_ = SIZE_MAX;
 }
 
 void Engine::DropUpdate(Behaviour& b) {
   if (!(b.callbacks_ & kUpdate)) return;
   updates_[b.updateSlot_] = nullptr;
-  updatesHoled_ = true;
+  firstUpdateHole_ = std::min<size_t>(firstUpdateHole_, b.updateSlot_);
 }
 
 void Engine::RemoveNow(SceneObject& object) {
@@ -456,6 +469,7 @@ void Engine::RemoveNow(SceneObject& object) {
   for (SceneObject* o : order) {
     o->removalMarked_ = true;
     o->dead_ = true;
+    NoteDead(*o);
     for (size_t i = 0; i < o->behaviours_.size(); ++i) {
       Behaviour& b = *o->behaviours_[i];
       b.removalMarked_ = true;
@@ -468,8 +482,59 @@ void Engine::RemoveNow(SceneObject& object) {
   object.parent_ = nullptr;
   // The behaviours leave the frame lists before their memory goes.
   for (SceneObject* o : order)
-    for (const auto& b : o->behaviours_)
+    for (const auto& b : o->behaviours_) {
       DropUpdate(*b);
+      Unregister(*b);
+    }
+}
+
+void Engine::NoteDead(const SceneObject& o) {
+  // The list is in creation order, and serials grow with creation.
+  auto it =
+      std::lower_bound(objects_.begin(), objects_.end(), o.serial_,
+                       [](const auto& owned, uint64_t serial) { return owned->serial_ < serial; });
+  firstDead_ = std::min(firstDead_, static_cast<size_t>(it - objects_.begin()));
+}
+
+void Engine::Register(Behaviour& b) {
+  if (b.kind_ >= kinds_.size()) kinds_.resize(b.kind_ + 1);
+  std::vector<KindEntry>& list = kinds_[b.kind_];
+  const KindEntry entry{b.gameObject().serial_, b.serial_, &b};
+  // Almost always the newest object; a behaviour added later to an older one goes in its place.
+  if (list.empty() || list.back() < entry)
+    list.push_back(entry);
+  else
+    list.insert(std::upper_bound(list.begin(), list.end(), entry), entry);
+}
+
+void Engine::Unregister(Behaviour& b) {
+  std::vector<KindEntry>& list = kinds_[b.kind_];
+  const KindEntry key{b.gameObject().serial_, b.serial_, nullptr};
+  auto it = std::lower_bound(list.begin(), list.end(), key);
+  if (it == list.end() || it->behaviour != &b) return;
+  if (std::next(it) == list.end()) {
+    list.pop_back();  // the newest going first (short-lived shots) leaves no gap
+    return;
+  }
+  it->behaviour = nullptr;
+  const size_t at = static_cast<size_t>(it - list.begin());
+  for (auto& [kind, first] : holedKinds_)
+    if (kind == b.kind_) {
+      first = std::min(first, at);
+      return;
+    }
+  holedKinds_.emplace_back(b.kind_, at);
+}
+
+void Engine::CompactKinds() {
+  for (const auto& [kind, first] : holedKinds_) {
+    std::vector<KindEntry>& list = kinds_[kind];
+    if (first >= list.size()) continue;  // the gap was at the end and has been cut off since
+    list.erase(std::remove_if(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                              [](const KindEntry& e) { return !e.behaviour; }),
+               list.end());
+  }
+  holedKinds_.clear();
 }
 
 }  // namespace rt

@@ -15,6 +15,7 @@
 //   8. routines waiting for the end of the frame;
 //   9. removals marked this frame (removal callbacks, children first; handles go none);
 //  10. a pending scene switch: the new scene's creation callbacks, then its Start callbacks.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -174,6 +175,10 @@ class Engine {
   void ProcessRemovals();
   void RemoveNow(SceneObject& object);
   void DropUpdate(Behaviour& b);
+  void Register(Behaviour& b);
+  void Unregister(Behaviour& b);
+  void CompactKinds();
+  void NoteDead(const SceneObject& o);
   void SwitchScene(int index);
   void MarkForRemoval(SceneObject& object);
   void Notify(bool focus, bool value);
@@ -200,8 +205,26 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Behaviour*> updates_;                    // creation order; null once removed
   std::vector<Behaviour::UpdateRun> updateRuns_;       // each entry's class's pass
-  bool updatesHoled_ = false;                          // some entries went null this frame
+  size_t firstUpdateHole_ = SIZE_MAX;                  // the first entry gone null this frame
+  size_t firstDead_ = SIZE_MAX;                        // the first removed object in objects_
+  bool guisHoled_ = false;                             // some of guis_ may have gone none
   std::vector<Ref<Behaviour>> guis_;
+  // Every behaviour by the class it was made as (kind 0: made without a known class), each list
+  // in scene order: its object's creation, then its own. A query by type walks only the
+  // classes that are that type, never the whole scene.
+  struct KindEntry {
+    uint64_t object;       // the object's serial
+    uint64_t serial;       // the behaviour's
+    Behaviour* behaviour;  // null once removed, until the removal pass closes the gap
+    friend bool operator<(const KindEntry& a, const KindEntry& b) {
+      return a.object != b.object ? a.object < b.object : a.serial < b.serial;
+    }
+  };
+  std::vector<std::vector<KindEntry>> kinds_;
+  std::vector<std::pair<uint32_t, size_t>> holedKinds_;  // kinds with gaps, from where
+  // The kinds that are a T; the one list to walk when it is a single known class.
+  template <class T>
+  const std::vector<KindEntry>* KindsOfType(std::vector<uint32_t>& kinds) const;
   std::vector<Ref<Behaviour>> pendingWake_;
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<Ref<SceneObject>> removeObjects_;
@@ -219,22 +242,73 @@ class Engine {
 };
 
 template <class T>
-T* Engine::FindObjectOfType(bool includeInactive) const {
-  for (const auto& o : objects_) {
-    if (o->removalMarked() || (!includeInactive && !o->activeInHierarchy())) continue;
-    if (auto* t = o->GetComponent<T>()) return t;
+const std::vector<Engine::KindEntry>* Engine::KindsOfType(std::vector<uint32_t>& kinds) const {
+  kinds.clear();
+  for (size_t k = 1; k < kinds_.size(); ++k) {
+    // One class per list: any one of them answers for all.
+    for (const KindEntry& e : kinds_[k]) {
+      if (!e.behaviour) continue;
+      if (e.behaviour->template As<T>()) kinds.push_back(static_cast<uint32_t>(k));
+      break;
+    }
   }
-  return nullptr;
+  // Classes not known when they were added are asked one by one, and may interleave with any.
+  if (!kinds_.empty())
+    for (const KindEntry& e : kinds_[0])
+      if (e.behaviour && e.behaviour->template As<T>()) {
+        kinds.push_back(0);
+        break;
+      }
+  return kinds.size() == 1 && kinds[0] != 0 ? &kinds_[kinds[0]] : nullptr;
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  // The first object in creation order with a T, and on it the first T, as GetComponent finds.
+  std::vector<uint32_t> kinds;
+  KindsOfType<T>(kinds);
+  const KindEntry* best = nullptr;
+  for (uint32_t k : kinds) {
+    for (const KindEntry& e : kinds_[k]) {
+      if (best && !(e < *best)) break;  // each list is in scene order
+      Behaviour* b = e.behaviour;
+      if (!b || (k == 0 && !b->template As<T>())) continue;
+      const SceneObject& o = b->gameObject();
+      if (b->removalMarked_ || o.removalMarked() || (!includeInactive && !o.activeInHierarchy()))
+        continue;
+      best = &e;
+      break;
+    }
+  }
+  return best ? best->behaviour->template As<T>() : nullptr;
 }
 
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  // Objects in creation order, each one's behaviours in theirs. A behaviour marked for removal
+  // still counts until the frame's end: it is still on its object.
   std::vector<T*> out;
-  for (const auto& o : objects_) {
-    if (o->removalMarked() || (!includeInactive && !o->activeInHierarchy())) continue;
-    for (const auto& b : o->behaviours())
-      if (auto* t = b->template As<T>()) out.push_back(t);
+  auto wanted = [includeInactive](const Behaviour& b) {
+    const SceneObject& o = b.gameObject();
+    return !o.removalMarked() && (includeInactive || o.activeInHierarchy());
+  };
+  std::vector<uint32_t> kinds;
+  if (const std::vector<KindEntry>* only = KindsOfType<T>(kinds)) {
+    out.reserve(only->size());
+    for (const KindEntry& e : *only)
+      if (e.behaviour && wanted(*e.behaviour)) out.push_back(e.behaviour->template As<T>());
+    return out;
   }
+  std::vector<std::pair<KindEntry, T*>> found;
+  for (uint32_t k : kinds)
+    for (const KindEntry& e : kinds_[k])
+      if (e.behaviour && wanted(*e.behaviour))
+        if (T* t = e.behaviour->template As<T>()) found.emplace_back(e, t);
+  std::sort(found.begin(), found.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+  out.reserve(found.size());
+  for (const auto& f : found)
+    out.push_back(f.second);
   return out;
 }
 

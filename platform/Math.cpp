@@ -1,12 +1,17 @@
 #include "platform/Math.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace rt {
 
-Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
+namespace {
+
+// The bodies of LookRotation and Slerp, made inline where Turning needs both: the calls
+// and the packing of their arguments cost a turning unit about as much as its sums.
+[[gnu::always_inline]] inline Quat Look(Vec3 forward, Vec3 up) {
   Vec3 f = forward.Normalized();
-  if (f.SqrMagnitude() == 0.0f) return Identity();
+  if (f.SqrMagnitude() == 0.0f) return Quat::Identity();
   Vec3 r = Cross(up, f);
   if (r.SqrMagnitude() < 1e-10f) r = Cross(Vec3::Forward(), f);  // looking straight up or down
   r = r.Normalized();
@@ -31,6 +36,12 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
   }
   return q.Normalized();
+}
+
+}  // namespace
+
+Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
+  return Look(forward, up);
 }
 
 Vec3 Quat::EulerAngles() const {
@@ -58,7 +69,9 @@ Vec3 Quat::EulerAngles() const {
   return {wrap(xRad * kRad2Deg), wrap(yRad * kRad2Deg), wrap(zRad * kRad2Deg)};
 }
 
-Quat Slerp(Quat a, Quat b, float t) {
+namespace {
+
+[[gnu::always_inline]] inline Quat Spherical(Quat a, Quat b, float t) {
   t = Clamp01(t);
   float cosTheta = Dot(a, b);
   if (cosTheta < 0) {  // take the short way round
@@ -77,25 +90,41 @@ Quat Slerp(Quat a, Quat b, float t) {
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
-Quat Turning::Toward(Quat current, Vec3 direction, float t) {
-  return Remembered({current.x, current.y, current.z, current.w, direction.x, direction.y,
-                     direction.z, t, 0, 0, 0, 0, 0},
-                    current, direction, t, nullptr);
+}  // namespace
+
+Quat Slerp(Quat a, Quat b, float t) {
+  return Spherical(a, b, t);
 }
 
-Quat Turning::Toward(Quat current, Vec3 direction, float t, Quat turn) {
-  return Remembered({current.x, current.y, current.z, current.w, direction.x, direction.y,
-                     direction.z, t, turn.x, turn.y, turn.z, turn.w, 1},
-                    current, direction, t, &turn);
+namespace {
+
+// Compared as bits, so -0 and 0 differ and a NaN equals itself. (memcpy rather than bit_cast:
+// the browser build's library has no bit_cast yet.)
+bool SameBits(float a, float b) {
+  uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+bool SameBits(Quat a, Quat b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
 }
 
-Quat Turning::Remembered(const std::array<float, 13>& key, Quat current, Vec3 direction, float t,
-                         const Quat* turn) {
-  // Bitwise: the same bits give the same answer (and -0 is not taken for 0).
-  if (known_ && std::memcmp(key.data(), key_.data(), sizeof key) == 0) return result_;
-  const Quat look = Quat::LookRotation(direction);
-  result_ = Slerp(current, turn ? *turn * look : look, t);
-  key_ = key;
+}  // namespace
+
+Quat Turning::Remembered(Quat current, Vec3 direction, float t, const Quat* turn) {
+  // The rotation a turning unit had changes most often, so it is looked at first.
+  if (known_ && SameBits(current, current_) && SameBits(direction.x, direction_.x) &&
+      SameBits(direction.y, direction_.y) && SameBits(direction.z, direction_.z) &&
+      SameBits(t, t_) && turned_ == (turn != nullptr) && (!turn || SameBits(*turn, turn_)))
+    return result_;
+  const Quat look = Look(direction, Vec3::Up());
+  result_ = Spherical(current, turn ? *turn * look : look, t);
+  current_ = current;
+  direction_ = direction;
+  t_ = t;
+  turned_ = turn != nullptr;
+  if (turn) turn_ = *turn;
   known_ = true;
   return result_;
 }

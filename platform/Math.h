@@ -2,7 +2,9 @@
 // Small 3D maths: vectors, rotations as unit quaternions, interpolation.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace rt {
 
@@ -127,15 +129,23 @@ Quat Slerp(Quat a, Quat b, float t);
 // back without the work, bit for bit.
 class Turning {
  public:
-  Quat Toward(Quat current, Vec3 direction, float t);
-  Quat Toward(Quat current, Vec3 direction, float t, Quat turn);
+  Quat Toward(Quat current, Vec3 direction, float t) {
+    return Remembered(current, direction, t, nullptr);
+  }
+  Quat Toward(Quat current, Vec3 direction, float t, Quat turn) {
+    return Remembered(current, direction, t, &turn);
+  }
 
  private:
-  Quat Remembered(const std::array<float, 13>& key, Quat current, Vec3 direction, float t,
-                  const Quat* turn);
-  std::array<float, 13> key_{};
+  Quat Remembered(Quat current, Vec3 direction, float t, const Quat* turn);
+  // The last inputs. Compared as bits: the same bits give the same answer (and -0 is not
+  // taken for 0).
+  Quat current_{}, turn_{};
+  Vec3 direction_{};
+  float t_ = 0;
   Quat result_{};
   bool known_ = false;
+  bool turned_ = false;
 };
 // Angle in degrees between two rotations.
 float Angle(Quat a, Quat b);

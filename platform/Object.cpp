@@ -216,31 +216,46 @@ SceneObject* SceneObject::FindChild(std::string_view childName) const {
   return nullptr;
 }
 
-Vec3 SceneObject::position() const {
-  if (!parent_) return localPosition;
-  const Vec3 scaled{localPosition.x * parent_->localScale.x,
-                    localPosition.y * parent_->localScale.y,
-                    localPosition.z * parent_->localScale.z};
-  return parent_->position() + parent_->rotation() * scaled;
-}
-
-void SceneObject::SetPosition(Vec3 world) {
+void SceneObject::WorldPose(Vec3& position, Quat& rotation) const {
   if (!parent_) {
-    localPosition = world;
+    position = localPosition;
+    rotation = localRotation;
     return;
   }
-  const Vec3 local = parent_->rotation().Inverse() * (world - parent_->position());
+  Vec3 parentPosition;
+  Quat parentRotation;
+  parent_->WorldPose(parentPosition, parentRotation);
+  const Vec3 s = parent_->localScale;
+  position = parentPosition + parentRotation * Vec3{localPosition.x * s.x, localPosition.y * s.y,
+                                                    localPosition.z * s.z};
+  rotation = parentRotation * localRotation;
+}
+
+Vec3 SceneObject::ParentedPosition() const {
+  Vec3 parentPosition;
+  Quat parentRotation;
+  parent_->WorldPose(parentPosition, parentRotation);
+  const Vec3 s = parent_->localScale;
+  return parentPosition +
+         parentRotation * Vec3{localPosition.x * s.x, localPosition.y * s.y, localPosition.z * s.z};
+}
+
+void SceneObject::SetParentedPosition(Vec3 world) {
+  Vec3 parentPosition;
+  Quat parentRotation;
+  parent_->WorldPose(parentPosition, parentRotation);
+  const Vec3 local = parentRotation.Inverse() * (world - parentPosition);
   const Vec3 s = parent_->localScale;
   localPosition = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
                    s.z != 0 ? local.z / s.z : 0};
 }
 
-Quat SceneObject::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+Quat SceneObject::ParentedRotation() const {
+  return parent_->rotation() * localRotation;
 }
 
-void SceneObject::SetRotation(Quat world) {
-  localRotation = parent_ ? parent_->rotation().Inverse() * world : world;
+void SceneObject::SetParentedRotation(Quat world) {
+  localRotation = parent_->rotation().Inverse() * world;
 }
 
 void SceneObject::LookAt(Vec3 target) {

@@ -270,10 +270,21 @@ class SceneObject : public Living {
   Vec3 localPosition;
   Quat localRotation;
   Vec3 localScale = Vec3::One();
-  Vec3 position() const;
-  void SetPosition(Vec3 world);
-  Quat rotation() const;
-  void SetRotation(Quat world);
+  // Most objects have no parent: their world values are their local ones, at no cost.
+  Vec3 position() const { return parent_ ? ParentedPosition() : localPosition; }
+  void SetPosition(Vec3 world) {
+    if (parent_)
+      SetParentedPosition(world);
+    else
+      localPosition = world;
+  }
+  Quat rotation() const { return parent_ ? ParentedRotation() : localRotation; }
+  void SetRotation(Quat world) {
+    if (parent_)
+      SetParentedRotation(world);
+    else
+      localRotation = world;
+  }
   Vec3 forward() const { return rotation() * Vec3::Forward(); }
   Vec3 right() const { return rotation() * Vec3::Right(); }
   Vec3 up() const { return rotation() * Vec3::Up(); }
@@ -314,6 +325,12 @@ class SceneObject : public Living {
   friend class Engine;
   SceneObject(Engine& engine, std::string objectName, SceneObject* parentObject);
   void Attach(std::unique_ptr<Behaviour> behaviour, uint32_t callbacks);
+  // World position and rotation together, in one walk up the parents.
+  void WorldPose(Vec3& position, Quat& rotation) const;
+  Vec3 ParentedPosition() const;
+  void SetParentedPosition(Vec3 world);
+  Quat ParentedRotation() const;
+  void SetParentedRotation(Quat world);
   void RefreshActive(bool parentActive);
 
   Engine* engine_;

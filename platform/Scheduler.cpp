@@ -22,19 +22,24 @@ Scheduler::Call* Scheduler::Find(uint64_t id) {
   return it != calls_.end() && it->id == id ? &*it : nullptr;
 }
 
+void Scheduler::Finish(Call& c) {
+  if (c.cancelled) return;
+  c.cancelled = true;
+  ++finished_;
+}
+
 void Scheduler::Cancel(uint64_t id) {
-  if (Call* c = Find(id)) c->cancelled = finished_ = true;
+  if (Call* c = Find(id)) Finish(*c);
 }
 
 void Scheduler::CancelAll(const Behaviour* owner) {
   for (auto& c : calls_)
-    if (c.owner.get() == owner) c.cancelled = finished_ = true;
+    if (c.owner.get() == owner) Finish(c);
 }
 
 void Scheduler::CancelNamed(const Behaviour* owner, std::string_view operation) {
   for (auto& c : calls_)
-    if (c.owner.get() == owner && !c.call && c.operation == operation)
-      c.cancelled = finished_ = true;
+    if (c.owner.get() == owner && !c.call && c.operation == operation) Finish(c);
 }
 
 bool Scheduler::IsInvoking(const Behaviour* owner, std::string_view operation) const {
@@ -59,7 +64,7 @@ void Scheduler::RunDue(const Clock& clock) {
     if (!call) continue;
     Behaviour* owner = call->owner.get();
     if (call->cancelled || (call->owned && !owner)) {
-      call->cancelled = finished_ = true;
+      Finish(*call);
       continue;
     }
     const bool repeating = call->rate >= 0;
@@ -72,25 +77,34 @@ void Scheduler::RunDue(const Clock& clock) {
         again.push_back({clock.time, call->id});
       }
     } else {
-      call->cancelled = finished_ = true;
+      Finish(*call);
     }
     // Copy what we need: the call may add calls (and so move the vector) while it runs.
     if (call->call) {
       auto fn = call->call;
       fn();
     } else {
-      const std::string op = call->operation;
-      if (!owner->CallOperation(op))
-        Log::Error("timed call \"" + op + "\": no such operation on object \"" +
+      if (!call->resolved) {
+        call->resolved = true;
+        for (const Operation& op : owner->Operations())
+          if (op.name == call->operation) {
+            call->run = op.call;
+            break;
+          }
+      }
+      if (auto run = call->run) {
+        run(*owner);
+      } else {
+        Log::Error("timed call \"" + call->operation + "\": no such operation on object \"" +
                    owner->gameObject().name + "\"");
+      }
     }
   }
   for (const auto& d : again)
     queue_.push(d);
-  // Most frames end no call: the list is swept only when one did.
-  if (finished_) {
+  if (finished_ > 0 && finished_ * 2 >= calls_.size()) {
     std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
-    finished_ = false;
+    finished_ = 0;
   }
 
   Resume(routines_, clock, false);
@@ -214,7 +228,7 @@ void Scheduler::Clear() {
   started_.clear();
   calls_.clear();
   queue_ = {};
-  finished_ = false;
+  finished_ = 0;
 }
 
 }  // namespace rt

@@ -44,6 +44,10 @@ class Scheduler {
     double due;
     float rate;
     bool cancelled = false;
+    // The named operation, looked up in its owner's table the first time it runs (a class's
+    // table never changes).
+    bool resolved = false;
+    void (*run)(Behaviour&) = nullptr;
   };
   struct Due {
     double due;
@@ -65,6 +69,7 @@ class Scheduler {
   bool Ready(const Waiting& w, const Clock& clock, bool endOfFrame) const;
   void Resume(std::vector<Waiting>& list, const Clock& clock, bool endOfFrame);
   Call* Find(uint64_t id);
+  void Finish(Call& c);
 
   uint64_t nextId_ = 1;
   std::vector<Call> calls_;  // kept sorted by id, so Find is a binary search
@@ -73,7 +78,9 @@ class Scheduler {
   std::vector<Waiting> endOfFrame_;  // those waiting for the end of the frame
   std::vector<Waiting> started_;     // routines started while others were resuming
   bool resuming_ = false;
-  bool finished_ = false;  // some call was cancelled or ran its last time since the sweep
+  // Calls cancelled or run their last time and still in calls_: swept once they are half of it,
+  // so a frame that ends one call does not walk all the others.
+  size_t finished_ = 0;
 };
 
 }  // namespace rt

@@ -240,6 +240,7 @@ TEST_F(SoldierTest, NearestEnemyInRangeIsTakenAndAnEarlierTargetIsKept) {
   } cases[] = {
       {"a tie goes to the enemy that came first", {{0, 0, 6}, {6, 0, 0}}, -1, 0},
       {"strictly nearer replaces", {{0, 0, 8}, {0, 0, 3}}, -1, 1},
+      {"a hair nearer replaces too", {{0, 0, 7}, {6.999f, 0, 0}, {0, 0, 6.9985f}}, -1, 2},
       {"exactly at range is not taken", {{10, 0, 0}}, -1, -1},
       {"out of range keeps the earlier target", {{0, 0, 50}, {0, 0, 30}}, 0, 0},
       {"an enemy in range replaces the earlier target", {{0, 0, 50}, {0, 0, 9}}, 0, 1},

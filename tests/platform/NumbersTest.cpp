@@ -87,4 +87,35 @@ TEST(Turning, GivesTheSameRotationAsWorkingItOut) {
   EXPECT_TRUE(SameBits(again, rt::Slerp(current, rt::Quat::LookRotation({-3, 0, 1}), 0.5f)));
 }
 
+// Any one input changed, with the others as before, gives the rotation worked out afresh.
+TEST(Turning, AnyOneChangedInputIsWorkedOutAgain) {
+  const rt::Quat current = rt::Quat::Euler(0, 10, 0);
+  const rt::Quat turn = rt::Quat::AngleAxis(30, rt::Vec3::Up());
+  const rt::Quat otherTurn = rt::Quat::AngleAxis(-30, rt::Vec3::Up());
+  const struct {
+    rt::Quat current;
+    rt::Vec3 direction;
+    float t;
+    const rt::Quat* turn;
+  } steps[] = {{current, {1, 0, 1}, 0.2f, nullptr},
+               {rt::Quat::Euler(0, 20, 0), {1, 0, 1}, 0.2f, nullptr},
+               {current, {1, 0, 1}, 0.2f, nullptr},
+               {current, {2, 0, 1}, 0.2f, nullptr},
+               {current, {2, 0.5f, 1}, 0.2f, nullptr},
+               {current, {2, 0.5f, 3}, 0.2f, nullptr},
+               {current, {2, 0.5f, 3}, 0.7f, nullptr},
+               {current, {2, 0.5f, 3}, 0.7f, &turn},
+               {current, {2, 0.5f, 3}, 0.7f, &otherTurn},
+               {current, {2, 0.5f, 3}, 0.7f, nullptr}};
+  rt::Turning turning;
+  for (const auto& s : steps) {
+    const rt::Quat look = rt::Quat::LookRotation(s.direction);
+    const rt::Quat expected = rt::Slerp(s.current, s.turn ? *s.turn * look : look, s.t);
+    const rt::Quat got = s.turn ? turning.Toward(s.current, s.direction, s.t, *s.turn)
+                                : turning.Toward(s.current, s.direction, s.t);
+    EXPECT_TRUE(SameBits(got, expected))
+        << s.direction.x << " " << s.direction.y << " " << s.direction.z << " " << s.t;
+  }
+}
+
 }  // namespace

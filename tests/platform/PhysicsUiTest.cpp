@@ -442,4 +442,77 @@ TEST_F(EngineTest, AnimatorParametersKeepTheirValuesByName) {
   }
 }
 
+// An animator whose transitions found nothing to do looks again as soon as anything they read
+// may have changed: a parameter (set by name or by id), a state played, a controller swapped.
+TEST_F(EngineTest, AnimatorLooksAgainWhenAParameterTheStateOrTheControllerChanges) {
+  using K = rt::AnimatorController::Condition::Kind;
+  auto make = [](bool withExit) {
+    auto c = std::make_shared<rt::AnimatorController>();
+    c->states = {{"a", 1, true, {}}, {"b", 1, true, {}}, {"c", 1, true, {}}};
+    c->transitions = {{"a", "b", {{"go", K::IsTrue}}, -1}};
+    if (withExit) c->transitions.push_back({"b", "c", {{"go", K::IsTrue}}, -1});
+    c->defaultState = "a";
+    c->Resolve();
+    return c;
+  };
+  auto& animator = engine.CreateObject("unit").AddComponent<rt::Animator>();
+  const rt::Animator::ParameterId go = animator.Parameter("go");  // before any controller
+  animator.controller = make(false);
+  Frames(3);
+  EXPECT_EQ(animator.currentState(), "a");
+  animator.SetBool(go, true);
+  Frames(1);
+  EXPECT_EQ(animator.currentState(), "b") << "set by id";
+  EXPECT_TRUE(animator.GetBool("go")) << "the id and the name are one parameter";
+  Frames(3);
+  animator.Play("a");
+  Frames(1);
+  EXPECT_EQ(animator.currentState(), "b") << "a state played is looked at afresh";
+  Frames(3);
+  animator.controller = make(true);
+  Frames(1);
+  EXPECT_EQ(animator.currentState(), "c") << "a swapped controller's transitions are looked at";
+  animator.SetBool(rt::Animator::ParameterId{}, false);  // an id of nothing sets nothing
+  EXPECT_TRUE(animator.GetBool(go));
+  animator.Play("a");
+  Frames(1);
+  EXPECT_EQ(animator.currentState(), "b");
+  animator.SetBool("go", false);
+  animator.Play("a");
+  Frames(3);
+  EXPECT_EQ(animator.currentState(), "a");
+  animator.SetBool("go", true);
+  Frames(1);
+  EXPECT_EQ(animator.currentState(), "b") << "set by name";
+}
+
+// Frames with nothing to decide still move the clip on: a looping clip wraps and fires its
+// events every time round, a clip that does not loop stops at its end, and an any-state
+// transition does not start its own state over.
+TEST_F(EngineTest, AnimatorClipsRunOnWhileNothingChanges) {
+  using K = rt::AnimatorController::Condition::Kind;
+  auto c = std::make_shared<rt::AnimatorController>();
+  c->states = {{"attack", 0.5f, true, {{0.25f, "Shoot"}}}, {"dead", 1, false, {}}};
+  c->transitions = {{"", "dead", {{"dead", K::Trigger}}, -1}};
+  c->defaultState = "attack";
+  c->Resolve();
+  auto& o = engine.CreateObject("unit");
+  auto& shooter = o.AddComponent<Shooter>();
+  auto& animator = o.AddComponent<rt::Animator>();
+  animator.controller = c;
+  RunFor(2.1);
+  EXPECT_EQ(shooter.shots, 4) << "once a loop";
+  EXPECT_LT(animator.stateTime(), 0.5f);
+  animator.SetTrigger("dead");
+  Frames(1);
+  EXPECT_EQ(animator.currentState(), "dead");
+  RunFor(0.5);
+  animator.SetTrigger("dead");
+  Frames(1);
+  EXPECT_GT(animator.stateTime(), 0.5f) << "not started over by its own any-state transition";
+  RunFor(1);
+  EXPECT_FLOAT_EQ(animator.stateTime(), 1.0f) << "stopped at its end";
+  EXPECT_EQ(shooter.shots, 4);
+}
+
 }  // namespace

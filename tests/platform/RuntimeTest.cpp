@@ -347,4 +347,84 @@ TEST_F(RuntimeTest, TemplateCopyWakesWithAuthoredValuesInPlace) {
   EXPECT_FALSE(engine.resources().Load("Missing"));
 }
 
+// World values follow every parent's position and rotation, and the scale of the direct
+// parent, in that order; setting them back gives the local values that produce them.
+TEST_F(RuntimeTest, WorldTransformFollowsTheWholeParentChain) {
+  auto near = [](rt::Vec3 a, rt::Vec3 b) { return rt::Distance(a, b) < 1e-5f; };
+  rt::SceneObject& root = engine.CreateObject("root");
+  root.localPosition = {10, 0, 0};
+  root.localRotation = rt::Quat::AngleAxis(90, rt::Vec3::Up());  // +x turns to -z
+  root.localScale = {2, 2, 2};
+  rt::SceneObject& child = engine.CreateObject("child", &root);
+  child.localPosition = {1, 0, 0};
+  child.localRotation = rt::Quat::AngleAxis(90, rt::Vec3::Up());
+  child.localScale = {1, 1, 3};
+  rt::SceneObject& leaf = engine.CreateObject("leaf", &child);
+  leaf.localPosition = {0, 0, 1};
+  EXPECT_TRUE(near(child.position(), {10, 0, -2})) << "the root's scale, then its rotation";
+  EXPECT_TRUE(near(leaf.position(), {10, 0, -5})) << "the child's scale and both turns";
+  EXPECT_LT(rt::Angle(leaf.rotation(), rt::Quat::AngleAxis(180, rt::Vec3::Up())), 1e-3f);
+  EXPECT_TRUE(near(leaf.forward(), {0, 0, -1}));
+
+  leaf.SetPosition({10, 3, -8});
+  EXPECT_TRUE(near(leaf.localPosition, {0, 3, 2})) << "back through the turn and the scale";
+  EXPECT_TRUE(near(leaf.position(), {10, 3, -8}));
+  leaf.SetRotation(rt::Quat::Identity());
+  EXPECT_LT(rt::Angle(leaf.rotation(), rt::Quat::Identity()), 1e-3f);
+  EXPECT_LT(rt::Angle(leaf.localRotation, rt::Quat::AngleAxis(180, rt::Vec3::Up())), 1e-3f);
+}
+
 }  // namespace
+
+// ---- Queries by type ----
+
+class Unit : public rt::Behaviour {};
+class Archer : public Unit {};
+class Knight : public Unit {};
+
+TEST_F(RuntimeTest, TypeQueriesFollowSceneOrderAndTheFramesRemovalsAndActivations) {
+  auto name = [](const auto& units) {
+    std::string s;
+    for (Unit* u : units)
+      s += u->gameObject().name + (dynamic_cast<Archer*>(u) ? "A " : "K ");
+    return s;
+  };
+  rt::SceneObject& a = engine.CreateObject("a");
+  Archer& first = a.AddComponent<Archer>();
+  rt::SceneObject& b = engine.CreateObject("b");
+  b.AddComponent<Knight>();
+  rt::SceneObject& c = engine.CreateObject("c");
+  Archer& third = c.AddComponent<Archer>();
+  rt::SceneObject& hidden = engine.CreateObject("d");
+  hidden.SetActive(false);
+  hidden.AddComponent<Knight>();
+  Knight& late = a.AddComponent<Knight>();  // an older object's newer behaviour
+  Frames(1);
+
+  // Objects in creation order, on each its behaviours in theirs, across the classes.
+  EXPECT_EQ(name(engine.FindObjectsOfType<Unit>()), "aA aK bK cA ");
+  EXPECT_EQ(name(engine.FindObjectsOfType<Unit>(true)), "aA aK bK cA dK ");
+  EXPECT_EQ(name(engine.FindObjectsOfType<Archer>()), "aA cA ");
+  EXPECT_EQ(engine.FindObjectOfType<Knight>(), &late);
+  EXPECT_EQ(engine.FindObjectOfType<Unit>(), &first);
+
+  hidden.SetActive(true);
+  EXPECT_EQ(name(engine.FindObjectsOfType<Knight>()), "aK bK dK ");
+
+  // A removed object leaves at once; a removed behaviour counts until the frame's end, except
+  // for the single pick, which passes over it as the object's own lookup does.
+  engine.Destroy(b);
+  engine.Destroy(first);
+  engine.Destroy(third);
+  EXPECT_EQ(name(engine.FindObjectsOfType<Unit>()), "aA aK cA dK ");
+  EXPECT_EQ(engine.FindObjectOfType<Unit>(), &late);
+  EXPECT_EQ(engine.FindObjectOfType<Archer>(), nullptr);
+  Frames(1);
+  EXPECT_EQ(name(engine.FindObjectsOfType<Unit>()), "aK dK ");
+
+  // What comes after takes its place at the end.
+  engine.CreateObject("e").AddComponent<Archer>();
+  c.AddComponent<Archer>();
+  EXPECT_EQ(name(engine.FindObjectsOfType<Unit>()), "aK cA dK eA ");
+  EXPECT_EQ(engine.FindObjectsOfType<Unit>().size(), engine.FindObjectsOfType<Unit>(true).size());
+}
