@@ -112,27 +112,24 @@ void Frames(benchmark::State& state, bool walks) {
       count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Both cases: 1,000 and 10,000 units, each by name and by id.
+void UnitsByNameAndById(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"units", "by_id"});
+  for (int units : {1'000, 10'000})
+    for (int byId : {0, 1})
+      b->Args({units, byId});
+  b->Unit(benchmark::kMicrosecond);
+}
+
 void BM_Animators(benchmark::State& state) {
   Frames(state, false);
 }
-BENCHMARK(BM_Animators)
-    ->ArgNames({"units", "by_id"})
-    ->Args({1'000, 0})
-    ->Args({1'000, 1})
-    ->Args({10'000, 0})
-    ->Args({10'000, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Animators)->Apply(UnitsByNameAndById);
 
 void BM_AnimatedUnits(benchmark::State& state) {
   Frames(state, true);
 }
-BENCHMARK(BM_AnimatedUnits)
-    ->ArgNames({"units", "by_id"})
-    ->Args({1'000, 0})
-    ->Args({1'000, 1})
-    ->Args({10'000, 0})
-    ->Args({10'000, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatedUnits)->Apply(UnitsByNameAndById);
 
 }  // namespace
 

@@ -10,6 +10,15 @@ namespace {
 
 using vdtest::EngineTest;
 
+// The same numbers in [0, 1) on every run, for scenes that need many scattered bodies.
+struct FixedSequence {
+  uint64_t state;
+  float operator()() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<float>(state >> 40) / static_cast<float>(1 << 24);
+  }
+};
+
 class ContactLog : public rt::Behaviour {
  public:
   std::vector<std::string> events;
@@ -115,11 +124,7 @@ TEST_F(PhysicsTest, ManyCollidersFindTheSamePairsAsAllPairs) {
 
 TEST_F(PhysicsTest, ScatteredCollidersOfMixedSizesFindTheSamePairsAsAllPairs) {
   // Positions and radii from a fixed sequence, so pairs meet at every angle and across cells.
-  uint64_t state = 12345;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<float>(state >> 40) / static_cast<float>(1 << 24);  // [0, 1)
-  };
+  FixedSequence next{12345};
   struct Ball {
     rt::Vec3 at;
     float radius;
@@ -187,11 +192,7 @@ TEST_F(PhysicsTest, SmallScenesAndCrowdsOnLayersFindTheSamePairsAsAllPairs) {
   physics.SetLayers({"a", "b", "c", "alone", "lonely"},
                     {{"a", "b"}, {"c", "c"}, {"lonely", "alone"}});
   const int lonely = physics.LayerIndex("lonely");
-  uint64_t state = 99;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<float>(state >> 40) / static_cast<float>(1 << 24);  // [0, 1)
-  };
+  FixedSequence next{99};
   struct Ball {
     rt::Vec3 at;
     float radius;
