@@ -47,17 +47,11 @@ void BindAll(const BuiltPanel& built, T& target,
       if (button->gameObject().name == name) Bind(*button, target, action);
 }
 
-// A panel dims the screen, which also keeps the pointer off the HUD beneath, and holds a box
-// with its labels and controls. It is hidden before anything is added, so no panel behaviour
-// takes it as shown.
+// A dimmed panel over the HUD with a box of its labels and controls.
 BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const ScreensContent& content,
                  std::string_view name) {
   BuiltPanel built;
-  auto& panel = e.CreateObject(std::string(name), &canvas);
-  panel.SetActive(false);
-  panel.AddComponent<rt::RectTransform>().Stretch();
-  panel.AddComponent<rt::Image>().color = kDim;
-  built.panel = &panel;
+  built.panel = &BuildDimmedPanel(e, canvas, std::string(name));
   const PanelSpec* spec = content.Panel(name);
   if (!spec) {
     std::string line = "screens content has no panel \"";
@@ -66,11 +60,7 @@ BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const ScreensContent& c
     rt::Log::Error(line);
     return built;
   }
-  auto& box = e.CreateObject("Box", &panel);
-  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, spec->box);
-  box.AddComponent<rt::Image>().sprite = "panel";
-  for (const LabelSpec& label : spec->labels)
-    BuildLabel(e, box, label);
+  auto& box = BuildPanelBox(e, *built.panel, *spec);
   for (const ControlSpec& control : spec->controls)
     built.controls.push_back(&BuildControl(e, box, control));
   return built;
@@ -86,6 +76,23 @@ rt::Text& BuildLabel(rt::Engine& e, rt::SceneObject& parent, const LabelSpec& sp
 rt::Button& BuildControl(rt::Engine& e, rt::SceneObject& parent, const ControlSpec& spec) {
   const RectSpec& r = spec.rect;
   return UiControl(e, parent, spec.name, spec.caption, r.anchor, r.position, r.size, spec.fontSize);
+}
+
+rt::SceneObject& BuildDimmedPanel(rt::Engine& e, rt::SceneObject& parent, std::string name) {
+  auto& panel = e.CreateObject(std::move(name), &parent);
+  panel.SetActive(false);
+  panel.AddComponent<rt::RectTransform>().Stretch();
+  panel.AddComponent<rt::Image>().color = kDim;
+  return panel;
+}
+
+rt::SceneObject& BuildPanelBox(rt::Engine& e, rt::SceneObject& panel, const PanelSpec& spec) {
+  auto& box = e.CreateObject("Box", &panel);
+  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, spec.box);
+  box.AddComponent<rt::Image>().sprite = "panel";
+  for (const LabelSpec& label : spec.labels)
+    BuildLabel(e, box, label);
+  return box;
 }
 
 BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {

@@ -1,6 +1,8 @@
 #pragma once
 // The battle's screens: a canvas with the HUD and the five panels over it, the screen switcher
 // that shows them, and the dialogs on the end-of-battle and pause panels.
+#include <string>
+
 #include "ads/RewardPanel.h"
 #include "config/ScreensContent.h"
 #include "platform/Engine.h"
@@ -33,5 +35,10 @@ BattlePanels BuildBattlePanels(rt::Engine& engine, const ScreensContent& content
 // and a "Caption" text child).
 rt::Text& BuildLabel(rt::Engine& engine, rt::SceneObject& parent, const LabelSpec& spec);
 rt::Button& BuildControl(rt::Engine& engine, rt::SceneObject& parent, const ControlSpec& spec);
+// A panel dims the whole screen, which also keeps the pointer off what lies beneath. It is
+// hidden before anything is added, so no panel behaviour takes it as shown.
+rt::SceneObject& BuildDimmedPanel(rt::Engine& engine, rt::SceneObject& parent, std::string name);
+// The panel's box with the spec's labels; the controls are the caller's to build.
+rt::SceneObject& BuildPanelBox(rt::Engine& engine, rt::SceneObject& panel, const PanelSpec& spec);
 
 }  // namespace vd

@@ -21,7 +21,6 @@
 namespace vd {
 namespace {
 
-constexpr rt::Color kDim{0, 0, 0, 0.6f};
 // Over the scenes and the house ads, under a network ad.
 constexpr int kToastSortingOrder = 4500;
 
@@ -57,23 +56,14 @@ rt::SceneObject& Screen(rt::Engine& e) {
   return canvas;
 }
 
-// A panel dims the screen, which keeps the pointer off the menu beneath, and holds a box with
-// its labels and controls. Hidden until its control opens it.
+// A dimmed panel over the menu with a box of its labels and controls, hidden until its control
+// opens it.
 BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const PanelSpec& spec) {
   BuiltPanel built;
-  auto& panel = e.CreateObject(spec.name, &canvas);
-  panel.SetActive(false);
-  panel.AddComponent<rt::RectTransform>().Stretch();
-  panel.AddComponent<rt::Image>().color = kDim;
-  auto& box = e.CreateObject("Box", &panel);
-  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, spec.box);
-  box.AddComponent<rt::Image>().sprite = "panel";
-  for (const LabelSpec& label : spec.labels)
-    BuildLabel(e, box, label);
+  built.panel = &BuildDimmedPanel(e, canvas, spec.name);
+  built.box = &BuildPanelBox(e, *built.panel, spec);
   for (const ControlSpec& control : spec.controls)
-    built.controls.push_back(&BuildControl(e, box, control));
-  built.panel = &panel;
-  built.box = &box;
+    built.controls.push_back(&BuildControl(e, *built.box, control));
   return built;
 }
 

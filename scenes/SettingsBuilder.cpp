@@ -9,24 +9,16 @@
 namespace vd {
 namespace {
 
-constexpr rt::Color kDim{0, 0, 0, 0.6f};
 constexpr rt::Color kTrack{0.12f, 0.12f, 0.16f, 1};
 constexpr rt::Color kFill{0.96f, 0.62f, 0.2f, 1};
 
-// A dimmed full-screen panel with its box, labels and controls; hidden. The sliders' places
-// are left to the caller.
+// A dimmed panel with its box, labels and buttons; hidden. The sliders' places are left to the
+// caller.
 rt::SceneObject& Panel(rt::Engine& e, rt::SceneObject& parent, const PanelSpec& spec,
                        std::vector<rt::Button*>& buttons, std::vector<const ControlSpec*>& sliders,
                        rt::SceneObject*& boxOut) {
-  auto& panel = e.CreateObject(spec.name, &parent);
-  panel.SetActive(false);
-  panel.AddComponent<rt::RectTransform>().Stretch();
-  panel.AddComponent<rt::Image>().color = kDim;
-  auto& box = e.CreateObject("Box", &panel);
-  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, spec.box);
-  box.AddComponent<rt::Image>().sprite = "panel";
-  for (const LabelSpec& label : spec.labels)
-    BuildLabel(e, box, label);
+  auto& panel = BuildDimmedPanel(e, parent, spec.name);
+  auto& box = BuildPanelBox(e, panel, spec);
   for (const ControlSpec& control : spec.controls) {
     if (control.name == "Settings/SfxVolume" || control.name == "Settings/MusicVolume")
       sliders.push_back(&control);

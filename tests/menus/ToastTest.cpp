@@ -20,28 +20,15 @@
 
 namespace {
 
-class ToastTest : public ::testing::Test {
+class ToastTest : public vdtest::GameTest {
  protected:
   ToastTest() {
-    vdtest::ResetGameStatics();
     game = vdtest::StartGame(dir.path(), options);
     engine().SetSystem(&system);
     engine().LoadScene("MainMenu");
     Frames(3);
   }
-  ~ToastTest() override {
-    game.reset();
-    vdtest::ResetGameStatics();
-  }
-  rt::Engine& engine() { return game->engine(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine().Step(1.0 / 60);
-  }
-  void Press(const std::string& name) {
-    ASSERT_TRUE(vdtest::PressControl(engine(), name)) << name;
-    Frames(2);
-  }
+  ~ToastTest() override { game.reset(); }  // before the system it was given goes
   // The message showing, or "" when none is.
   std::string Message() {
     const rt::SceneObject* plate = engine().Find("ToastPlate");
@@ -49,10 +36,8 @@ class ToastTest : public ::testing::Test {
     return engine().Find("ToastPlate")->FindChild("Toast")->GetComponent<rt::Text>()->text;
   }
 
-  vdtest::TempDir dir;
   vd::GameOptions options;
   rt::RecordingSystem system;
-  std::unique_ptr<vd::Game> game;
 };
 
 TEST_F(ToastTest, SaysWhatTheSystemDidWithTheRequest) {

@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(SystemTest, OnlyWebAndMailAddressesMayBeOpened) {
   const struct {
     std::string address;
@@ -80,7 +75,7 @@ TEST(SystemTest, TheDesktopHandsTheAddressToXdgOpenAsOneArgumentWithoutAShell) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!fs::exists(calls) && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(ReadAll(calls), "1\n" + legal + "\n");
+    EXPECT_EQ(vdtest::ReadFile(calls), "1\n" + legal + "\n");
   }
   ::setenv("PATH", oldPath.c_str(), 1);
   EXPECT_FALSE(fs::exists("hacked"));
@@ -100,7 +95,7 @@ TEST(SystemTest, TheDeviceIdIsMadeOnceAndKeptInTheDataFolder) {
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(system.DeviceUniqueIdentifier(), first);
   }
-  EXPECT_EQ(ReadAll(data / "device-id"), first + "\n");
+  EXPECT_EQ(vdtest::ReadFile(data / "device-id"), first + "\n");
   EXPECT_EQ(rt::DesktopSystem(data, {}).DeviceUniqueIdentifier(), first);
   EXPECT_NE(rt::DesktopSystem(dir.path() / "other", {}).DeviceUniqueIdentifier(), first);
   EXPECT_TRUE(log.lines().empty());
@@ -109,7 +104,7 @@ TEST(SystemTest, TheDeviceIdIsMadeOnceAndKeptInTheDataFolder) {
   const std::string replaced = rt::DesktopSystem(data, {}).DeviceUniqueIdentifier();
   EXPECT_EQ(replaced.size(), 32u);
   EXPECT_NE(replaced, first);
-  EXPECT_EQ(ReadAll(data / "device-id"), replaced + "\n");
+  EXPECT_EQ(vdtest::ReadFile(data / "device-id"), replaced + "\n");
   EXPECT_TRUE(log.Contains("does not hold an id"));
 
   // A data folder that cannot be made: an id for this run all the same.

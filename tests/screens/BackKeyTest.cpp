@@ -16,26 +16,12 @@
 
 namespace {
 
-class BackKeyTest : public ::testing::Test {
+class BackKeyTest : public vdtest::GameTest {
  protected:
   BackKeyTest() {
-    vdtest::ResetGameStatics();
     game = vdtest::StartGame(dir.path());
     game->prefs().SetInt("tutorial", 4);  // past the first battle's tutorial
     game->prefs().SetInt("levels_played", 12);
-  }
-  ~BackKeyTest() override {
-    game.reset();
-    vdtest::ResetGameStatics();
-  }
-  rt::Engine& engine() { return game->engine(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine().Step(1.0 / 60);
-  }
-  void Press(const std::string& control) {
-    ASSERT_TRUE(vdtest::PressControl(engine(), control)) << control << " does not show";
-    Frames(2);
   }
   void Escape() {
     rt::InputEvent down{rt::InputEvent::Kind::KeyDown}, up{rt::InputEvent::Kind::KeyUp};
@@ -50,9 +36,6 @@ class BackKeyTest : public ::testing::Test {
     const vd::UIManager* ui = vd::UIManager::defaultManager.get();
     return ui ? ui->ActiveScreenName() : "";
   }
-
-  vdtest::TempDir dir;
-  std::unique_ptr<vd::Game> game;
 };
 
 struct Case {

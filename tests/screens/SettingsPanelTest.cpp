@@ -18,25 +18,11 @@ namespace {
 
 using vd::PlayerOptionValues;
 
-class SettingsPanelTest : public ::testing::Test {
+class SettingsPanelTest : public vdtest::GameTest {
  protected:
-  SettingsPanelTest() { vdtest::ResetGameStatics(); }
-  ~SettingsPanelTest() override {
-    game.reset();
-    vdtest::ResetGameStatics();
-  }
   void Start() {
     game = vdtest::StartGame(dir.path());
     Frames(1);
-  }
-  rt::Engine& engine() { return game->engine(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine().Step(1.0 / 60);
-  }
-  void Press(const std::string& name) {
-    ASSERT_TRUE(vdtest::PressControl(engine(), name)) << name;
-    Frames(2);
   }
   // A press on the slider's track at that share of its width.
   void PressSlider(const std::string& name, float share) {
@@ -52,9 +38,6 @@ class SettingsPanelTest : public ::testing::Test {
   std::unique_ptr<rt::PrefStore> Reopened() {
     return std::make_unique<rt::PrefStore>(dir.path() / "prefs.sqlite3");
   }
-
-  vdtest::TempDir dir;
-  std::unique_ptr<vd::Game> game;
 };
 
 TEST_F(SettingsPanelTest, ValuesSetOnThePanelAreKeptAndReadAtTheNextStart) {

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "app/Game.h"
+#include "support/EngineFixture.h"
+#include "support/GameReset.h"
+#include "support/TempDir.h"
 
 namespace vdtest {
 
@@ -20,5 +23,31 @@ inline std::unique_ptr<vd::Game> StartGame(const std::filesystem::path& dataDir,
   if (!game) ADD_FAILURE() << "the game did not start: " << error;
   return game;
 }
+
+// A whole game on a data folder of its own, the game's statics reset around it. The fixture
+// built on it starts the game when it is ready to; one whose members the game refers to resets
+// `game` in its own destructor.
+class GameTest : public ::testing::Test {
+ protected:
+  GameTest() { ResetGameStatics(); }
+  ~GameTest() override {
+    game.reset();
+    ResetGameStatics();
+  }
+
+  rt::Engine& engine() { return game->engine(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i)
+      engine().Step(1.0 / 60);
+  }
+  // Presses the named control and lets the press land.
+  void Press(const std::string& name) {
+    ASSERT_TRUE(PressControl(engine(), name)) << name << " does not show";
+    Frames(2);
+  }
+
+  TempDir dir;
+  std::unique_ptr<vd::Game> game;
+};
 
 }  // namespace vdtest
