@@ -1,8 +1,5 @@
 #include "platform/Math.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace rt {
 
 namespace {
@@ -96,27 +93,10 @@ Quat Slerp(Quat a, Quat b, float t) {
   return Spherical(a, b, t);
 }
 
-namespace {
-
-// Compared as bits, so -0 and 0 differ and a NaN equals itself. (memcpy rather than bit_cast:
-// the browser build's library has no bit_cast yet.)
-bool SameBits(float a, float b) {
-  uint32_t x, y;
-  std::memcpy(&x, &a, sizeof x);
-  std::memcpy(&y, &b, sizeof y);
-  return x == y;
-}
-bool SameBits(Quat a, Quat b) {
-  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
-}
-
-}  // namespace
-
 Quat Turning::Remembered(Quat current, Vec3 direction, float t, const Quat* turn) {
   // The rotation a turning unit had changes most often, so it is looked at first.
-  if (known_ && SameBits(current, current_) && SameBits(direction.x, direction_.x) &&
-      SameBits(direction.y, direction_.y) && SameBits(direction.z, direction_.z) &&
-      SameBits(t, t_) && turned_ == (turn != nullptr) && (!turn || SameBits(*turn, turn_)))
+  if (known_ && SameBits(current, current_) && SameBits(direction, direction_) && SameBits(t, t_) &&
+      turned_ == (turn != nullptr) && (!turn || SameBits(*turn, turn_)))
     return result_;
   const Quat look = Look(direction, Vec3::Up());
   result_ = Spherical(current, turn ? *turn * look : look, t);

@@ -2,9 +2,9 @@
 // Small 3D maths: vectors, rotations as unit quaternions, interpolation.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace rt {
 
@@ -123,6 +123,20 @@ inline float Dot(Quat a, Quat b) {
 }
 // Spherical interpolation with the factor clamped to 0..1.
 Quat Slerp(Quat a, Quat b, float t);
+
+// Whether two values made of floats (a number, a vector, a rotation) are the same bit for bit:
+// -0 is not taken for 0 and a NaN equals itself, so a result made from one holds for the other.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % 4 == 0);
+  uint32_t x[sizeof(T) / 4], y[sizeof(T) / 4];
+  std::memcpy(x, &a, sizeof(T));
+  std::memcpy(y, &b, sizeof(T));
+  uint32_t differ = 0;
+  for (size_t i = 0; i < sizeof(T) / 4; ++i)
+    differ |= x[i] ^ y[i];
+  return differ == 0;
+}
 
 // Slerp(current, LookRotation(direction), t), or with `turn * LookRotation(direction)`,
 // remembered for the last inputs: a unit that stands facing its goal gets the same rotation

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "platform/Engine.h"
@@ -80,19 +79,6 @@ constexpr uint8_t kSphereBody = 1, kTriggerBody = 2, kListensBody = 4;
 constexpr uint64_t kPairsPerBody = 8;
 // A body touching more cells of the hashed grid than this is tested against everyone instead.
 constexpr int kMaxCellsPerBody = 64;
-
-// Whether two values are the same bit for bit (so a result made from one holds for the other).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(sizeof(T) % 4 == 0);
-  uint32_t x[sizeof(T) / 4], y[sizeof(T) / 4];
-  std::memcpy(x, &a, sizeof(T));
-  std::memcpy(y, &b, sizeof(T));
-  uint32_t differ = 0;
-  for (size_t i = 0; i < sizeof(T) / 4; ++i)
-    differ |= x[i] ^ y[i];
-  return differ == 0;
-}
 
 template <class Bounds>
 bool Apart(const Bounds& a, const Bounds& b) {
