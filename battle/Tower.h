@@ -56,6 +56,7 @@ class Tower : public rt::Behaviour {
   std::span<const rt::Operation> Operations() const override;
 
  private:
+  friend class TowerGunner;  // aims it every frame, with no lookup by name
   void Attack();
   void FindNearestEnemy();
   void LookAtTarget();

@@ -168,9 +168,13 @@ void AdNetwork::State::Tick() {
 }
 
 void AdNetwork::State::Poll() {
-  auto due = std::exchange(events, {});
-  for (auto& event : due)
-    event();
+  // Most frames have nothing queued and nothing pending: then only the shown ad's tick is left.
+  if (!events.empty()) {
+    auto due = std::exchange(events, {});
+    for (auto& event : due)
+      event();
+  }
+  if (pending.empty()) return Tick();
   const double t = now();
   std::vector<Pending> answered;
   for (auto it = pending.begin(); it != pending.end();) {

@@ -182,21 +182,6 @@ void Animator::FireDue(float from, float to, bool includeEnd) {
                  "\"");
 }
 
-void Animator::Update() {
-  if (!Ready()) return;
-  // The common frame: a settled state with no events, its clip not yet at its end. All that
-  // Step would do then is move the time on, the same sum as here.
-  if (const AnimatorController::State* playing = state_;
-      playing && settled_ && playing->events.empty()) {
-    const float time = time_ + engine().time().deltaTime * speed;
-    if (time < playing->length) {
-      time_ = time;
-      return;
-    }
-  }
-  Step();
-}
-
 void Animator::Step() {
   if (!state_) {
     if (names_->defaultState < 0) return;

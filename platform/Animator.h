@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/Object.h"
 
 namespace rt {
@@ -93,7 +94,21 @@ class Animator : public Behaviour {
   const std::string& currentState() const { return state_ ? state_->name : kNone; }
   float stateTime() const { return time_; }
 
-  void Update() override;
+  // Inline, so the every-frame pass makes the common frame with no call: a settled state with
+  // no events, its clip not yet at its end, where all Step would do is move the time on, the
+  // same sum as here.
+  void Update() override {
+    if (!Ready()) return;
+    if (const AnimatorController::State* playing = state_;
+        playing && settled_ && playing->events.empty()) {
+      const float time = time_ + engine().time().deltaTime * speed;
+      if (time < playing->length) {
+        time_ = time;
+        return;
+      }
+    }
+    Step();
+  }
 
  private:
   static inline const std::string kNone;

@@ -79,9 +79,10 @@ void Scheduler::RunDue(const Clock& clock) {
     } else {
       Finish(*call);
     }
-    // Copy what we need: the call may add calls (and so move the vector) while it runs.
+    // Take what we need: the call may add calls (and so move the vector) while it runs. A
+    // call that comes once is over, so its callable moves out instead of being copied.
     if (call->call) {
-      auto fn = call->call;
+      auto fn = repeating ? call->call : std::move(call->call);
       fn();
     } else {
       if (!call->resolved) {

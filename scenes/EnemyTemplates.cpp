@@ -146,7 +146,7 @@ DefeatTrigger& BuildDefeatLine(rt::Engine& engine, rt::Vec3 position, rt::Vec3 s
 void TowerGunner::Update() {
   Tower* tower = gameObject().GetComponent<Tower>();
   if (!tower) return;  // destroyed
-  tower->CallOperation("Attack");
+  tower->Attack();
   if (tower->delay <= 0 && EnemyInRange(*tower)) tower->Shoot();
 }
 

@@ -21,12 +21,14 @@ void SpeedControl::Show() {
 }
 
 bool NextWaveNow::Ready() const {
-  if (engine().prefs().GetInt("tutorial", 0) < 4) return false;  // the waves have not begun
+  // Every test is a plain read, so the cheap ones go first: in most frames a wave is still
+  // coming out and the stored tutorial step is never looked up.
   const EnemySpawner* spawner = Spawner();
   if (!spawner || spawner->waves.empty() ||
       spawner->waveIndex + 1 >= static_cast<int>(spawner->waves.size()))
     return false;
   if (spawner->waves[static_cast<size_t>(spawner->waveIndex)].totalEnemies > 0) return false;
+  if (engine().prefs().GetInt("tutorial", 0) < 4) return false;  // the waves have not begun
   for (const rt::Ref<Enemy>& enemy : EnemySpawner::enemies)
     if (enemy) return false;
   return true;
