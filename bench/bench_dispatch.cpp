@@ -1,6 +1,8 @@
 // Every-frame dispatch: what one Engine::Step costs with 1,000, 10,000 and 100,000 behaviours
 // that each do a little float work in Update(), beside a plain loop doing the same work over
 // as many structs in the same run (compare the ns_per_item of equal counts).
+// BM_EngineStep_Alternating: the same behaviours two classes to an object, so the list
+// alternates between them as a battle's units and their animators do.
 //
 // The work goes through one out-of-line call in both (Accumulate), so neither side gets it
 // vectorised or folded away and the difference is the dispatch itself. The inline loops are
@@ -86,6 +88,35 @@ void BM_EngineStep_InlineBehaviours(benchmark::State& state) {
   EngineStep<InlineTicker>(state);
 }
 BENCHMARK(BM_EngineStep_InlineBehaviours)->Arg(kCount)->Arg(100'000);
+
+class OtherTicker final : public rt::Behaviour {
+ public:
+  void Update() override { Accumulate(tally, engine().time().deltaTime); }
+  Tally tally;
+};
+
+void BM_EngineStep_Alternating(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
+  std::vector<const Tally*> tallies;
+  tallies.reserve(count);
+  for (int i = 0; i < count / 2; ++i) {
+    rt::SceneObject& unit = engine.CreateObject("unit");
+    tallies.push_back(&unit.AddComponent<Ticker>().tally);
+    tallies.push_back(&unit.AddComponent<OtherTicker>().tally);
+  }
+  engine.Step(kFrame);
+  for (auto _ : state)
+    engine.Step(kFrame);
+  uint64_t frames = 0;
+  for (const Tally* t : tallies)
+    frames += t->frames;
+  if (frames != tallies.size() * (state.iterations() + 1))
+    state.SkipWithError("an Update was missed");
+  PerItem(state, static_cast<int>(tallies.size()));
+}
+BENCHMARK(BM_EngineStep_Alternating)->Arg(kCount)->Arg(100'000);
 
 void BM_PlainLoop(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

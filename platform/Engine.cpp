@@ -386,7 +386,10 @@ void Engine::RunUpdates() {
     size_t end = i + 1;
     while (end < count && updateRuns_[end] == run)
       ++end;
-    run(updates_, i, end);
+    if (end - i > 1)
+      run(updates_, i, end);
+    else if (Behaviour* b = updates_[i])
+      b->updateOne_(*b);
     i = end;
   }
 }

@@ -142,6 +142,13 @@ class Behaviour : public Living {
       if (b && b->started_ && b->enabledCalled_) static_cast<T*>(b)->T::Update();
     }
   }
+  // The same for one entry, for one whose neighbours are of other classes (a unit and its
+  // animator, made together, alternate): no loop to set up around a single call.
+  using UpdateOne = void (*)(Behaviour& b);
+  template <class T>
+  static void UpdateIfRunning(Behaviour& b) {
+    if (b.started_ && b.enabledCalled_) static_cast<T&>(b).T::Update();
+  }
 
   SceneObject& gameObject() const { return *object_; }
   Engine& engine() const { return *engine_; }
@@ -216,6 +223,7 @@ class Behaviour : public Living {
   uint32_t kind_ = 0;        // the class it was made as (0: none known, asked every time)
   uint32_t updateSlot_ = 0;  // its place in the engine's every-frame list
   UpdateRun updateRun_ = nullptr;
+  UpdateOne updateOne_ = nullptr;
   uint64_t serial_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -297,7 +305,10 @@ class SceneObject : public Living {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
     owned->kind_ = Behaviour::KindOf<T>();
-    if constexpr ((CallbacksOf<T>() & kUpdate) != 0) owned->updateRun_ = &Behaviour::RunUpdates<T>;
+    if constexpr ((CallbacksOf<T>() & kUpdate) != 0) {
+      owned->updateRun_ = &Behaviour::RunUpdates<T>;
+      owned->updateOne_ = &Behaviour::UpdateIfRunning<T>;
+    }
     Attach(std::move(owned), CallbacksOf<T>());
     return ref;
   }
