@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/EnemySpawner.h"
 #include "config/Content.h"
 #include "config/ControlsContent.h"
 #include "config/ScreensContent.h"
@@ -16,6 +17,7 @@
 #include "screens/CameraScript.h"
 #include "screens/FastForward.h"
 #include "screens/SmallControls.h"
+#include "screens/SpeedControls.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -477,6 +479,35 @@ TEST(ControlsContentTest, BadValuesAreNamed) {
       EXPECT_EQ(error, "");
     else
       EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+  }
+}
+
+// The next wave may be called only once the tutorial is over, between two waves: the current
+// one all out, none on the field, and another still to come.
+class NextWaveTest : public vdtest::EngineTest {};
+
+TEST_F(NextWaveTest, ReadyOnlyAfterTheTutorialBetweenWaves) {
+  struct Case {
+    int tutorial, waveIndex, stillToCome;
+    bool ready;
+  };
+  const Case cases[] = {
+      {0, 0, 0, false},                                      // the tutorial has not begun
+      {3, 0, 0, false},                                      // its last step still shows
+      {4, 0, 0, true},  {9, 0, 0, true},  {4, 0, 2, false},  // the wave is still coming out
+      {3, 0, 2, false}, {4, 1, 0, false},  // the last wave: nothing comes after it
+  };
+  auto& spawner = engine.CreateObject("EnemySpawner").AddComponent<vd::EnemySpawner>();
+  spawner.waves.resize(2);
+  auto& next = engine.CreateObject("NextWaveNow").AddComponent<vd::NextWaveNow>();
+  for (const Case& c : cases) {
+    prefs.SetInt("tutorial", c.tutorial);
+    spawner.waveIndex = c.waveIndex;
+    for (vd::Wave& w : spawner.waves)
+      w.totalEnemies = 0;
+    spawner.waves[static_cast<size_t>(c.waveIndex)].totalEnemies = c.stillToCome;
+    EXPECT_EQ(next.Ready(), c.ready) << "tutorial " << c.tutorial << ", wave " << c.waveIndex
+                                     << ", " << c.stillToCome << " to come";
   }
 }
 
