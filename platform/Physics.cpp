@@ -82,8 +82,9 @@ constexpr int kMaxCellsPerBody = 64;
 
 template <class Bounds>
 bool Apart(const Bounds& a, const Bounds& b) {
-  return a.maxX < b.minX || b.maxX < a.minX || a.maxZ < b.minZ || b.maxZ < a.minZ ||
-         a.maxY < b.minY || b.maxY < a.minY;
+  // One branch for the six sides: which side parts them is as likely as not.
+  return (a.maxX < b.minX) | (b.maxX < a.minX) | (a.maxZ < b.minZ) | (b.maxZ < a.minZ) |
+         (a.maxY < b.minY) | (b.maxY < a.minY);
 }
 
 // A bounds whose sides are out of order or not finite is left to the test against everyone,
@@ -480,11 +481,13 @@ void Physics::LayerPass() {
   }
 }
 
-// Each body sits in the one cell of its low corner, the cells' bodies sorted by layer; a body
-// larger than a cell is tested against all. Two bodies that overlap then sit in the same or
-// neighbouring cells, and each pair is found once by looking at the own cell and four of the
-// eight around it. Only the runs of layers that meet are read. False when the occupied grid
-// would be too large for the number of bodies (they are far apart): the hashed grid takes it.
+// Each body sits in the one cell of its low corner; a body larger than a cell is tested against
+// all. Two bodies that overlap then sit in the same or neighbouring cells, and each pair is found
+// once by looking at the own cell and four of the eight around it. The cells are kept a grid per
+// layer, row by row, so that a cell and the one to its right, or three side by side in the next
+// row, are one run of bodies; only the grids of layers that meet are read. False when the
+// occupied grid would be too large for the number of bodies (they are far apart): the hashed
+// grid takes it.
 bool Physics::DenseGridPass(float cellSize) {
   const uint32_t n = bodyCount_;
   const float inverse = 1.0f / cellSize;
@@ -522,8 +525,8 @@ bool Physics::DenseGridPass(float cellSize) {
 
   auto slotOf = [&](uint32_t i) {
     const Cell c = cells_[i];
-    return static_cast<size_t>(((c.z - minZ) * width + (c.x - minX)) * layers +
-                               rank_[solids_[i].layer]);
+    return static_cast<size_t>((rank_[solids_[i].layer] * depth + (c.z - minZ)) * width +
+                               (c.x - minX));
   };
   bucketStart_.assign(static_cast<size_t>(slots) + 1, 0);
   for (uint32_t i = 0; i < n; ++i)
@@ -551,41 +554,45 @@ bool Physics::DenseGridPass(float cellSize) {
     for (int b = 0; b < layers; ++b)
       if ((rankMeets_[a] >> b) & 1u) partners[a][partnerCount[a]++] = static_cast<uint8_t>(b);
 
-  auto scan = [this](uint32_t p, uint32_t from, uint32_t to) {
-    for (uint32_t q = from; q < to; ++q)
-      TestOrdered(p, q);
+  // The runs one cell's bodies are tested against; a run that begins right after the body
+  // tested takes the rest of its own cell (each pair of one layer once).
+  struct Run {
+    uint32_t begin, end;
   };
-  constexpr int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  constexpr uint32_t kAfterBody = std::numeric_limits<uint32_t>::max();
+  std::array<Run, 2 * kMaxLayers> runs;
+  const uint32_t* start = bucketStart_.data();
   // The occupied cells only, one after another in the sorted order.
   for (uint32_t first = 0; first < placed;) {
     const Cell at = orderedCells_[first];
+    const int la = rank_[orderedSolids_[first].layer];
     const int64_t cx = at.x - minX, cz = at.z - minZ;
-    const size_t cell = static_cast<size_t>(cz * width + cx) * layers;
-    first = bucketStart_[cell + layers];
-    for (int la = 0; la < layers; ++la) {
-      const uint32_t begin = bucketStart_[cell + la], end = bucketStart_[cell + la + 1];
-      if (begin == end) continue;
-      for (int k = 0; k < partnerCount[la]; ++k) {
-        const int lb = partners[la][k];
-        if (lb < la) continue;
-        // Within the cell: each pair of one layer once, and each pair of two layers once.
-        const uint32_t otherEnd = bucketStart_[cell + lb + 1];
-        for (uint32_t p = begin; p < end; ++p)
-          scan(p, lb == la ? p + 1 : bucketStart_[cell + lb], otherEnd);
-      }
-      for (const auto& step : kForward) {
-        const int64_t nx = cx + step[0], nz = cz + step[1];
-        if (nx < 0 || nx >= width || nz >= depth) continue;
-        const size_t neighbour = static_cast<size_t>(nz * width + nx) * layers;
-        if (bucketStart_[neighbour] == bucketStart_[neighbour + layers]) continue;
-        for (int k = 0; k < partnerCount[la]; ++k) {
-          const uint32_t otherBegin = bucketStart_[neighbour + partners[la][k]];
-          const uint32_t otherEnd = bucketStart_[neighbour + partners[la][k] + 1];
-          for (uint32_t p = begin; p < end && otherBegin != otherEnd; ++p)
-            scan(p, otherBegin, otherEnd);
-        }
+    const size_t own = static_cast<size_t>((la * depth + cz) * width + cx);
+    const uint32_t last = start[own + 1];
+    // Within a row, a layer's cell and the one right of it (when there is one) are side by side.
+    const size_t rowEnd = static_cast<size_t>(cx + 1 < width ? 2 : 1);
+    int count = 0;
+    for (int k = 0; k < partnerCount[la]; ++k) {
+      const int lb = partners[la][k];
+      const size_t mine = static_cast<size_t>((lb * depth + cz) * width + cx);
+      // This row: the own cell for a later layer (an earlier one found the pair already), the
+      // rest of it for the own layer, and the cell to the right.
+      const uint32_t from = lb == la ? kAfterBody : lb > la ? start[mine] : start[mine + 1];
+      const uint32_t to = start[mine + rowEnd];
+      if (from == kAfterBody || from != to) runs[count++] = {from, to};
+      if (cz + 1 < depth) {
+        const size_t below = mine + static_cast<size_t>(width);
+        const uint32_t rowFrom = start[below - (cx > 0 ? 1 : 0)], rowTo = start[below + rowEnd];
+        if (rowFrom != rowTo) runs[count++] = {rowFrom, rowTo};
       }
     }
+    for (uint32_t p = first; p < last; ++p)
+      for (int r = 0; r < count; ++r) {
+        const uint32_t to = runs[r].end;
+        for (uint32_t q = runs[r].begin == kAfterBody ? p + 1 : runs[r].begin; q < to; ++q)
+          TestOrdered(p, q);
+      }
+    first = last;
   }
   return true;
 }
