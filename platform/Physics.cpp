@@ -82,7 +82,14 @@ constexpr int kMaxCellsPerBody = 64;
 
 template <class Bounds>
 bool Apart(const Bounds& a, const Bounds& b) {
-  // One branch for the six sides: which side parts them is as likely as not.
+  return a.maxX < b.minX || b.maxX < a.minX || a.maxZ < b.minZ || b.maxZ < a.minZ ||
+         a.maxY < b.minY || b.maxY < a.minY;
+}
+// The same with one branch for the six sides, for the grid's neighbours, which touch about as
+// often as not: there a branch per side would be guessed wrong half the time. Where nearly
+// every pair is far apart (the layer pass) the first side settles it and Apart is cheaper.
+template <class Bounds>
+bool ApartAtOnce(const Bounds& a, const Bounds& b) {
   return (a.maxX < b.minX) | (b.maxX < a.minX) | (a.maxZ < b.minZ) | (b.maxZ < a.minZ) |
          (a.maxY < b.minY) | (b.maxY < a.minY);
 }
@@ -425,7 +432,7 @@ void Physics::TestBodies(uint32_t i, uint32_t j) {
 }
 
 void Physics::TestOrdered(uint32_t p, uint32_t q) {
-  if (Apart(orderedBounds_[p], orderedBounds_[q])) return;
+  if (ApartAtOnce(orderedBounds_[p], orderedBounds_[q])) return;
   const Solid& a = orderedSolids_[p];
   const Solid& b = orderedSolids_[q];
   if (Exact(a, b)) pairs_.push_back(PairKey(a.body, b.body));
