@@ -142,6 +142,13 @@ void Physics::Clear() {
   records_.clear();
   shaped_.clear();
   contacts_.clear();
+  contactRecords_.clear();
+}
+
+Collider* Physics::Find(Tag tag) const {
+  if (tag.record < records_.size() && records_[tag.record].id == tag.id)
+    return records_[tag.record].collider;
+  return Find(tag.id);
 }
 
 Collider* Physics::Find(uint32_t id) const {
@@ -216,23 +223,26 @@ void Physics::Step() {
   exited_.clear();
   for (size_t i = 0, j = 0; i < current_.size() || j < contacts_.size();) {
     if (j == contacts_.size() || (i < current_.size() && current_[i] < contacts_[j])) {
-      entered_.push_back(current_[i++]);
+      entered_.push_back({current_[i], currentRecords_[i]});
+      ++i;
     } else if (i == current_.size() || contacts_[j] < current_[i]) {
-      exited_.push_back(contacts_[j++]);
+      exited_.push_back({contacts_[j], contactRecords_[j]});
+      ++j;
     } else {
       ++i;
       ++j;
     }
   }
   contacts_.swap(current_);
+  contactRecords_.swap(currentRecords_);
 
   // The lists are the step's own while their callbacks run (one might step the world again).
-  std::vector<uint64_t> exited, entered;
+  std::vector<Change> exited, entered;
   exited.swap(exited_);
   entered.swap(entered_);
-  for (uint64_t key : exited) {
-    Collider* a = Find(static_cast<uint32_t>(key >> 32));
-    Collider* b = Find(static_cast<uint32_t>(key));
+  for (const Change& change : exited) {
+    Collider* a = Find(change.first());
+    Collider* b = Find(change.second());
     if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
     DeliverEnter(*a, *b, false);
     DeliverEnter(*b, *a, false);
@@ -242,9 +252,9 @@ void Physics::Step() {
   auto takesPart = [](const Collider* c) {
     return c && c->isActiveAndEnabled() && !c->removalMarked() && !c->gameObject().removalMarked();
   };
-  for (uint64_t key : entered) {
-    Collider* a = Find(static_cast<uint32_t>(key >> 32));
-    Collider* b = Find(static_cast<uint32_t>(key));
+  for (const Change& change : entered) {
+    Collider* a = Find(change.first());
+    Collider* b = Find(change.second());
     if (!takesPart(a) || !takesPart(b)) continue;
     DeliverEnter(*a, *b, true);
     DeliverEnter(*b, *a, true);
@@ -289,8 +299,8 @@ void Physics::Gather() {
     const uint32_t others = present & ~(1u << l);
     if ((meets_[l] & (others | (crowded & (1u << l)))) != 0) wanted |= 1u << l;
   }
-  if (ids_.size() < taking_.size()) {
-    ids_.resize(taking_.size());
+  if (tags_.size() < taking_.size()) {
+    tags_.resize(taking_.size());
     bounds_.resize(taking_.size());
     solids_.resize(taking_.size());
   }
@@ -337,7 +347,7 @@ void Physics::AddBody(const Record& record, uint32_t shaped, int layer) {
     extent = s.extent;
   }
   solid.center = center;
-  ids_[body] = record.id;
+  tags_[body] = {record.id, shaped};
   bounds_[body] = {center.x - extent.x, center.x + extent.x, center.z - extent.z,
                    center.z + extent.z, center.y - extent.y, center.y + extent.y};
 }
@@ -738,13 +748,17 @@ void Physics::SortPairs() {
     pairs_.swap(current_);
   }
   current_.resize(pairs_.size());
+  currentRecords_.resize(pairs_.size());
   size_t out = 0;
   for (size_t k = 0; k < pairs_.size(); ++k) {
     if (k > 0 && pairs_[k] == pairs_[k - 1]) continue;
     const uint64_t key = pairs_[k];
-    current_[out++] = (static_cast<uint64_t>(ids_[key >> 32]) << 32) | ids_[key & 0xFFFFFFFFu];
+    const Tag low = tags_[key >> 32], high = tags_[key & 0xFFFFFFFFu];
+    currentRecords_[out] = (static_cast<uint64_t>(low.record) << 32) | high.record;
+    current_[out++] = (static_cast<uint64_t>(low.id) << 32) | high.id;
   }
   current_.resize(out);
+  currentRecords_.resize(out);
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) const {
