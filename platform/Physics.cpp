@@ -315,6 +315,37 @@ void Physics::Gather() {
   }
 }
 
+// The collider's turned parts, worked out again only when what they are made from has changed;
+// the check is inline, the work is not.
+inline const Physics::Shaped& Physics::Turn(const Collider& c, const SceneObject& o, bool root,
+                                            const Vec3* boxSize, Shaped& s) {
+  const Quat rotation = root ? o.localRotation : o.rotation();
+  const Vec3 size = boxSize ? *boxSize : Vec3{};
+  if (s.known && SameBits(s.rotation, rotation) && SameBits(s.center, c.center) &&
+      SameBits(s.scale, o.localScale) && SameBits(s.size, size))
+    return s;
+  Reshape(c.center, o.localScale, rotation, size, boxSize != nullptr, s);
+  return s;
+}
+
+void Physics::Reshape(Vec3 center, Vec3 scale, Quat rotation, Vec3 size, bool box, Shaped& s) {
+  s.rotation = rotation;
+  s.center = center;
+  s.scale = scale;
+  s.size = size;
+  // Read only for an offset that is not zero; a change of offset comes back here.
+  const bool offset = center.x != 0 || center.y != 0 || center.z != 0;
+  s.offset = offset ? rotation * Mul(center, scale) : Vec3{};
+  s.known = true;
+  if (!box) return;
+  s.axes[0] = rotation * Vec3::Right();
+  s.axes[1] = rotation * Vec3::Up();
+  s.axes[2] = rotation * Vec3::Forward();
+  const Vec3 h = Mul(size, Abs(scale)) * 0.5f;
+  s.half = h;
+  s.extent = Abs(s.axes[0]) * h.x + Abs(s.axes[1]) * h.y + Abs(s.axes[2]) * h.z;
+}
+
 void Physics::AddBody(const Record& record, uint32_t shaped, int layer) {
   const Collider& c = *record.collider;
   const SceneObject& o = c.gameObject();
@@ -350,30 +381,6 @@ void Physics::AddBody(const Record& record, uint32_t shaped, int layer) {
   tags_[body] = {record.id, shaped};
   bounds_[body] = {center.x - extent.x, center.x + extent.x, center.z - extent.z,
                    center.z + extent.z, center.y - extent.y, center.y + extent.y};
-}
-
-// The collider's turned parts, worked out again only when what they are made from has changed.
-const Physics::Shaped& Physics::Turn(const Collider& c, const SceneObject& o, bool root,
-                                     const Vec3* boxSize, Shaped& s) {
-  const Quat rotation = root ? o.localRotation : o.rotation();
-  const Vec3 size = boxSize ? *boxSize : Vec3{};
-  if (s.known && SameBits(s.rotation, rotation) && SameBits(s.center, c.center) &&
-      SameBits(s.scale, o.localScale) && SameBits(s.size, size))
-    return s;
-  s.rotation = rotation;
-  s.center = c.center;
-  s.scale = o.localScale;
-  s.size = size;
-  s.offset = rotation * Mul(c.center, o.localScale);
-  s.known = true;
-  if (!boxSize) return s;
-  s.axes[0] = rotation * Vec3::Right();
-  s.axes[1] = rotation * Vec3::Up();
-  s.axes[2] = rotation * Vec3::Forward();
-  const Vec3 h = Mul(size, Abs(o.localScale)) * 0.5f;
-  s.half = h;
-  s.extent = Abs(s.axes[0]) * h.x + Abs(s.axes[1]) * h.y + Abs(s.axes[2]) * h.z;
-  return s;
 }
 
 bool Physics::Exact(const Solid& a, const Solid& b) const {

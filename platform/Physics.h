@@ -141,6 +141,7 @@ class Physics {
   void AddBody(const Record& record, uint32_t shaped, int layer);
   static const Shaped& Turn(const Collider& c, const SceneObject& o, bool root, const Vec3* boxSize,
                             Shaped& s);
+  static void Reshape(Vec3 center, Vec3 scale, Quat rotation, Vec3 size, bool box, Shaped& s);
   bool Exact(const Solid& a, const Solid& b) const;
   void RankLayers(uint32_t present);
   void TestOrdered(uint32_t p, uint32_t q);
