@@ -745,12 +745,17 @@ void Physics::SortPairs() {
     current_.resize(pairs_.size());
     for (uint64_t key : pairs_)
       current_[bucketStart_[key >> 32]++] = key;
-    // bucketStart_[i] is now where body i's run ends.
-    for (size_t i = 0, begin = 0; i < n; begin = bucketStart_[i++]) {
-      const size_t end = bucketStart_[i];
-      for (size_t p = begin + 1; p < end; ++p)
-        for (size_t q = p; q > begin && current_[q] < current_[q - 1]; --q)
-          std::swap(current_[q], current_[q - 1]);
+    // Sorted by the lower body now, so an insertion sort over the whole moves a pair only among
+    // those of its lower body, and mostly not at all.
+    for (size_t p = 1; p < current_.size(); ++p) {
+      const uint64_t key = current_[p];
+      if (!(key < current_[p - 1])) continue;
+      size_t q = p;
+      do {
+        current_[q] = current_[q - 1];
+        --q;
+      } while (q > 0 && key < current_[q - 1]);
+      current_[q] = key;
     }
     pairs_.swap(current_);
   }
