@@ -268,6 +268,7 @@ void Physics::Step() {
 void Physics::Gather() {
   taking_.clear();
   layerCounts_.fill(0);
+  uint32_t present = 0, crowded = 0;  // layers with a body, with two or more
   uint32_t kept = 0;
   for (size_t r = 0; r < records_.size(); ++r) {
     const Record record = records_[r];
@@ -284,15 +285,12 @@ void Physics::Gather() {
     if (meets_[layer] == 0) continue;
     taking_.push_back(at << 5 | static_cast<uint32_t>(layer));
     ++layerCounts_[layer];
+    crowded |= present & (1u << layer);
+    present |= 1u << layer;
   }
   records_.resize(kept);
   shaped_.resize(kept);
 
-  uint32_t present = 0, crowded = 0;  // layers with one body, with two or more
-  for (int l = 0; l < kMaxLayers; ++l) {
-    if (layerCounts_[l] > 0) present |= 1u << l;
-    if (layerCounts_[l] > 1) crowded |= 1u << l;
-  }
   uint32_t wanted = 0;
   for (uint32_t layers = present; layers != 0; layers &= layers - 1) {
     const int l = std::countr_zero(layers);
