@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <chrono>
@@ -245,6 +246,151 @@ std::optional<std::string> Decode(std::string_view type, sqlite3_stmt* row, int 
   return std::nullopt;
 }
 
+// The write-ahead log grows in zero-filled chunks that are synced once, so that a flush only
+// overwrites blocks the file already has: syncing a write that extends a file also commits the
+// file system's journal for the new size, about twice the cost of syncing an overwrite. A zero
+// frame can never be replayed (its page number, 0, marks it invalid before any checksum is
+// looked at), so the log reads exactly as one that ends where SQLite stopped writing: the same
+// as the stale frames SQLite itself leaves after a log restart. Only the log's own files go
+// through this layer; every other file is the default layer's, unwrapped.
+namespace growing_log {
+
+constexpr sqlite3_int64 kChunk = 512 * 1024;
+
+// Our part of an open log; the default layer's file follows it in the same block.
+struct File {
+  sqlite3_file base;
+  sqlite3_file* real;
+  sqlite3_int64 size;  // bytes known to be in the file; others may only have added to them
+};
+
+sqlite3_vfs*& Real() {
+  static sqlite3_vfs* real = nullptr;
+  return real;
+}
+
+sqlite3_file* R(sqlite3_file* f) {
+  return reinterpret_cast<File*>(f)->real;
+}
+
+// Called before a write that would end past `end`, by the writer that holds the log's write
+// lock: nobody else writes the log meanwhile, and nothing lies past its end. Best effort: when
+// the chunk does not fit (a full disk) the file goes back to its size and the write is tried
+// as it came.
+void Grow(File& file, sqlite3_int64 end) {
+  sqlite3_file* real = file.real;
+  sqlite3_int64 size = 0;
+  if (real->pMethods->xFileSize(real, &size) != SQLITE_OK) return;
+  file.size = size;
+  if (end <= size) return;
+  const sqlite3_int64 target = (end + kChunk - 1) / kChunk * kChunk;
+  static constexpr std::array<char, 64 * 1024> kZeros{};
+  bool grown = true;
+  for (sqlite3_int64 at = size; grown && at < target; at += kZeros.size()) {
+    const auto n = static_cast<int>(std::min<sqlite3_int64>(kZeros.size(), target - at));
+    grown = real->pMethods->xWrite(real, kZeros.data(), n, at) == SQLITE_OK;
+  }
+  if (grown && real->pMethods->xSync(real, SQLITE_SYNC_NORMAL) == SQLITE_OK) {
+    file.size = target;
+    return;
+  }
+  real->pMethods->xTruncate(real, size);
+}
+
+const sqlite3_io_methods* Methods(const sqlite3_io_methods* real) {
+  static const sqlite3_io_methods table = [real] {
+    sqlite3_io_methods t = *real;  // its version: which of the methods SQLite may call
+    t.xClose = [](sqlite3_file* f) {
+      const int rc = R(f)->pMethods->xClose(R(f));
+      f->pMethods = nullptr;
+      return rc;
+    };
+    t.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+      return R(f)->pMethods->xRead(R(f), p, n, o);
+    };
+    t.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
+      auto& file = *reinterpret_cast<File*>(f);
+      if (o + n > file.size) Grow(file, o + n);
+      return R(f)->pMethods->xWrite(R(f), p, n, o);
+    };
+    t.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+      const int rc = R(f)->pMethods->xTruncate(R(f), size);
+      auto& file = *reinterpret_cast<File*>(f);
+      file.size = std::min(file.size, size);
+      return rc;
+    };
+    t.xSync = [](sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); };
+    t.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+      return R(f)->pMethods->xFileSize(R(f), size);
+    };
+    t.xLock = [](sqlite3_file* f, int l) { return R(f)->pMethods->xLock(R(f), l); };
+    t.xUnlock = [](sqlite3_file* f, int l) { return R(f)->pMethods->xUnlock(R(f), l); };
+    t.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+      return R(f)->pMethods->xCheckReservedLock(R(f), out);
+    };
+    t.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+      return R(f)->pMethods->xFileControl(R(f), op, arg);
+    };
+    t.xSectorSize = [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); };
+    t.xDeviceCharacteristics = [](sqlite3_file* f) {
+      return R(f)->pMethods->xDeviceCharacteristics(R(f));
+    };
+    t.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+      return R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
+    };
+    t.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+      return R(f)->pMethods->xShmLock(R(f), offset, n, flags);
+    };
+    t.xShmBarrier = [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); };
+    t.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
+      return R(f)->pMethods->xShmUnmap(R(f), deleteFlag);
+    };
+    t.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+      return R(f)->pMethods->xFetch(R(f), o, n, out);
+    };
+    t.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+      return R(f)->pMethods->xUnfetch(R(f), o, p);
+    };
+    return t;
+  }();
+  return &table;
+}
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  // Anything but the log is the default layer's own file, in the block SQLite gave us.
+  if ((flags & SQLITE_OPEN_WAL) == 0) return Real()->xOpen(Real(), name, file, flags, outFlags);
+  auto* ours = reinterpret_cast<File*>(file);
+  ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
+  ours->base.pMethods = nullptr;
+  const int rc = Real()->xOpen(Real(), name, ours->real, flags, outFlags);
+  if (ours->real->pMethods == nullptr) return rc;
+  ours->base.pMethods = Methods(ours->real->pMethods);
+  if (rc == SQLITE_OK && ours->real->pMethods->xFileSize(ours->real, &ours->size) != SQLITE_OK)
+    ours->size = 0;  // the first write finds out
+  return rc;
+}
+
+// The layer's name for sqlite3_open_v2; made over the default layer of the first call.
+const char* Name() {
+  static const char* const name = [] {
+    sqlite3_initialize();
+    static sqlite3_vfs vfs;
+    Real() = sqlite3_vfs_find(nullptr);
+    if (Real() == nullptr) throw std::runtime_error("SQLite has no file system layer");
+    vfs = *Real();  // everything but opening files is the default layer's
+    vfs.zName = "varandel-growing-log";
+    vfs.szOsFile = static_cast<int>(sizeof(File)) + Real()->szOsFile;
+    vfs.xOpen = Open;
+    vfs.pNext = nullptr;
+    if (sqlite3_vfs_register(&vfs, 0) != SQLITE_OK)
+      throw std::runtime_error("cannot register the store's file system layer");
+    return vfs.zName;
+  }();
+  return name;
+}
+
+}  // namespace growing_log
+
 }  // namespace
 
 struct PrefStore::Impl {
@@ -289,8 +435,8 @@ struct PrefStore::Impl {
     std::error_code sizeError;
     const bool empty = fs::file_size(file, sizeError) == 0 || sizeError;  // or missing
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   growing_log::Name());
     Connection connection(raw);
     if (rc != SQLITE_OK)
       throw std::runtime_error("cannot open the preference store " + file.string() + ": " +
