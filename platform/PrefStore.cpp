@@ -246,9 +246,11 @@ std::optional<std::string> Decode(std::string_view type, sqlite3_stmt* row, int 
   return std::nullopt;
 }
 
-// The write-ahead log grows in zero-filled chunks that are synced once, so that a flush only
-// overwrites blocks the file already has: syncing a write that extends a file also commits the
-// file system's journal for the new size, about twice the cost of syncing an overwrite. A zero
+// The write-ahead log grows in zero-filled chunks, so that a flush only overwrites blocks the
+// file already has: syncing a write that extends a file also commits the file system's journal
+// for the new size, about twice the cost of syncing an overwrite. A chunk is made durable by
+// the sync SQLite makes right after the write that needed it (a log is synced after every
+// commit), so that one sync is the dearer kind and the next chunk's worth are not. A zero
 // frame can never be replayed (its page number, 0, marks it invalid before any checksum is
 // looked at), so the log reads exactly as one that ends where SQLite stopped writing: the same
 // as the stale frames SQLite itself leaves after a log restart. Only the log's own files go
@@ -290,7 +292,7 @@ void Grow(File& file, sqlite3_int64 end) {
     const auto n = static_cast<int>(std::min<sqlite3_int64>(kZeros.size(), target - at));
     grown = real->pMethods->xWrite(real, kZeros.data(), n, at) == SQLITE_OK;
   }
-  if (grown && real->pMethods->xSync(real, SQLITE_SYNC_NORMAL) == SQLITE_OK) {
+  if (grown) {
     file.size = target;
     return;
   }
