@@ -29,6 +29,8 @@
 // delivery, so one sync a flush matters, and so does the processor time around it: the
 // statements a flush runs are prepared once per connection, and a changed value is updated in
 // place (one page of the log) rather than deleted and inserted again (its key's index page too).
+// The log grows in chunks (growing_log below), so that sync is of an overwrite, not of a file
+// that grows.
 // SQLite checkpoints by itself once the log holds 1,000 pages, inside whichever commit crosses
 // that; the store also checkpoints when it opens, a quiet moment, so what a killed session left
 // in the log does not bring that forward into a battle.
