@@ -15,6 +15,7 @@
 #include <set>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Log.h"
@@ -409,6 +410,10 @@ struct PrefStore::Impl {
   Connection db;
   std::optional<Statements> statements;  // after db: finalized before the connection closes
   Values values;
+  // The same values by key through a hash, for reads: some keys are read every frame ("tutorial"),
+  // and a hash and one comparison cost less than the walk down the ordered map. The views and
+  // pointers are into the map's nodes, which stay where they are until their key is erased.
+  std::unordered_map<std::string_view, PrefValue*> index;
   // Rows in the file that did not load; only a delete (or DeleteAll) of theirs is a change.
   std::set<std::string, std::less<>> unreadKeys;
   // Changes since the last successful flush: a value to write, or nullopt for a delete.
@@ -430,6 +435,8 @@ struct PrefStore::Impl {
         throw std::runtime_error("cannot create a fresh preference store " + file.string() + ": " +
                                  *again);
     }
+    for (auto& [key, value] : values)
+      index.emplace(key, &value);
   }
 
   // Opens `file` (creating it when missing) and loads its rows into `into`. Returns why the
@@ -531,24 +538,35 @@ struct PrefStore::Impl {
   }
 
   void Set(std::string_view key, PrefValue value) {
-    auto it = values.find(key);
-    if (it != values.end() && SameValue(it->second, value)) return;
-    if (it == values.end())
-      values.emplace(std::string(key), value);
-    else
-      it->second = value;
+    if (PrefValue* stored = Find(key)) {
+      if (SameValue(*stored, value)) return;
+      *stored = value;
+    } else {
+      auto& [storedKey, storedValue] = *values.emplace(std::string(key), value).first;
+      index.emplace(storedKey, &storedValue);
+    }
     MarkPending(key, std::move(value));
   }
 
   void Delete(std::string_view key) {
     if (auto it = values.find(key); it != values.end()) {
-      values.erase(it);
+      Erase(it);
     } else if (auto unread = unreadKeys.find(key); unread != unreadKeys.end()) {
       unreadKeys.erase(unread);
     } else {
       return;
     }
     MarkPending(key, std::nullopt);
+  }
+
+  PrefValue* Find(std::string_view key) const {
+    const auto it = index.find(key);
+    return it != index.end() ? it->second : nullptr;
+  }
+
+  void Erase(Values::iterator it) {
+    index.erase(it->first);
+    values.erase(it);
   }
 
   void MarkPending(std::string_view key, std::optional<PrefValue> change) {
@@ -562,6 +580,7 @@ struct PrefStore::Impl {
     // Nothing in memory, nothing pending, nothing unread: the file is already empty.
     if (values.empty() && unreadKeys.empty() && pending.empty() && !clearFile) return;
     values.clear();
+    index.clear();
     unreadKeys.clear();
     pending.clear();
     clearFile = true;
@@ -641,28 +660,22 @@ PrefStore::~PrefStore() {
 }
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return defaultValue;
-  const int* value = std::get_if<int>(&it->second);
+  const int* value = std::get_if<int>(impl_->Find(key));
   return value != nullptr ? *value : defaultValue;
 }
 
 float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return defaultValue;
-  const float* value = std::get_if<float>(&it->second);
+  const float* value = std::get_if<float>(impl_->Find(key));
   return value != nullptr ? *value : defaultValue;
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it != impl_->values.end())
-    if (const auto* value = std::get_if<std::string>(&it->second)) return *value;
+  if (const auto* value = std::get_if<std::string>(impl_->Find(key))) return *value;
   return std::string(defaultValue);
 }
 
 bool PrefStore::HasKey(std::string_view key) const {
-  return impl_->values.contains(key);
+  return impl_->Find(key) != nullptr;
 }
 
 void PrefStore::SetInt(std::string_view key, int value) {
@@ -705,7 +718,7 @@ const std::map<std::string, PrefValue, std::less<>>& PrefStore::All() const {
 void PrefStore::SetAside(std::string_view key) {
   const auto it = impl_->values.find(key);
   if (it == impl_->values.end()) return;
-  impl_->values.erase(it);
+  impl_->Erase(it);
   if (const auto change = impl_->pending.find(key); change != impl_->pending.end())
     impl_->pending.erase(change);
   if (!impl_->file.empty()) impl_->unreadKeys.emplace(key);
