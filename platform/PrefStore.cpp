@@ -469,8 +469,12 @@ struct PrefStore::Impl {
         if (std::string verdict = ColumnText(check.get(), 0); verdict != "ok")
           return "quick_check: " + verdict;
       }
-      UseWriteAheadLog(handle, fresh && empty);
-      if (fresh) Exec(handle, kCreateTable);
+      if (fresh && empty) {
+        CreateInPlace(handle);
+      } else {
+        UseWriteAheadLog(handle);
+        if (fresh) Exec(handle, kCreateTable);
+      }
       Load(handle, into);
       // A quiet moment: what a killed session left in the log goes into the file now (a fresh
       // store's log holds only its table, and moving that would cost two more syncs). Passive,
@@ -503,20 +507,33 @@ struct PrefStore::Impl {
 
   // Where the folder cannot hold the log's shared memory SQLite keeps the rollback journal;
   // that one needs EXTRA (a sync of the folder after the journal goes) to survive a power cut.
-  // An empty file has nothing a journal could restore, so the header that marks it as a
-  // write-ahead-log store is written straight into it (one sync in place of four): a power cut
-  // then leaves it empty, whole or torn, and a torn one is moved aside at the next start with
-  // nothing in it lost.
-  static void UseWriteAheadLog(sqlite3* handle, bool emptyFile) {
-    if (emptyFile) Exec(handle, "PRAGMA journal_mode = OFF");
+  static bool UseWriteAheadLog(sqlite3* handle) {
     auto mode = Prepare(handle, "PRAGMA journal_mode = WAL");
     Check(handle, sqlite3_step(mode.get()));
     const bool wal = ColumnText(mode.get(), 0) == "wal";
     mode.reset();
-    if (wal)
-      Exec(handle, "PRAGMA synchronous = FULL");
-    else if (emptyFile)
+    if (wal) Exec(handle, "PRAGMA synchronous = FULL");
+    return wal;
+  }
+
+  // An empty file has nothing a journal could restore, so the store is made straight in it,
+  // its table and the header that marks it as a write-ahead-log store, with one sync at the end
+  // (in place of one for the header and two for the table's commit in the log): a power cut
+  // before that leaves it empty, whole or torn, and a torn one is moved aside at the next start
+  // with nothing in it lost.
+  static void CreateInPlace(sqlite3* handle) {
+    Exec(handle, "PRAGMA journal_mode = OFF");
+    Exec(handle, "PRAGMA synchronous = OFF");
+    Exec(handle, kCreateTable);
+    if (!UseWriteAheadLog(handle)) {
       Exec(handle, "PRAGMA journal_mode = DELETE");  // never left without a journal
+      Exec(handle, "PRAGMA synchronous = EXTRA");
+    }
+    sqlite3_file* made = nullptr;
+    Check(handle, sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &made));
+    if (made == nullptr || made->pMethods == nullptr)
+      throw std::runtime_error("the new file is not open");
+    Check(handle, made->pMethods->xSync(made, SQLITE_SYNC_NORMAL));
   }
 
   void Load(sqlite3* handle, Values& into) {

@@ -510,8 +510,7 @@ TEST(PrefStoreOpen, ThrowsWhenTheFolderDoesNotExist) {
   EXPECT_THROW(PrefStore(folder.path() / "no such folder" / "prefs.db"), std::runtime_error);
 }
 
-// Files may not grow past their current size, as on a full disk.
-// Writes at or past `limit` bytes into any file fail, as on a full disk.
+// Writes into any file at or past a limit (a file's size now, or `bytes`) fail, as on a full disk.
 class DiskFull {
  public:
   explicit DiskFull(const fs::path& file) : DiskFull(fs::file_size(file)) {}
