@@ -249,7 +249,7 @@ std::optional<std::string> Decode(std::string_view type, sqlite3_stmt* row, int 
   return std::nullopt;
 }
 
-// The write-ahead log grows in zero-filled chunks, so that a flush only overwrites blocks the
+// The write-ahead log grows in zero-filled chunks, so that a flush mostly overwrites blocks the
 // file already has: syncing a write that extends a file also commits the file system's journal
 // for the new size, about twice the cost of syncing an overwrite. A chunk is made durable by
 // the sync SQLite makes right after the write that needed it (a log is synced after every
@@ -260,7 +260,9 @@ std::optional<std::string> Decode(std::string_view type, sqlite3_stmt* row, int 
 // through this layer; every other file is the default layer's, unwrapped.
 namespace growing_log {
 
-constexpr sqlite3_int64 kChunk = 512 * 1024;
+// The log at least doubles when it grows, in whole chunks: a session of a few flushes writes
+// little, a long battle's log grows a few times (one sync each of the dearer kind).
+constexpr sqlite3_int64 kChunk = 64 * 1024;
 
 // Our part of an open log; the default layer's file follows it in the same block.
 struct File {
@@ -288,7 +290,7 @@ void Grow(File& file, sqlite3_int64 end) {
   if (real->pMethods->xFileSize(real, &size) != SQLITE_OK) return;
   file.size = size;
   if (end <= size) return;
-  const sqlite3_int64 target = (end + kChunk - 1) / kChunk * kChunk;
+  const sqlite3_int64 target = (std::max(end, 2 * size) + kChunk - 1) / kChunk * kChunk;
   static constexpr std::array<char, 64 * 1024> kZeros{};
   bool grown = true;
   for (sqlite3_int64 at = size; grown && at < target; at += kZeros.size()) {

@@ -667,25 +667,29 @@ Values PlainRead(const fs::path& file) {
   return values;
 }
 
-// A flush overwrites blocks the log already has: the log does not grow with every flush (each
-// growth makes the flush's sync commit the file system's journal too). Its zero-filled rest
-// never reads as data, by this store or by plain SQLite, even after a kill.
+// A flush mostly overwrites blocks the log already has: the log grows now and then by a chunk,
+// not with every flush (each growth makes the flush's sync commit the file system's journal
+// too). Its zero-filled rest never reads as data, by this store or by plain SQLite, even after
+// a kill.
 TEST_F(PrefStoreFileTest, FlushesOverwriteTheLogWhichNeverReadsPastItsLastCommit) {
   const fs::path log = file_.string() + "-wal";
   PrefStore store(file_);
   store.SetString("name", "Ada");
   store.SetInt("coins", 0);
   store.Flush();
-  const auto size = fs::file_size(log);
-  for (int coins = 1; coins <= 60; ++coins) {
+  constexpr int kFlushes = 40;  // a page each: 160 KB of log
+  int grew = 0;
+  for (int coins = 1; coins <= kFlushes; ++coins) {
+    const auto size = fs::file_size(log);
     store.SetInt("coins", coins);
     store.Flush();
-    ASSERT_EQ(fs::file_size(log), size) << "after flush " << coins;
+    if (fs::file_size(log) != size) ++grew;
   }
+  EXPECT_LE(grew, 3);  // it doubles as it grows
   const std::string bytes = ReadBytes(log);
   ASSERT_EQ(bytes.substr(bytes.size() - 4096), std::string(4096, '\0')) << "no zero-filled rest";
 
-  const Values expected{{"coins", 60}, {"name", std::string("Ada")}};
+  const Values expected{{"coins", kFlushes}, {"name", std::string("Ada")}};
   const fs::path plain = folder_.path() / "plain.db", ours = folder_.path() / "ours.db";
   CopyAsKilled(file_, plain);
   CopyAsKilled(file_, ours);
@@ -735,7 +739,7 @@ TEST_F(PrefStoreFileTest, OpensALogThatPlainSqliteLeftAndWritesOnAfterIt) {
 // fits, as it did before the log grew in chunks.
 TEST_F(PrefStoreFileTest, ALogThatCannotGrowByAChunkStillTakesTheFlush) {
   {
-    DiskFull nearlyFull(64 * 1024);
+    DiskFull nearlyFull(48 * 1024);  // short of the first chunk
     rt::LogRecorder logged;
     PrefStore store(file_);
     store.SetInt("coins", 5);
@@ -743,7 +747,7 @@ TEST_F(PrefStoreFileTest, ALogThatCannotGrowByAChunkStillTakesTheFlush) {
     store.Flush();
     EXPECT_FALSE(store.unsaved());
     EXPECT_TRUE(logged.lines().empty()) << logged.lines().front().text;
-    EXPECT_LT(fs::file_size(file_.string() + "-wal"), 64u * 1024);  // no half chunk left
+    EXPECT_LT(fs::file_size(file_.string() + "-wal"), 48u * 1024);  // no half chunk left
   }
   EXPECT_EQ(PrefStore(file_).All(), (Values{{"coins", 5}, {"name", std::string("Ada")}}));
 }
