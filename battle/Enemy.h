@@ -40,9 +40,15 @@ class Enemy : public rt::Behaviour {
   rt::Ref<Soldier> target;
   int energy = 5;  // the payout at its death; every hit lowers it
 
+  Enemy();
+  ~Enemy() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+  // How many enemies have been made or freed in this process: a handle to an enemy can expire,
+  // and its bytes can come to name a new enemy, only when this grows.
+  static uint64_t LifeEvents() { return lifeEvents_; }
 
   void ApplyDamage(int damage);
   // Fired by the attack animation's event.
@@ -69,6 +75,7 @@ class Enemy : public rt::Behaviour {
 
   rt::Turning turning_;
   rt::Animator::ParameterId runId_, attackId_, deadId_;  // looked up once, with the animator
+  static inline uint64_t lifeEvents_ = 0;
 };
 
 inline Enemy::SoldierRoll Enemy::soldierRoll{};
