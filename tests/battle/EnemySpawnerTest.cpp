@@ -279,4 +279,30 @@ TEST_F(EnemySpawnerTest, NearestFollowsEveryChangeBetweenSearches) {
   }
 }
 
+// A handle kept to a freed enemy, then a new enemy made in its place: memory is reused, so the
+// new one's handle may hold the very bytes of the old one (a few rounds make that likely); the
+// search still finds it.
+TEST_F(EnemySpawnerTest, NearestFindsANewEnemyMadeWhereAFreedOneWas) {
+  auto& host = engine.CreateObject("Enemy");
+  host.localPosition = {0, 0, 3};
+  auto& list = EnemySpawner::enemies;
+  auto add = [&] {
+    auto& e = host.AddComponent<vd::Enemy>();
+    e.SetEnabled(false);
+    return &e;
+  };
+  list = {add()};
+  for (int round = 0; round < 4; ++round) {
+    engine.Destroy(*list[0].get());
+    Frames(1);  // freed; its handle stays in the list
+    float distance = -1;
+    ASSERT_EQ(EnemySpawner::Nearest({0, 0, 0}, distance), nullptr) << round;
+    list.clear();
+    vd::Enemy* fresh = add();
+    list.emplace_back(fresh);
+    EXPECT_EQ(EnemySpawner::Nearest({0, 0, 0}, distance), fresh) << round;
+    EXPECT_EQ(distance, 3) << round;
+  }
+}
+
 }  // namespace
