@@ -63,8 +63,10 @@ async function press(page, name, {touch = false} = {}) {
 }
 
 // From the start scene to the main menu: the consent (on a first run), then the start-up ad,
-// closed once it lets itself be closed.
-async function toMainMenu(page, {touch = false, consent = true} = {}) {
+// closed once it lets itself be closed. On a page with the built-in player (`bot`), the player
+// closes the ad and the test only waits: a press of ours could land just after the player's,
+// on the menu's Settings button where the ad's Close was.
+async function toMainMenu(page, {touch = false, consent = true, bot = false} = {}) {
   await until(page, (r) => r.scene === "StartScene", {what: "the start scene"});
   if (consent) {
     await press(page, "ontoglevaluechange", {touch});
@@ -74,8 +76,7 @@ async function toMainMenu(page, {touch = false, consent = true} = {}) {
   while (Date.now() < end) {
     const r = await report(page);
     if (r.scene === "MainMenu") return;
-    // At once where it is now: the built-in player may close it first.
-    const c = await page.evaluate(() => window.control("Ad/Close"));
+    const c = bot ? null : await page.evaluate(() => window.control("Ad/Close"));
     if (c && c.shown) {
       const x = c.x + c.width / 2, y = c.y + c.height / 2;
       if (touch) await page.touchscreen.tap(x, y);

@@ -34,7 +34,7 @@ test("a first game: consent, level 1 won by the built-in player, level 2 open af
   try {
     assert.strictEqual(await page.evaluate(() => Boolean(window.Module.vdAudio)), false,
                        "no sound before the first press");
-    await toMainMenu(page);
+    await toMainMenu(page, {bot: true});
     assert.strictEqual(await page.evaluate(() => window.Module.vdAudio.context.state), "running",
                        "the first press starts the sound");
     await press(page, "Play");
@@ -64,7 +64,7 @@ test("a first game: consent, level 1 won by the built-in player, level 2 open af
     await page.waitForFunction("window.firstFrameAt", {timeout: 30000});
     const fresh = await report(page);
     assert.ok(fresh.prefs.levels_played >= 1, "the reloaded page reads the saved victory");
-    await toMainMenu(page, {consent: false});
+    await toMainMenu(page, {consent: false, bot: true});
     await press(page, "Play");
     await until(page, (r) => r.scene === "LevelSelection", {what: "the level selection"});
     await press(page, "OnClick.2");
