@@ -29,6 +29,9 @@ struct Roll {
   std::vector<Resolved> living;
 };
 
+// A handle is its pointers and nothing else, so equal bytes are equal handles (no padding).
+static_assert(sizeof(rt::Ref<Enemy>) == 3 * sizeof(void*));
+
 const std::vector<Resolved>& ResolvedEnemies(const std::vector<rt::Ref<Enemy>>& enemies) {
   static Roll roll;
   const size_t bytes = enemies.size() * sizeof(rt::Ref<Enemy>);
