@@ -2,7 +2,8 @@
 // Counts the disk syncs SQLite makes, and the wall time spent waiting for them, by putting a thin
 // layer over the default file system layer (VFS) of SQLite: every file the preference store
 // opens afterwards goes through it. For benchmarks that want to say how much of their wall time
-// is the disk.
+// is the disk. The store's own layer (which grows its log in chunks) sits over whichever layer
+// is the default when the first store opens: install this one before that, or it sees nothing.
 //
 //   vdbench::SyncCounter::Install();            // once, before the first store opens
 //   const auto before = vdbench::SyncCounter::Now();

@@ -10,7 +10,8 @@
 // BM_WholeBattleBot      `varandel --headless --level 30 --bot B` in process, to the battle's
 //                        end (or 30 simulated minutes), start-up included, its data folder on
 //                        the disk as a player's: simulated seconds per wall second
-//                        (x_real_time). By the basic and by the upgrader bot.
+//                        (x_real_time). By the basic and by the upgrader bot; the upgrader
+//                        also on a data folder an earlier run left (upgrader_existing_store).
 // BM_EveryLevelUpgrader  levels 1 to 30 by the upgrader, each from a fresh data folder on the
 //                        disk: the slowest level's x_real_time (min_x_real_time), and which.
 // Both say how much of their wall time is the disk: the syncs the store asked for (syncs) and
@@ -50,6 +51,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -414,17 +416,19 @@ double ColdContentSeconds() {
 }
 
 // One `varandel --headless --level L --bot B` run, start-up and report included, its data
-// folder on the disk as a player's.
-BattleRun PlayLevel(const char* botName, int level, std::string& error) {
+// folder on the disk as a player's: a fresh one, or `dataDir` as earlier runs left it.
+BattleRun PlayLevel(const char* botName, int level, std::string& error,
+                    const std::filesystem::path* dataDir = nullptr) {
   BattleRun run;
-  TempFolder folder;
+  std::optional<TempFolder> fresh;
+  if (dataDir == nullptr) dataDir = &fresh.emplace().path();
   vd::HeadlessOptions options;
-  options.game.dataDir = folder.path();
+  options.game.dataDir = *dataDir;
   options.game.seed = 1;
   options.level = level;
   options.bot = botName;
   options.maxSeconds = kCapSeconds;
-  options.report = (folder.path() / "report.json").string();
+  options.report = (*dataDir / "report.json").string();
   std::ostringstream errors;
   vdbench::SyncCounter::Install();
   vd::ResetGameStatics();
@@ -454,11 +458,16 @@ BattleRun PlayLevel(const char* botName, int level, std::string& error) {
   return run;
 }
 
-void BM_WholeBattleBot(benchmark::State& state, const char* botName) {
+// `existingStore`: the data folder holds what the same run left there before (its store
+// among it), a player's usual start; otherwise a fresh folder, a first start.
+void BM_WholeBattleBot(benchmark::State& state, const char* botName, bool existingStore) {
   BattleRun run;
   for (auto _ : state) {
     std::string error;
-    run = PlayLevel(botName, kLevel, error);
+    std::optional<TempFolder> played;
+    if (existingStore) PlayLevel(botName, kLevel, error, &played.emplace().path());
+    if (error.empty())
+      run = PlayLevel(botName, kLevel, error, existingStore ? &played->path() : nullptr);
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
       return;
@@ -483,11 +492,15 @@ void BM_WholeBattleBot(benchmark::State& state, const char* botName) {
   state.counters["content_cold_ms"] = ColdContentSeconds() * 1e3;
   state.SetLabel(run.outcome);
 }
-BENCHMARK_CAPTURE(BM_WholeBattleBot, basic, "basic")
+BENCHMARK_CAPTURE(BM_WholeBattleBot, basic, "basic", false)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WholeBattleBot, upgrader, "upgrader")
+BENCHMARK_CAPTURE(BM_WholeBattleBot, upgrader, "upgrader", false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeBattleBot, upgrader_existing_store, "upgrader", true)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

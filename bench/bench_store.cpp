@@ -10,6 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <filesystem>
+#include <string>
+
 #include "SyncCounter.h"
 #include "TempFolder.h"
 #include "platform/PrefStore.h"
@@ -51,6 +54,43 @@ void BM_FlushChangedCoins(benchmark::State& state) {
 BENCHMARK(BM_FlushChangedCoins)->Unit(benchmark::kMicrosecond);
 // A fixed count, for counting the syncs: under strace this run makes 1,000 flushes.
 BENCHMARK(BM_FlushChangedCoins)->Iterations(1'000)->Unit(benchmark::kMicrosecond);
+
+// What a session pays beside its flushes: the store opened (made, on a fresh folder), one
+// changed coin value flushed, the store closed. Per session: the syncs (syncs_per_session) and
+// their wall time (sync_us). existing:1 opens a store an earlier session closed.
+void BM_StoreSession(benchmark::State& state) {
+  vdbench::SyncCounter::Install();
+  const bool existing = state.range(0) != 0;
+  vdbench::TempFolder folder;
+  const auto file = folder.path() / "prefs.sqlite3";
+  if (existing) {
+    rt::PrefStore store(file);
+    for (int i = 0; i < 40; ++i)
+      store.SetInt("key" + std::to_string(i), i);
+  }
+  int coins = 0;
+  vdbench::SyncCounter::Totals spent;
+  for (auto _ : state) {
+    if (!existing) {
+      state.PauseTiming();
+      std::filesystem::remove(file);
+      state.ResumeTiming();
+    }
+    const auto synced = vdbench::SyncCounter::Now();
+    {
+      rt::PrefStore store(file);
+      store.SetInt("coins", ++coins);
+      store.Flush();
+    }
+    const auto session = vdbench::SyncCounter::Now() - synced;
+    spent.syncs += session.syncs;
+    spent.seconds += session.seconds;
+  }
+  using C = benchmark::Counter;
+  state.counters["syncs_per_session"] = C(static_cast<double>(spent.syncs), C::kAvgIterations);
+  state.counters["sync_us"] = C(spent.seconds * 1e6, C::kAvgIterations);
+}
+BENCHMARK(BM_StoreSession)->ArgNames({"existing"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

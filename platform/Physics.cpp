@@ -85,6 +85,14 @@ bool Apart(const Bounds& a, const Bounds& b) {
   return a.maxX < b.minX || b.maxX < a.minX || a.maxZ < b.minZ || b.maxZ < a.minZ ||
          a.maxY < b.minY || b.maxY < a.minY;
 }
+// The same with one branch for the six sides, for the grid's neighbours, which touch about as
+// often as not: there a branch per side would be guessed wrong half the time. Where nearly
+// every pair is far apart (the layer pass) the first side settles it and Apart is cheaper.
+template <class Bounds>
+bool ApartAtOnce(const Bounds& a, const Bounds& b) {
+  return (a.maxX < b.minX) | (b.maxX < a.minX) | (a.maxZ < b.minZ) | (b.maxZ < a.minZ) |
+         (a.maxY < b.minY) | (b.maxY < a.minY);
+}
 
 // A bounds whose sides are out of order or not finite is left to the test against everyone,
 // which takes it as it is; so are bounds too far out for the grid's cell numbers.
@@ -134,6 +142,13 @@ void Physics::Clear() {
   records_.clear();
   shaped_.clear();
   contacts_.clear();
+  contactRecords_.clear();
+}
+
+Collider* Physics::Find(Tag tag) const {
+  if (tag.record < records_.size() && records_[tag.record].id == tag.id)
+    return records_[tag.record].collider;
+  return Find(tag.id);
 }
 
 Collider* Physics::Find(uint32_t id) const {
@@ -208,23 +223,26 @@ void Physics::Step() {
   exited_.clear();
   for (size_t i = 0, j = 0; i < current_.size() || j < contacts_.size();) {
     if (j == contacts_.size() || (i < current_.size() && current_[i] < contacts_[j])) {
-      entered_.push_back(current_[i++]);
+      entered_.push_back({current_[i], currentRecords_[i]});
+      ++i;
     } else if (i == current_.size() || contacts_[j] < current_[i]) {
-      exited_.push_back(contacts_[j++]);
+      exited_.push_back({contacts_[j], contactRecords_[j]});
+      ++j;
     } else {
       ++i;
       ++j;
     }
   }
   contacts_.swap(current_);
+  contactRecords_.swap(currentRecords_);
 
   // The lists are the step's own while their callbacks run (one might step the world again).
-  std::vector<uint64_t> exited, entered;
+  std::vector<Change> exited, entered;
   exited.swap(exited_);
   entered.swap(entered_);
-  for (uint64_t key : exited) {
-    Collider* a = Find(static_cast<uint32_t>(key >> 32));
-    Collider* b = Find(static_cast<uint32_t>(key));
+  for (const Change& change : exited) {
+    Collider* a = Find(change.first());
+    Collider* b = Find(change.second());
     if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
     DeliverEnter(*a, *b, false);
     DeliverEnter(*b, *a, false);
@@ -234,9 +252,9 @@ void Physics::Step() {
   auto takesPart = [](const Collider* c) {
     return c && c->isActiveAndEnabled() && !c->removalMarked() && !c->gameObject().removalMarked();
   };
-  for (uint64_t key : entered) {
-    Collider* a = Find(static_cast<uint32_t>(key >> 32));
-    Collider* b = Find(static_cast<uint32_t>(key));
+  for (const Change& change : entered) {
+    Collider* a = Find(change.first());
+    Collider* b = Find(change.second());
     if (!takesPart(a) || !takesPart(b)) continue;
     DeliverEnter(*a, *b, true);
     DeliverEnter(*b, *a, true);
@@ -250,6 +268,7 @@ void Physics::Step() {
 void Physics::Gather() {
   taking_.clear();
   layerCounts_.fill(0);
+  uint32_t present = 0, crowded = 0;  // layers with a body, with two or more
   uint32_t kept = 0;
   for (size_t r = 0; r < records_.size(); ++r) {
     const Record record = records_[r];
@@ -266,23 +285,20 @@ void Physics::Gather() {
     if (meets_[layer] == 0) continue;
     taking_.push_back(at << 5 | static_cast<uint32_t>(layer));
     ++layerCounts_[layer];
+    crowded |= present & (1u << layer);
+    present |= 1u << layer;
   }
   records_.resize(kept);
   shaped_.resize(kept);
 
-  uint32_t present = 0, crowded = 0;  // layers with one body, with two or more
-  for (int l = 0; l < kMaxLayers; ++l) {
-    if (layerCounts_[l] > 0) present |= 1u << l;
-    if (layerCounts_[l] > 1) crowded |= 1u << l;
-  }
   uint32_t wanted = 0;
   for (uint32_t layers = present; layers != 0; layers &= layers - 1) {
     const int l = std::countr_zero(layers);
     const uint32_t others = present & ~(1u << l);
     if ((meets_[l] & (others | (crowded & (1u << l)))) != 0) wanted |= 1u << l;
   }
-  if (ids_.size() < taking_.size()) {
-    ids_.resize(taking_.size());
+  if (tags_.size() < taking_.size()) {
+    tags_.resize(taking_.size());
     bounds_.resize(taking_.size());
     solids_.resize(taking_.size());
   }
@@ -295,6 +311,37 @@ void Physics::Gather() {
     else
       --layerCounts_[layer];
   }
+}
+
+// The collider's turned parts, worked out again only when what they are made from has changed;
+// the check is inline, the work is not.
+inline const Physics::Shaped& Physics::Turn(const Collider& c, const SceneObject& o, bool root,
+                                            const Vec3* boxSize, Shaped& s) {
+  const Quat rotation = root ? o.localRotation : o.rotation();
+  const Vec3 size = boxSize ? *boxSize : Vec3{};
+  if (s.known && SameBits(s.rotation, rotation) && SameBits(s.center, c.center) &&
+      SameBits(s.scale, o.localScale) && SameBits(s.size, size))
+    return s;
+  Reshape(c.center, o.localScale, rotation, size, boxSize != nullptr, s);
+  return s;
+}
+
+void Physics::Reshape(Vec3 center, Vec3 scale, Quat rotation, Vec3 size, bool box, Shaped& s) {
+  s.rotation = rotation;
+  s.center = center;
+  s.scale = scale;
+  s.size = size;
+  // Read only for an offset that is not zero; a change of offset comes back here.
+  const bool offset = center.x != 0 || center.y != 0 || center.z != 0;
+  s.offset = offset ? rotation * Mul(center, scale) : Vec3{};
+  s.known = true;
+  if (!box) return;
+  s.axes[0] = rotation * Vec3::Right();
+  s.axes[1] = rotation * Vec3::Up();
+  s.axes[2] = rotation * Vec3::Forward();
+  const Vec3 h = Mul(size, Abs(scale)) * 0.5f;
+  s.half = h;
+  s.extent = Abs(s.axes[0]) * h.x + Abs(s.axes[1]) * h.y + Abs(s.axes[2]) * h.z;
 }
 
 void Physics::AddBody(const Record& record, uint32_t shaped, int layer) {
@@ -329,33 +376,9 @@ void Physics::AddBody(const Record& record, uint32_t shaped, int layer) {
     extent = s.extent;
   }
   solid.center = center;
-  ids_[body] = record.id;
+  tags_[body] = {record.id, shaped};
   bounds_[body] = {center.x - extent.x, center.x + extent.x, center.z - extent.z,
                    center.z + extent.z, center.y - extent.y, center.y + extent.y};
-}
-
-// The collider's turned parts, worked out again only when what they are made from has changed.
-const Physics::Shaped& Physics::Turn(const Collider& c, const SceneObject& o, bool root,
-                                     const Vec3* boxSize, Shaped& s) {
-  const Quat rotation = root ? o.localRotation : o.rotation();
-  const Vec3 size = boxSize ? *boxSize : Vec3{};
-  if (s.known && SameBits(s.rotation, rotation) && SameBits(s.center, c.center) &&
-      SameBits(s.scale, o.localScale) && SameBits(s.size, size))
-    return s;
-  s.rotation = rotation;
-  s.center = c.center;
-  s.scale = o.localScale;
-  s.size = size;
-  s.offset = rotation * Mul(c.center, o.localScale);
-  s.known = true;
-  if (!boxSize) return s;
-  s.axes[0] = rotation * Vec3::Right();
-  s.axes[1] = rotation * Vec3::Up();
-  s.axes[2] = rotation * Vec3::Forward();
-  const Vec3 h = Mul(size, Abs(o.localScale)) * 0.5f;
-  s.half = h;
-  s.extent = Abs(s.axes[0]) * h.x + Abs(s.axes[1]) * h.y + Abs(s.axes[2]) * h.z;
-  return s;
 }
 
 bool Physics::Exact(const Solid& a, const Solid& b) const {
@@ -424,7 +447,7 @@ void Physics::TestBodies(uint32_t i, uint32_t j) {
 }
 
 void Physics::TestOrdered(uint32_t p, uint32_t q) {
-  if (Apart(orderedBounds_[p], orderedBounds_[q])) return;
+  if (ApartAtOnce(orderedBounds_[p], orderedBounds_[q])) return;
   const Solid& a = orderedSolids_[p];
   const Solid& b = orderedSolids_[q];
   if (Exact(a, b)) pairs_.push_back(PairKey(a.body, b.body));
@@ -480,11 +503,13 @@ void Physics::LayerPass() {
   }
 }
 
-// Each body sits in the one cell of its low corner, the cells' bodies sorted by layer; a body
-// larger than a cell is tested against all. Two bodies that overlap then sit in the same or
-// neighbouring cells, and each pair is found once by looking at the own cell and four of the
-// eight around it. Only the runs of layers that meet are read. False when the occupied grid
-// would be too large for the number of bodies (they are far apart): the hashed grid takes it.
+// Each body sits in the one cell of its low corner; a body larger than a cell is tested against
+// all. Two bodies that overlap then sit in the same or neighbouring cells, and each pair is found
+// once by looking at the own cell and four of the eight around it. The cells are kept a grid per
+// layer, row by row, so that a cell and the one to its right, or three side by side in the next
+// row, are one run of bodies; only the grids of layers that meet are read. False when the
+// occupied grid would be too large for the number of bodies (they are far apart): the hashed
+// grid takes it.
 bool Physics::DenseGridPass(float cellSize) {
   const uint32_t n = bodyCount_;
   const float inverse = 1.0f / cellSize;
@@ -522,8 +547,8 @@ bool Physics::DenseGridPass(float cellSize) {
 
   auto slotOf = [&](uint32_t i) {
     const Cell c = cells_[i];
-    return static_cast<size_t>(((c.z - minZ) * width + (c.x - minX)) * layers +
-                               rank_[solids_[i].layer]);
+    return static_cast<size_t>((rank_[solids_[i].layer] * depth + (c.z - minZ)) * width +
+                               (c.x - minX));
   };
   bucketStart_.assign(static_cast<size_t>(slots) + 1, 0);
   for (uint32_t i = 0; i < n; ++i)
@@ -551,41 +576,45 @@ bool Physics::DenseGridPass(float cellSize) {
     for (int b = 0; b < layers; ++b)
       if ((rankMeets_[a] >> b) & 1u) partners[a][partnerCount[a]++] = static_cast<uint8_t>(b);
 
-  auto scan = [this](uint32_t p, uint32_t from, uint32_t to) {
-    for (uint32_t q = from; q < to; ++q)
-      TestOrdered(p, q);
+  // The runs one cell's bodies are tested against; a run that begins right after the body
+  // tested takes the rest of its own cell (each pair of one layer once).
+  struct Run {
+    uint32_t begin, end;
   };
-  constexpr int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  constexpr uint32_t kAfterBody = std::numeric_limits<uint32_t>::max();
+  std::array<Run, 2 * kMaxLayers> runs;
+  const uint32_t* start = bucketStart_.data();
   // The occupied cells only, one after another in the sorted order.
   for (uint32_t first = 0; first < placed;) {
     const Cell at = orderedCells_[first];
+    const int la = rank_[orderedSolids_[first].layer];
     const int64_t cx = at.x - minX, cz = at.z - minZ;
-    const size_t cell = static_cast<size_t>(cz * width + cx) * layers;
-    first = bucketStart_[cell + layers];
-    for (int la = 0; la < layers; ++la) {
-      const uint32_t begin = bucketStart_[cell + la], end = bucketStart_[cell + la + 1];
-      if (begin == end) continue;
-      for (int k = 0; k < partnerCount[la]; ++k) {
-        const int lb = partners[la][k];
-        if (lb < la) continue;
-        // Within the cell: each pair of one layer once, and each pair of two layers once.
-        const uint32_t otherEnd = bucketStart_[cell + lb + 1];
-        for (uint32_t p = begin; p < end; ++p)
-          scan(p, lb == la ? p + 1 : bucketStart_[cell + lb], otherEnd);
-      }
-      for (const auto& step : kForward) {
-        const int64_t nx = cx + step[0], nz = cz + step[1];
-        if (nx < 0 || nx >= width || nz >= depth) continue;
-        const size_t neighbour = static_cast<size_t>(nz * width + nx) * layers;
-        if (bucketStart_[neighbour] == bucketStart_[neighbour + layers]) continue;
-        for (int k = 0; k < partnerCount[la]; ++k) {
-          const uint32_t otherBegin = bucketStart_[neighbour + partners[la][k]];
-          const uint32_t otherEnd = bucketStart_[neighbour + partners[la][k] + 1];
-          for (uint32_t p = begin; p < end && otherBegin != otherEnd; ++p)
-            scan(p, otherBegin, otherEnd);
-        }
+    const size_t own = static_cast<size_t>((la * depth + cz) * width + cx);
+    const uint32_t last = start[own + 1];
+    // Within a row, a layer's cell and the one right of it (when there is one) are side by side.
+    const size_t rowEnd = static_cast<size_t>(cx + 1 < width ? 2 : 1);
+    int count = 0;
+    for (int k = 0; k < partnerCount[la]; ++k) {
+      const int lb = partners[la][k];
+      const size_t mine = static_cast<size_t>((lb * depth + cz) * width + cx);
+      // This row: the own cell for a later layer (an earlier one found the pair already), the
+      // rest of it for the own layer, and the cell to the right.
+      const uint32_t from = lb == la ? kAfterBody : lb > la ? start[mine] : start[mine + 1];
+      const uint32_t to = start[mine + rowEnd];
+      if (from == kAfterBody || from != to) runs[count++] = {from, to};
+      if (cz + 1 < depth) {
+        const size_t below = mine + static_cast<size_t>(width);
+        const uint32_t rowFrom = start[below - (cx > 0 ? 1 : 0)], rowTo = start[below + rowEnd];
+        if (rowFrom != rowTo) runs[count++] = {rowFrom, rowTo};
       }
     }
+    for (uint32_t p = first; p < last; ++p)
+      for (int r = 0; r < count; ++r) {
+        const uint32_t to = runs[r].end;
+        for (uint32_t q = runs[r].begin == kAfterBody ? p + 1 : runs[r].begin; q < to; ++q)
+          TestOrdered(p, q);
+      }
+    first = last;
   }
   return true;
 }
@@ -714,23 +743,32 @@ void Physics::SortPairs() {
     current_.resize(pairs_.size());
     for (uint64_t key : pairs_)
       current_[bucketStart_[key >> 32]++] = key;
-    // bucketStart_[i] is now where body i's run ends.
-    for (size_t i = 0, begin = 0; i < n; begin = bucketStart_[i++]) {
-      const size_t end = bucketStart_[i];
-      for (size_t p = begin + 1; p < end; ++p)
-        for (size_t q = p; q > begin && current_[q] < current_[q - 1]; --q)
-          std::swap(current_[q], current_[q - 1]);
+    // Sorted by the lower body now, so an insertion sort over the whole moves a pair only among
+    // those of its lower body, and mostly not at all.
+    for (size_t p = 1; p < current_.size(); ++p) {
+      const uint64_t key = current_[p];
+      if (!(key < current_[p - 1])) continue;
+      size_t q = p;
+      do {
+        current_[q] = current_[q - 1];
+        --q;
+      } while (q > 0 && key < current_[q - 1]);
+      current_[q] = key;
     }
     pairs_.swap(current_);
   }
   current_.resize(pairs_.size());
+  currentRecords_.resize(pairs_.size());
   size_t out = 0;
   for (size_t k = 0; k < pairs_.size(); ++k) {
     if (k > 0 && pairs_[k] == pairs_[k - 1]) continue;
     const uint64_t key = pairs_[k];
-    current_[out++] = (static_cast<uint64_t>(ids_[key >> 32]) << 32) | ids_[key & 0xFFFFFFFFu];
+    const Tag low = tags_[key >> 32], high = tags_[key & 0xFFFFFFFFu];
+    currentRecords_[out] = (static_cast<uint64_t>(low.record) << 32) | high.record;
+    current_[out++] = (static_cast<uint64_t>(low.id) << 32) | high.id;
   }
   current_.resize(out);
+  currentRecords_.resize(out);
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance) const {

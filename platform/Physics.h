@@ -113,6 +113,18 @@ class Physics {
     uint8_t flags;
     uint8_t layer;
   };
+  // A body's collider: its id, and where its record was when the body was gathered.
+  struct Tag {
+    uint32_t id, record;
+  };
+  // A contact that began or ended, and where its colliders' records were.
+  struct Change {
+    uint64_t key, records;
+    Tag first() const {
+      return {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(records >> 32)};
+    }
+    Tag second() const { return {static_cast<uint32_t>(key), static_cast<uint32_t>(records)}; }
+  };
   // A body's low corner on the grid.
   struct Cell {
     int x, z;
@@ -129,6 +141,7 @@ class Physics {
   void AddBody(const Record& record, uint32_t shaped, int layer);
   static const Shaped& Turn(const Collider& c, const SceneObject& o, bool root, const Vec3* boxSize,
                             Shaped& s);
+  static void Reshape(Vec3 center, Vec3 scale, Quat rotation, Vec3 size, bool box, Shaped& s);
   bool Exact(const Solid& a, const Solid& b) const;
   void RankLayers(uint32_t present);
   void TestOrdered(uint32_t p, uint32_t q);
@@ -141,6 +154,8 @@ class Physics {
   void TestLoose();
   void SortPairs();
   Collider* Find(uint32_t id) const;
+  // The same, looking first where the record was (records move only when some are dropped).
+  Collider* Find(Tag tag) const;
 
   std::vector<std::string> layerNames_{""};
   // Bit b of meets_[a]: layers a and b meet. Until layers are named every layer meets every one.
@@ -154,8 +169,9 @@ class Physics {
   uint32_t nextId_ = 1;
   std::vector<Collider*> colliders_;  // by slot, for the ray casts
   std::vector<Record> records_;
-  std::vector<Shaped> shaped_;      // beside records_
-  std::vector<uint64_t> contacts_;  // sorted pair keys (low id << 32 | high id)
+  std::vector<Shaped> shaped_;            // beside records_
+  std::vector<uint64_t> contacts_;        // sorted pair keys (low id << 32 | high id)
+  std::vector<uint64_t> contactRecords_;  // beside contacts_: the pair's record indices
 
   // The step's bodies, by id, and the same reordered for the broad phase (by layer and then by
   // position), so that the pair tests read neighbours. Reused from frame to frame so a step
@@ -166,7 +182,7 @@ class Physics {
   uint32_t bodyLayers_ = 0;  // the layers this step's bodies are on
   // The first bodyCount_ entries are this step's; the arrays only grow.
   uint32_t bodyCount_ = 0;
-  std::vector<uint32_t> ids_;
+  std::vector<Tag> tags_;
   std::vector<Bounds> bounds_, orderedBounds_;
   std::vector<Solid> solids_, orderedSolids_;
   std::vector<uint32_t> loose_;  // bodies tested against everyone: oversized or odd bounds
@@ -178,7 +194,8 @@ class Physics {
   std::array<int, kMaxLayers> rank_{};
   std::array<uint32_t, kMaxLayers> rankMeets_{};
   std::vector<uint64_t> pairs_;  // body index pairs (low << 32 | high)
-  std::vector<uint64_t> current_, entered_, exited_;
+  std::vector<uint64_t> current_, currentRecords_;
+  std::vector<Change> entered_, exited_;
   std::vector<uint32_t> order_, bucketStart_, fill_;
   std::vector<Cell> cells_, orderedCells_;
   std::vector<CellEntry> entries_, sorted_;

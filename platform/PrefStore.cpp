@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <set>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Log.h"
@@ -28,6 +30,8 @@
 // delivery, so one sync a flush matters, and so does the processor time around it: the
 // statements a flush runs are prepared once per connection, and a changed value is updated in
 // place (one page of the log) rather than deleted and inserted again (its key's index page too).
+// The log grows in chunks (growing_log below), so that sync is of an overwrite, not of a file
+// that grows.
 // SQLite checkpoints by itself once the log holds 1,000 pages, inside whichever commit crosses
 // that; the store also checkpoints when it opens, a quiet moment, so what a killed session left
 // in the log does not bring that forward into a battle.
@@ -245,6 +249,155 @@ std::optional<std::string> Decode(std::string_view type, sqlite3_stmt* row, int 
   return std::nullopt;
 }
 
+// The write-ahead log grows in zero-filled chunks, so that a flush mostly overwrites blocks the
+// file already has: syncing a write that extends a file also commits the file system's journal
+// for the new size, about twice the cost of syncing an overwrite. A chunk is made durable by
+// the sync SQLite makes right after the write that needed it (a log is synced after every
+// commit), so that one sync is the dearer kind and the next chunk's worth are not. A zero
+// frame can never be replayed (its page number, 0, marks it invalid before any checksum is
+// looked at), so the log reads exactly as one that ends where SQLite stopped writing: the same
+// as the stale frames SQLite itself leaves after a log restart. Only the log's own files go
+// through this layer; every other file is the default layer's, unwrapped.
+namespace growing_log {
+
+// The log at least doubles when it grows, in whole chunks: a session of a few flushes writes
+// little, a long battle's log grows a few times (one sync each of the dearer kind).
+constexpr sqlite3_int64 kChunk = 64 * 1024;
+
+// Our part of an open log; the default layer's file follows it in the same block.
+struct File {
+  sqlite3_file base;
+  sqlite3_file* real;
+  sqlite3_int64 size;  // bytes known to be in the file; others may only have added to them
+};
+
+sqlite3_vfs*& Real() {
+  static sqlite3_vfs* real = nullptr;
+  return real;
+}
+
+sqlite3_file* R(sqlite3_file* f) {
+  return reinterpret_cast<File*>(f)->real;
+}
+
+// Called before a write that would end past `end`, by the writer that holds the log's write
+// lock: nobody else writes the log meanwhile, and nothing lies past its end. Best effort: when
+// the chunk does not fit (a full disk) the file goes back to its size and the write is tried
+// as it came.
+void Grow(File& file, sqlite3_int64 end) {
+  sqlite3_file* real = file.real;
+  sqlite3_int64 size = 0;
+  if (real->pMethods->xFileSize(real, &size) != SQLITE_OK) return;
+  file.size = size;
+  if (end <= size) return;
+  const sqlite3_int64 target = (std::max(end, 2 * size) + kChunk - 1) / kChunk * kChunk;
+  static constexpr std::array<char, 64 * 1024> kZeros{};
+  bool grown = true;
+  for (sqlite3_int64 at = size; grown && at < target; at += kZeros.size()) {
+    const auto n = static_cast<int>(std::min<sqlite3_int64>(kZeros.size(), target - at));
+    grown = real->pMethods->xWrite(real, kZeros.data(), n, at) == SQLITE_OK;
+  }
+  if (grown) {
+    file.size = target;
+    return;
+  }
+  real->pMethods->xTruncate(real, size);
+}
+
+const sqlite3_io_methods* Methods(const sqlite3_io_methods* real) {
+  static const sqlite3_io_methods table = [real] {
+    sqlite3_io_methods t = *real;  // its version: which of the methods SQLite may call
+    t.xClose = [](sqlite3_file* f) {
+      const int rc = R(f)->pMethods->xClose(R(f));
+      f->pMethods = nullptr;
+      return rc;
+    };
+    t.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+      return R(f)->pMethods->xRead(R(f), p, n, o);
+    };
+    t.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
+      auto& file = *reinterpret_cast<File*>(f);
+      if (o + n > file.size) Grow(file, o + n);
+      return R(f)->pMethods->xWrite(R(f), p, n, o);
+    };
+    t.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+      const int rc = R(f)->pMethods->xTruncate(R(f), size);
+      auto& file = *reinterpret_cast<File*>(f);
+      file.size = std::min(file.size, size);
+      return rc;
+    };
+    t.xSync = [](sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); };
+    t.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+      return R(f)->pMethods->xFileSize(R(f), size);
+    };
+    t.xLock = [](sqlite3_file* f, int l) { return R(f)->pMethods->xLock(R(f), l); };
+    t.xUnlock = [](sqlite3_file* f, int l) { return R(f)->pMethods->xUnlock(R(f), l); };
+    t.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+      return R(f)->pMethods->xCheckReservedLock(R(f), out);
+    };
+    t.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+      return R(f)->pMethods->xFileControl(R(f), op, arg);
+    };
+    t.xSectorSize = [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); };
+    t.xDeviceCharacteristics = [](sqlite3_file* f) {
+      return R(f)->pMethods->xDeviceCharacteristics(R(f));
+    };
+    t.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+      return R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
+    };
+    t.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+      return R(f)->pMethods->xShmLock(R(f), offset, n, flags);
+    };
+    t.xShmBarrier = [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); };
+    t.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
+      return R(f)->pMethods->xShmUnmap(R(f), deleteFlag);
+    };
+    t.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+      return R(f)->pMethods->xFetch(R(f), o, n, out);
+    };
+    t.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+      return R(f)->pMethods->xUnfetch(R(f), o, p);
+    };
+    return t;
+  }();
+  return &table;
+}
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  // Anything but the log is the default layer's own file, in the block SQLite gave us.
+  if ((flags & SQLITE_OPEN_WAL) == 0) return Real()->xOpen(Real(), name, file, flags, outFlags);
+  auto* ours = reinterpret_cast<File*>(file);
+  ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
+  ours->base.pMethods = nullptr;
+  const int rc = Real()->xOpen(Real(), name, ours->real, flags, outFlags);
+  if (ours->real->pMethods == nullptr) return rc;
+  ours->base.pMethods = Methods(ours->real->pMethods);
+  if (rc == SQLITE_OK && ours->real->pMethods->xFileSize(ours->real, &ours->size) != SQLITE_OK)
+    ours->size = 0;  // the first write finds out
+  return rc;
+}
+
+// The layer's name for sqlite3_open_v2; made over the default layer of the first call.
+const char* Name() {
+  static const char* const name = [] {
+    sqlite3_initialize();
+    static sqlite3_vfs vfs;
+    Real() = sqlite3_vfs_find(nullptr);
+    if (Real() == nullptr) throw std::runtime_error("SQLite has no file system layer");
+    vfs = *Real();  // everything but opening files is the default layer's
+    vfs.zName = "varandel-growing-log";
+    vfs.szOsFile = static_cast<int>(sizeof(File)) + Real()->szOsFile;
+    vfs.xOpen = Open;
+    vfs.pNext = nullptr;
+    if (sqlite3_vfs_register(&vfs, 0) != SQLITE_OK)
+      throw std::runtime_error("cannot register the store's file system layer");
+    return vfs.zName;
+  }();
+  return name;
+}
+
+}  // namespace growing_log
+
 }  // namespace
 
 struct PrefStore::Impl {
@@ -259,6 +412,10 @@ struct PrefStore::Impl {
   Connection db;
   std::optional<Statements> statements;  // after db: finalized before the connection closes
   Values values;
+  // The same values by key through a hash, for reads: some keys are read every frame ("tutorial"),
+  // and a hash and one comparison cost less than the walk down the ordered map. The views and
+  // pointers are into the map's nodes, which stay where they are until their key is erased.
+  std::unordered_map<std::string_view, PrefValue*> index;
   // Rows in the file that did not load; only a delete (or DeleteAll) of theirs is a change.
   std::set<std::string, std::less<>> unreadKeys;
   // Changes since the last successful flush: a value to write, or nullopt for a delete.
@@ -280,6 +437,8 @@ struct PrefStore::Impl {
         throw std::runtime_error("cannot create a fresh preference store " + file.string() + ": " +
                                  *again);
     }
+    for (auto& [key, value] : values)
+      index.emplace(key, &value);
   }
 
   // Opens `file` (creating it when missing) and loads its rows into `into`. Returns why the
@@ -289,8 +448,8 @@ struct PrefStore::Impl {
     std::error_code sizeError;
     const bool empty = fs::file_size(file, sizeError) == 0 || sizeError;  // or missing
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   growing_log::Name());
     Connection connection(raw);
     if (rc != SQLITE_OK)
       throw std::runtime_error("cannot open the preference store " + file.string() + ": " +
@@ -312,8 +471,12 @@ struct PrefStore::Impl {
         if (std::string verdict = ColumnText(check.get(), 0); verdict != "ok")
           return "quick_check: " + verdict;
       }
-      UseWriteAheadLog(handle, fresh && empty);
-      if (fresh) Exec(handle, kCreateTable);
+      if (fresh && empty) {
+        CreateInPlace(handle);
+      } else {
+        UseWriteAheadLog(handle);
+        if (fresh) Exec(handle, kCreateTable);
+      }
       Load(handle, into);
       // A quiet moment: what a killed session left in the log goes into the file now (a fresh
       // store's log holds only its table, and moving that would cost two more syncs). Passive,
@@ -346,20 +509,33 @@ struct PrefStore::Impl {
 
   // Where the folder cannot hold the log's shared memory SQLite keeps the rollback journal;
   // that one needs EXTRA (a sync of the folder after the journal goes) to survive a power cut.
-  // An empty file has nothing a journal could restore, so the header that marks it as a
-  // write-ahead-log store is written straight into it (one sync in place of four): a power cut
-  // then leaves it empty, whole or torn, and a torn one is moved aside at the next start with
-  // nothing in it lost.
-  static void UseWriteAheadLog(sqlite3* handle, bool emptyFile) {
-    if (emptyFile) Exec(handle, "PRAGMA journal_mode = OFF");
+  static bool UseWriteAheadLog(sqlite3* handle) {
     auto mode = Prepare(handle, "PRAGMA journal_mode = WAL");
     Check(handle, sqlite3_step(mode.get()));
     const bool wal = ColumnText(mode.get(), 0) == "wal";
     mode.reset();
-    if (wal)
-      Exec(handle, "PRAGMA synchronous = FULL");
-    else if (emptyFile)
+    if (wal) Exec(handle, "PRAGMA synchronous = FULL");
+    return wal;
+  }
+
+  // An empty file has nothing a journal could restore, so the store is made straight in it,
+  // its table and the header that marks it as a write-ahead-log store, with one sync at the end
+  // (in place of one for the header and two for the table's commit in the log): a power cut
+  // before that leaves it empty, whole or torn, and a torn one is moved aside at the next start
+  // with nothing in it lost.
+  static void CreateInPlace(sqlite3* handle) {
+    Exec(handle, "PRAGMA journal_mode = OFF");
+    Exec(handle, "PRAGMA synchronous = OFF");
+    Exec(handle, kCreateTable);
+    if (!UseWriteAheadLog(handle)) {
       Exec(handle, "PRAGMA journal_mode = DELETE");  // never left without a journal
+      Exec(handle, "PRAGMA synchronous = EXTRA");
+    }
+    sqlite3_file* made = nullptr;
+    Check(handle, sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &made));
+    if (made == nullptr || made->pMethods == nullptr)
+      throw std::runtime_error("the new file is not open");
+    Check(handle, made->pMethods->xSync(made, SQLITE_SYNC_NORMAL));
   }
 
   void Load(sqlite3* handle, Values& into) {
@@ -381,24 +557,35 @@ struct PrefStore::Impl {
   }
 
   void Set(std::string_view key, PrefValue value) {
-    auto it = values.find(key);
-    if (it != values.end() && SameValue(it->second, value)) return;
-    if (it == values.end())
-      values.emplace(std::string(key), value);
-    else
-      it->second = value;
+    if (PrefValue* stored = Find(key)) {
+      if (SameValue(*stored, value)) return;
+      *stored = value;
+    } else {
+      auto& [storedKey, storedValue] = *values.emplace(std::string(key), value).first;
+      index.emplace(storedKey, &storedValue);
+    }
     MarkPending(key, std::move(value));
   }
 
   void Delete(std::string_view key) {
     if (auto it = values.find(key); it != values.end()) {
-      values.erase(it);
+      Erase(it);
     } else if (auto unread = unreadKeys.find(key); unread != unreadKeys.end()) {
       unreadKeys.erase(unread);
     } else {
       return;
     }
     MarkPending(key, std::nullopt);
+  }
+
+  PrefValue* Find(std::string_view key) const {
+    const auto it = index.find(key);
+    return it != index.end() ? it->second : nullptr;
+  }
+
+  void Erase(Values::iterator it) {
+    index.erase(it->first);
+    values.erase(it);
   }
 
   void MarkPending(std::string_view key, std::optional<PrefValue> change) {
@@ -412,6 +599,7 @@ struct PrefStore::Impl {
     // Nothing in memory, nothing pending, nothing unread: the file is already empty.
     if (values.empty() && unreadKeys.empty() && pending.empty() && !clearFile) return;
     values.clear();
+    index.clear();
     unreadKeys.clear();
     pending.clear();
     clearFile = true;
@@ -491,28 +679,22 @@ PrefStore::~PrefStore() {
 }
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return defaultValue;
-  const int* value = std::get_if<int>(&it->second);
+  const int* value = std::get_if<int>(impl_->Find(key));
   return value != nullptr ? *value : defaultValue;
 }
 
 float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return defaultValue;
-  const float* value = std::get_if<float>(&it->second);
+  const float* value = std::get_if<float>(impl_->Find(key));
   return value != nullptr ? *value : defaultValue;
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it != impl_->values.end())
-    if (const auto* value = std::get_if<std::string>(&it->second)) return *value;
+  if (const auto* value = std::get_if<std::string>(impl_->Find(key))) return *value;
   return std::string(defaultValue);
 }
 
 bool PrefStore::HasKey(std::string_view key) const {
-  return impl_->values.contains(key);
+  return impl_->Find(key) != nullptr;
 }
 
 void PrefStore::SetInt(std::string_view key, int value) {
@@ -555,7 +737,7 @@ const std::map<std::string, PrefValue, std::less<>>& PrefStore::All() const {
 void PrefStore::SetAside(std::string_view key) {
   const auto it = impl_->values.find(key);
   if (it == impl_->values.end()) return;
-  impl_->values.erase(it);
+  impl_->Erase(it);
   if (const auto change = impl_->pending.find(key); change != impl_->pending.end())
     impl_->pending.erase(change);
   if (!impl_->file.empty()) impl_->unreadKeys.emplace(key);

@@ -74,6 +74,58 @@ TEST_F(PhysicsTest, SwitchedOffOrRemovedColliderSendsNoExit) {
   EXPECT_EQ(engine.physics().contactCount(), 0u);
 }
 
+// A removed collider moves the later ones' records down; contacts that end in that same step
+// must still reach the colliders they were between.
+TEST_F(PhysicsTest, AContactEndingAsAnEarlierColliderGoesReachesBothColliders) {
+  auto& gone = Sphere("gone", {50, 0, 0});
+  auto& a = Sphere("a", {0, 0, 0});
+  auto& aLog = a.AddComponent<ContactLog>();
+  auto& b = Sphere("b", {0.5f, 0, 0});
+  auto& bLog = b.AddComponent<ContactLog>();
+  Frames(1);
+  engine.Destroy(gone);
+  Frames(1);
+  b.localPosition.x = 5;
+  Frames(1);
+  EXPECT_EQ(aLog.events, (std::vector<std::string>{"enter b", "exit b"}));
+  EXPECT_EQ(bLog.events, (std::vector<std::string>{"enter a", "exit a"}));
+}
+
+// Counts what a crowd hears.
+class Tally : public rt::Behaviour {
+ public:
+  int* enters = nullptr;
+  int* exits = nullptr;
+  void OnTriggerEnter(rt::Collider&) override { ++*enters; }
+  void OnTriggerExit(rt::Collider&) override { ++*exits; }
+};
+
+// A crowd makes far more pairs than a battle, each collider several; its contacts, once entered,
+// stay put from step to step while nothing moves, and again when all move together.
+TEST_F(PhysicsTest, ACrowdsContactsEnterOnceAndStayWhileItHoldsTogether) {
+  int enters = 0, exits = 0;
+  FixedSequence next{7};
+  std::vector<rt::SceneObject*> crowd;
+  for (int i = 0; i < 600; ++i) {
+    auto& o = Sphere("c", {next() * 20, 0, next() * 20}, 0.5f);
+    auto& tally = o.AddComponent<Tally>();
+    tally.enters = &enters;
+    tally.exits = &exits;
+    crowd.push_back(&o);
+  }
+  Frames(1);
+  const size_t contacts = engine.physics().contactCount();
+  ASSERT_GT(contacts, 1000u);
+  EXPECT_EQ(enters, static_cast<int>(2 * contacts));
+  Frames(2);
+  for (rt::SceneObject* o : crowd)
+    o->localPosition += rt::Vec3{0.25f, 0, 0.25f};
+  Frames(1);
+  EXPECT_EQ(enters, static_cast<int>(2 * contacts));
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(engine.physics().contactCount(), contacts);
+}
+
 // Removes itself on its first contact, as a projectile does.
 class OneHit : public rt::Behaviour {
  public:

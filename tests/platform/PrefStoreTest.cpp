@@ -510,14 +510,15 @@ TEST(PrefStoreOpen, ThrowsWhenTheFolderDoesNotExist) {
   EXPECT_THROW(PrefStore(folder.path() / "no such folder" / "prefs.db"), std::runtime_error);
 }
 
-// Files may not grow past their current size, as on a full disk.
+// Writes into any file at or past a limit (a file's size now, or `bytes`) fail, as on a full disk.
 class DiskFull {
  public:
-  explicit DiskFull(const fs::path& file) {
+  explicit DiskFull(const fs::path& file) : DiskFull(fs::file_size(file)) {}
+  explicit DiskFull(std::uintmax_t bytes) {
     getrlimit(RLIMIT_FSIZE, &saved_);
     previous_ = signal(SIGXFSZ, SIG_IGN);
     rlimit limit = saved_;
-    limit.rlim_cur = fs::file_size(file);
+    limit.rlim_cur = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
   }
   ~DiskFull() { Repair(); }
@@ -635,6 +636,120 @@ TEST_F(PrefStoreFileTest, SurvivesBeingKilledAtAnyMoment) {
     killAfter(ms);
   }
   EXPECT_GT(previous, 0);
+}
+
+// What a process killed right now would leave: the file and its log, copied while the store is
+// open (the log's shared-memory index is rebuilt from the log).
+void CopyAsKilled(const fs::path& from, const fs::path& to) {
+  fs::copy_file(from, to);
+  fs::copy_file(from.string() + "-wal", to.string() + "-wal");
+}
+
+// The rows as a plain SQLite connection (no layer of ours) reads them, as older builds of the
+// game and the sqlite3 shell do.
+Values PlainRead(const fs::path& file) {
+  Values values;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &rows, nullptr),
+            SQLITE_OK);
+  while (sqlite3_step(rows) == SQLITE_ROW) {
+    const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+    const std::string_view type = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+    if (type == "int") values[key] = sqlite3_column_int(rows, 2);
+    if (type == "float") values[key] = static_cast<float>(sqlite3_column_double(rows, 2));
+    if (type == "string")
+      values[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(rows, 2)));
+  }
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  return values;
+}
+
+// A flush mostly overwrites blocks the log already has: the log grows now and then by a chunk,
+// not with every flush (each growth makes the flush's sync commit the file system's journal
+// too). Its zero-filled rest never reads as data, by this store or by plain SQLite, even after
+// a kill.
+TEST_F(PrefStoreFileTest, FlushesOverwriteTheLogWhichNeverReadsPastItsLastCommit) {
+  const fs::path log = file_.string() + "-wal";
+  PrefStore store(file_);
+  store.SetString("name", "Ada");
+  store.SetInt("coins", 0);
+  store.Flush();
+  constexpr int kFlushes = 40;  // a page each: 160 KB of log
+  int grew = 0;
+  for (int coins = 1; coins <= kFlushes; ++coins) {
+    const auto size = fs::file_size(log);
+    store.SetInt("coins", coins);
+    store.Flush();
+    if (fs::file_size(log) != size) ++grew;
+  }
+  EXPECT_LE(grew, 3);  // it doubles as it grows
+  const std::string bytes = ReadBytes(log);
+  ASSERT_EQ(bytes.substr(bytes.size() - 4096), std::string(4096, '\0')) << "no zero-filled rest";
+
+  const Values expected{{"coins", kFlushes}, {"name", std::string("Ada")}};
+  const fs::path plain = folder_.path() / "plain.db", ours = folder_.path() / "ours.db";
+  CopyAsKilled(file_, plain);
+  CopyAsKilled(file_, ours);
+  EXPECT_EQ(PlainRead(plain), expected);
+  rt::LogRecorder logged;
+  EXPECT_EQ(PrefStore(ours).All(), expected);
+  EXPECT_TRUE(logged.lines().empty());
+}
+
+// A log that plain SQLite left behind in a killed run (an older build of the game) opens, and
+// the store goes on writing after its last frame.
+TEST_F(PrefStoreFileTest, OpensALogThatPlainSqliteLeftAndWritesOnAfterIt) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  auto exec = [db](const std::string& sql) {
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  };
+  exec("PRAGMA journal_mode = WAL");
+  exec("PRAGMA synchronous = FULL");
+  exec(
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+      "('int','float','string')), value NOT NULL)");
+  for (int coins = 1; coins <= 7; ++coins)
+    exec(Numbered("INSERT OR REPLACE INTO prefs VALUES('coins', 'int', ", coins) + ")");
+  exec("INSERT INTO prefs VALUES('name', 'string', 'Ada')");
+  const fs::path killed = folder_.path() / "killed.db";
+  CopyAsKilled(file_, killed);
+  sqlite3_close(db);
+  // It ends with its last frame: 32 header bytes and whole frames of a page and 24 bytes.
+  ASSERT_EQ((fs::file_size(killed.string() + "-wal") - 32) % (4096 + 24), 0u);
+
+  {
+    rt::LogRecorder logged;
+    PrefStore store(killed);
+    EXPECT_TRUE(logged.lines().empty());
+    EXPECT_EQ(store.All(), (Values{{"coins", 7}, {"name", std::string("Ada")}}));
+    store.SetInt("coins", 8);
+    store.Flush();
+    const fs::path again = folder_.path() / "again.db";
+    CopyAsKilled(killed, again);
+    EXPECT_EQ(PlainRead(again), (Values{{"coins", 8}, {"name", std::string("Ada")}}));
+  }
+  EXPECT_EQ(PrefStore(killed).GetInt("coins"), 8);
+}
+
+// Where the log cannot take a whole chunk more (a nearly full disk) a flush still saves what
+// fits, as it did before the log grew in chunks.
+TEST_F(PrefStoreFileTest, ALogThatCannotGrowByAChunkStillTakesTheFlush) {
+  {
+    DiskFull nearlyFull(48 * 1024);  // short of the first chunk
+    rt::LogRecorder logged;
+    PrefStore store(file_);
+    store.SetInt("coins", 5);
+    store.SetString("name", "Ada");
+    store.Flush();
+    EXPECT_FALSE(store.unsaved());
+    EXPECT_TRUE(logged.lines().empty()) << logged.lines().front().text;
+    EXPECT_LT(fs::file_size(file_.string() + "-wal"), 48u * 1024);  // no half chunk left
+  }
+  EXPECT_EQ(PrefStore(file_).All(), (Values{{"coins", 5}, {"name", std::string("Ada")}}));
 }
 
 // ---- Purchases and victories: the game's own behaviours on the store, killed at random ----
