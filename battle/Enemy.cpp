@@ -48,6 +48,14 @@ std::span<const rt::Operation> Enemy::Operations() const {
   return kOps;
 }
 
+Enemy::Enemy() {
+  ++lifeEvents_;
+}
+
+Enemy::~Enemy() {
+  ++lifeEvents_;
+}
+
 void Enemy::Start() {
   rt::SceneObject& self = gameObject();
   audioSrouce = self.GetComponent<rt::AudioSource>();

@@ -21,6 +21,21 @@ class Soldier;
 // range, pays energy at its death; the battle's last death wins it.
 class Enemy : public rt::Behaviour {
  public:
+  // What every frame's update reads comes first, next to the behaviour's own flags, so one
+  // enemy's update touches few cache lines; the rest follows.
+  int health = 50;
+  float attackRange = 5;
+  float rotationDamping = 10;
+  float speed = 5;
+  rt::Ref<Soldier> target;
+  rt::Ref<rt::Animator> animator;
+  rt::Ref<rt::SceneObject> house;
+
+ private:
+  rt::Turning turning_;
+  rt::Animator::ParameterId runId_, attackId_, deadId_;  // looked up once, with the animator
+
+ public:
   rt::Ref<rt::AudioSource> audioSrouce;
   std::string attackSound;
   std::string deathSound;
@@ -29,20 +44,19 @@ class Enemy : public rt::Behaviour {
   int damage = 5;
   rt::Ref<rt::Image> healthImage;  // optional; its parent is the whole bar
   float y = 0;                     // the height it is placed at
-  rt::Ref<rt::SceneObject> house;
   float startHealth = 0;
-  int health = 50;
-  rt::Ref<rt::Animator> animator;
-  float attackRange = 5;
-  float rotationDamping = 10;
-  float speed = 5;
   rt::Ref<rt::SceneObject> chest;  // where the player's projectiles home on
-  rt::Ref<Soldier> target;
-  int energy = 5;  // the payout at its death; every hit lowers it
+  int energy = 5;                  // the payout at its death; every hit lowers it
 
+  Enemy();
+  ~Enemy() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+  // How many enemies have been made or freed in this process: a handle to an enemy can expire,
+  // and its bytes can come to name a new enemy, only when this grows.
+  static uint64_t LifeEvents() { return lifeEvents_; }
 
   void ApplyDamage(int damage);
   // Fired by the attack animation's event.
@@ -67,8 +81,7 @@ class Enemy : public rt::Behaviour {
   void SetRunning(bool running);
   void Die();
 
-  rt::Turning turning_;
-  rt::Animator::ParameterId runId_, attackId_, deadId_;  // looked up once, with the animator
+  static inline uint64_t lifeEvents_ = 0;
 };
 
 inline Enemy::SoldierRoll Enemy::soldierRoll{};

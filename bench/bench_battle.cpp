@@ -21,7 +21,9 @@
 // process that never read it (content_cold_ms: what a lone `varandel --headless` pays on top).
 //
 // The stress battles also report their slowest frame, the 99th percentile and the median frame
-// (frame_max_ms, frame_p99_ms, frame_median_ms), each frame timed on its own.
+// (frame_max_ms, frame_p99_ms, frame_median_ms), each frame timed on its own, and the slowest
+// frame by the thread's processor time (frame_cpu_max_ms), which leaves out the time another
+// process had the core.
 //
 // The stress battles keep their data folder on the memory file system, so the saves each kill
 // makes stay out of the timed frames.
@@ -294,6 +296,12 @@ void BM_StressBattleMemory(benchmark::State& state) {
 // First in the file, so in a full run the peak is this battle's and not a later one's.
 BENCHMARK(BM_StressBattleMemory)->Arg(2'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void MeasureStressBattle(benchmark::State& state, int n, int warmupSeconds, float stretch) {
   Session s(1);
   BuildStressBattle(s, n, warmupSeconds * 60, stretch);
@@ -301,14 +309,19 @@ void MeasureStressBattle(benchmark::State& state, int n, int warmupSeconds, floa
   Census census;
   int samples = 0, frame = 0;
   // Each frame's own wall time too: a goal on the slowest frame needs the spikes, not the mean.
-  std::vector<double> frameMs;
+  // The thread's own processor time per frame beside it: on a shared machine a frame's wall
+  // time also holds the time the thread was not running at all.
+  std::vector<double> frameMs, frameCpuMs;
   frameMs.reserve(state.max_iterations);
+  frameCpuMs.reserve(state.max_iterations);
   for (auto _ : state) {
+    const double cpuBegin = ThreadCpuMs();
     const auto begin = std::chrono::steady_clock::now();
     e.Step(kFrame);
     frameMs.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
             .count());
+    frameCpuMs.push_back(ThreadCpuMs() - cpuBegin);
     if (++frame % kSampleEvery == 0) {
       state.PauseTiming();
       census.Add(e);
@@ -335,6 +348,7 @@ void MeasureStressBattle(benchmark::State& state, int n, int warmupSeconds, floa
     state.counters["frame_max_ms"] = frameMs.back();
     state.counters["frame_p99_ms"] = frameMs[p99];
     state.counters["frame_median_ms"] = frameMs[frameMs.size() / 2];
+    state.counters["frame_cpu_max_ms"] = *std::max_element(frameCpuMs.begin(), frameCpuMs.end());
   }
 }
 

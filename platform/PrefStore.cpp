@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/SqliteLayer.h"
 
 // Durability: a write-ahead log (journal_mode=WAL) with synchronous=FULL. A flush appends its
 // pages to the -wal file and syncs that file once, which makes the commit survive a power cut;
@@ -266,18 +267,13 @@ constexpr sqlite3_int64 kChunk = 64 * 1024;
 
 // Our part of an open log; the default layer's file follows it in the same block.
 struct File {
-  sqlite3_file base;
-  sqlite3_file* real;
+  sqlite_layer::Head head;
   sqlite3_int64 size;  // bytes known to be in the file; others may only have added to them
 };
 
-sqlite3_vfs*& Real() {
-  static sqlite3_vfs* real = nullptr;
-  return real;
-}
-
-sqlite3_file* R(sqlite3_file* f) {
-  return reinterpret_cast<File*>(f)->real;
+sqlite3_vfs*& Under() {
+  static sqlite3_vfs* under = nullptr;
+  return under;
 }
 
 // Called before a write that would end past `end`, by the writer that holds the log's write
@@ -285,7 +281,7 @@ sqlite3_file* R(sqlite3_file* f) {
 // the chunk does not fit (a full disk) the file goes back to its size and the write is tried
 // as it came.
 void Grow(File& file, sqlite3_int64 end) {
-  sqlite3_file* real = file.real;
+  sqlite3_file* real = file.head.real;
   sqlite3_int64 size = 0;
   if (real->pMethods->xFileSize(real, &size) != SQLITE_OK) return;
   file.size = size;
@@ -306,57 +302,17 @@ void Grow(File& file, sqlite3_int64 end) {
 
 const sqlite3_io_methods* Methods(const sqlite3_io_methods* real) {
   static const sqlite3_io_methods table = [real] {
-    sqlite3_io_methods t = *real;  // its version: which of the methods SQLite may call
-    t.xClose = [](sqlite3_file* f) {
-      const int rc = R(f)->pMethods->xClose(R(f));
-      f->pMethods = nullptr;
-      return rc;
-    };
-    t.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
-      return R(f)->pMethods->xRead(R(f), p, n, o);
-    };
+    sqlite3_io_methods t = sqlite_layer::Forwarding(*real);
     t.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
       auto& file = *reinterpret_cast<File*>(f);
       if (o + n > file.size) Grow(file, o + n);
-      return R(f)->pMethods->xWrite(R(f), p, n, o);
+      return sqlite_layer::Real(f)->pMethods->xWrite(sqlite_layer::Real(f), p, n, o);
     };
     t.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-      const int rc = R(f)->pMethods->xTruncate(R(f), size);
+      const int rc = sqlite_layer::Real(f)->pMethods->xTruncate(sqlite_layer::Real(f), size);
       auto& file = *reinterpret_cast<File*>(f);
       file.size = std::min(file.size, size);
       return rc;
-    };
-    t.xSync = [](sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); };
-    t.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
-      return R(f)->pMethods->xFileSize(R(f), size);
-    };
-    t.xLock = [](sqlite3_file* f, int l) { return R(f)->pMethods->xLock(R(f), l); };
-    t.xUnlock = [](sqlite3_file* f, int l) { return R(f)->pMethods->xUnlock(R(f), l); };
-    t.xCheckReservedLock = [](sqlite3_file* f, int* out) {
-      return R(f)->pMethods->xCheckReservedLock(R(f), out);
-    };
-    t.xFileControl = [](sqlite3_file* f, int op, void* arg) {
-      return R(f)->pMethods->xFileControl(R(f), op, arg);
-    };
-    t.xSectorSize = [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); };
-    t.xDeviceCharacteristics = [](sqlite3_file* f) {
-      return R(f)->pMethods->xDeviceCharacteristics(R(f));
-    };
-    t.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-      return R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
-    };
-    t.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
-      return R(f)->pMethods->xShmLock(R(f), offset, n, flags);
-    };
-    t.xShmBarrier = [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); };
-    t.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
-      return R(f)->pMethods->xShmUnmap(R(f), deleteFlag);
-    };
-    t.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
-      return R(f)->pMethods->xFetch(R(f), o, n, out);
-    };
-    t.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
-      return R(f)->pMethods->xUnfetch(R(f), o, p);
     };
     return t;
   }();
@@ -365,30 +321,23 @@ const sqlite3_io_methods* Methods(const sqlite3_io_methods* real) {
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   // Anything but the log is the default layer's own file, in the block SQLite gave us.
-  if ((flags & SQLITE_OPEN_WAL) == 0) return Real()->xOpen(Real(), name, file, flags, outFlags);
-  auto* ours = reinterpret_cast<File*>(file);
-  ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
-  ours->base.pMethods = nullptr;
-  const int rc = Real()->xOpen(Real(), name, ours->real, flags, outFlags);
-  if (ours->real->pMethods == nullptr) return rc;
-  ours->base.pMethods = Methods(ours->real->pMethods);
-  if (rc == SQLITE_OK && ours->real->pMethods->xFileSize(ours->real, &ours->size) != SQLITE_OK)
-    ours->size = 0;  // the first write finds out
+  if ((flags & SQLITE_OPEN_WAL) == 0) return Under()->xOpen(Under(), name, file, flags, outFlags);
+  const int rc =
+      sqlite_layer::OpenBehind(Under(), file, sizeof(File), name, flags, outFlags, Methods);
+  auto& ours = *reinterpret_cast<File*>(file);
+  sqlite3_file* real = ours.head.real;
+  if (rc == SQLITE_OK && real->pMethods != nullptr &&
+      real->pMethods->xFileSize(real, &ours.size) != SQLITE_OK)
+    ours.size = 0;  // the first write finds out
   return rc;
 }
 
 // The layer's name for sqlite3_open_v2; made over the default layer of the first call.
 const char* Name() {
   static const char* const name = [] {
-    sqlite3_initialize();
     static sqlite3_vfs vfs;
-    Real() = sqlite3_vfs_find(nullptr);
-    if (Real() == nullptr) throw std::runtime_error("SQLite has no file system layer");
-    vfs = *Real();  // everything but opening files is the default layer's
-    vfs.zName = "varandel-growing-log";
-    vfs.szOsFile = static_cast<int>(sizeof(File)) + Real()->szOsFile;
-    vfs.xOpen = Open;
-    vfs.pNext = nullptr;
+    Under() = sqlite_layer::DefaultLayer();
+    sqlite_layer::Make(vfs, Under(), "varandel-growing-log", sizeof(File), Open);
     if (sqlite3_vfs_register(&vfs, 0) != SQLITE_OK)
       throw std::runtime_error("cannot register the store's file system layer");
     return vfs.zName;

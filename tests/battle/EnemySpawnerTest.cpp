@@ -1,8 +1,11 @@
 // The wave driver: battle set-up, the release schedule, wave changes and the HUD text.
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
 #include "screens/UIManager.h"
@@ -208,6 +211,98 @@ TEST_F(EnemySpawnerTest, EveryOwedKindIsEquallyLikelyHoweverManyRemain) {
   for (size_t i = 0; i < 150; ++i)
     ++seen[releases[i].kind];
   EXPECT_NEAR(seen["elephantboss"] / 150.0, 0.5, 0.12);
+}
+
+// The search is asked many times a frame; whatever changed in between (a position written
+// directly, the list reordered or edited, an enemy freed or moved with a new parent) shows in
+// the very next answer.
+TEST_F(EnemySpawnerTest, NearestFollowsEveryChangeBetweenSearches) {
+  auto make = [this](rt::Vec3 at) -> vd::Enemy& {
+    auto& o = engine.CreateObject("Enemy");
+    o.localPosition = at;
+    auto& e = o.AddComponent<vd::Enemy>();
+    e.SetEnabled(false);  // stands where it is put
+    return e;
+  };
+  vd::Enemy& a = make({0, 0, 10});
+  vd::Enemy& b = make({0, 0, 20});
+  vd::Enemy& c = make({0, 0, 30});
+  auto& list = EnemySpawner::enemies;
+  list = {a, b, c};
+  vd::Enemy* d = nullptr;
+  auto& holder = engine.CreateObject("Holder");
+  holder.localPosition = {0, 0, -18};
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    std::function<vd::Enemy*()> expected;
+    float distance;
+  } steps[] = {
+      {"as made", [] {}, [&] { return &a; }, 10},
+      {"a position written",
+       [&] {
+         c.gameObject().localPosition = {0, 0, 5};
+       },
+       [&] { return &c; }, 5},
+      {"a tie: the earlier in the list",
+       [&] {
+         a.gameObject().localPosition = {0, 0, -5};
+       },
+       [&] { return &a; }, 5},
+      {"the list reordered", [&] { std::swap(list[0], list[2]); }, [&] { return &c; }, 5},
+      {"an enemy freed while listed",
+       [&] {
+         engine.Destroy(c.gameObject());
+         Frames(1);
+       },
+       [&] { return &a; }, 5},
+      {"given a parent", [&] { b.gameObject().SetParent(&holder, false); }, [&] { return &b; }, 2},
+      {"the parent moved",
+       [&] {
+         holder.localPosition = {0, 0, -21};
+       },
+       [&] { return &b; }, 1},
+      {"one taken out, one new",
+       [&] {
+         std::erase(list, rt::Ref<vd::Enemy>(b));
+         d = &make({0, 1, 0});
+         list.emplace_back(d);
+       },
+       [&] { return d; }, 1},
+      {"an empty list", [&] { list.clear(); }, [] { return static_cast<vd::Enemy*>(nullptr); }, -1},
+  };
+  for (const auto& step : steps) {
+    step.apply();
+    float distance = -1;
+    EXPECT_EQ(EnemySpawner::Nearest({0, 0, 0}, distance), step.expected()) << step.change;
+    EXPECT_EQ(distance, step.distance) << step.change;
+  }
+}
+
+// A handle kept to a freed enemy, then a new enemy made in its place: memory is reused, so the
+// new one's handle may hold the very bytes of the old one (a few rounds make that likely); the
+// search still finds it.
+TEST_F(EnemySpawnerTest, NearestFindsANewEnemyMadeWhereAFreedOneWas) {
+  auto& host = engine.CreateObject("Enemy");
+  host.localPosition = {0, 0, 3};
+  auto& list = EnemySpawner::enemies;
+  auto add = [&] {
+    auto& e = host.AddComponent<vd::Enemy>();
+    e.SetEnabled(false);
+    return &e;
+  };
+  list = {add()};
+  for (int round = 0; round < 4; ++round) {
+    engine.Destroy(*list[0].get());
+    Frames(1);  // freed; its handle stays in the list
+    float distance = -1;
+    ASSERT_EQ(EnemySpawner::Nearest({0, 0, 0}, distance), nullptr) << round;
+    list.clear();
+    vd::Enemy* fresh = add();
+    list.emplace_back(fresh);
+    EXPECT_EQ(EnemySpawner::Nearest({0, 0, 0}, distance), fresh) << round;
+    EXPECT_EQ(distance, 3) << round;
+  }
 }
 
 }  // namespace
