@@ -74,16 +74,8 @@ bool Animator::Prepare() const {
   // The values stay in their slots by name; only the controller's places move.
   slotOf_.clear();
   if (names)
-    for (const std::string& name : names->parameters) {
-      int slot = Find(name);
-      if (slot < 0) {
-        slot = static_cast<int>(slotNames_.size());
-        slotNames_.push_back(name);
-        bools_.push_back(0);
-        triggers_.push_back(0);
-      }
-      slotOf_.push_back(slot);
-    }
+    for (const std::string& name : names->parameters)
+      slotOf_.push_back(SlotFor(name));
   names_ = std::move(names);
   prepared_ = controller;
   settled_ = false;
@@ -102,7 +94,7 @@ int Animator::Find(std::string_view name) const {
   return -1;
 }
 
-Animator::ParameterId Animator::Parameter(std::string_view name) {
+int Animator::SlotFor(std::string_view name) const {
   int slot = Find(name);
   if (slot < 0) {
     slot = static_cast<int>(slotNames_.size());
@@ -110,7 +102,11 @@ Animator::ParameterId Animator::Parameter(std::string_view name) {
     bools_.push_back(0);
     triggers_.push_back(0);
   }
-  return {slot};
+  return slot;
+}
+
+Animator::ParameterId Animator::Parameter(std::string_view name) {
+  return {SlotFor(name)};
 }
 
 bool Animator::GetBool(std::string_view name) const {

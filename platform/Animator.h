@@ -128,6 +128,7 @@ class Animator : public Behaviour {
     settled_ = false;
   }
   int Find(std::string_view name) const;
+  int SlotFor(std::string_view name) const;  // its slot, made (unset) when it has none
   bool Holds(const AnimatorController::Resolved::Edge& e, bool& waits) const;
   void Enter(const AnimatorController::State* s);
   void Step();

@@ -38,7 +38,7 @@ rt::Button& BuildControl(rt::Engine& engine, rt::SceneObject& parent, const Cont
 // A panel dims the whole screen, which also keeps the pointer off what lies beneath. It is
 // hidden before anything is added, so no panel behaviour takes it as shown.
 rt::SceneObject& BuildDimmedPanel(rt::Engine& engine, rt::SceneObject& parent, std::string name);
-// The panel's box with the spec's labels; the controls are the caller's to build.
+// The panel's box with the labels its content names; the controls are the caller's to build.
 rt::SceneObject& BuildPanelBox(rt::Engine& engine, rt::SceneObject& panel, const PanelSpec& spec);
 
 }  // namespace vd
