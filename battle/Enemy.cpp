@@ -99,8 +99,14 @@ void Enemy::Update() {
 void Enemy::SetRunning(bool running) {
   rt::Animator* a = animator.get();
   if (!a) return;
+  // No one else sets these two bools, so while this enemy goes on running (or attacking) they
+  // hold what it last wrote: setting them again would change nothing, and is left out, along
+  // with the walk through the animator's slots it costs every enemy every frame.
+  if (a == flagsSetOn_ && running == runningSet_) return;
   a->SetBool(runId_, running);
   a->SetBool(attackId_, !running);
+  flagsSetOn_ = a;
+  runningSet_ = running;
 }
 
 // Upright, curving toward the point rather than snapping to it.

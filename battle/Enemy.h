@@ -34,6 +34,9 @@ class Enemy : public rt::Behaviour {
  private:
   rt::Turning turning_;
   rt::Animator::ParameterId runId_, attackId_, deadId_;  // looked up once, with the animator
+  // The animator SetRunning last wrote its two bools to, and what it wrote there.
+  const rt::Animator* flagsSetOn_ = nullptr;
+  bool runningSet_ = false;
 
  public:
   rt::Ref<rt::AudioSource> audioSrouce;
