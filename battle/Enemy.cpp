@@ -81,17 +81,17 @@ void Enemy::Update() {
     const rt::Vec3 at = soldier->gameObject().position();
     if (rt::Distance(gameObject().position(), at) > attackRange) {
       SetRunning(true);
-      TurnToward(at);
+      TurnToward(at, true);
       MoveForward();
     } else {
       SetRunning(false);
-      TurnToward(at);  // the attack animation fires Shoot at its own pace
+      TurnToward(at, false);  // the attack animation fires Shoot at its own pace
     }
     return;
   }
   if (rt::SceneObject* home = house.get()) {
     SetRunning(true);
-    TurnToward(home->position());
+    TurnToward(home->position(), true);
     MoveForward();
   }
 }
@@ -109,13 +109,16 @@ void Enemy::SetRunning(bool running) {
   runningSet_ = running;
 }
 
-// Upright, curving toward the point rather than snapping to it.
-void Enemy::TurnToward(rt::Vec3 point) {
+// Upright, curving toward the point rather than snapping to it. Running, the enemy is
+// somewhere else every frame and so is its direction to the point: only while it stands to
+// attack can the turn it worked out last serve again.
+void Enemy::TurnToward(rt::Vec3 point, bool running) {
   rt::SceneObject& self = gameObject();
   rt::Vec3 direction = point - self.position();
   direction.y = 0;
-  self.SetRotation(
-      turning_.Toward(self.rotation(), direction, rotationDamping * engine().time().deltaTime));
+  const float t = rotationDamping * engine().time().deltaTime;
+  self.SetRotation(running ? rt::SlerpToward(self.rotation(), direction, t)
+                           : turning_.Toward(self.rotation(), direction, t));
 }
 
 void Enemy::MoveForward() {
@@ -190,8 +193,8 @@ void EnemyBullet::Update() {
   const float dt = engine().time().deltaTime;
   if (rt::SceneObject* aim = target.get()) {
     // Full 3D: it may climb or dive toward the chest.
-    const rt::Quat wanted = rt::Quat::LookRotation(aim->position() - self.position());
-    self.SetRotation(rt::Slerp(self.rotation(), wanted, rotationDamping * dt));
+    self.SetRotation(
+        rt::SlerpToward(self.rotation(), aim->position() - self.position(), rotationDamping * dt));
   }
   self.SetPosition(self.position() + self.forward() * (speed * dt));
 }

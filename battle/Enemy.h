@@ -79,7 +79,7 @@ class Enemy : public rt::Behaviour {
   static SoldierRoll soldierRoll;
 
  private:
-  void TurnToward(rt::Vec3 point);
+  void TurnToward(rt::Vec3 point, bool running);
   void MoveForward();
   void SetRunning(bool running);
   void Die();

@@ -170,8 +170,8 @@ namespace {
 void Fly(rt::SceneObject& self, const rt::SceneObject* target, float speed, float rotationDamping) {
   const float dt = self.engine().time().deltaTime;
   if (target) {
-    const rt::Quat wanted = rt::Quat::LookRotation(target->position() - self.position());
-    self.SetRotation(rt::Slerp(self.rotation(), wanted, dt * rotationDamping));
+    self.SetRotation(rt::SlerpToward(self.rotation(), target->position() - self.position(),
+                                     dt * rotationDamping));
   }
   self.SetPosition(self.position() + self.forward() * (speed * dt));
 }
