@@ -1,5 +1,6 @@
 #include "battle/Enemy.h"
 
+#include <cstring>
 #include <vector>
 
 #include "battle/Dragon.h"
@@ -11,6 +12,9 @@
 
 namespace vd {
 namespace {
+
+// A handle is its pointers and nothing else, so equal bytes are equal handles (no padding).
+static_assert(sizeof(rt::Ref<rt::Animator>) == 3 * sizeof(void*));
 
 // Enemies take a whole-number lateral position on the lane, both ends included.
 constexpr int kLaneLeft = 72;
@@ -97,15 +101,19 @@ void Enemy::Update() {
 }
 
 void Enemy::SetRunning(bool running) {
-  rt::Animator* a = animator.get();
-  if (!a) return;
   // No one else sets these two bools, so while this enemy goes on running (or attacking) they
   // hold what it last wrote: setting them again would change nothing, and is left out, along
-  // with the walk through the animator's slots it costs every enemy every frame.
-  if (a == flagsSetOn_ && running == runningSet_) return;
+  // with the walk through the animator (and its handle) it costs every enemy every frame. An
+  // animator gone since would have been set nothing anyway.
+  if (flagsSet_ && running == runningSet_ &&
+      std::memcmp(flagsSetThrough_.data(), &animator, sizeof animator) == 0)
+    return;
+  rt::Animator* a = animator.get();
+  if (!a) return;
   a->SetBool(runId_, running);
   a->SetBool(attackId_, !running);
-  flagsSetOn_ = a;
+  std::memcpy(flagsSetThrough_.data(), &animator, sizeof animator);
+  flagsSet_ = true;
   runningSet_ = running;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // An attacking animal, its projectile, the defeat line.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,8 +35,11 @@ class Enemy : public rt::Behaviour {
  private:
   rt::Turning turning_;
   rt::Animator::ParameterId runId_, attackId_, deadId_;  // looked up once, with the animator
-  // The animator SetRunning last wrote its two bools to, and what it wrote there.
-  const rt::Animator* flagsSetOn_ = nullptr;
+  // The animator handle SetRunning last wrote its two bools through, as its bytes, and what it
+  // wrote: the same bytes name the same animator, alive or gone, so the handle need not be
+  // followed to see that.
+  std::array<unsigned char, sizeof(rt::Ref<rt::Animator>)> flagsSetThrough_{};
+  bool flagsSet_ = false;
   bool runningSet_ = false;
 
  public:
