@@ -28,6 +28,16 @@ class Enemy : public rt::Behaviour {
   float attackRange = 5;
   float rotationDamping = 10;
   float speed = 5;
+
+ private:
+  // The animator handle SetRunning last wrote its two bools through, as its bytes, and what it
+  // wrote: the same bytes name the same animator, alive or gone, so the handle need not be
+  // followed to see that.
+  std::array<unsigned char, sizeof(rt::Ref<rt::Animator>)> flagsSetThrough_{};
+  bool flagsSet_ = false;
+  bool runningSet_ = false;
+
+ public:
   rt::Ref<Soldier> target;
   rt::Ref<rt::Animator> animator;
   rt::Ref<rt::SceneObject> house;
@@ -35,12 +45,6 @@ class Enemy : public rt::Behaviour {
  private:
   rt::Turning turning_;
   rt::Animator::ParameterId runId_, attackId_, deadId_;  // looked up once, with the animator
-  // The animator handle SetRunning last wrote its two bools through, as its bytes, and what it
-  // wrote: the same bytes name the same animator, alive or gone, so the handle need not be
-  // followed to see that.
-  std::array<unsigned char, sizeof(rt::Ref<rt::Animator>)> flagsSetThrough_{};
-  bool flagsSet_ = false;
-  bool runningSet_ = false;
 
  public:
   rt::Ref<rt::AudioSource> audioSrouce;
