@@ -206,8 +206,19 @@ class Engine {
   std::vector<Behaviour*> updates_;                    // creation order; null once removed
   std::vector<Behaviour::UpdateRun> updateRuns_;       // each entry's class's pass
   size_t firstUpdateHole_ = SIZE_MAX;                  // the first entry gone null this frame
-  size_t firstDead_ = SIZE_MAX;                        // the first removed object in objects_
-  bool guisHoled_ = false;                             // some of guis_ may have gone none
+  // The list as runs of neighbours of one class, so a frame makes one call a run with no scan
+  // of the entries: extended as entries come, cut back to a removal's place when they go.
+  struct UpdateSpan {
+    Behaviour::UpdateRun run;  // for a run of more than one
+    Behaviour::UpdateOne one;  // for a run of one: `only`
+    Behaviour* only;
+    uint32_t begin, end;
+  };
+  std::vector<UpdateSpan> updateSpans_;
+  size_t spanned_ = 0;  // the entries the spans cover, from the first
+  void ExtendSpans();
+  size_t firstDead_ = SIZE_MAX;  // the first removed object in objects_
+  bool guisHoled_ = false;       // some of guis_ may have gone none
   std::vector<Ref<Behaviour>> guis_;
   // Every behaviour by the class it was made as (kind 0: made without a known class), each list
   // in scene order: its object's creation, then its own. A query by type walks only the
