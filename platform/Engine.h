@@ -256,6 +256,11 @@ template <class T>
 const std::vector<Engine::KindEntry>* Engine::KindsOfType(std::vector<uint32_t>& kinds) const {
   kinds.clear();
   for (size_t k = 1; k < kinds_.size(); ++k) {
+    // A class already known not to be a T is passed over without a look at its list.
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+      const std::vector<signed char>& known = Behaviour::KnownKinds<T>();
+      if (k < known.size() && known[k] == 0) continue;
+    }
     // One class per list: any one of them answers for all.
     for (const KindEntry& e : kinds_[k]) {
       if (!e.behaviour) continue;

@@ -483,3 +483,20 @@ TEST_F(RuntimeTest, TypeQueriesFollowSceneOrderAndTheFramesRemovalsAndActivation
   EXPECT_EQ(name(engine.FindObjectsOfType<Unit>()), "aK cA dK eA ");
   EXPECT_EQ(engine.FindObjectsOfType<Unit>().size(), engine.FindObjectsOfType<Unit>(true).size());
 }
+
+// Classes of their own, so nothing else here has asked about them yet.
+class Crew : public rt::Behaviour {};
+class Gunner : public Crew {};
+class Loader : public Crew {};
+
+// A query by a base class finds every class that is one, whether or not it was asked about
+// that class before: here the later class first, by a lookup on one object.
+TEST_F(RuntimeTest, TypeQueriesFindClassesNotAskedAboutBefore) {
+  engine.CreateObject("g").AddComponent<Gunner>();
+  rt::SceneObject& l = engine.CreateObject("l");
+  l.AddComponent<Loader>();
+  Frames(1);
+  EXPECT_NE(l.GetComponent<Crew>(), nullptr);
+  EXPECT_EQ(engine.FindObjectsOfType<Crew>().size(), 2u);
+  EXPECT_EQ(engine.FindObjectOfType<Crew>()->gameObject().name, "g");
+}
