@@ -110,7 +110,8 @@ void ArrivalWatch::AfterFrame(const rt::Engine& engine) {
 
 std::string Outcome(const rt::Engine& engine) {
   if (engine.quitRequested()) return "quit";
-  const std::string screen = CurrentScreen(engine);
+  const UIManager* ui = UIManager::defaultManager.get();
+  const std::string_view screen = ui ? ui->ActiveScreen() : "";
   if (screen == "Victory") return "victory";
   if (screen == "Defeat") return "defeat";
   return "running";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 
@@ -97,9 +98,204 @@ class DocumentBuilder {
   json* member_ = nullptr;
 };
 
+// A quick reader for plain JSON, the kind our content is written in: ASCII text with the short
+// escapes, numbers that fit their type, no key twice in one object. It builds what the library's
+// parser builds, with a fraction of its work per character, and gives up on anything else
+// (errors, \u escapes, other bytes, a repeated key, very deep nesting): the library then reads
+// the text from the start and has the last word, the messages included.
+class PlainReader {
+ public:
+  explicit PlainReader(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+  bool Document(json& out) {
+    Space();
+    if (!Value(out, 0)) return false;
+    Space();
+    return at_ == end_;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 256;
+
+  void Space() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+      ++at_;
+  }
+  bool Take(char c) {
+    if (at_ == end_ || *at_ != c) return false;
+    ++at_;
+    return true;
+  }
+  bool Word(std::string_view w) {
+    if (static_cast<size_t>(end_ - at_) < w.size() || std::string_view(at_, w.size()) != w)
+      return false;
+    at_ += w.size();
+    return true;
+  }
+
+  bool Value(json& out, int depth) {
+    if (at_ == end_) return false;
+    switch (*at_) {
+      case '{':
+        return depth < kMaxDepth && Object(out, depth + 1);
+      case '[':
+        return depth < kMaxDepth && Array(out, depth + 1);
+      case '"': {
+        std::string text;
+        if (!String(text)) return false;
+        out = std::move(text);
+        return true;
+      }
+      case 't':
+        return Word("true") && (out = true, true);
+      case 'f':
+        return Word("false") && (out = false, true);
+      case 'n':
+        return Word("null") && (out = nullptr, true);
+      default:
+        return Number(out);
+    }
+  }
+
+  bool Object(json& out, int depth) {
+    ++at_;  // {
+    out = json::value_t::object;
+    auto& members = out.get_ref<json::object_t&>();
+    Space();
+    if (Take('}')) return true;
+    while (true) {
+      std::string key;
+      if (!String(key)) return false;
+      Space();
+      if (!Take(':')) return false;
+      Space();
+      auto [it, added] = members.try_emplace(std::move(key));
+      if (!added || !Value(it->second, depth)) return false;
+      Space();
+      if (Take('}')) return true;
+      if (!Take(',')) return false;
+      Space();
+    }
+  }
+
+  bool Array(json& out, int depth) {
+    ++at_;  // [
+    out = json::value_t::array;
+    auto& items = out.get_ref<json::array_t&>();
+    Space();
+    if (Take(']')) return true;
+    while (true) {
+      if (!Value(items.emplace_back(), depth)) return false;
+      Space();
+      if (Take(']')) return true;
+      if (!Take(',')) return false;
+      Space();
+    }
+  }
+
+  bool String(std::string& out) {
+    if (!Take('"')) return false;
+    const char* run = at_;
+    while (true) {
+      if (at_ == end_) return false;
+      const auto c = static_cast<unsigned char>(*at_);
+      if (c == '"') break;
+      if (c < 0x20 || c >= 0x80) return false;
+      if (c != '\\') {
+        ++at_;
+        continue;
+      }
+      out.append(run, at_);
+      if (++at_ == end_) return false;
+      switch (*at_) {
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        default:
+          return false;
+      }
+      run = ++at_;
+    }
+    out.append(run, at_);
+    ++at_;  // "
+    return true;
+  }
+
+  // JSON's number grammar; an integer becomes a signed or an unsigned one as the library makes
+  // it (any minus sign: signed), anything with a fraction or an exponent a double.
+  bool Number(json& out) {
+    const char* start = at_;
+    const bool negative = Take('-');
+    if (at_ == end_) return false;
+    if (*at_ == '0') {
+      ++at_;
+    } else if (*at_ >= '1' && *at_ <= '9') {
+      Digits();
+    } else {
+      return false;
+    }
+    bool integer = true;
+    if (Take('.')) {
+      integer = false;
+      if (!Digits()) return false;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      integer = false;
+      ++at_;
+      if (!Take('+')) Take('-');
+      if (!Digits()) return false;
+    }
+    if (integer && negative) {
+      json::number_integer_t v = 0;
+      if (std::from_chars(start, at_, v).ec != std::errc()) return false;
+      out = v;
+    } else if (integer) {
+      json::number_unsigned_t v = 0;
+      if (std::from_chars(start, at_, v).ec != std::errc()) return false;
+      out = v;
+    } else {
+      json::number_float_t v = 0;
+      if (std::from_chars(start, at_, v).ec != std::errc()) return false;
+      out = v;
+    }
+    return true;
+  }
+  bool Digits() {
+    const char* first = at_;
+    while (at_ != end_ && *at_ >= '0' && *at_ <= '9')
+      ++at_;
+    return at_ != first;
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
 }  // namespace
 
 std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
+  if (json plain; PlainReader(text).Document(plain)) return plain;
   DocumentBuilder builder;
   if (!json::sax_parse(text, &builder)) {
     // Keep "parse error at line L, column C: ...", drop the "[json.exception.parse_error.101] ".

@@ -378,19 +378,33 @@ void Engine::RunStarts() {
   }
 }
 
+void Engine::ExtendSpans() {
+  for (size_t i = spanned_; i < updates_.size(); ++i) {
+    const auto at = static_cast<uint32_t>(i);
+    if (!updateSpans_.empty() && updateSpans_.back().end == at &&
+        updateSpans_.back().run == updateRuns_[i]) {
+      ++updateSpans_.back().end;
+      continue;
+    }
+    Behaviour* b = updates_[i];
+    updateSpans_.push_back({updateRuns_[i], b ? b->updateOne_ : nullptr, b, at, at + 1});
+  }
+  spanned_ = updates_.size();
+}
+
 void Engine::RunUpdates() {
-  const size_t count = updates_.size();  // behaviours created now wait for their Start
-  // In creation order, a run of neighbours of one class at a time.
-  for (size_t i = 0; i < count;) {
-    const Behaviour::UpdateRun run = updateRuns_[i];
-    size_t end = i + 1;
-    while (end < count && updateRuns_[end] == run)
-      ++end;
-    if (end - i > 1)
-      run(updates_, i, end);
-    else if (Behaviour* b = updates_[i])
-      b->updateOne_(*b);
-    i = end;
+  // Behaviours created from here on wait for their Start: the spans end where the list ends now.
+  ExtendSpans();
+  // In creation order, a run of neighbours of one class at a time. Only the removal pass
+  // changes the spans, so they stay where they are while behaviours run.
+  const UpdateSpan* spans = updateSpans_.data();
+  const size_t count = updateSpans_.size();
+  for (size_t k = 0; k < count; ++k) {
+    const UpdateSpan& s = spans[k];
+    if (s.end - s.begin > 1)
+      s.run(updates_, s.begin, s.end);
+    else if (s.only)
+      s.one(*s.only);
   }
 }
 
@@ -447,6 +461,18 @@ void Engine::ProcessRemovals() {
     }
     updates_.resize(kept);
     updateRuns_.resize(kept);
+    // The spans before the first gap still hold; from there on they are made again.
+    const auto hole = static_cast<uint32_t>(firstUpdateHole_);
+    while (!updateSpans_.empty() && updateSpans_.back().end > hole) {
+      UpdateSpan& last = updateSpans_.back();
+      if (last.begin >= hole) {
+        updateSpans_.pop_back();
+      } else {
+        last.end = hole;
+        break;
+      }
+    }
+    spanned_ = std::min(spanned_, firstUpdateHole_);
   }
   firstUpdateHole_ = SIZE_MAX;
 }

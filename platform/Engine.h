@@ -206,8 +206,19 @@ class Engine {
   std::vector<Behaviour*> updates_;                    // creation order; null once removed
   std::vector<Behaviour::UpdateRun> updateRuns_;       // each entry's class's pass
   size_t firstUpdateHole_ = SIZE_MAX;                  // the first entry gone null this frame
-  size_t firstDead_ = SIZE_MAX;                        // the first removed object in objects_
-  bool guisHoled_ = false;                             // some of guis_ may have gone none
+  // The list as runs of neighbours of one class, so a frame makes one call a run with no scan
+  // of the entries: extended as entries come, cut back to a removal's place when they go.
+  struct UpdateSpan {
+    Behaviour::UpdateRun run;  // for a run of more than one
+    Behaviour::UpdateOne one;  // for a run of one: `only`
+    Behaviour* only;
+    uint32_t begin, end;
+  };
+  std::vector<UpdateSpan> updateSpans_;
+  size_t spanned_ = 0;  // the entries the spans cover, from the first
+  void ExtendSpans();
+  size_t firstDead_ = SIZE_MAX;  // the first removed object in objects_
+  bool guisHoled_ = false;       // some of guis_ may have gone none
   std::vector<Ref<Behaviour>> guis_;
   // Every behaviour by the class it was made as (kind 0: made without a known class), each list
   // in scene order: its object's creation, then its own. A query by type walks only the
@@ -245,6 +256,11 @@ template <class T>
 const std::vector<Engine::KindEntry>* Engine::KindsOfType(std::vector<uint32_t>& kinds) const {
   kinds.clear();
   for (size_t k = 1; k < kinds_.size(); ++k) {
+    // A class already known not to be a T is passed over without a look at its list.
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+      const std::vector<signed char>& known = Behaviour::KnownKinds<T>();
+      if (k < known.size() && known[k] == 0) continue;
+    }
     // One class per list: any one of them answers for all.
     for (const KindEntry& e : kinds_[k]) {
       if (!e.behaviour) continue;

@@ -432,6 +432,11 @@ struct PrefStore::Impl {
       // so a reader elsewhere (the sqlite3 shell) never makes the start wait.
       if (!fresh)
         sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      // The table's check on the type names stays in the file for whoever else writes to it;
+      // ours are the three constants bound below, and checking them on every write would
+      // build two temporary tables each time (the check is compiled into the statements, so
+      // this comes before they are prepared).
+      Exec(handle, "PRAGMA ignore_check_constraints = ON");
       statements = Statements{
           Prepare(handle, "BEGIN IMMEDIATE"),
           Prepare(handle, "COMMIT"),

@@ -138,11 +138,18 @@ struct Web::Impl {
   std::vector<std::unique_ptr<Running>> running;
   std::vector<Decoding> decoding;
 
-  explicit Impl(Limits l) : limits(l) {
-    GlobalInit();
-    multi = curl_multi_init();
+  // curl (and the TLS library under it) is set up for the first transfer, not at start-up: a
+  // run that fetches nothing never pays for it.
+  explicit Impl(Limits l) : limits(l) {}
+  bool SetUp() {
+    if (!multi) {
+      GlobalInit();
+      multi = curl_multi_init();
+    }
+    return multi != nullptr;
   }
   ~Impl() {
+    if (!multi) return;  // never set up, so nothing ran
     for (auto& r : running) {
       curl_multi_remove_handle(multi, r->easy);
       W::Finish(*r->transfer, Describe(r->transfer->url(), "cancelled, the web service closed"));
@@ -184,6 +191,10 @@ struct Web::Impl {
                                                       "character; not sent"));
         return transfer;
       }
+    }
+    if (!SetUp()) {
+      W::Finish(*transfer, Describe(url, "cannot start a transfer"));
+      return transfer;
     }
     auto r = std::make_unique<Running>();
     r->transfer = transfer;

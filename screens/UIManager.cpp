@@ -129,9 +129,15 @@ void UIManager::showad() {
 }
 
 std::string UIManager::ActiveScreenName() const {
+  return ActiveScreen();
+}
+
+const char* UIManager::ActiveScreen() const {
+  const rt::SceneObject* active = activeUI.get();
+  if (!active) return "";
   for (int t = 0; t <= static_cast<int>(UIType::Pause); ++t) {
     const auto type = static_cast<UIType>(t);
-    if (activeUI && activeUI.get() == Panel(type)) return UITypeName(type);
+    if (active == Panel(type)) return UITypeName(type);
   }
   return "";
 }

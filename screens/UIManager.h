@@ -39,6 +39,8 @@ class UIManager : public rt::Behaviour {
 
   // The screen of the recorded panel ("Play", "Victory", ...), "" when none is recorded.
   std::string ActiveScreenName() const;
+  // The same without a string made (read every frame by the headless runner).
+  const char* ActiveScreen() const;
 
   void Awake() override;
   void OnApplicationPause(bool pauseStatus) override;

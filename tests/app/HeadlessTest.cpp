@@ -134,6 +134,27 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
     EXPECT_TRUE(r.contains(key)) << key;
 }
 
+// A battle's end ends the run, at the frame its panel shows, and the report names it.
+TEST(HeadlessRun, TheRunEndsWithTheBattleAndSaysHow) {
+  const struct {
+    const char* level;
+    const char* outcome;
+    const char* screen;
+  } cases[] = {{"1", "victory", "Victory"}, {"30", "defeat", "Defeat"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    vdtest::TempDir run;
+    const auto done =
+        vdtest::Run(VARANDEL_VARANDEL_EXE,
+                    Args(run, {"--bot", "basic", "--level", c.level, "--max-seconds", "1000"}));
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    const auto r = nlohmann::json::parse(done.out);
+    EXPECT_EQ(r["outcome"], c.outcome);
+    EXPECT_EQ(r["screen"], c.screen);
+    EXPECT_LT(r["frames"].get<int>(), 1000 * 60);
+  }
+}
+
 // The report says when enemies came: the first 1.1 to 1.5 s into the battle, then one wave
 // held back 30 s by its wait, the next close behind it.
 TEST(HeadlessRun, ReportHasTheFirstArrivalAndTheLongestStretchWithoutOne) {

@@ -59,6 +59,61 @@ TEST_F(RuntimeTest, BehaviourCreatedDuringFrameStartsNextFrame) {
                                               "a.Update", "late.Update"}));
 }
 
+// A second class, so the update list holds runs of one class beside single ones.
+class OtherTracer : public Tracer {
+ public:
+  void Update() override { gTrace.push_back(Id() + ".Update"); }
+};
+
+TEST_F(RuntimeTest, UpdatesFollowCreationOrderAcrossClassesAsBehavioursComeAndGo) {
+  std::vector<std::string> living;
+  std::vector<rt::Behaviour*> made;
+  int next = 0;
+  auto make = [&](bool other) {
+    const std::string id = (other ? "b" : "a") + std::to_string(next++);
+    rt::SceneObject& o = engine.CreateObject(id);
+    made.push_back(other ? static_cast<rt::Behaviour*>(&o.AddComponent<OtherTracer>())
+                         : &o.AddComponent<Tracer>());
+    living.push_back(id);
+  };
+  auto remove = [&](size_t at) {
+    engine.Destroy(made[at]->gameObject());
+    made.erase(made.begin() + static_cast<std::ptrdiff_t>(at));
+    living.erase(living.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  auto updatesNow = [&] {
+    Frames(1);  // starts, removals
+    gTrace.clear();
+    Frames(1);
+    std::vector<std::string> expected;
+    for (const auto& id : living)
+      expected.push_back(id + ".Update");
+    return gTrace == expected;
+  };
+  // Runs of one, two and three of a class.
+  for (bool other : {false, false, true, false, true, true, true, false})
+    make(other);
+  EXPECT_TRUE(updatesNow());
+  // Removed from inside a run, a whole single one, the last; new ones at the end, some of the
+  // last one's class, some of the other; several in one frame.
+  const struct {
+    std::vector<size_t> removed;  // places in the living list, each after the one before
+    std::vector<bool> added;
+  } rounds[] = {
+      {{1}, {}},          {{1}, {true}},     {{5}, {false, false}},
+      {{0, 0}, {true}},   {{3}, {}},         {{2}, {false, true}},
+      {{}, {true, true}}, {{4, 1}, {false}}, {{0, 0, 0}, {}},
+  };
+  for (const auto& round : rounds) {
+    for (size_t at : round.removed)
+      remove(at);
+    for (bool other : round.added)
+      make(other);
+    EXPECT_TRUE(updatesNow()) << ::testing::PrintToString(gTrace) << " living "
+                              << ::testing::PrintToString(living);
+  }
+}
+
 TEST_F(RuntimeTest, RemovalHappensAtEndOfFrameChildrenFirstAndHandlesGoNone) {
   Tracer& parent = Add("parent");
   Add("child", &parent.gameObject());
@@ -427,4 +482,21 @@ TEST_F(RuntimeTest, TypeQueriesFollowSceneOrderAndTheFramesRemovalsAndActivation
   c.AddComponent<Archer>();
   EXPECT_EQ(name(engine.FindObjectsOfType<Unit>()), "aK cA dK eA ");
   EXPECT_EQ(engine.FindObjectsOfType<Unit>().size(), engine.FindObjectsOfType<Unit>(true).size());
+}
+
+// Classes of their own, so nothing else here has asked about them yet.
+class Crew : public rt::Behaviour {};
+class Gunner : public Crew {};
+class Loader : public Crew {};
+
+// A query by a base class finds every class that is one, whether or not it was asked about
+// that class before: here the later class first, by a lookup on one object.
+TEST_F(RuntimeTest, TypeQueriesFindClassesNotAskedAboutBefore) {
+  engine.CreateObject("g").AddComponent<Gunner>();
+  rt::SceneObject& l = engine.CreateObject("l");
+  l.AddComponent<Loader>();
+  Frames(1);
+  EXPECT_NE(l.GetComponent<Crew>(), nullptr);
+  EXPECT_EQ(engine.FindObjectsOfType<Crew>().size(), 2u);
+  EXPECT_EQ(engine.FindObjectOfType<Crew>()->gameObject().name, "g");
 }
