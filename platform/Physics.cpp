@@ -102,6 +102,34 @@ bool Odd(float minX, float maxX, float minZ, float maxZ) {
            std::abs(minX) + std::abs(minZ) < 1e8f);
 }
 
+// The rotation's right, up and forward. For a finite rotation this is rotation * Vec3::Right()
+// and so on with the products of the unit vectors' zeros left out: each is a finite number times
+// zero, a zero, and leaving it out of its sum changes at most the sign of a zero result, which
+// nothing that reads the axes can tell apart (they are only multiplied, added, taken the size of
+// and compared). The ones kept are worked out in the same order, so they round the same.
+void TurnedAxes(const Quat& q, Vec3 axes[3]) {
+  const float x = q.x, y = q.y, z = q.z, w = q.w;
+  if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w))) {
+    axes[0] = q * Vec3::Right();
+    axes[1] = q * Vec3::Up();
+    axes[2] = q * Vec3::Forward();
+    return;
+  }
+  // t = Cross(u, v) * 2 for u = (x, y, z) and each unit vector v; the result is
+  // v + t * w + Cross(u, t).
+  {
+    const float ty = z * 2, tz = -y * 2;
+    axes[0] = {1 + (y * tz - z * ty), ty * w - x * tz, tz * w + x * ty};
+  }
+  {
+    const float tx = -z * 2, tz = x * 2;
+    axes[1] = {tx * w + y * tz, 1 + (z * tx - x * tz), tz * w - y * tx};
+  }
+  {
+    const float tx = y * 2, ty = -x * 2;
+    axes[2] = {tx * w - z * ty, ty * w + z * tx, 1 + (x * ty - y * tx)};
+  }
+}
 }  // namespace
 
 void Collider::Awake() {
@@ -313,20 +341,20 @@ void Physics::Gather() {
   }
 }
 
-// The collider's turned parts, worked out again only when what they are made from has changed;
-// the check is inline, the work is not.
-inline const Physics::Shaped& Physics::Turn(const Collider& c, const SceneObject& o, bool root,
-                                            const Vec3* boxSize, Shaped& s) {
+// A box's turned parts, worked out again only when what they are made from has changed; the
+// check is inline, the work is not.
+inline const Physics::Shaped& Physics::Turn(const BoxCollider& c, const SceneObject& o, bool root,
+                                            Shaped& s) {
   const Quat rotation = root ? o.localRotation : o.rotation();
-  const Vec3 size = boxSize ? *boxSize : Vec3{};
   if (s.known && SameBits(s.rotation, rotation) && SameBits(s.center, c.center) &&
-      SameBits(s.scale, o.localScale) && SameBits(s.size, size))
+      SameBits(s.scale, o.localScale) && SameBits(s.size, c.size))
     return s;
-  Reshape(c.center, o.localScale, rotation, size, boxSize != nullptr, s);
+  Reshape(c, o.localScale, rotation, s);
   return s;
 }
 
-void Physics::Reshape(Vec3 center, Vec3 scale, Quat rotation, Vec3 size, bool box, Shaped& s) {
+void Physics::Reshape(const BoxCollider& c, const Vec3& scale, const Quat& rotation, Shaped& s) {
+  const Vec3 center = c.center, size = c.size;
   s.rotation = rotation;
   s.center = center;
   s.scale = scale;
@@ -335,10 +363,7 @@ void Physics::Reshape(Vec3 center, Vec3 scale, Quat rotation, Vec3 size, bool bo
   const bool offset = center.x != 0 || center.y != 0 || center.z != 0;
   s.offset = offset ? rotation * Mul(center, scale) : Vec3{};
   s.known = true;
-  if (!box) return;
-  s.axes[0] = rotation * Vec3::Right();
-  s.axes[1] = rotation * Vec3::Up();
-  s.axes[2] = rotation * Vec3::Forward();
+  TurnedAxes(rotation, s.axes);
   const Vec3 h = Mul(size, Abs(scale)) * 0.5f;
   s.half = h;
   s.extent = Abs(s.axes[0]) * h.x + Abs(s.axes[1]) * h.y + Abs(s.axes[2]) * h.z;
@@ -362,15 +387,19 @@ void Physics::AddBody(const Record& record, uint32_t shaped, int layer) {
   Vec3 extent;
   if (record.sphere) {
     // With no offset the turned offset would be a zero, and adding it could at most change the
-    // sign of a zero coordinate, which no test below can tell apart.
-    if (offset) center = center + Turn(c, o, root, nullptr, shaped_[shaped]).offset;
+    // sign of a zero coordinate, which no test below can tell apart. A sphere's turned offset is
+    // worked out every step: it costs less than the check whether it changed.
+    if (offset) {
+      const Quat rotation = root ? o.localRotation : o.rotation();
+      center = center + rotation * Mul(c.center, o.localScale);
+    }
     const Vec3 scale = Abs(o.localScale);
     const float r = static_cast<const SphereCollider&>(c).radius *
                     std::max(std::max(scale.x, scale.y), scale.z);  // as std::max({x, y, z})
     solid.half = {r, 0, 0};
     extent = {r, r, r};
   } else {
-    const Shaped& s = Turn(c, o, root, &static_cast<const BoxCollider&>(c).size, shaped_[shaped]);
+    const Shaped& s = Turn(static_cast<const BoxCollider&>(c), o, root, shaped_[shaped]);
     if (offset) center = center + s.offset;
     solid.half = s.half;
     extent = s.extent;
@@ -488,16 +517,31 @@ void Physics::LayerPass() {
     orderedBounds_[to] = bounds_[i];
   }
   const Bounds* bounds = orderedBounds_.data();
+  const uint32_t* order = order_.data();
   for (uint32_t layers = present; layers != 0; layers &= layers - 1) {
     const int a = std::countr_zero(layers);
-    // The layers from a on that a meets, each pair of layers once.
-    for (uint32_t others = meets_[a] & present & (~0u << a); others != 0; others &= others - 1) {
-      const int b = std::countr_zero(others);
+    if ((meets_[a] >> a) & 1u)
       for (uint32_t p = start[a]; p < end[a]; ++p) {
         const Bounds mine = bounds[p];
-        for (uint32_t q = a == b ? p + 1 : start[b]; q < end[b]; ++q)
-          if (!Apart(mine, bounds[q]) && Exact(solids_[order_[p]], solids_[order_[q]]))
-            pairs_.push_back(PairKey(order_[p], order_[q]));
+        for (uint32_t q = p + 1; q < end[a]; ++q)
+          if (!Apart(mine, bounds[q]) && Exact(solids_[order[p]], solids_[order[q]]))
+            pairs_.push_back(PairKey(order[p], order[q]));
+      }
+    // The later layers that a meets, each pair of layers once, the one with fewer bodies outside
+    // (a battle's defeat line or dragon's zone against all its enemies): the test reads its two
+    // bodies either way round alike, and the pairs are sorted afterwards.
+    for (uint32_t others = meets_[a] & present & (~1u << a); others != 0; others &= others - 1) {
+      const int b = std::countr_zero(others);
+      uint32_t outer = start[a], outerEnd = end[a], inner = start[b], innerEnd = end[b];
+      if (outerEnd - outer > innerEnd - inner) {
+        std::swap(outer, inner);
+        std::swap(outerEnd, innerEnd);
+      }
+      for (uint32_t p = outer; p < outerEnd; ++p) {
+        const Bounds mine = bounds[p];
+        for (uint32_t q = inner; q < innerEnd; ++q)
+          if (!Apart(mine, bounds[q]) && Exact(solids_[order[p]], solids_[order[q]]))
+            pairs_.push_back(PairKey(order[p], order[q]));
       }
     }
   }
