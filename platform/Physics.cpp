@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/Engine.h"
@@ -48,6 +49,40 @@ void DeliverEnter(Collider& self, Collider& other, bool enter) {
     else
       b->OnTriggerExit(other);
   }
+}
+
+// Every coordinate a zero of either sign (what `v.x == 0 && v.y == 0 && v.z == 0` says), from
+// the bits at once.
+bool Zero(const Vec3& v) {
+  uint32_t x, y, z;
+  std::memcpy(&x, &v.x, 4);
+  std::memcpy(&y, &v.y, 4);
+  std::memcpy(&z, &v.z, 4);
+  return ((x | y | z) << 1) == 0;
+}
+
+// Not zero when a and b (a vector or a rotation) differ in any bit, as SameBits says, but read
+// eight bytes at a time, so that the four checks of a box's turned parts make one branch.
+template <class T>
+uint64_t Differ(const T& a, const T& b) {
+  static_assert(sizeof(T) == 12 || sizeof(T) == 16);
+  const char* p = reinterpret_cast<const char*>(&a);
+  const char* q = reinterpret_cast<const char*>(&b);
+  uint64_t x, y;
+  std::memcpy(&x, p, 8);
+  std::memcpy(&y, q, 8);
+  uint64_t differ = x ^ y;
+  if constexpr (sizeof(T) == 16) {
+    std::memcpy(&x, p + 8, 8);
+    std::memcpy(&y, q + 8, 8);
+    differ |= x ^ y;
+  } else {
+    uint32_t u, v;
+    std::memcpy(&u, p + 8, 4);
+    std::memcpy(&v, q + 8, 4);
+    differ |= u ^ v;
+  }
+  return differ;
 }
 
 // Where a collider is in the world, for the ray casts.
@@ -294,16 +329,20 @@ void Physics::Step() {
 // The colliders that take part, as bodies in id order; drops the records of colliders gone.
 // A collider whose layer meets none of the layers present can touch nothing and is left out.
 void Physics::Gather() {
-  taking_.clear();
   layerCounts_.fill(0);
   uint32_t present = 0, crowded = 0;  // layers with a body, with two or more
-  uint32_t kept = 0;
-  for (size_t r = 0; r < records_.size(); ++r) {
-    const Record record = records_[r];
+  const size_t count = records_.size();
+  if (taking_.size() < count) taking_.resize(count);
+  Record* records = records_.data();
+  Shaped* shaped = shaped_.data();
+  uint32_t* taking = taking_.data();
+  uint32_t kept = 0, taken = 0;
+  for (size_t r = 0; r < count; ++r) {
+    const Record record = records[r];
     if (!record.collider) continue;
     if (kept != r) {
-      records_[kept] = record;
-      shaped_[kept] = shaped_[r];
+      records[kept] = record;
+      shaped[kept] = shaped[r];
     }
     const uint32_t at = kept++;
     const Collider& c = *record.collider;
@@ -311,7 +350,7 @@ void Physics::Gather() {
     // A layer that meets no layer (the lock, there for the pointer's ray) takes no part.
     const int layer = c.layer >= 0 && c.layer < kMaxLayers ? c.layer : 0;
     if (meets_[layer] == 0) continue;
-    taking_.push_back(at << 5 | static_cast<uint32_t>(layer));
+    taking[taken++] = at << 5 | static_cast<uint32_t>(layer);
     ++layerCounts_[layer];
     crowded |= present & (1u << layer);
     present |= 1u << layer;
@@ -325,20 +364,30 @@ void Physics::Gather() {
     const uint32_t others = present & ~(1u << l);
     if ((meets_[l] & (others | (crowded & (1u << l)))) != 0) wanted |= 1u << l;
   }
-  if (tags_.size() < taking_.size()) {
-    tags_.resize(taking_.size());
-    bounds_.resize(taking_.size());
-    solids_.resize(taking_.size());
+  if (tags_.size() < taken) {
+    tags_.resize(taken);
+    bounds_.resize(taken);
+    solids_.resize(taken);
   }
-  bodyCount_ = 0;
-  bodyLayers_ = wanted;
-  for (uint32_t entry : taking_) {
+  Tag* tags = tags_.data();
+  Bounds* bounds = bounds_.data();
+  Solid* solids = solids_.data();
+  uint32_t body = 0;
+  for (uint32_t k = 0; k < taken; ++k) {
+    const uint32_t entry = taking[k];
     const int layer = static_cast<int>(entry & 31);
-    if ((wanted >> layer) & 1u)
-      AddBody(records_[entry >> 5], entry >> 5, layer);
-    else
+    if (!((wanted >> layer) & 1u)) {
       --layerCounts_[layer];
+      continue;
+    }
+    const uint32_t at = entry >> 5;
+    const Record& record = records[at];
+    tags[body] = {record.id, at};
+    AddBody(record, shaped[at], at, body, layer, solids[body], bounds[body]);
+    ++body;
   }
+  bodyCount_ = body;
+  bodyLayers_ = wanted;
 }
 
 // A box's turned parts, worked out again only when what they are made from has changed; the
@@ -346,8 +395,8 @@ void Physics::Gather() {
 inline const Physics::Shaped& Physics::Turn(const BoxCollider& c, const SceneObject& o, bool root,
                                             Shaped& s) {
   const Quat rotation = root ? o.localRotation : o.rotation();
-  if (s.known && SameBits(s.rotation, rotation) && SameBits(s.center, c.center) &&
-      SameBits(s.scale, o.localScale) && SameBits(s.size, c.size))
+  if (s.known && (Differ(s.rotation, rotation) | Differ(s.center, c.center) |
+                  Differ(s.scale, o.localScale) | Differ(s.size, c.size)) == 0)
     return s;
   Reshape(c, o.localScale, rotation, s);
   return s;
@@ -369,21 +418,21 @@ void Physics::Reshape(const BoxCollider& c, const Vec3& scale, const Quat& rotat
   s.extent = Abs(s.axes[0]) * h.x + Abs(s.axes[1]) * h.y + Abs(s.axes[2]) * h.z;
 }
 
-void Physics::AddBody(const Record& record, uint32_t shaped, int layer) {
+// One body, made inline in the gathering loop.
+inline void Physics::AddBody(const Record& record, Shaped& shaped, uint32_t at, uint32_t body,
+                             int layer, Solid& solid, Bounds& bounds) {
   const Collider& c = *record.collider;
   const SceneObject& o = c.gameObject();
   const bool root = o.parent() == nullptr;
-  const uint32_t body = bodyCount_++;
-  Solid& solid = solids_[body];
   solid.object = &o;
   solid.body = body;
-  solid.shaped = shaped;
+  solid.shaped = at;
   solid.flags =
       static_cast<uint8_t>((record.sphere ? kSphereBody : 0) | (c.isTrigger ? kTriggerBody : 0) |
                            (o.hearsContacts() ? kListensBody : 0));
   solid.layer = static_cast<uint8_t>(layer);
   Vec3 center = root ? o.localPosition : o.position();
-  const bool offset = c.center.x != 0 || c.center.y != 0 || c.center.z != 0;
+  const bool offset = !Zero(c.center);
   Vec3 extent;
   if (record.sphere) {
     // With no offset the turned offset would be a zero, and adding it could at most change the
@@ -399,15 +448,14 @@ void Physics::AddBody(const Record& record, uint32_t shaped, int layer) {
     solid.half = {r, 0, 0};
     extent = {r, r, r};
   } else {
-    const Shaped& s = Turn(static_cast<const BoxCollider&>(c), o, root, shaped_[shaped]);
+    const Shaped& s = Turn(static_cast<const BoxCollider&>(c), o, root, shaped);
     if (offset) center = center + s.offset;
     solid.half = s.half;
     extent = s.extent;
   }
   solid.center = center;
-  tags_[body] = {record.id, shaped};
-  bounds_[body] = {center.x - extent.x, center.x + extent.x, center.z - extent.z,
-                   center.z + extent.z, center.y - extent.y, center.y + extent.y};
+  bounds = {center.x - extent.x, center.x + extent.x, center.z - extent.z,
+            center.z + extent.z, center.y - extent.y, center.y + extent.y};
 }
 
 bool Physics::Exact(const Solid& a, const Solid& b) const {

@@ -138,7 +138,8 @@ class Physics {
   };
 
   void Gather();
-  void AddBody(const Record& record, uint32_t shaped, int layer);
+  static void AddBody(const Record& record, Shaped& shaped, uint32_t at, uint32_t body, int layer,
+                      Solid& solid, Bounds& bounds);
   static const Shaped& Turn(const BoxCollider& c, const SceneObject& o, bool root, Shaped& s);
   static void Reshape(const BoxCollider& c, const Vec3& scale, const Quat& rotation, Shaped& s);
   bool Exact(const Solid& a, const Solid& b) const;
