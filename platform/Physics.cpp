@@ -167,6 +167,18 @@ void TurnedAxes(const Quat& q, Vec3 axes[3]) {
 }
 }  // namespace
 
+// Inline as far as two spheres, the most common pair; a pair with a box goes on out of line.
+inline bool Physics::Exact(const Solid& a, const Solid& b) const {
+  // A pair nobody listens to is never a contact worth keeping.
+  const uint8_t either = a.flags | b.flags;
+  if (a.object == b.object || !(either & kTriggerBody) || !(either & kListensBody)) return false;
+  if (a.flags & b.flags & kSphereBody) {
+    const float r = a.half.x + b.half.x;
+    return (a.center - b.center).SqrMagnitude() <= r * r;
+  }
+  return ExactTurned(a, b);
+}
+
 void Collider::Awake() {
   engine().physics().Register(*this);
 }
@@ -458,16 +470,9 @@ inline void Physics::AddBody(const Record& record, Shaped& shaped, uint32_t at, 
             center.z + extent.z, center.y - extent.y, center.y + extent.y};
 }
 
-bool Physics::Exact(const Solid& a, const Solid& b) const {
-  // A pair nobody listens to is never a contact worth keeping.
-  const uint8_t either = a.flags | b.flags;
-  if (a.object == b.object || !(either & kTriggerBody) || !(either & kListensBody)) return false;
+bool Physics::ExactTurned(const Solid& a, const Solid& b) const {
   const bool aSphere = a.flags & kSphereBody;
   const bool bSphere = b.flags & kSphereBody;
-  if (aSphere && bSphere) {
-    const float r = a.half.x + b.half.x;
-    return (a.center - b.center).SqrMagnitude() <= r * r;
-  }
   if (aSphere || bSphere) {
     const Solid& sphere = aSphere ? a : b;
     const Solid& box = aSphere ? b : a;
@@ -523,10 +528,11 @@ void Physics::TestBodies(uint32_t i, uint32_t j) {
     pairs_.push_back(PairKey(i, j));
 }
 
-void Physics::TestOrdered(uint32_t p, uint32_t q) {
-  if (ApartAtOnce(orderedBounds_[p], orderedBounds_[q])) return;
-  const Solid& a = orderedSolids_[p];
-  const Solid& b = orderedSolids_[q];
+inline void Physics::TestOrdered(const Bounds* bounds, const Solid* solids, uint32_t p,
+                                 uint32_t q) {
+  if (ApartAtOnce(bounds[p], bounds[q])) return;
+  const Solid& a = solids[p];
+  const Solid& b = solids[q];
   if (Exact(a, b)) pairs_.push_back(PairKey(a.body, b.body));
 }
 
@@ -676,6 +682,8 @@ bool Physics::DenseGridPass(float cellSize) {
   constexpr uint32_t kAfterBody = std::numeric_limits<uint32_t>::max();
   std::array<Run, 2 * kMaxLayers> runs;
   const uint32_t* start = bucketStart_.data();
+  const Bounds* bounds = orderedBounds_.data();
+  const Solid* solids = orderedSolids_.data();
   // The occupied cells only, one after another in the sorted order.
   for (uint32_t first = 0; first < placed;) {
     const Cell at = orderedCells_[first];
@@ -704,7 +712,7 @@ bool Physics::DenseGridPass(float cellSize) {
       for (int r = 0; r < count; ++r) {
         const uint32_t to = runs[r].end;
         for (uint32_t q = runs[r].begin == kAfterBody ? p + 1 : runs[r].begin; q < to; ++q)
-          TestOrdered(p, q);
+          TestOrdered(bounds, solids, p, q);
       }
     first = last;
   }

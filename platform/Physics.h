@@ -143,8 +143,9 @@ class Physics {
   static const Shaped& Turn(const BoxCollider& c, const SceneObject& o, bool root, Shaped& s);
   static void Reshape(const BoxCollider& c, const Vec3& scale, const Quat& rotation, Shaped& s);
   bool Exact(const Solid& a, const Solid& b) const;
+  bool ExactTurned(const Solid& a, const Solid& b) const;
   void RankLayers(uint32_t present);
-  void TestOrdered(uint32_t p, uint32_t q);
+  void TestOrdered(const Bounds* bounds, const Solid* solids, uint32_t p, uint32_t q);
   void TestBodies(uint32_t i, uint32_t j);
   uint64_t LayerPairs() const;
   void LayerPass();
