@@ -163,6 +163,54 @@ TEST_F(PhysicsTest, TurnedBoxesTouchOnlyWhereTheyReallyOverlap) {
   EXPECT_EQ(log.events, std::vector<std::string>{"enter b"});
 }
 
+// A sphere against a box is measured from the box's nearest point, in the box's own axes: off a
+// corner it may miss where its bounds and a sphere round the box would touch, and the other way.
+TEST_F(PhysicsTest, ASphereTouchesABoxWhereItsNearestPointIsWithinReach) {
+  struct Case {
+    rt::Vec3 sphere;  // from the box's centre; the box is 2 on a side, the sphere's radius 0.3
+    float turn;       // of the box about the vertical, degrees
+    bool touches;
+  };
+  const std::vector<Case> cases = {
+      {{1.2f, 0, 1.2f}, 0, true},     // just off the corner: 0.28 from it
+      {{1.25f, 0, 1.25f}, 0, false},  // 0.35 from the corner
+      {{1.25f, 0, 0}, 0, true},       // 0.25 off a face
+      {{0, -1.35f, 0}, 0, false},     // 0.35 below
+      {{1.6f, 0, 0}, 45, true},       // the turned box's corner points this way: 0.19 from it
+      {{1.0f, 0, 1.0f}, 45, false},   // 0.41 off the turned box's face, inside the unturned one
+  };
+  std::vector<ContactLog*> logs;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const rt::Vec3 at{0, 0, 50.0f * static_cast<float>(i)};
+    auto& box = engine.CreateObject("box");
+    box.localPosition = at;
+    box.localRotation = rt::Quat::Euler(0, cases[i].turn, 0);
+    box.AddComponent<rt::BoxCollider>().size = {2, 2, 2};
+    logs.push_back(&Sphere("sphere", at + cases[i].sphere, 0.3f).AddComponent<ContactLog>());
+  }
+  Frames(1);
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(logs[i]->events.size(), cases[i].touches ? 1u : 0u) << "case " << i;
+}
+
+// A sphere's offset turns with its object, whichever way it turns (and a quarter turn is not
+// its own inverse, as a half turn is).
+TEST_F(PhysicsTest, ASpheresOffsetTurnsWithItsObject) {
+  const rt::Quat turn = rt::Quat::Euler(0, 90, 0) * rt::Quat::Euler(30, 0, 0);
+  auto& turned = engine.CreateObject("turned");
+  turned.localRotation = turn;
+  turned.localScale = {2, 1, 1};
+  auto& sphere = turned.AddComponent<rt::SphereCollider>();
+  sphere.radius = 0.25f;
+  sphere.center = {1, 0, 0.5f};
+  auto& log = turned.AddComponent<ContactLog>();
+  Sphere("there", turn * rt::Vec3{2, 0, 0.5f}, 0.25f);
+  Sphere("back", turn.Inverse() * rt::Vec3{2, 0, 0.5f}, 0.25f);
+  Sphere("unturned", {2, 0, 0.5f}, 0.25f);
+  Frames(1);
+  EXPECT_EQ(log.events, std::vector<std::string>{"enter there"});
+}
+
 // Keeps the names of the colliders its object touches now.
 class Touching : public rt::Behaviour {
  public:
