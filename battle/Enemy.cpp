@@ -1,5 +1,6 @@
 #include "battle/Enemy.h"
 
+#include <cstring>
 #include <vector>
 
 #include "battle/Dragon.h"
@@ -11,6 +12,9 @@
 
 namespace vd {
 namespace {
+
+// A handle is its pointers and nothing else, so equal bytes are equal handles (no padding).
+static_assert(sizeof(rt::Ref<rt::Animator>) == 3 * sizeof(void*));
 
 // Enemies take a whole-number lateral position on the lane, both ends included.
 constexpr int kLaneLeft = 72;
@@ -81,35 +85,48 @@ void Enemy::Update() {
     const rt::Vec3 at = soldier->gameObject().position();
     if (rt::Distance(gameObject().position(), at) > attackRange) {
       SetRunning(true);
-      TurnToward(at);
+      TurnToward(at, true);
       MoveForward();
     } else {
       SetRunning(false);
-      TurnToward(at);  // the attack animation fires Shoot at its own pace
+      TurnToward(at, false);  // the attack animation fires Shoot at its own pace
     }
     return;
   }
   if (rt::SceneObject* home = house.get()) {
     SetRunning(true);
-    TurnToward(home->position());
+    TurnToward(home->position(), true);
     MoveForward();
   }
 }
 
 void Enemy::SetRunning(bool running) {
+  // No one else sets these two bools, so while this enemy goes on running (or attacking) they
+  // hold what it last wrote: setting them again would change nothing, and is left out, along
+  // with the walk through the animator (and its handle) it costs every enemy every frame. An
+  // animator gone since would have been set nothing anyway.
+  if (flagsSet_ && running == runningSet_ &&
+      std::memcmp(flagsSetThrough_.data(), &animator, sizeof animator) == 0)
+    return;
   rt::Animator* a = animator.get();
   if (!a) return;
   a->SetBool(runId_, running);
   a->SetBool(attackId_, !running);
+  std::memcpy(flagsSetThrough_.data(), &animator, sizeof animator);
+  flagsSet_ = true;
+  runningSet_ = running;
 }
 
-// Upright, curving toward the point rather than snapping to it.
-void Enemy::TurnToward(rt::Vec3 point) {
+// Upright, curving toward the point rather than snapping to it. Running, the enemy is
+// somewhere else every frame and so is its direction to the point: only while it stands to
+// attack can the turn it worked out last serve again.
+void Enemy::TurnToward(rt::Vec3 point, bool running) {
   rt::SceneObject& self = gameObject();
   rt::Vec3 direction = point - self.position();
   direction.y = 0;
-  self.SetRotation(
-      turning_.Toward(self.rotation(), direction, rotationDamping * engine().time().deltaTime));
+  const float t = rotationDamping * engine().time().deltaTime;
+  self.SetRotation(running ? rt::SlerpToward(self.rotation(), direction, t)
+                           : turning_.Toward(self.rotation(), direction, t));
 }
 
 void Enemy::MoveForward() {
@@ -184,8 +201,8 @@ void EnemyBullet::Update() {
   const float dt = engine().time().deltaTime;
   if (rt::SceneObject* aim = target.get()) {
     // Full 3D: it may climb or dive toward the chest.
-    const rt::Quat wanted = rt::Quat::LookRotation(aim->position() - self.position());
-    self.SetRotation(rt::Slerp(self.rotation(), wanted, rotationDamping * dt));
+    self.SetRotation(
+        rt::SlerpToward(self.rotation(), aim->position() - self.position(), rotationDamping * dt));
   }
   self.SetPosition(self.position() + self.forward() * (speed * dt));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // An attacking animal, its projectile, the defeat line.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,6 +28,16 @@ class Enemy : public rt::Behaviour {
   float attackRange = 5;
   float rotationDamping = 10;
   float speed = 5;
+
+ private:
+  // The animator handle SetRunning last wrote its two bools through, as its bytes, and what it
+  // wrote: the same bytes name the same animator, alive or gone, so the handle need not be
+  // followed to see that.
+  std::array<unsigned char, sizeof(rt::Ref<rt::Animator>)> flagsSetThrough_{};
+  bool flagsSet_ = false;
+  bool runningSet_ = false;
+
+ public:
   rt::Ref<Soldier> target;
   rt::Ref<rt::Animator> animator;
   rt::Ref<rt::SceneObject> house;
@@ -76,7 +87,7 @@ class Enemy : public rt::Behaviour {
   static SoldierRoll soldierRoll;
 
  private:
-  void TurnToward(rt::Vec3 point);
+  void TurnToward(rt::Vec3 point, bool running);
   void MoveForward();
   void SetRunning(bool running);
   void Die();

@@ -102,24 +102,47 @@ void Tower::Shoot() {
 }
 
 void Tower::Attack() {
+  attackSearched_ = false;
   if (upgradedHealth < 1) return;
   FindNearestEnemy();
+  attackSearched_ = true;
   if (target) LookAtTarget();
 }
 
 void Tower::FindNearestEnemy() {
   float best = 0;
   Enemy* nearest = EnemySpawner::Nearest(gameObject().position(), best);
+  enemyFound_ = nearest != nullptr;
+  nearestDistance_ = best;
   // Never cleared here: an earlier target stays even out of range.
   if (nearest && best < static_cast<float>(upgradedAttackRange)) target = nearest;
+}
+
+bool Tower::EnemyInRange() const {
+  const float range = static_cast<float>(upgradedAttackRange);
+  // Attack has just searched the same enemies from the same place (turning moves no tower):
+  // the nearest is in range or none is, unless its distance is no number.
+  if (attackSearched_) {
+    if (!enemyFound_ || nearestDistance_ >= range) return false;
+    if (nearestDistance_ < range) return true;
+  }
+  const rt::Vec3 here = gameObject().position();
+  for (const rt::Ref<Enemy>& enemy : EnemySpawner::enemies)
+    if (enemy && rt::Distance(here, enemy->gameObject().position()) < range) return true;
+  return false;
 }
 
 void Tower::LookAtTarget() {
   rt::SceneObject& self = gameObject();
   rt::Vec3 direction = target->gameObject().position() - self.position();
   direction.y = 0;
-  self.SetRotation(turning_.Toward(self.rotation(), direction, engine().time().deltaTime * 50,
-                                   rt::Quat::AngleAxis(lookAngle, rt::Vec3::Up())));
+  if (!turnKnown_ || !rt::SameBits(lookAngle, turnAngle_)) {
+    turn_ = rt::Quat::AngleAxis(lookAngle, rt::Vec3::Up());
+    turnAngle_ = lookAngle;
+    turnKnown_ = true;
+  }
+  self.SetRotation(
+      turning_.Toward(self.rotation(), direction, engine().time().deltaTime * 50, turn_));
 }
 
 void Tower::ApplyDamage(int damageTaken) {
@@ -170,8 +193,8 @@ namespace {
 void Fly(rt::SceneObject& self, const rt::SceneObject* target, float speed, float rotationDamping) {
   const float dt = self.engine().time().deltaTime;
   if (target) {
-    const rt::Quat wanted = rt::Quat::LookRotation(target->position() - self.position());
-    self.SetRotation(rt::Slerp(self.rotation(), wanted, dt * rotationDamping));
+    self.SetRotation(rt::SlerpToward(self.rotation(), target->position() - self.position(),
+                                     dt * rotationDamping));
   }
   self.SetPosition(self.position() + self.forward() * (speed * dt));
 }

@@ -60,9 +60,20 @@ class Tower : public rt::Behaviour {
   void Attack();
   void FindNearestEnemy();
   void LookAtTarget();
+  // Whether an enemy is nearer than the range, right after Attack.
+  bool EnemyInRange() const;
 
   rt::Ref<rt::AudioSource> audioSource;  // played when the tower is destroyed
   rt::Turning turning_;
+  // What the last search found: whether it ran in the last Attack, whether there was an
+  // enemy, and the nearest one's distance.
+  bool attackSearched_ = false;
+  bool enemyFound_ = false;
+  float nearestDistance_ = 0;
+  // The turn by lookAngle, and the angle it was made for.
+  bool turnKnown_ = false;
+  float turnAngle_ = 0;
+  rt::Quat turn_;
 };
 
 // Fired by the tower and by soldiers.

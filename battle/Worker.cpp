@@ -43,7 +43,7 @@ void Worker::Update() {
   rt::Vec3 direction = target->position() - self.position();
   direction.y = 0;
   const float dt = e.time().deltaTime;
-  self.SetRotation(rt::Slerp(self.rotation(), rt::Quat::LookRotation(direction), dt * 20));
+  self.SetRotation(rt::SlerpToward(self.rotation(), direction, dt * 20));
   self.SetPosition(self.position() + self.forward() * (walkSpeed * dt));
 }
 

@@ -93,6 +93,10 @@ Quat Slerp(Quat a, Quat b, float t) {
   return Spherical(a, b, t);
 }
 
+Quat SlerpToward(Quat current, Vec3 direction, float t) {
+  return Spherical(current, Look(direction, Vec3::Up()), t);
+}
+
 Quat Turning::Remembered(Quat current, Vec3 direction, float t, const Quat* turn) {
   // The rotation a turning unit had changes most often, so it is looked at first.
   if (known_ && SameBits(current, current_) && SameBits(direction, direction_) && SameBits(t, t_) &&

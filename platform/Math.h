@@ -124,6 +124,10 @@ inline float Dot(Quat a, Quat b) {
 // Spherical interpolation with the factor clamped to 0..1.
 Quat Slerp(Quat a, Quat b, float t);
 
+// Slerp(current, LookRotation(direction), t) in one call, for a unit turning toward a goal
+// that is somewhere else every frame (there is nothing for a Turning to remember).
+Quat SlerpToward(Quat current, Vec3 direction, float t);
+
 // Whether two values made of floats (a number, a vector, a rotation) are the same bit for bit:
 // -0 is not taken for 0 and a NaN equals itself, so a result made from one holds for the other.
 template <class T>

@@ -147,15 +147,7 @@ void TowerGunner::Update() {
   Tower* tower = gameObject().GetComponent<Tower>();
   if (!tower) return;  // destroyed
   tower->Attack();
-  if (tower->delay <= 0 && EnemyInRange(*tower)) tower->Shoot();
-}
-
-bool TowerGunner::EnemyInRange(const Tower& tower) {
-  const rt::Vec3 here = tower.gameObject().position();
-  const float range = static_cast<float>(tower.upgradedAttackRange);
-  for (const rt::Ref<Enemy>& enemy : EnemySpawner::enemies)
-    if (enemy && rt::Distance(here, enemy->gameObject().position()) < range) return true;
-  return false;
+  if (tower->delay <= 0 && tower->EnemyInRange()) tower->Shoot();
 }
 
 }  // namespace vd

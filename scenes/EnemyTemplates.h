@@ -41,9 +41,6 @@ DefeatTrigger& BuildDefeatLine(rt::Engine& engine, rt::Vec3 position, rt::Vec3 s
 class TowerGunner : public rt::Behaviour {
  public:
   void Update() override;
-
- private:
-  static bool EnemyInRange(const Tower& tower);
 };
 
 }  // namespace vd

@@ -230,6 +230,23 @@ TEST_F(EnemyTest, RunsAtItsTargetAndAttacksFromExactlyItsRange) {
   }
 }
 
+// One enemy whose target comes into range and leaves it again, more than once: the animator
+// follows every change, and holds between them.
+TEST_F(EnemyTest, ItsAnimatorFollowsEveryChangeBetweenRunningAndAttacking) {
+  Enemy& e = MakeEnemy(100);
+  e.speed = 0;  // stays put: only the soldier's moves change the distance
+  Frames(1);
+  const rt::Vec3 at = e.gameObject().position();
+  Soldier& s = MakeSoldier(at + rt::Vec3{0, 0, 40});
+  for (const float distance : {40.0f, 40.0f, 3.0f, 3.0f, 40.0f, 3.0f, 40.0f, 40.0f}) {
+    s.gameObject().SetPosition(at + rt::Vec3{0, 0, distance});
+    Frames(1);
+    ASSERT_EQ(e.target.get(), &s);
+    EXPECT_EQ(e.animator->GetBool("attack"), distance < 5) << distance;
+    EXPECT_EQ(e.animator->GetBool("run"), distance > 5) << distance;
+  }
+}
+
 // It curves toward its goal: each frame turns it by the fraction damping x frame time of what
 // is left (a fraction above 1 counts as 1), and it stays upright whatever the goal's height.
 TEST_F(EnemyTest, TurnsByItsDampingTimesTheFrameTimeAndStaysUpright) {

@@ -468,6 +468,47 @@ TEST_F(TowerTest, BuiltTowerAimsAndFiresAtEnemiesInRange) {
   EXPECT_EQ(enemies[0]->health, before - spec.damage) << "the bolt homed on the chest";
 }
 
+// A reloaded tower fires in the frame an enemy is nearer than its range, whichever of the list
+// it is, and only then; an enemy at no number of a place hides none behind it.
+TEST_F(TowerTest, BuiltTowerFiresExactlyWhenAnEnemyIsNearerThanItsRange) {
+  auto loaded = vd::LoadEnemyContent(vd::DefaultContentDir());
+  ASSERT_TRUE(loaded.content) << loaded.error;
+  const vd::TowerSpec& spec = loaded.content->tower;
+  const float range = static_cast<float>(spec.attackRange);
+  const float nowhere = std::nanf("");
+  const rt::Vec3 here{100, 0, 138};
+  const struct {
+    std::vector<float> away;  // each enemy's distance along x, in the list's order
+    bool fires;
+  } cases[] = {{{}, false},
+               {{range}, false},
+               {{range + 10, range + 20}, false},
+               {{range - 1}, true},
+               {{range + 10, range - 1}, true},
+               {{range - 1, range + 10}, true},
+               {{nowhere}, false},
+               {{nowhere, range - 1}, true},
+               {{nowhere, range + 10}, false}};
+  for (const auto& c : cases) {
+    vdtest::ResetGameStatics();
+    Tower& t = vd::BuildTower(engine, spec, here, nullptr);
+    std::vector<rt::Vec3> at;
+    for (const float away : c.away)
+      at.push_back(here - rt::Vec3{away, 0, 0});
+    const std::vector<Enemy*> enemies = MakeEnemies(at);
+    t.delay = 0;  // reloaded
+    Frames(1);
+    EXPECT_EQ(t.delay > 0, c.fires)
+        << c.away.size() << " enemies, the first " << (c.away.empty() ? 0 : c.away[0]) << " away";
+    engine.Destroy(t.gameObject());
+    for (Enemy* e : enemies)
+      engine.Destroy(e->gameObject());
+    for (Bullet* b : Shots(engine))
+      engine.Destroy(b->gameObject());
+    Frames(1);
+  }
+}
+
 // Level 1 as shipped, defended by the tower alone: an enemy reaches the line.
 TEST_F(TowerTest, TheTowerAloneLosesLevelOne) {
   auto content = vd::LoadContent(vd::DefaultContentDir());

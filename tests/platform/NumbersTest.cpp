@@ -87,6 +87,24 @@ TEST(Turning, GivesTheSameRotationAsWorkingItOut) {
   EXPECT_TRUE(SameBits(again, rt::Slerp(current, rt::Quat::LookRotation({-3, 0, 1}), 0.5f)));
 }
 
+// The one-call turn is the two calls it stands for, bit for bit: level and climbing goals, a
+// goal behind (the other branches of the look), straight up, none at all, and fractions
+// outside 0..1.
+TEST(SlerpToward, IsTheSlerpTowardTheLookRotation) {
+  const rt::Quat from[] = {rt::Quat::Identity(), rt::Quat::Euler(0, 10, 0),
+                           rt::Quat::Euler(0, 181, 0), rt::Quat::Euler(20, -75, 5)};
+  const rt::Vec3 directions[] = {{1, 0, 1},     {0, 0, 1},    {0, 0, -1},
+                                 {-3, 0, 0.1f}, {2, 0.5f, 3}, {-1, -2, -0.5f},
+                                 {0, 5, 0},     {0, 0, 0},    {1e-7f, 0, 0}};
+  for (const rt::Quat& current : from)
+    for (const rt::Vec3& d : directions)
+      for (const float t : {-0.5f, 0.0f, 1.0f / 6, 0.5f, 1.0f, 3.0f}) {
+        const rt::Quat expected = rt::Slerp(current, rt::Quat::LookRotation(d), t);
+        EXPECT_TRUE(SameBits(rt::SlerpToward(current, d, t), expected))
+            << d.x << " " << d.y << " " << d.z << " " << t;
+      }
+}
+
 // Any one input changed, with the others as before, gives the rotation worked out afresh.
 TEST(Turning, AnyOneChangedInputIsWorkedOutAgain) {
   const rt::Quat current = rt::Quat::Euler(0, 10, 0);
