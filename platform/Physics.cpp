@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/Engine.h"
@@ -48,6 +49,40 @@ void DeliverEnter(Collider& self, Collider& other, bool enter) {
     else
       b->OnTriggerExit(other);
   }
+}
+
+// Every coordinate a zero of either sign (what `v.x == 0 && v.y == 0 && v.z == 0` says), from
+// the bits at once.
+bool Zero(const Vec3& v) {
+  uint32_t x, y, z;
+  std::memcpy(&x, &v.x, 4);
+  std::memcpy(&y, &v.y, 4);
+  std::memcpy(&z, &v.z, 4);
+  return ((x | y | z) << 1) == 0;
+}
+
+// Not zero when a and b (a vector or a rotation) differ in any bit, as SameBits says, but read
+// eight bytes at a time, so that the four checks of a box's turned parts make one branch.
+template <class T>
+uint64_t Differ(const T& a, const T& b) {
+  static_assert(sizeof(T) == 12 || sizeof(T) == 16);
+  const char* p = reinterpret_cast<const char*>(&a);
+  const char* q = reinterpret_cast<const char*>(&b);
+  uint64_t x, y;
+  std::memcpy(&x, p, 8);
+  std::memcpy(&y, q, 8);
+  uint64_t differ = x ^ y;
+  if constexpr (sizeof(T) == 16) {
+    std::memcpy(&x, p + 8, 8);
+    std::memcpy(&y, q + 8, 8);
+    differ |= x ^ y;
+  } else {
+    uint32_t u, v;
+    std::memcpy(&u, p + 8, 4);
+    std::memcpy(&v, q + 8, 4);
+    differ |= u ^ v;
+  }
+  return differ;
 }
 
 // Where a collider is in the world, for the ray casts.
@@ -102,7 +137,47 @@ bool Odd(float minX, float maxX, float minZ, float maxZ) {
            std::abs(minX) + std::abs(minZ) < 1e8f);
 }
 
+// The rotation's right, up and forward. For a finite rotation this is rotation * Vec3::Right()
+// and so on with the products of the unit vectors' zeros left out: each is a finite number times
+// zero, a zero, and leaving it out of its sum changes at most the sign of a zero result, which
+// nothing that reads the axes can tell apart (they are only multiplied, added, taken the size of
+// and compared). The ones kept are worked out in the same order, so they round the same.
+void TurnedAxes(const Quat& q, Vec3 axes[3]) {
+  const float x = q.x, y = q.y, z = q.z, w = q.w;
+  if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w))) {
+    axes[0] = q * Vec3::Right();
+    axes[1] = q * Vec3::Up();
+    axes[2] = q * Vec3::Forward();
+    return;
+  }
+  // t = Cross(u, v) * 2 for u = (x, y, z) and each unit vector v; the result is
+  // v + t * w + Cross(u, t).
+  {
+    const float ty = z * 2, tz = -y * 2;
+    axes[0] = {1 + (y * tz - z * ty), ty * w - x * tz, tz * w + x * ty};
+  }
+  {
+    const float tx = -z * 2, tz = x * 2;
+    axes[1] = {tx * w + y * tz, 1 + (z * tx - x * tz), tz * w - y * tx};
+  }
+  {
+    const float tx = y * 2, ty = -x * 2;
+    axes[2] = {tx * w - z * ty, ty * w + z * tx, 1 + (x * ty - y * tx)};
+  }
+}
 }  // namespace
+
+// Inline as far as two spheres, the most common pair; a pair with a box goes on out of line.
+inline bool Physics::Exact(const Solid& a, const Solid& b) const {
+  // A pair nobody listens to is never a contact worth keeping.
+  const uint8_t either = a.flags | b.flags;
+  if (a.object == b.object || !(either & kTriggerBody) || !(either & kListensBody)) return false;
+  if (a.flags & b.flags & kSphereBody) {
+    const float r = a.half.x + b.half.x;
+    return (a.center - b.center).SqrMagnitude() <= r * r;
+  }
+  return ExactTurned(a, b);
+}
 
 void Collider::Awake() {
   engine().physics().Register(*this);
@@ -266,16 +341,20 @@ void Physics::Step() {
 // The colliders that take part, as bodies in id order; drops the records of colliders gone.
 // A collider whose layer meets none of the layers present can touch nothing and is left out.
 void Physics::Gather() {
-  taking_.clear();
   layerCounts_.fill(0);
   uint32_t present = 0, crowded = 0;  // layers with a body, with two or more
-  uint32_t kept = 0;
-  for (size_t r = 0; r < records_.size(); ++r) {
-    const Record record = records_[r];
+  const size_t count = records_.size();
+  if (taking_.size() < count) taking_.resize(count);
+  Record* records = records_.data();
+  Shaped* shaped = shaped_.data();
+  uint32_t* taking = taking_.data();
+  uint32_t kept = 0, taken = 0;
+  for (size_t r = 0; r < count; ++r) {
+    const Record record = records[r];
     if (!record.collider) continue;
     if (kept != r) {
-      records_[kept] = record;
-      shaped_[kept] = shaped_[r];
+      records[kept] = record;
+      shaped[kept] = shaped[r];
     }
     const uint32_t at = kept++;
     const Collider& c = *record.collider;
@@ -283,7 +362,7 @@ void Physics::Gather() {
     // A layer that meets no layer (the lock, there for the pointer's ray) takes no part.
     const int layer = c.layer >= 0 && c.layer < kMaxLayers ? c.layer : 0;
     if (meets_[layer] == 0) continue;
-    taking_.push_back(at << 5 | static_cast<uint32_t>(layer));
+    taking[taken++] = at << 5 | static_cast<uint32_t>(layer);
     ++layerCounts_[layer];
     crowded |= present & (1u << layer);
     present |= 1u << layer;
@@ -297,36 +376,46 @@ void Physics::Gather() {
     const uint32_t others = present & ~(1u << l);
     if ((meets_[l] & (others | (crowded & (1u << l)))) != 0) wanted |= 1u << l;
   }
-  if (tags_.size() < taking_.size()) {
-    tags_.resize(taking_.size());
-    bounds_.resize(taking_.size());
-    solids_.resize(taking_.size());
+  if (tags_.size() < taken) {
+    tags_.resize(taken);
+    bounds_.resize(taken);
+    solids_.resize(taken);
   }
-  bodyCount_ = 0;
-  bodyLayers_ = wanted;
-  for (uint32_t entry : taking_) {
+  Tag* tags = tags_.data();
+  Bounds* bounds = bounds_.data();
+  Solid* solids = solids_.data();
+  uint32_t body = 0;
+  for (uint32_t k = 0; k < taken; ++k) {
+    const uint32_t entry = taking[k];
     const int layer = static_cast<int>(entry & 31);
-    if ((wanted >> layer) & 1u)
-      AddBody(records_[entry >> 5], entry >> 5, layer);
-    else
+    if (!((wanted >> layer) & 1u)) {
       --layerCounts_[layer];
+      continue;
+    }
+    const uint32_t at = entry >> 5;
+    const Record& record = records[at];
+    tags[body] = {record.id, at};
+    AddBody(record, shaped[at], at, body, layer, solids[body], bounds[body]);
+    ++body;
   }
+  bodyCount_ = body;
+  bodyLayers_ = wanted;
 }
 
-// The collider's turned parts, worked out again only when what they are made from has changed;
-// the check is inline, the work is not.
-inline const Physics::Shaped& Physics::Turn(const Collider& c, const SceneObject& o, bool root,
-                                            const Vec3* boxSize, Shaped& s) {
+// A box's turned parts, worked out again only when what they are made from has changed; the
+// check is inline, the work is not.
+inline const Physics::Shaped& Physics::Turn(const BoxCollider& c, const SceneObject& o, bool root,
+                                            Shaped& s) {
   const Quat rotation = root ? o.localRotation : o.rotation();
-  const Vec3 size = boxSize ? *boxSize : Vec3{};
-  if (s.known && SameBits(s.rotation, rotation) && SameBits(s.center, c.center) &&
-      SameBits(s.scale, o.localScale) && SameBits(s.size, size))
+  if (s.known && (Differ(s.rotation, rotation) | Differ(s.center, c.center) |
+                  Differ(s.scale, o.localScale) | Differ(s.size, c.size)) == 0)
     return s;
-  Reshape(c.center, o.localScale, rotation, size, boxSize != nullptr, s);
+  Reshape(c, o.localScale, rotation, s);
   return s;
 }
 
-void Physics::Reshape(Vec3 center, Vec3 scale, Quat rotation, Vec3 size, bool box, Shaped& s) {
+void Physics::Reshape(const BoxCollider& c, const Vec3& scale, const Quat& rotation, Shaped& s) {
+  const Vec3 center = c.center, size = c.size;
   s.rotation = rotation;
   s.center = center;
   s.scale = scale;
@@ -335,62 +424,55 @@ void Physics::Reshape(Vec3 center, Vec3 scale, Quat rotation, Vec3 size, bool bo
   const bool offset = center.x != 0 || center.y != 0 || center.z != 0;
   s.offset = offset ? rotation * Mul(center, scale) : Vec3{};
   s.known = true;
-  if (!box) return;
-  s.axes[0] = rotation * Vec3::Right();
-  s.axes[1] = rotation * Vec3::Up();
-  s.axes[2] = rotation * Vec3::Forward();
+  TurnedAxes(rotation, s.axes);
   const Vec3 h = Mul(size, Abs(scale)) * 0.5f;
   s.half = h;
   s.extent = Abs(s.axes[0]) * h.x + Abs(s.axes[1]) * h.y + Abs(s.axes[2]) * h.z;
 }
 
-void Physics::AddBody(const Record& record, uint32_t shaped, int layer) {
+// One body, made inline in the gathering loop.
+inline void Physics::AddBody(const Record& record, Shaped& shaped, uint32_t at, uint32_t body,
+                             int layer, Solid& solid, Bounds& bounds) {
   const Collider& c = *record.collider;
   const SceneObject& o = c.gameObject();
   const bool root = o.parent() == nullptr;
-  const uint32_t body = bodyCount_++;
-  Solid& solid = solids_[body];
   solid.object = &o;
   solid.body = body;
-  solid.shaped = shaped;
+  solid.shaped = at;
   solid.flags =
       static_cast<uint8_t>((record.sphere ? kSphereBody : 0) | (c.isTrigger ? kTriggerBody : 0) |
                            (o.hearsContacts() ? kListensBody : 0));
   solid.layer = static_cast<uint8_t>(layer);
   Vec3 center = root ? o.localPosition : o.position();
-  const bool offset = c.center.x != 0 || c.center.y != 0 || c.center.z != 0;
+  const bool offset = !Zero(c.center);
   Vec3 extent;
   if (record.sphere) {
     // With no offset the turned offset would be a zero, and adding it could at most change the
-    // sign of a zero coordinate, which no test below can tell apart.
-    if (offset) center = center + Turn(c, o, root, nullptr, shaped_[shaped]).offset;
+    // sign of a zero coordinate, which no test below can tell apart. A sphere's turned offset is
+    // worked out every step: it costs less than the check whether it changed.
+    if (offset) {
+      const Quat rotation = root ? o.localRotation : o.rotation();
+      center = center + rotation * Mul(c.center, o.localScale);
+    }
     const Vec3 scale = Abs(o.localScale);
     const float r = static_cast<const SphereCollider&>(c).radius *
                     std::max(std::max(scale.x, scale.y), scale.z);  // as std::max({x, y, z})
     solid.half = {r, 0, 0};
     extent = {r, r, r};
   } else {
-    const Shaped& s = Turn(c, o, root, &static_cast<const BoxCollider&>(c).size, shaped_[shaped]);
+    const Shaped& s = Turn(static_cast<const BoxCollider&>(c), o, root, shaped);
     if (offset) center = center + s.offset;
     solid.half = s.half;
     extent = s.extent;
   }
   solid.center = center;
-  tags_[body] = {record.id, shaped};
-  bounds_[body] = {center.x - extent.x, center.x + extent.x, center.z - extent.z,
-                   center.z + extent.z, center.y - extent.y, center.y + extent.y};
+  bounds = {center.x - extent.x, center.x + extent.x, center.z - extent.z,
+            center.z + extent.z, center.y - extent.y, center.y + extent.y};
 }
 
-bool Physics::Exact(const Solid& a, const Solid& b) const {
-  // A pair nobody listens to is never a contact worth keeping.
-  const uint8_t either = a.flags | b.flags;
-  if (a.object == b.object || !(either & kTriggerBody) || !(either & kListensBody)) return false;
+bool Physics::ExactTurned(const Solid& a, const Solid& b) const {
   const bool aSphere = a.flags & kSphereBody;
   const bool bSphere = b.flags & kSphereBody;
-  if (aSphere && bSphere) {
-    const float r = a.half.x + b.half.x;
-    return (a.center - b.center).SqrMagnitude() <= r * r;
-  }
   if (aSphere || bSphere) {
     const Solid& sphere = aSphere ? a : b;
     const Solid& box = aSphere ? b : a;
@@ -446,10 +528,11 @@ void Physics::TestBodies(uint32_t i, uint32_t j) {
     pairs_.push_back(PairKey(i, j));
 }
 
-void Physics::TestOrdered(uint32_t p, uint32_t q) {
-  if (ApartAtOnce(orderedBounds_[p], orderedBounds_[q])) return;
-  const Solid& a = orderedSolids_[p];
-  const Solid& b = orderedSolids_[q];
+inline void Physics::TestOrdered(const Bounds* bounds, const Solid* solids, uint32_t p,
+                                 uint32_t q) {
+  if (ApartAtOnce(bounds[p], bounds[q])) return;
+  const Solid& a = solids[p];
+  const Solid& b = solids[q];
   if (Exact(a, b)) pairs_.push_back(PairKey(a.body, b.body));
 }
 
@@ -488,16 +571,31 @@ void Physics::LayerPass() {
     orderedBounds_[to] = bounds_[i];
   }
   const Bounds* bounds = orderedBounds_.data();
+  const uint32_t* order = order_.data();
   for (uint32_t layers = present; layers != 0; layers &= layers - 1) {
     const int a = std::countr_zero(layers);
-    // The layers from a on that a meets, each pair of layers once.
-    for (uint32_t others = meets_[a] & present & (~0u << a); others != 0; others &= others - 1) {
-      const int b = std::countr_zero(others);
+    if ((meets_[a] >> a) & 1u)
       for (uint32_t p = start[a]; p < end[a]; ++p) {
         const Bounds mine = bounds[p];
-        for (uint32_t q = a == b ? p + 1 : start[b]; q < end[b]; ++q)
-          if (!Apart(mine, bounds[q]) && Exact(solids_[order_[p]], solids_[order_[q]]))
-            pairs_.push_back(PairKey(order_[p], order_[q]));
+        for (uint32_t q = p + 1; q < end[a]; ++q)
+          if (!Apart(mine, bounds[q]) && Exact(solids_[order[p]], solids_[order[q]]))
+            pairs_.push_back(PairKey(order[p], order[q]));
+      }
+    // The later layers that a meets, each pair of layers once, the one with fewer bodies outside
+    // (a battle's defeat line or dragon's zone against all its enemies): the test reads its two
+    // bodies either way round alike, and the pairs are sorted afterwards.
+    for (uint32_t others = meets_[a] & present & (~1u << a); others != 0; others &= others - 1) {
+      const int b = std::countr_zero(others);
+      uint32_t outer = start[a], outerEnd = end[a], inner = start[b], innerEnd = end[b];
+      if (outerEnd - outer > innerEnd - inner) {
+        std::swap(outer, inner);
+        std::swap(outerEnd, innerEnd);
+      }
+      for (uint32_t p = outer; p < outerEnd; ++p) {
+        const Bounds mine = bounds[p];
+        for (uint32_t q = inner; q < innerEnd; ++q)
+          if (!Apart(mine, bounds[q]) && Exact(solids_[order[p]], solids_[order[q]]))
+            pairs_.push_back(PairKey(order[p], order[q]));
       }
     }
   }
@@ -584,6 +682,8 @@ bool Physics::DenseGridPass(float cellSize) {
   constexpr uint32_t kAfterBody = std::numeric_limits<uint32_t>::max();
   std::array<Run, 2 * kMaxLayers> runs;
   const uint32_t* start = bucketStart_.data();
+  const Bounds* bounds = orderedBounds_.data();
+  const Solid* solids = orderedSolids_.data();
   // The occupied cells only, one after another in the sorted order.
   for (uint32_t first = 0; first < placed;) {
     const Cell at = orderedCells_[first];
@@ -612,7 +712,7 @@ bool Physics::DenseGridPass(float cellSize) {
       for (int r = 0; r < count; ++r) {
         const uint32_t to = runs[r].end;
         for (uint32_t q = runs[r].begin == kAfterBody ? p + 1 : runs[r].begin; q < to; ++q)
-          TestOrdered(p, q);
+          TestOrdered(bounds, solids, p, q);
       }
     first = last;
   }

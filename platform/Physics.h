@@ -89,14 +89,14 @@ class Physics {
     uint32_t id;
     bool sphere;
   };
-  // What a collider's turned parts came to, kept beside its record while what they were made
-  // from stays the same bit for bit: most colliders keep their rotation from step to step.
+  // What a box's turned parts came to, kept beside its record while what they were made from
+  // stays the same bit for bit: most colliders keep their rotation from step to step.
   struct Shaped {
     Quat rotation;
-    Vec3 center, scale, size;  // the collider's offset, its object's scale, a box's size
+    Vec3 center, scale, size;  // the collider's offset, its object's scale, the box's size
     Vec3 offset;               // the offset turned into the world
-    Vec3 axes[3];              // a box's own axes in the world
-    Vec3 half, extent;         // a box's half size along its axes, and that of its bounds
+    Vec3 axes[3];              // the box's own axes in the world
+    Vec3 half, extent;         // its half size along its axes, and that of its bounds
     bool known;
   };
   // A body's bounds in the world, the only thing the broad phase reads.
@@ -138,13 +138,14 @@ class Physics {
   };
 
   void Gather();
-  void AddBody(const Record& record, uint32_t shaped, int layer);
-  static const Shaped& Turn(const Collider& c, const SceneObject& o, bool root, const Vec3* boxSize,
-                            Shaped& s);
-  static void Reshape(Vec3 center, Vec3 scale, Quat rotation, Vec3 size, bool box, Shaped& s);
+  static void AddBody(const Record& record, Shaped& shaped, uint32_t at, uint32_t body, int layer,
+                      Solid& solid, Bounds& bounds);
+  static const Shaped& Turn(const BoxCollider& c, const SceneObject& o, bool root, Shaped& s);
+  static void Reshape(const BoxCollider& c, const Vec3& scale, const Quat& rotation, Shaped& s);
   bool Exact(const Solid& a, const Solid& b) const;
+  bool ExactTurned(const Solid& a, const Solid& b) const;
   void RankLayers(uint32_t present);
-  void TestOrdered(uint32_t p, uint32_t q);
+  void TestOrdered(const Bounds* bounds, const Solid* solids, uint32_t p, uint32_t q);
   void TestBodies(uint32_t i, uint32_t j);
   uint64_t LayerPairs() const;
   void LayerPass();

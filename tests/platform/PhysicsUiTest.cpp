@@ -1,4 +1,6 @@
 // Trigger contacts, ray casts, the pointer's routing through the UI, and the animator.
+#include <cmath>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -159,6 +161,151 @@ TEST_F(PhysicsTest, TurnedBoxesTouchOnlyWhereTheyReallyOverlap) {
   b.localPosition = {1.6f, 0, 1.6f};
   Frames(1);
   EXPECT_EQ(log.events, std::vector<std::string>{"enter b"});
+}
+
+// A sphere against a box is measured from the box's nearest point, in the box's own axes: off a
+// corner it may miss where its bounds and a sphere round the box would touch, and the other way.
+TEST_F(PhysicsTest, ASphereTouchesABoxWhereItsNearestPointIsWithinReach) {
+  struct Case {
+    rt::Vec3 sphere;  // from the box's centre; the box is 2 on a side, the sphere's radius 0.3
+    float turn;       // of the box about the vertical, degrees
+    bool touches;
+  };
+  const std::vector<Case> cases = {
+      {{1.2f, 0, 1.2f}, 0, true},     // just off the corner: 0.28 from it
+      {{1.25f, 0, 1.25f}, 0, false},  // 0.35 from the corner
+      {{1.25f, 0, 0}, 0, true},       // 0.25 off a face
+      {{0, -1.35f, 0}, 0, false},     // 0.35 below
+      {{1.6f, 0, 0}, 45, true},       // the turned box's corner points this way: 0.19 from it
+      {{1.0f, 0, 1.0f}, 45, false},   // 0.41 off the turned box's face, inside the unturned one
+  };
+  std::vector<ContactLog*> logs;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const rt::Vec3 at{0, 0, 50.0f * static_cast<float>(i)};
+    auto& box = engine.CreateObject("box");
+    box.localPosition = at;
+    box.localRotation = rt::Quat::Euler(0, cases[i].turn, 0);
+    box.AddComponent<rt::BoxCollider>().size = {2, 2, 2};
+    logs.push_back(&Sphere("sphere", at + cases[i].sphere, 0.3f).AddComponent<ContactLog>());
+  }
+  Frames(1);
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(logs[i]->events.size(), cases[i].touches ? 1u : 0u) << "case " << i;
+}
+
+// A sphere's offset turns with its object, whichever way it turns (and a quarter turn is not
+// its own inverse, as a half turn is).
+TEST_F(PhysicsTest, ASpheresOffsetTurnsWithItsObject) {
+  const rt::Quat turn = rt::Quat::Euler(0, 90, 0) * rt::Quat::Euler(30, 0, 0);
+  auto& turned = engine.CreateObject("turned");
+  turned.localRotation = turn;
+  turned.localScale = {2, 1, 1};
+  auto& sphere = turned.AddComponent<rt::SphereCollider>();
+  sphere.radius = 0.25f;
+  sphere.center = {1, 0, 0.5f};
+  auto& log = turned.AddComponent<ContactLog>();
+  Sphere("there", turn * rt::Vec3{2, 0, 0.5f}, 0.25f);
+  Sphere("back", turn.Inverse() * rt::Vec3{2, 0, 0.5f}, 0.25f);
+  Sphere("unturned", {2, 0, 0.5f}, 0.25f);
+  Frames(1);
+  EXPECT_EQ(log.events, std::vector<std::string>{"enter there"});
+}
+
+// Keeps the names of the colliders its object touches now.
+class Touching : public rt::Behaviour {
+ public:
+  std::set<std::string> now;
+  void OnTriggerEnter(rt::Collider& other) override { now.insert(other.gameObject().name); }
+  void OnTriggerExit(rt::Collider& other) override { now.erase(other.gameObject().name); }
+};
+
+// Boxes turned about all three axes, offset, scaled and sized at random, then changed one part at
+// a time (a turn, one coordinate of the scale, the size or the offset): each step's contacts are
+// those a separating-axis test of the boxes' own corners finds.
+TEST_F(PhysicsTest, BoxesTurnedEveryWayTouchWhereTheySeparatingAxesSaySo) {
+  FixedSequence next{777};
+  struct Placed {
+    rt::SceneObject* object;
+    rt::BoxCollider* box;
+  };
+  std::vector<Placed> boxes;
+  for (int i = 0; i < 160; ++i) {
+    auto& o = engine.CreateObject(std::to_string(i));
+    o.localPosition = {next() * 24, next() * 3, next() * 24};
+    o.localRotation = rt::Quat::Euler(next() * 360, next() * 360, next() * 360);
+    o.localScale = {0.5f + next(), 0.5f + next(), 0.5f + next()};
+    auto& box = o.AddComponent<rt::BoxCollider>();
+    box.size = {0.5f + next() * 2, 0.5f + next() * 2, 0.5f + next() * 2};
+    if (i % 3 == 0) box.center = {next() - 0.5f, next() - 0.5f, next() - 0.5f};
+    o.AddComponent<Touching>();
+    boxes.push_back({&o, &box});
+  }
+  // The world's centre, axes and half sizes of a box, from its object's transform.
+  struct Solid {
+    rt::Vec3 center, axis[3], half;
+  };
+  auto solid = [](const Placed& p) {
+    const rt::Quat q = p.object->localRotation;
+    const rt::Vec3 s = p.object->localScale, c = p.box->center, size = p.box->size;
+    return Solid{p.object->localPosition + q * rt::Vec3{c.x * s.x, c.y * s.y, c.z * s.z},
+                 {q * rt::Vec3::Right(), q * rt::Vec3::Up(), q * rt::Vec3::Forward()},
+                 {size.x * s.x / 2, size.y * s.y / 2, size.z * s.z / 2}};
+  };
+  auto overlap = [](const Solid& a, const Solid& b) {
+    std::vector<rt::Vec3> axes(a.axis, a.axis + 3);
+    axes.insert(axes.end(), b.axis, b.axis + 3);
+    for (const rt::Vec3& u : a.axis)
+      for (const rt::Vec3& v : b.axis)
+        axes.push_back(rt::Cross(u, v));
+    const rt::Vec3 t = b.center - a.center;
+    for (const rt::Vec3& axis : axes) {
+      if (axis.SqrMagnitude() < 1e-8f) continue;
+      const float ra = a.half.x * std::abs(rt::Dot(a.axis[0], axis)) +
+                       a.half.y * std::abs(rt::Dot(a.axis[1], axis)) +
+                       a.half.z * std::abs(rt::Dot(a.axis[2], axis));
+      const float rb = b.half.x * std::abs(rt::Dot(b.axis[0], axis)) +
+                       b.half.y * std::abs(rt::Dot(b.axis[1], axis)) +
+                       b.half.z * std::abs(rt::Dot(b.axis[2], axis));
+      if (std::abs(rt::Dot(t, axis)) > ra + rb) return false;
+    }
+    return true;
+  };
+  auto check = [&](const char* after) {
+    Frames(1);
+    size_t touching = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      std::set<std::string> expected;
+      for (size_t j = 0; j < boxes.size(); ++j)
+        if (j != i && overlap(solid(boxes[i]), solid(boxes[j])))
+          expected.insert(boxes[j].object->name);
+      touching += expected.size();
+      EXPECT_EQ(boxes[i].object->GetComponent<Touching>()->now, expected)
+          << boxes[i].object->name << " after " << after;
+    }
+    EXPECT_GT(touching, 40u) << after;  // the scene is crowded enough to tell
+  };
+  check("the start");
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    rt::SceneObject& o = *boxes[i].object;
+    switch (i % 5) {
+      case 0:
+        o.localRotation = o.localRotation * rt::Quat::Euler(30, 50, 70);
+        break;
+      case 1:
+        o.localScale.z *= 2;
+        break;
+      case 2:
+        boxes[i].box->size.z *= 2;
+        break;
+      case 3:
+        boxes[i].box->center.z += 1;
+        break;
+      default:
+        o.localScale.y *= 3;
+        break;
+    }
+  }
+  check("one part of each changed");
 }
 
 TEST_F(PhysicsTest, ManyCollidersFindTheSamePairsAsAllPairs) {
