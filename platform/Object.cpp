@@ -76,7 +76,7 @@ void Behaviour::StopAllRoutines() {
 // ---- SceneObject ----
 
 SceneObject::SceneObject(Engine& engine, std::string objectName, SceneObject* parentObject)
-    : name(std::move(objectName)), engine_(&engine), parent_(parentObject) {
+    : parent_(parentObject), name(std::move(objectName)), engine_(&engine) {
   if (parent_) {
     parent_->children_.push_back(this);
     activeInHierarchy_ = parent_->activeInHierarchy_;

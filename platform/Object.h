@@ -254,7 +254,23 @@ constexpr uint32_t CallbacksOf() {
 }
 
 class SceneObject : public Living {
+  // What a frame reads of every object (its parent, whether it takes part, its transform) sits
+  // together right after the life token: one or two cache lines an object for the physics
+  // gathering and the nearest-enemy search in a large battle.
+  SceneObject* parent_ = nullptr;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool removalMarked_ = false;
+  bool kept_ = false;  // survives scene switches
+  bool dead_ = false;  // removal callbacks done; freed at the end of the removal pass
+  int contactListeners_ = 0;
+
  public:
+  // Transform. Local values are relative to the parent; the world ones follow the parents.
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale = Vec3::One();
+
   ~SceneObject();
 
   std::string name;
@@ -274,10 +290,6 @@ class SceneObject : public Living {
   // Moves this object among its siblings (0: first, drawn first, so below the others).
   void SetSiblingIndex(size_t index);
 
-  // Transform. Local values are relative to the parent; the world ones follow the parents.
-  Vec3 localPosition;
-  Quat localRotation;
-  Vec3 localScale = Vec3::One();
   // Most objects have no parent: their world values are their local ones, at no cost.
   Vec3 position() const { return parent_ ? ParentedPosition() : localPosition; }
   void SetPosition(Vec3 world) {
@@ -345,16 +357,9 @@ class SceneObject : public Living {
   void RefreshActive(bool parentActive);
 
   Engine* engine_;
-  SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   uint64_t serial_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool removalMarked_ = false;
-  bool kept_ = false;  // survives scene switches
-  bool dead_ = false;  // removal callbacks done; freed at the end of the removal pass
-  int contactListeners_ = 0;
 };
 
 template <class T>
