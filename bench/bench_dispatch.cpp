@@ -55,28 +55,35 @@ void PerItem(benchmark::State& state, int items) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
 }
 
+// Times the engine's frames, after one that runs the Starts so that every timed frame is a
+// steady one; `frames` are the behaviours' own frame counts, each of which must have seen them all.
+void TimeSteps(benchmark::State& state, rt::Engine& engine,
+               const std::vector<const uint32_t*>& frames) {
+  engine.Step(kFrame);
+  for (auto _ : state)
+    engine.Step(kFrame);
+  uint64_t seen = 0;
+  for (const uint32_t* f : frames)
+    seen += *f;
+  if (seen != frames.size() * (state.iterations() + 1)) state.SkipWithError("an Update was missed");
+  PerItem(state, static_cast<int>(frames.size()));
+}
+
 template <class T>
 void EngineStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   rt::PrefStore prefs;
   rt::Engine engine(prefs);
-  std::vector<T*> tickers;
-  tickers.reserve(count);
-  for (int i = 0; i < count; ++i)
-    tickers.push_back(&engine.CreateObject("ticker").AddComponent<T>());
-  engine.Step(kFrame);  // runs the Starts, so every frame below is a steady one
-  for (auto _ : state)
-    engine.Step(kFrame);
-  uint64_t frames = 0;
-  for (const T* t : tickers) {
-    if constexpr (requires { t->tally; })
-      frames += t->tally.frames;
+  std::vector<const uint32_t*> frames;
+  frames.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    T& t = engine.CreateObject("ticker").AddComponent<T>();
+    if constexpr (requires { t.tally; })
+      frames.push_back(&t.tally.frames);
     else
-      frames += t->frames;
+      frames.push_back(&t.frames);
   }
-  if (frames != static_cast<uint64_t>(count) * (state.iterations() + 1))
-    state.SkipWithError("an Update was missed");
-  PerItem(state, count);
+  TimeSteps(state, engine, frames);
 }
 
 void BM_EngineStep_Behaviours(benchmark::State& state) {
@@ -99,22 +106,14 @@ void BM_EngineStep_Alternating(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   rt::PrefStore prefs;
   rt::Engine engine(prefs);
-  std::vector<const Tally*> tallies;
-  tallies.reserve(count);
+  std::vector<const uint32_t*> frames;
+  frames.reserve(count);
   for (int i = 0; i < count / 2; ++i) {
     rt::SceneObject& unit = engine.CreateObject("unit");
-    tallies.push_back(&unit.AddComponent<Ticker>().tally);
-    tallies.push_back(&unit.AddComponent<OtherTicker>().tally);
+    frames.push_back(&unit.AddComponent<Ticker>().tally.frames);
+    frames.push_back(&unit.AddComponent<OtherTicker>().tally.frames);
   }
-  engine.Step(kFrame);
-  for (auto _ : state)
-    engine.Step(kFrame);
-  uint64_t frames = 0;
-  for (const Tally* t : tallies)
-    frames += t->frames;
-  if (frames != tallies.size() * (state.iterations() + 1))
-    state.SkipWithError("an Update was missed");
-  PerItem(state, static_cast<int>(tallies.size()));
+  TimeSteps(state, engine, frames);
 }
 BENCHMARK(BM_EngineStep_Alternating)->Arg(kCount)->Arg(100'000);
 
