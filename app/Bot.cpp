@@ -33,7 +33,7 @@ class BasicBot : public Bot {
     }
     if (Shop()) return;
     if (frame_ % 30 != 0) return;
-    const std::string screen = CurrentScreen(engine_);
+    const std::string_view screen = CurrentScreen(engine_);
     if (screen == "Pause") {
       Press("Resume");
       return;
@@ -166,7 +166,7 @@ class UpgraderBot final : public BasicBot {
  protected:
   bool Shop() override {
     if (!shopping_ && frame_ % 30 != 0) return false;  // it only looks twice a second
-    const std::string screen = CurrentScreen(engine_);
+    const std::string_view screen = CurrentScreen(engine_);
     if (!shopping_) {
       if (screen != "Play" || Control("Tutorial")) return false;
       if (FreeTheDragon()) return true;

@@ -10,7 +10,7 @@
 
 namespace vd {
 
-std::string CurrentScreen(const rt::Engine&) {
+std::string_view CurrentScreen(const rt::Engine&) {
   const UIManager* ui = UIManager::defaultManager.get();
   return ui ? ui->ActiveScreenName() : "";
 }
@@ -60,8 +60,9 @@ nlohmann::ordered_json Report(Game& game, const std::string& outcome,
   r["gameSeconds"] = engine.time().time;
   r["seconds"] = engine.time().realtimeSinceStartup;
   r["scene"] = engine.activeSceneName();
-  const std::string screen = CurrentScreen(engine);
-  r["screen"] = screen.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(screen);
+  const std::string_view screen = CurrentScreen(engine);
+  r["screen"] =
+      screen.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(std::string(screen));
   r["timeScale"] = engine.timeScale();
   r["coins"] = GameStats::coins;
   r["energy"] = GameStats::energy;
@@ -110,8 +111,7 @@ void ArrivalWatch::AfterFrame(const rt::Engine& engine) {
 
 std::string Outcome(const rt::Engine& engine) {
   if (engine.quitRequested()) return "quit";
-  const UIManager* ui = UIManager::defaultManager.get();
-  const std::string_view screen = ui ? ui->ActiveScreen() : "";
+  const std::string_view screen = CurrentScreen(engine);
   if (screen == "Victory") return "victory";
   if (screen == "Defeat") return "defeat";
   return "running";

@@ -3,6 +3,7 @@
 // the headless runner writes it and the web page hands it to its tests.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "app/Game.h"
 
@@ -11,7 +12,7 @@ namespace vd {
 class EnemySpawner;
 
 // The name of the battle screen showing, or "" outside a battle.
-std::string CurrentScreen(const rt::Engine& engine);
+std::string_view CurrentScreen(const rt::Engine& engine);
 
 // "quit", "victory" or "defeat" as the game shows it; "running" otherwise.
 std::string Outcome(const rt::Engine& engine);

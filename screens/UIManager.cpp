@@ -128,11 +128,7 @@ void UIManager::showad() {
   if (AdsManager* ads = AdsManager::Instance()) ads->showVidnet();
 }
 
-std::string UIManager::ActiveScreenName() const {
-  return ActiveScreen();
-}
-
-const char* UIManager::ActiveScreen() const {
+std::string_view UIManager::ActiveScreenName() const {
   const rt::SceneObject* active = activeUI.get();
   if (!active) return "";
   for (int t = 0; t <= static_cast<int>(UIType::Pause); ++t) {

@@ -2,6 +2,7 @@
 // The battle scene's screen switcher: the six battle panels and the game clock around them.
 // Every screen but Play stops the clock; Play starts it again.
 #include <string>
+#include <string_view>
 
 #include "platform/Object.h"
 #include "platform/UI.h"
@@ -38,9 +39,8 @@ class UIManager : public rt::Behaviour {
   void showad();
 
   // The screen of the recorded panel ("Play", "Victory", ...), "" when none is recorded.
-  std::string ActiveScreenName() const;
-  // The same without a string made (read every frame by the headless runner).
-  const char* ActiveScreen() const;
+  // A name of its own, kept for the run: the headless runner and the bots read it every frame.
+  std::string_view ActiveScreenName() const;
 
   void Awake() override;
   void OnApplicationPause(bool pauseStatus) override;

@@ -53,7 +53,7 @@ class BattleFlowTest : public ::testing::Test {
       if (player.finished() && (until.empty() || vd::CurrentScreen(engine()) == until)) return;
     }
   }
-  std::string Screen() { return vd::CurrentScreen(engine()); }
+  std::string Screen() { return std::string(vd::CurrentScreen(engine())); }
   int EnemiesOnTheField() {
     return static_cast<int>(engine().FindGameObjectsWithTag("Enemy").size());
   }

@@ -34,7 +34,7 @@ class BackKeyTest : public vdtest::GameTest {
   bool Shows(const std::string& name) { return engine().Find(name) != nullptr; }
   std::string Screen() {
     const vd::UIManager* ui = vd::UIManager::defaultManager.get();
-    return ui ? ui->ActiveScreenName() : "";
+    return std::string(ui ? ui->ActiveScreenName() : "");
   }
 };
 
