@@ -421,7 +421,7 @@ void Physics::Reshape(const BoxCollider& c, const Vec3& scale, const Quat& rotat
   s.scale = scale;
   s.size = size;
   // Read only for an offset that is not zero; a change of offset comes back here.
-  const bool offset = center.x != 0 || center.y != 0 || center.z != 0;
+  const bool offset = !Zero(center);
   s.offset = offset ? rotation * Mul(center, scale) : Vec3{};
   s.known = true;
   TurnedAxes(rotation, s.axes);
@@ -572,15 +572,18 @@ void Physics::LayerPass() {
   }
   const Bounds* bounds = orderedBounds_.data();
   const uint32_t* order = order_.data();
+  // The ordered body p against the ordered bodies from `from` up to `to`.
+  auto against = [&](uint32_t p, uint32_t from, uint32_t to) {
+    const Bounds mine = bounds[p];
+    for (uint32_t q = from; q < to; ++q)
+      if (!Apart(mine, bounds[q]) && Exact(solids_[order[p]], solids_[order[q]]))
+        pairs_.push_back(PairKey(order[p], order[q]));
+  };
   for (uint32_t layers = present; layers != 0; layers &= layers - 1) {
     const int a = std::countr_zero(layers);
     if ((meets_[a] >> a) & 1u)
-      for (uint32_t p = start[a]; p < end[a]; ++p) {
-        const Bounds mine = bounds[p];
-        for (uint32_t q = p + 1; q < end[a]; ++q)
-          if (!Apart(mine, bounds[q]) && Exact(solids_[order[p]], solids_[order[q]]))
-            pairs_.push_back(PairKey(order[p], order[q]));
-      }
+      for (uint32_t p = start[a]; p < end[a]; ++p)
+        against(p, p + 1, end[a]);
     // The later layers that a meets, each pair of layers once, the one with fewer bodies outside
     // (a battle's defeat line or dragon's zone against all its enemies): the test reads its two
     // bodies either way round alike, and the pairs are sorted afterwards.
@@ -591,12 +594,8 @@ void Physics::LayerPass() {
         std::swap(outer, inner);
         std::swap(outerEnd, innerEnd);
       }
-      for (uint32_t p = outer; p < outerEnd; ++p) {
-        const Bounds mine = bounds[p];
-        for (uint32_t q = inner; q < innerEnd; ++q)
-          if (!Apart(mine, bounds[q]) && Exact(solids_[order[p]], solids_[order[q]]))
-            pairs_.push_back(PairKey(order[p], order[q]));
-      }
+      for (uint32_t p = outer; p < outerEnd; ++p)
+        against(p, inner, innerEnd);
     }
   }
 }
