@@ -326,7 +326,7 @@ double RefreshPeriod(SDL_Window* window) {
 
 std::vector<std::string> ContentClips(const Content& content) {
   std::vector<std::string> clips;
-  for (const EnemyKindSpec& kind : content.enemies.kinds) {
+  for (const EnemyKindDef& kind : content.enemies.kinds) {
     clips.push_back(kind.attackSound);
     clips.push_back(kind.deathSound);
   }

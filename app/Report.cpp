@@ -26,8 +26,8 @@ BattleCounts CountBattle(Game& game) {
   const rt::Engine& engine = game.engine();
   if (const auto* spawner = engine.FindObjectOfType<EnemySpawner>(true)) {
     int total = 0;
-    if (const LevelSpec* level = game.content().Level(GameStats::currentLevel))
-      for (const WaveSpec& w : level->waves)
+    if (const LevelDef* level = game.content().Level(GameStats::currentLevel))
+      for (const WaveDef& w : level->waves)
         for (int n : w.counts)
           total += n;
     c.kills = total - GameStats::enemiesToKill;

@@ -18,7 +18,7 @@ std::filesystem::path DefaultContentDir() {
 
 namespace {
 
-std::string ReadLevels(const JsonReader& root, std::vector<LevelSpec>& out) {
+std::string ReadLevels(const JsonReader& root, std::vector<LevelDef>& out) {
   const auto levels = root.Objects("levels");
   root.Done();
   if (!root.ok()) return root.error();
@@ -30,12 +30,12 @@ std::string ReadLevels(const JsonReader& root, std::vector<LevelSpec>& out) {
   out.assign(kLevelCount, {});
   for (size_t i = 0; i < levels.size(); ++i) {
     const JsonReader& l = levels[i];
-    LevelSpec& level = out[i];
+    LevelDef& level = out[i];
     level.level = l.Int("level", 1, kLevelCount);
     if (l.ok() && level.level != static_cast<int>(i) + 1)
       l.FailAt("level", "expected " + std::to_string(i + 1) + " (levels in order)");
     for (const JsonReader& w : l.Objects("waves", 1)) {
-      WaveSpec wave;
+      WaveDef wave;
       wave.wait = w.Number("wait", 0, 3600);
       for (size_t k = 0; k < kWaveCountNames.size(); ++k)
         wave.counts[k] = w.Int(kWaveCountNames[k], 0, 100000, 0);
@@ -57,7 +57,7 @@ Placement ReadPlacement(const JsonReader& r, bool hasSize) {
   return p;
 }
 
-std::string ReadField(const JsonReader& root, FieldSpec& f) {
+std::string ReadField(const JsonReader& root, FieldLayout& f) {
   const JsonReader camera = root.Object("camera");
   f.fieldOfView = camera.Number("fieldOfView", 10, 120, 60);
   f.camera = ReadPlacement(camera, false);
@@ -88,18 +88,18 @@ std::string ReadField(const JsonReader& root, FieldSpec& f) {
 
 }  // namespace
 
-std::string ParseField(std::string_view text, std::string_view source, FieldSpec& out) {
+std::string ParseField(std::string_view text, std::string_view source, FieldLayout& out) {
   return ParseContentText(text, source, out, ReadField);
 }
 
 std::string ParseLevels(std::string_view text, std::string_view source,
-                        std::vector<LevelSpec>& out) {
+                        std::vector<LevelDef>& out) {
   return ParseContentText(text, source, out, ReadLevels);
 }
 
 std::string CheckLevelsPlayable(const Content& content, std::string_view levelsFile) {
   for (size_t i = 0; i < content.levels.size(); ++i) {
-    const LevelSpec& level = content.levels[i];
+    const LevelDef& level = content.levels[i];
     const std::string where = std::string(levelsFile) + ": levels[" + std::to_string(i) +
                               "] (level " + std::to_string(level.level) + ")";
     long long total = 0;

@@ -27,14 +27,14 @@ inline constexpr std::array<std::string_view, 10> kWaveCountNames = {
     "wolves",     "wolfboss", "rhinos",   "rhinosboss", "cheetas",
     "cheetaboss", "bears",    "bearboss", "elephants",  "elephantboss"};
 
-struct WaveSpec {
+struct WaveDef {
   float wait = 0;
   std::array<int, 10> counts{};  // by kWaveCountNames
 };
 
-struct LevelSpec {
+struct LevelDef {
   int level = 0;
-  std::vector<WaveSpec> waves;
+  std::vector<WaveDef> waves;
 };
 
 // Where things stand on the battlefield.
@@ -44,7 +44,7 @@ struct Placement {
   rt::Vec3 size{};   // of a box, where the thing has one
 };
 
-struct FieldSpec {
+struct FieldLayout {
   Placement camera;
   float fieldOfView = 60;
   Placement spawner, defeatLine, house, mine, barracks, tower;
@@ -57,8 +57,8 @@ struct FieldSpec {
 };
 
 struct Content {
-  std::vector<LevelSpec> levels;  // levels[i] is level i + 1
-  FieldSpec field;
+  std::vector<LevelDef> levels;  // levels[i] is level i + 1
+  FieldLayout field;
   EnemyContent enemies;
   SoldierContent soldiers;
   DragonContent dragon;
@@ -70,7 +70,7 @@ struct Content {
   MenusContent menus;
   LayersContent layers;
 
-  const LevelSpec* Level(int level) const {
+  const LevelDef* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;
   }
 };
@@ -89,9 +89,8 @@ ContentResult LoadContent(const std::filesystem::path& dir);
 // kind its waves ask for. The problem with the file, level and wave, or empty.
 std::string CheckLevelsPlayable(const Content& content, std::string_view levelsFile);
 // One file's worth, for tests: the field from JSON text.
-std::string ParseField(std::string_view text, std::string_view source, FieldSpec& out);
+std::string ParseField(std::string_view text, std::string_view source, FieldLayout& out);
 // One file's worth, for tests: the levels table from JSON text.
-std::string ParseLevels(std::string_view text, std::string_view source,
-                        std::vector<LevelSpec>& out);
+std::string ParseLevels(std::string_view text, std::string_view source, std::vector<LevelDef>& out);
 
 }  // namespace vd

@@ -15,7 +15,7 @@ std::string ReadName(const JsonReader& r, std::string_view key) {
   return name;
 }
 
-void ReadControl(const JsonReader& r, ControlSpec& out) {
+void ReadControl(const JsonReader& r, ControlLayout& out) {
   out.caption = r.Text("caption");
   out.rect.anchor = ReadAnchor(r);
   out.rect.position = {r.Number("x", -4000, 4000), r.Number("y", -4000, 4000)};

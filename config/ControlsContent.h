@@ -11,11 +11,11 @@ namespace vd {
 
 struct ControlsContent {
   float dragSensitivity = 1;  // the drag panel's scale of drag to movement
-  ControlSpec fastForward{"FastForward", ">>", {{1, 1}, {-40, -30}, {180, 120}}};
+  ControlLayout fastForward{"FastForward", ">>", {{1, 1}, {-40, -30}, {180, 120}}};
   // The HUD's speed control (its caption is followed by the speed, "Speed 2x") and the
   // "next wave now" control.
-  ControlSpec speed{"CycleSpeed", "Speed", {{1, 1}, {-240, -30}, {220, 120}}};
-  ControlSpec nextWave{"CallNextWave", "Next wave", {{1, 1}, {-40, -170}, {220, 100}}};
+  ControlLayout speed{"CycleSpeed", "Speed", {{1, 1}, {-240, -30}, {220, 120}}};
+  ControlLayout nextWave{"CallNextWave", "Next wave", {{1, 1}, {-40, -170}, {220, 100}}};
   struct Clips {
     std::string buttonClick, tabClick, animationIn, animationOut;
   } clips;

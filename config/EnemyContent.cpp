@@ -10,8 +10,8 @@ namespace {
 constexpr int kMaxHealth = 10000000;
 constexpr int kMaxDamage = 1000000;
 
-ColliderSpec ReadCollider(const JsonReader& c) {
-  ColliderSpec collider;
+ColliderDef ReadCollider(const JsonReader& c) {
+  ColliderDef collider;
   const std::string shape = c.Text("shape");
   if (shape == "sphere") {
     collider.radius = c.Number("radius", 0.05f, 100);
@@ -26,8 +26,8 @@ ColliderSpec ReadCollider(const JsonReader& c) {
   return collider;
 }
 
-ProjectileSpec ReadProjectile(const JsonReader& p) {
-  ProjectileSpec projectile;
+ProjectileDef ReadProjectile(const JsonReader& p) {
+  ProjectileDef projectile;
   projectile.name = p.Name("name");
   projectile.speed = p.Number("speed", 0.1f, 1000);
   projectile.rotationDamping = p.Number("rotationDamping", 0, 1000);
@@ -36,7 +36,7 @@ ProjectileSpec ReadProjectile(const JsonReader& p) {
   return projectile;
 }
 
-void ReadStats(const JsonReader& s, EnemyKindSpec& kind) {
+void ReadStats(const JsonReader& s, EnemyKindDef& kind) {
   kind.health = s.Int("health", 1, kMaxHealth);
   kind.damage = s.Int("damage", 0, kMaxDamage);
   kind.speed = s.Number("speed", 0.1f, 100);
@@ -46,7 +46,7 @@ void ReadStats(const JsonReader& s, EnemyKindSpec& kind) {
   s.Done();
 }
 
-void ReadBody(const JsonReader& b, EnemyKindSpec& kind) {
+void ReadBody(const JsonReader& b, EnemyKindDef& kind) {
   kind.collider = ReadCollider(b.Object("collider"));
   kind.chest = b.Vector("chest");
   kind.muzzle = b.Vector("muzzle");
@@ -54,7 +54,7 @@ void ReadBody(const JsonReader& b, EnemyKindSpec& kind) {
   b.Done();
 }
 
-void ReadSounds(const JsonReader& s, EnemyKindSpec& kind) {
+void ReadSounds(const JsonReader& s, EnemyKindDef& kind) {
   kind.attackSound = s.Name("attack");
   kind.deathSound = s.Name("death");
   s.Done();
@@ -62,7 +62,7 @@ void ReadSounds(const JsonReader& s, EnemyKindSpec& kind) {
 
 // The enemy drives its animator with the bools "run" and "attack" and the trigger "dead", and
 // shoots only from the attack clip's event.
-void ReadEnemyAnimator(const JsonReader& a, EnemyKindSpec& kind) {
+void ReadEnemyAnimator(const JsonReader& a, EnemyKindDef& kind) {
   auto controller =
       std::make_shared<rt::AnimatorController>(ReadAnimator(a, {{"run", "attack"}, {"dead"}}));
   if (!a.ok()) return;
@@ -77,7 +77,7 @@ void ReadEnemyAnimator(const JsonReader& a, EnemyKindSpec& kind) {
   kind.animator = std::move(controller);
 }
 
-void ReadKind(const JsonReader& k, EnemyKindSpec& kind) {
+void ReadKind(const JsonReader& k, EnemyKindDef& kind) {
   kind.name = k.Name("name");
   ReadStats(k.Object("stats"), kind);
   ReadBody(k.Object("body"), kind);
@@ -98,7 +98,7 @@ std::string ReadKinds(const JsonReader& root, EnemyContent& out) {
   return root.error();
 }
 
-std::string ReadTower(const JsonReader& root, TowerSpec& out) {
+std::string ReadTower(const JsonReader& root, TowerDef& out) {
   const JsonReader stats = root.Object("stats");
   out.lookAngle = stats.Number("lookAngle", -360, 360, 0);
   out.damage = stats.Int("damage", 0, kMaxDamage);
@@ -126,7 +126,7 @@ std::string LoadFile(const std::filesystem::path& file, Out& out, Read read) {
 
 }  // namespace
 
-const EnemyKindSpec& EnemyContent::Kind(std::string_view kind) const {
+const EnemyKindDef& EnemyContent::Kind(std::string_view kind) const {
   const auto it = std::find(kEnemyKinds.begin(), kEnemyKinds.end(), kind);
   return kinds[it == kEnemyKinds.end() ? 0 : it - kEnemyKinds.begin()];
 }
@@ -135,7 +135,7 @@ std::string ParseEnemyKinds(std::string_view text, std::string_view source, Enem
   return ParseContentText(text, source, out, ReadKinds);
 }
 
-std::string ParseTower(std::string_view text, std::string_view source, TowerSpec& out) {
+std::string ParseTower(std::string_view text, std::string_view source, TowerDef& out) {
   return ParseContentText(text, source, out, ReadTower);
 }
 

@@ -19,21 +19,21 @@ inline constexpr std::array<std::string_view, 10> kEnemyKinds = {
     "cheetahboss", "bear",     "bearboss", "elephant",  "elephantboss"};
 
 // A trigger collider: a sphere or a box, centred relative to the object's feet.
-struct ColliderSpec {
+struct ColliderDef {
   bool box = false;
   float radius = 0.5f;              // sphere
   rt::Vec3 size = rt::Vec3::One();  // box
   rt::Vec3 center{};
 };
 
-struct ProjectileSpec {
+struct ProjectileDef {
   std::string name;
   float speed = 10;
   float rotationDamping = 10;
   float size = 0.5f;  // edge of its box collider
 };
 
-struct EnemyKindSpec {
+struct EnemyKindDef {
   std::string kind;  // one of kEnemyKinds
   std::string name;  // the template's (and so each copy's) object name
   // Stats.
@@ -44,24 +44,24 @@ struct EnemyKindSpec {
   float rotationDamping = 10;
   float y = 0;
   // Body: points relative to the enemy's feet.
-  ColliderSpec collider;
+  ColliderDef collider;
   rt::Vec3 chest{};
   rt::Vec3 muzzle{};
   rt::Vec3 healthBar{};
-  ProjectileSpec projectile;
+  ProjectileDef projectile;
   std::string attackSound;
   std::string deathSound;
   std::shared_ptr<const rt::AnimatorController> animator;
 };
 
-struct TowerSpec {
+struct TowerDef {
   float lookAngle = 0;
   int damage = 0;
   int attackSpeed = 5;  // reload period in whole seconds
   int attackRange = 0;
   int health = 0;
   rt::Vec3 muzzle{};  // relative to the tower's foot
-  ProjectileSpec projectile;
+  ProjectileDef projectile;
   std::string hitEffect;       // the short-lived object a hit leaves
   std::string destroyedSound;  // the tower's audio source's clip
 };
@@ -71,11 +71,11 @@ struct TowerSpec {
 inline constexpr int kTowerReloadLevels = 4;
 
 struct EnemyContent {
-  std::array<EnemyKindSpec, 10> kinds;  // in kEnemyKinds order
-  TowerSpec tower;
+  std::array<EnemyKindDef, 10> kinds;  // in kEnemyKinds order
+  TowerDef tower;
 
   // The kind of that name; the wolf for an unknown name.
-  const EnemyKindSpec& Kind(std::string_view kind) const;
+  const EnemyKindDef& Kind(std::string_view kind) const;
 };
 
 struct EnemyContentResult {
@@ -87,6 +87,6 @@ struct EnemyContentResult {
 EnemyContentResult LoadEnemyContent(const std::filesystem::path& dir);
 // One file's worth from JSON text, for tests; the first problem, or empty.
 std::string ParseEnemyKinds(std::string_view text, std::string_view source, EnemyContent& out);
-std::string ParseTower(std::string_view text, std::string_view source, TowerSpec& out);
+std::string ParseTower(std::string_view text, std::string_view source, TowerDef& out);
 
 }  // namespace vd

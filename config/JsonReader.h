@@ -5,8 +5,8 @@
 // reads after it return their defaults so the caller can finish and then look at error().
 //
 //   JsonReader root = JsonReader::Root(doc, "content/tower.json");
-//   spec.damage = root.Int("damage", 1, 10000);
-//   spec.reload = root.Number("reload", 0.1f, 60, 2.0f);  // optional, 2 when absent
+//   def.damage = root.Int("damage", 1, 10000);
+//   def.reload = root.Number("reload", 0.1f, 60, 2.0f);  // optional, 2 when absent
 //   root.Done();  // any key not read is an unknown key
 //   if (!root.ok()) return root.error();
 #include <filesystem>

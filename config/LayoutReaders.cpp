@@ -31,8 +31,8 @@ rt::Vec2 ReadAnchor(const JsonReader& r) {
   return {0.5f, 0.5f};
 }
 
-RectSpec ReadRect(const JsonReader& r) {
-  RectSpec rect;
+RectLayout ReadRect(const JsonReader& r) {
+  RectLayout rect;
   rect.anchor = ReadAnchor(r);
   rect.position = {r.Number("x", -kLayoutReach, kLayoutReach),
                    r.Number("y", -kLayoutReach, kLayoutReach)};
@@ -40,8 +40,8 @@ RectSpec ReadRect(const JsonReader& r) {
   return rect;
 }
 
-LabelSpec ReadLabel(const JsonReader& r, std::string name) {
-  LabelSpec label;
+LabelLayout ReadLabel(const JsonReader& r, std::string name) {
+  LabelLayout label;
   label.name = std::move(name);
   label.text = r.Text("text", "");
   label.rect = ReadRect(r);
@@ -50,8 +50,8 @@ LabelSpec ReadLabel(const JsonReader& r, std::string name) {
   return label;
 }
 
-ControlSpec ReadControl(const JsonReader& r, std::string_view name) {
-  ControlSpec control;
+ControlLayout ReadControl(const JsonReader& r, std::string_view name) {
+  ControlLayout control;
   control.name = std::string(name);
   control.caption = r.Text("caption");
   control.rect = ReadRect(r);
@@ -60,8 +60,8 @@ ControlSpec ReadControl(const JsonReader& r, std::string_view name) {
   return control;
 }
 
-std::vector<LabelSpec> ReadLabels(const JsonReader& r) {
-  std::vector<LabelSpec> out;
+std::vector<LabelLayout> ReadLabels(const JsonReader& r) {
+  std::vector<LabelLayout> out;
   if (!r.Has("labels")) return out;
   const JsonReader labels = r.Object("labels");
   if (!labels.value().is_object()) return out;

@@ -17,18 +17,18 @@ inline constexpr float kLayoutReach = 1920;
 // One of the nine named points of a parent ("top-left" ... "bottom-right").
 rt::Vec2 ReadAnchor(const JsonReader& r);
 // "anchor", "x", "y", "width", "height".
-RectSpec ReadRect(const JsonReader& r);
-LabelSpec ReadLabel(const JsonReader& r, std::string name);
-ControlSpec ReadControl(const JsonReader& r, std::string_view name);
+RectLayout ReadRect(const JsonReader& r);
+LabelLayout ReadLabel(const JsonReader& r, std::string name);
+ControlLayout ReadControl(const JsonReader& r, std::string_view name);
 // The optional "labels" object: each key is the label's object name.
-std::vector<LabelSpec> ReadLabels(const JsonReader& r);
+std::vector<LabelLayout> ReadLabels(const JsonReader& r);
 
 // Exactly the named controls of "controls" (empty names are skipped): a missing one and an
 // unknown one are both named.
 template <size_t N>
-std::vector<ControlSpec> ReadControls(const JsonReader& r,
-                                      const std::array<std::string_view, N>& names) {
-  std::vector<ControlSpec> out;
+std::vector<ControlLayout> ReadControls(const JsonReader& r,
+                                        const std::array<std::string_view, N>& names) {
+  std::vector<ControlLayout> out;
   const JsonReader controls = r.Object("controls");
   for (std::string_view name : names)
     if (!name.empty()) out.push_back(ReadControl(controls.Object(name), name));

@@ -20,9 +20,9 @@ rt::Vec2 ReadBox(const JsonReader& r) {
 
 // A panel's box, labels and controls; the caller reads any other keys, then calls Done().
 template <size_t N>
-PanelSpec ReadPanel(const JsonReader& r, std::string_view name,
-                    const std::array<std::string_view, N>& controls) {
-  PanelSpec panel;
+PanelLayout ReadPanel(const JsonReader& r, std::string_view name,
+                      const std::array<std::string_view, N>& controls) {
+  PanelLayout panel;
   panel.name = std::string(name);
   panel.box = ReadBox(r);
   panel.labels = ReadLabels(r);
@@ -30,8 +30,8 @@ PanelSpec ReadPanel(const JsonReader& r, std::string_view name,
   return panel;
 }
 
-StarsSpec ReadStars(const JsonReader& r, rt::Vec2 box) {
-  StarsSpec stars;
+StarsLayout ReadStars(const JsonReader& r, rt::Vec2 box) {
+  StarsLayout stars;
   stars.count = r.Int("count", 1, 10);
   stars.size = {r.Number("width", 10, 400), r.Number("height", 10, 400)};
   stars.gap = r.Number("gap", 0, 400);
@@ -47,8 +47,8 @@ StarsSpec ReadStars(const JsonReader& r, rt::Vec2 box) {
   return stars;
 }
 
-MainMenuSpec ReadMainMenu(const JsonReader& r) {
-  MainMenuSpec menu;
+MainMenuLayout ReadMainMenu(const JsonReader& r) {
+  MainMenuLayout menu;
   menu.title = ReadLabel(r.Object("title"), "Title");
   menu.controls = ReadControls(r, kMainMenuControls);
 
@@ -78,8 +78,8 @@ MainMenuSpec ReadMainMenu(const JsonReader& r) {
   return menu;
 }
 
-LevelGridSpec ReadGrid(const JsonReader& r) {
-  LevelGridSpec grid;
+LevelGridLayout ReadGrid(const JsonReader& r) {
+  LevelGridLayout grid;
   grid.perPage = r.Int("perPage", 1, kLevelCount);
   grid.columns = r.Int("columns", 1, kLevelCount);
   grid.size = {r.Number("width", 40, rt::Canvas::kReferenceWidth),
@@ -108,8 +108,8 @@ LevelGridSpec ReadGrid(const JsonReader& r) {
   return grid;
 }
 
-LevelSelectionSpec ReadLevelSelection(const JsonReader& r) {
-  LevelSelectionSpec selection;
+LevelSelectionLayout ReadLevelSelection(const JsonReader& r) {
+  LevelSelectionLayout selection;
   selection.title = ReadLabel(r.Object("title"), "Title");
   selection.grid = ReadGrid(r.Object("buttons"));
   selection.page = ReadLabel(r.Object("page"), "PageIndicator");

@@ -13,7 +13,7 @@
 
 namespace vd {
 
-struct StarsSpec {
+struct StarsLayout {
   int count = 5;
   rt::Vec2 size{120, 120};
   float gap = 30;
@@ -21,20 +21,20 @@ struct StarsSpec {
   std::string on = "star_on", off = "star_off";
 };
 
-struct MainMenuSpec {
-  LabelSpec title;
-  std::vector<ControlSpec> controls;  // kMainMenuControls
-  PanelSpec morePanel;                // "MorePanel": kMorePanelControls
-  PanelSpec ratePanel;                // "RatePanel": kRatePanelControls
-  StarsSpec stars;                    // on the rating panel
-  PanelSpec sharePanel;               // "SharePanel": kSharePanelControls
+struct MainMenuLayout {
+  LabelLayout title;
+  std::vector<ControlLayout> controls;  // kMainMenuControls
+  PanelLayout morePanel;                // "MorePanel": kMorePanelControls
+  PanelLayout ratePanel;                // "RatePanel": kRatePanelControls
+  StarsLayout stars;                    // on the rating panel
+  PanelLayout sharePanel;               // "SharePanel": kSharePanelControls
   // The share panel's texts, filled when it opens.
-  LabelSpec shareTitle, shareSubject, shareText;
+  LabelLayout shareTitle, shareSubject, shareText;
   // Where the house ads' icon display and native slot stand, when the house ads run.
-  RectSpec iconAd, nativeAd;
+  RectLayout iconAd, nativeAd;
 };
 
-struct LevelGridSpec {
+struct LevelGridLayout {
   int perPage = 10;
   int columns = 5;
   rt::Vec2 size{220, 220};
@@ -50,34 +50,34 @@ struct LevelGridSpec {
   int rows() const { return (perPage + columns - 1) / columns; }
 };
 
-struct LevelSelectionSpec {
-  LabelSpec title;
-  LevelGridSpec grid;
-  LabelSpec page;                     // "PageIndicator": the page shown of how many
-  std::vector<ControlSpec> controls;  // kLevelSelectionControls
+struct LevelSelectionLayout {
+  LabelLayout title;
+  LevelGridLayout grid;
+  LabelLayout page;                     // "PageIndicator": the page shown of how many
+  std::vector<ControlLayout> controls;  // kLevelSelectionControls
 };
 
 // The message at the bottom of the screen for what the system did with a request.
-struct ToastSpec {
-  LabelSpec label;  // "Toast": its place, size and font; the plate behind it is as large
+struct ToastLayout {
+  LabelLayout label;  // "Toast": its place, size and font; the plate behind it is as large
   double seconds = 2.5;
   std::string copied = "Link copied";
   std::string openFailed = "Could not open the browser";
 };
 
 // The settings panel (over the main menu and the pause panel) and its reset question.
-struct SettingsPanelSpec {
-  PanelSpec panel;    // "SettingsPanel": kSettingsControls; its labels hold the key list
-  PanelSpec confirm;  // "ResetConfirm": kResetConfirmControls
+struct SettingsPanelLayout {
+  PanelLayout panel;    // "SettingsPanel": kSettingsControls; its labels hold the key list
+  PanelLayout confirm;  // "ResetConfirm": kResetConfirmControls
   std::string fullScreenText = "Full screen";  // the switches' captions, before ": on"/": off"
   std::string pauseText = "Pause when the window loses focus";
 };
 
 struct MenusContent {
-  MainMenuSpec mainMenu;
-  LevelSelectionSpec levelSelection;
-  ToastSpec toast;
-  SettingsPanelSpec settings;
+  MainMenuLayout mainMenu;
+  LevelSelectionLayout levelSelection;
+  ToastLayout toast;
+  SettingsPanelLayout settings;
 };
 
 inline constexpr std::array<std::string_view, 6> kMainMenuControls = {

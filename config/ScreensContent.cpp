@@ -8,8 +8,8 @@
 namespace vd {
 namespace {
 
-HudSpec ReadHud(const JsonReader& r) {
-  HudSpec hud;
+HudLayout ReadHud(const JsonReader& r) {
+  HudLayout hud;
   hud.waveLabel = ReadLabel(r.Object("waveLabel"), "WaveLabel");
   if (r.Has("levelLabel")) hud.levelLabel = ReadLabel(r.Object("levelLabel"), "LevelLabel");
   hud.controls = ReadControls(r, kHudControls);
@@ -17,8 +17,8 @@ HudSpec ReadHud(const JsonReader& r) {
   return hud;
 }
 
-PanelSpec ReadPanel(const JsonReader& r, const PanelControls& wanted) {
-  PanelSpec panel;
+PanelLayout ReadPanel(const JsonReader& r, const PanelControls& wanted) {
+  PanelLayout panel;
   panel.name = std::string(wanted.panel);
   const JsonReader box = r.Object("box");
   panel.box = {box.Number("width", 100, 1920), box.Number("height", 100, 1080)};
@@ -29,8 +29,8 @@ PanelSpec ReadPanel(const JsonReader& r, const PanelControls& wanted) {
   return panel;
 }
 
-LoaderSpec ReadLoader(const JsonReader& r) {
-  LoaderSpec loader;
+LoaderLayout ReadLoader(const JsonReader& r) {
+  LoaderLayout loader;
   loader.sortingOrder = r.Int("sortingOrder", 1, 32767);
   loader.loading = ReadLabel(r.Object("loading"), "Loading");
   const JsonReader dots = r.Object("dots");
@@ -68,15 +68,15 @@ auto FindNamed(const List& list, std::string_view name) -> decltype(&list.front(
 
 }  // namespace
 
-const ControlSpec* PanelSpec::Control(std::string_view controlName) const {
+const ControlLayout* PanelLayout::Control(std::string_view controlName) const {
   return FindNamed(controls, controlName);
 }
 
-const ControlSpec* HudSpec::Control(std::string_view controlName) const {
+const ControlLayout* HudLayout::Control(std::string_view controlName) const {
   return FindNamed(controls, controlName);
 }
 
-const PanelSpec* ScreensContent::Panel(std::string_view panelName) const {
+const PanelLayout* ScreensContent::Panel(std::string_view panelName) const {
   return FindNamed(panels, panelName);
 }
 

@@ -15,59 +15,59 @@ namespace vd {
 
 // A rectangle on its parent: anchor and pivot at one of nine points, an offset in reference
 // pixels (y down) and a size.
-struct RectSpec {
+struct RectLayout {
   rt::Vec2 anchor{0.5f, 0.5f};
   rt::Vec2 position{};
   rt::Vec2 size{100, 100};
 };
 
-struct LabelSpec {
+struct LabelLayout {
   std::string name;  // object name
   std::string text;
-  RectSpec rect;
+  RectLayout rect;
   float fontSize = 40;
 };
 
-struct ControlSpec {
+struct ControlLayout {
   std::string name;  // object name: the operation it is bound to
   std::string caption;
-  RectSpec rect;
+  RectLayout rect;
   float fontSize = 36;
 };
 
-struct PanelSpec {
+struct PanelLayout {
   std::string name;         // the panel's object name, e.g. "VictoryUI"
   rt::Vec2 box{1000, 600};  // the dialog box, centred on a dimmed screen
-  std::vector<LabelSpec> labels;
-  std::vector<ControlSpec> controls;
+  std::vector<LabelLayout> labels;
+  std::vector<ControlLayout> controls;
 
-  const ControlSpec* Control(std::string_view controlName) const;
+  const ControlLayout* Control(std::string_view controlName) const;
 };
 
-struct HudSpec {
-  LabelSpec waveLabel;
+struct HudLayout {
+  LabelLayout waveLabel;
   // "Level 7" beside the wave counter; its text names the level when the battle is built.
-  std::optional<LabelSpec> levelLabel;
-  std::vector<ControlSpec> controls;
+  std::optional<LabelLayout> levelLabel;
+  std::vector<ControlLayout> controls;
 
-  const ControlSpec* Control(std::string_view controlName) const;
+  const ControlLayout* Control(std::string_view controlName) const;
 };
 
-struct LoaderSpec {
+struct LoaderLayout {
   int sortingOrder = 1000;  // above every other canvas
   // The blinking text, and the first dot: the others follow to its right.
-  LabelSpec loading{.name = "Loading", .text = "Loading", .rect = {}, .fontSize = 72};
-  LabelSpec dot{.name = "Dot", .text = ".", .rect = {}, .fontSize = 96};
+  LabelLayout loading{.name = "Loading", .text = "Loading", .rect = {}, .fontSize = 72};
+  LabelLayout dot{.name = "Dot", .text = ".", .rect = {}, .fontSize = 96};
   int dotCount = 3;
   float dotSpacing = 60;
 };
 
 struct ScreensContent {
-  HudSpec hud;
-  std::vector<PanelSpec> panels;  // in kPanelControls order
-  LoaderSpec loader;
+  HudLayout hud;
+  std::vector<PanelLayout> panels;  // in kPanelControls order
+  LoaderLayout loader;
 
-  const PanelSpec* Panel(std::string_view panelName) const;
+  const PanelLayout* Panel(std::string_view panelName) const;
 };
 
 // The controls the HUD binds, and those of each of the other five panels.

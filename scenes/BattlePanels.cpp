@@ -52,30 +52,30 @@ BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const ScreensContent& c
                  std::string_view name) {
   BuiltPanel built;
   built.panel = &BuildDimmedPanel(e, canvas, std::string(name));
-  const PanelSpec* spec = content.Panel(name);
-  if (!spec) {
+  const PanelLayout* def = content.Panel(name);
+  if (!def) {
     std::string line = "screens content has no panel \"";
     line += name;
     line += '"';
     rt::Log::Error(line);
     return built;
   }
-  auto& box = BuildPanelBox(e, *built.panel, *spec);
-  for (const ControlSpec& control : spec->controls)
+  auto& box = BuildPanelBox(e, *built.panel, *def);
+  for (const ControlLayout& control : def->controls)
     built.controls.push_back(&BuildControl(e, box, control));
   return built;
 }
 
 }  // namespace
 
-rt::Text& BuildLabel(rt::Engine& e, rt::SceneObject& parent, const LabelSpec& spec) {
-  const RectSpec& r = spec.rect;
-  return UiLabel(e, parent, spec.name, spec.text, r.anchor, r.position, r.size, spec.fontSize);
+rt::Text& BuildLabel(rt::Engine& e, rt::SceneObject& parent, const LabelLayout& def) {
+  const RectLayout& r = def.rect;
+  return UiLabel(e, parent, def.name, def.text, r.anchor, r.position, r.size, def.fontSize);
 }
 
-rt::Button& BuildControl(rt::Engine& e, rt::SceneObject& parent, const ControlSpec& spec) {
-  const RectSpec& r = spec.rect;
-  return UiControl(e, parent, spec.name, spec.caption, r.anchor, r.position, r.size, spec.fontSize);
+rt::Button& BuildControl(rt::Engine& e, rt::SceneObject& parent, const ControlLayout& def) {
+  const RectLayout& r = def.rect;
+  return UiControl(e, parent, def.name, def.caption, r.anchor, r.position, r.size, def.fontSize);
 }
 
 rt::SceneObject& BuildDimmedPanel(rt::Engine& e, rt::SceneObject& parent, std::string name) {
@@ -86,11 +86,11 @@ rt::SceneObject& BuildDimmedPanel(rt::Engine& e, rt::SceneObject& parent, std::s
   return panel;
 }
 
-rt::SceneObject& BuildPanelBox(rt::Engine& e, rt::SceneObject& panel, const PanelSpec& spec) {
+rt::SceneObject& BuildPanelBox(rt::Engine& e, rt::SceneObject& panel, const PanelLayout& def) {
   auto& box = e.CreateObject("Box", &panel);
-  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, spec.box);
+  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, def.box);
   box.AddComponent<rt::Image>().sprite = "panel";
-  for (const LabelSpec& label : spec.labels)
+  for (const LabelLayout& label : def.labels)
     BuildLabel(e, box, label);
   return box;
 }
@@ -115,7 +115,7 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   if (content.hud.levelLabel)
     BuildLabel(e, hud, *content.hud.levelLabel).text =
         "Level " + std::to_string(GameStats::currentLevel);
-  for (const ControlSpec& control : content.hud.controls) {
+  for (const ControlLayout& control : content.hud.controls) {
     rt::Button& button = BuildControl(e, hud, control);
     const int type = ArgumentOf(control.name);
     button.AddListener([ref = rt::Ref<UIManager>(ui), type] {

@@ -33,12 +33,12 @@ BattlePanels BuildBattlePanels(rt::Engine& engine, const ScreensContent& content
 
 // UI pieces from content: a text label, and a control (RectTransform, Image "button", Button,
 // and a "Caption" text child).
-rt::Text& BuildLabel(rt::Engine& engine, rt::SceneObject& parent, const LabelSpec& spec);
-rt::Button& BuildControl(rt::Engine& engine, rt::SceneObject& parent, const ControlSpec& spec);
+rt::Text& BuildLabel(rt::Engine& engine, rt::SceneObject& parent, const LabelLayout& def);
+rt::Button& BuildControl(rt::Engine& engine, rt::SceneObject& parent, const ControlLayout& def);
 // A panel dims the whole screen, which also keeps the pointer off what lies beneath. It is
 // hidden before anything is added, so no panel behaviour takes it as shown.
 rt::SceneObject& BuildDimmedPanel(rt::Engine& engine, rt::SceneObject& parent, std::string name);
 // The panel's box with the labels its content names; the controls are the caller's to build.
-rt::SceneObject& BuildPanelBox(rt::Engine& engine, rt::SceneObject& panel, const PanelSpec& spec);
+rt::SceneObject& BuildPanelBox(rt::Engine& engine, rt::SceneObject& panel, const PanelLayout& def);
 
 }  // namespace vd

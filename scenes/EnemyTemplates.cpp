@@ -13,32 +13,32 @@
 namespace vd {
 namespace {
 
-void AddCollider(rt::SceneObject& root, const ColliderSpec& spec) {
-  if (spec.box) {
+void AddCollider(rt::SceneObject& root, const ColliderDef& def) {
+  if (def.box) {
     auto& box = root.AddComponent<rt::BoxCollider>();
-    box.size = spec.size;
-    box.center = spec.center;
+    box.size = def.size;
+    box.center = def.center;
     PutOnLayer(box, layer::kEnemies);
   } else {
     auto& sphere = root.AddComponent<rt::SphereCollider>();
-    sphere.radius = spec.radius;
-    sphere.center = spec.center;
+    sphere.radius = def.radius;
+    sphere.center = def.center;
     PutOnLayer(sphere, layer::kEnemies);
   }
 }
 
-rt::Template EnemyProjectile(const ProjectileSpec& spec) {
-  return rt::Template(spec.name, [spec](rt::SceneObject& root) {
+rt::Template EnemyProjectile(const ProjectileDef& def) {
+  return rt::Template(def.name, [def](rt::SceneObject& root) {
     auto& box = root.AddComponent<rt::BoxCollider>();
-    box.size = rt::Vec3::One() * spec.size;
+    box.size = rt::Vec3::One() * def.size;
     PutOnLayer(box, layer::kEnemyShots);
     auto& bullet = root.AddComponent<EnemyBullet>();
-    bullet.speed = spec.speed;
-    bullet.rotationDamping = spec.rotationDamping;
+    bullet.speed = def.speed;
+    bullet.rotationDamping = def.rotationDamping;
   });
 }
 
-void BuildEnemy(const EnemyKindSpec& kind, const rt::Template& projectile, rt::SceneObject& root) {
+void BuildEnemy(const EnemyKindDef& kind, const rt::Template& projectile, rt::SceneObject& root) {
   root.tag = "Enemy";
   AddCollider(root, kind.collider);
   root.AddComponent<rt::AudioSource>();
@@ -61,7 +61,7 @@ void BuildEnemy(const EnemyKindSpec& kind, const rt::Template& projectile, rt::S
 
 }  // namespace
 
-rt::Template MakeEnemyTemplate(const EnemyKindSpec& kind) {
+rt::Template MakeEnemyTemplate(const EnemyKindDef& kind) {
   return rt::Template(kind.name,
                       [kind, projectile = EnemyProjectile(kind.projectile)](rt::SceneObject& root) {
                         BuildEnemy(kind, projectile, root);
@@ -77,7 +77,7 @@ EnemyTemplates MakeEnemyTemplates(const EnemyContent& content) {
           make("elephant"), make("elephantboss")};
 }
 
-void SetUpSpawner(EnemySpawner& spawner, const EnemyTemplates& t, const LevelSpec& level) {
+void SetUpSpawner(EnemySpawner& spawner, const EnemyTemplates& t, const LevelDef& level) {
   spawner.wolf = t.wolf;
   spawner.wolfboss = t.wolfboss;
   spawner.rhino = t.rhino;
@@ -88,46 +88,46 @@ void SetUpSpawner(EnemySpawner& spawner, const EnemyTemplates& t, const LevelSpe
   spawner.bearboss = t.bearboss;
   spawner.elephant = t.elephant;
   spawner.elephantboss = t.elephantboss;
-  for (const WaveSpec& spec : level.waves) {
+  for (const WaveDef& def : level.waves) {
     Wave wave;
-    wave.wait = spec.wait;
+    wave.wait = def.wait;
     int* counts[] = {&wave.wolves,    &wave.wolfboss,    &wave.rhinos, &wave.rhinosboss,
                      &wave.cheetas,   &wave.cheetaboss,  &wave.bears,  &wave.bearboss,
                      &wave.elephants, &wave.elephantboss};
-    for (size_t i = 0; i < spec.counts.size(); ++i)
-      *counts[i] = spec.counts[i];
+    for (size_t i = 0; i < def.counts.size(); ++i)
+      *counts[i] = def.counts[i];
     spawner.waves.push_back(wave);
   }
 }
 
-rt::Template MakeTowerBullet(const TowerSpec& tower) {
+rt::Template MakeTowerBullet(const TowerDef& tower) {
   return rt::Template(
       tower.projectile.name,
-      [spec = tower.projectile, hit = EffectTemplate(tower.hitEffect)](rt::SceneObject& root) {
+      [def = tower.projectile, hit = EffectTemplate(tower.hitEffect)](rt::SceneObject& root) {
         auto& box = root.AddComponent<rt::BoxCollider>();
-        box.size = rt::Vec3::One() * spec.size;
+        box.size = rt::Vec3::One() * def.size;
         PutOnLayer(box, layer::kPlayerShots);
         auto& bullet = root.AddComponent<Bullet>();
-        bullet.speed = spec.speed;
-        bullet.rotationDamping = spec.rotationDamping;
+        bullet.speed = def.speed;
+        bullet.rotationDamping = def.rotationDamping;
         bullet.vfxHit = hit;
       });
 }
 
-Tower& BuildTower(rt::Engine& engine, const TowerSpec& spec, rt::Vec3 position,
+Tower& BuildTower(rt::Engine& engine, const TowerDef& def, rt::Vec3 position,
                   rt::Image* reloadIndicator) {
   rt::SceneObject& root = engine.CreateObject("Tower");
   root.localPosition = position;
-  root.AddComponent<rt::AudioSource>().clip = spec.destroyedSound;
+  root.AddComponent<rt::AudioSource>().clip = def.destroyedSound;
   auto& tower = root.AddComponent<Tower>();
   tower.fillImage = reloadIndicator;
-  tower.lookAngle = spec.lookAngle;
-  tower.damage = spec.damage;
-  tower.attackSpeed = spec.attackSpeed;
-  tower.attackRange = spec.attackRange;
-  tower.health = spec.health;
-  tower.bulletSpawner = UnitPoint(root, "BulletSpawner", spec.muzzle);
-  tower.bullet = MakeTowerBullet(spec);
+  tower.lookAngle = def.lookAngle;
+  tower.damage = def.damage;
+  tower.attackSpeed = def.attackSpeed;
+  tower.attackRange = def.attackRange;
+  tower.health = def.health;
+  tower.bulletSpawner = UnitPoint(root, "BulletSpawner", def.muzzle);
+  tower.bullet = MakeTowerBullet(def);
   root.AddComponent<TowerGunner>();  // after the Tower: its reload has counted this frame
   return tower;
 }

@@ -19,18 +19,18 @@ struct EnemyTemplates {
 // One kind: tagged "Enemy", with its collider, audio source, animator and Enemy (the kind's
 // stats, sounds and projectile), and the points "Chest" and "BulletSpawner" and the bar
 // "HealthBar" (whose child "Fill" carries the Image showing health) under it.
-rt::Template MakeEnemyTemplate(const EnemyKindSpec& kind);
+rt::Template MakeEnemyTemplate(const EnemyKindDef& kind);
 EnemyTemplates MakeEnemyTemplates(const EnemyContent& content);
 // Gives the spawner its ten templates and the level's wave table.
-void SetUpSpawner(EnemySpawner& spawner, const EnemyTemplates& templates, const LevelSpec& level);
+void SetUpSpawner(EnemySpawner& spawner, const EnemyTemplates& templates, const LevelDef& level);
 
 // The tower's projectile: a box collider and a Bullet with the content's hit effect.
-rt::Template MakeTowerBullet(const TowerSpec& tower);
+rt::Template MakeTowerBullet(const TowerDef& tower);
 
 // The object "Tower" at `position`: an audio source (its clip is the destruction sound), the
 // Tower with the content's stats, its "BulletSpawner" point, and the TowerGunner that aims and
 // fires it. `reloadIndicator` (a HUD image, may be null) becomes the tower's fillImage.
-Tower& BuildTower(rt::Engine& engine, const TowerSpec& tower, rt::Vec3 position,
+Tower& BuildTower(rt::Engine& engine, const TowerDef& tower, rt::Vec3 position,
                   rt::Image* reloadIndicator);
 
 // The object "DefeatTrigger": a box trigger of `size` centred on `position`.

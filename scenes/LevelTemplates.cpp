@@ -14,7 +14,7 @@ std::string LevelTemplateName(int level) {
 std::vector<rt::Template> MakeLevelTemplates(const Content& content) {
   const EnemyTemplates enemies = MakeEnemyTemplates(content.enemies);
   std::vector<rt::Template> out;
-  for (const LevelSpec& level : content.levels)
+  for (const LevelDef& level : content.levels)
     out.emplace_back(LevelTemplateName(level.level), [enemies, level](rt::SceneObject& root) {
       auto& o = root.engine().CreateObject("EnemySpawner", &root);
       SetUpSpawner(o.AddComponent<EnemySpawner>(), enemies, level);

@@ -10,24 +10,24 @@ namespace {
 
 constexpr rt::Color kBackdrop{0.06f, 0.07f, 0.1f, 1};
 
-void BuildLoader(rt::SceneObject& root, const LoaderSpec& spec) {
+void BuildLoader(rt::SceneObject& root, const LoaderLayout& def) {
   rt::Engine& e = root.engine();
-  root.AddComponent<rt::Canvas>().sortingOrder = spec.sortingOrder;
+  root.AddComponent<rt::Canvas>().sortingOrder = def.sortingOrder;
 
   auto& backdrop = e.CreateObject("Backdrop", &root);
   backdrop.AddComponent<rt::RectTransform>().Stretch();
   backdrop.AddComponent<rt::Image>().color = kBackdrop;
 
-  rt::Text& loading = BuildLabel(e, root, spec.loading);
+  rt::Text& loading = BuildLabel(e, root, def.loading);
 
   auto& dots = e.CreateObject("Dots", &root);
   dots.AddComponent<rt::RectTransform>().Stretch();
   auto& anim = dots.AddComponent<LoaderAnim>();
-  for (int i = 0; i < spec.dotCount; ++i) {
-    LabelSpec dot = spec.dot;
+  for (int i = 0; i < def.dotCount; ++i) {
+    LabelLayout dot = def.dot;
     dot.name += '.';
     dot.name += std::to_string(i);
-    dot.rect.position.x += static_cast<float>(i) * spec.dotSpacing;
+    dot.rect.position.x += static_cast<float>(i) * def.dotSpacing;
     rt::Text& text = BuildLabel(e, dots, dot);
     text.gameObject().SetActive(false);  // the animation shows them in turn
     anim.texts.emplace_back(text.gameObject());
@@ -39,9 +39,9 @@ void BuildLoader(rt::SceneObject& root, const LoaderSpec& spec) {
 
 }  // namespace
 
-rt::Template LoaderTemplate(const LoaderSpec& spec) {
+rt::Template LoaderTemplate(const LoaderLayout& def) {
   return rt::Template(SceneLoader::kTemplateName,
-                      [spec](rt::SceneObject& root) { BuildLoader(root, spec); });
+                      [def](rt::SceneObject& root) { BuildLoader(root, def); });
 }
 
 void RegisterLoaderTemplate(rt::Engine& engine, const ScreensContent& content) {

@@ -8,7 +8,7 @@ namespace vd {
 // The template "SceneLoader": a canvas drawn over everything with an opaque backdrop (which
 // also takes every press meant for the scene beneath), the blinking "Loading" text and a row
 // of dots shown in turn.
-rt::Template LoaderTemplate(const LoaderSpec& spec);
+rt::Template LoaderTemplate(const LoaderLayout& def);
 
 // Registers it among the engine's resources, where SceneLoader::LoadScene finds it; once per
 // engine, before the first scene change.

@@ -58,20 +58,20 @@ rt::SceneObject& Screen(rt::Engine& e) {
 
 // A dimmed panel over the menu with a box of its labels and controls, hidden until its control
 // opens it.
-BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const PanelSpec& spec) {
+BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const PanelLayout& def) {
   BuiltPanel built;
-  built.panel = &BuildDimmedPanel(e, canvas, spec.name);
-  built.box = &BuildPanelBox(e, *built.panel, spec);
-  for (const ControlSpec& control : spec.controls)
+  built.panel = &BuildDimmedPanel(e, canvas, def.name);
+  built.box = &BuildPanelBox(e, *built.panel, def);
+  for (const ControlLayout& control : def.controls)
     built.controls.push_back(&BuildControl(e, *built.box, control));
   return built;
 }
 
 std::vector<rt::Button*> Controls(rt::Engine& e, rt::SceneObject& parent,
-                                  const std::vector<ControlSpec>& specs) {
+                                  const std::vector<ControlLayout>& defs) {
   std::vector<rt::Button*> out;
-  for (const ControlSpec& spec : specs)
-    out.push_back(&BuildControl(e, parent, spec));
+  for (const ControlLayout& def : defs)
+    out.push_back(&BuildControl(e, parent, def));
   return out;
 }
 
@@ -83,17 +83,17 @@ void Hides(rt::Button* button, rt::SceneObject& panel) {
 }
 
 // The five stars "SetStars.1" to "SetStars.5" in a row across the box.
-void BuildStars(rt::Engine& e, rt::SceneObject& box, const StarsSpec& spec, StarScript& script) {
-  script.starOn = spec.on;
-  script.starOff = spec.off;
-  const float step = spec.size.x + spec.gap;
-  const float first = -step * static_cast<float>(spec.count - 1) / 2;
-  for (int i = 0; i < spec.count; ++i) {
+void BuildStars(rt::Engine& e, rt::SceneObject& box, const StarsLayout& def, StarScript& script) {
+  script.starOn = def.on;
+  script.starOff = def.off;
+  const float step = def.size.x + def.gap;
+  const float first = -step * static_cast<float>(def.count - 1) / 2;
+  for (int i = 0; i < def.count; ++i) {
     const int stars = i + 1;
     std::string name = "SetStars.";
     name += std::to_string(stars);
     auto& star = UiPanel(e, box, std::move(name), {0.5f, 0.5f},
-                         {first + step * static_cast<float>(i), spec.y}, spec.size);
+                         {first + step * static_cast<float>(i), def.y}, def.size);
     star.AddComponent<rt::Image>();
     auto& button = star.AddComponent<rt::Button>();
     button.AddListener([s = rt::Ref<StarScript>(script), stars] {
@@ -104,12 +104,12 @@ void BuildStars(rt::Engine& e, rt::SceneObject& box, const StarsSpec& spec, Star
   script.SetStars(script.currentStars);  // how the panel first looks
 }
 
-ShareSheet& BuildShareSheet(rt::Engine& e, rt::SceneObject& canvas, const MainMenuSpec& spec) {
-  const BuiltPanel built = Panel(e, canvas, spec.sharePanel);
+ShareSheet& BuildShareSheet(rt::Engine& e, rt::SceneObject& canvas, const MainMenuLayout& def) {
+  const BuiltPanel built = Panel(e, canvas, def.sharePanel);
   auto& sheet = built.panel->AddComponent<ShareSheet>();
-  sheet.titleLabel = BuildLabel(e, *built.box, spec.shareTitle);
-  sheet.subjectLabel = BuildLabel(e, *built.box, spec.shareSubject);
-  sheet.textLabel = BuildLabel(e, *built.box, spec.shareText);
+  sheet.titleLabel = BuildLabel(e, *built.box, def.shareTitle);
+  sheet.subjectLabel = BuildLabel(e, *built.box, def.shareSubject);
+  sheet.textLabel = BuildLabel(e, *built.box, def.shareText);
   Bind(Control(built.controls, "CopyLink"), sheet, &ShareSheet::CopyLink);
   Bind(Control(built.controls, "Email"), sheet, &ShareSheet::Email);
   Bind(Control(built.controls, "SharePanel/Close"), sheet, &ShareSheet::Close);
@@ -118,48 +118,48 @@ ShareSheet& BuildShareSheet(rt::Engine& e, rt::SceneObject& canvas, const MainMe
 
 // The publisher's other apps, when the house ads run: an icon that changes every so often and a
 // native slot, each hidden until its picture has come.
-void BuildHouseAds(rt::SceneObject& canvas, const MainMenuSpec& spec) {
+void BuildHouseAds(rt::SceneObject& canvas, const MainMenuLayout& def) {
   if (!Tandril::OvrinAds::ads) return;
   Tandril::BuildIconAd(canvas, {.name = "IconAd",
                                 .autoRefresh = true,
-                                .anchor = spec.iconAd.anchor,
-                                .position = spec.iconAd.position,
-                                .size = spec.iconAd.size});
+                                .anchor = def.iconAd.anchor,
+                                .position = def.iconAd.position,
+                                .size = def.iconAd.size});
   Tandril::BuildNativeAd(canvas, {.name = "NativeAd",
                                   .placement = Tandril::PlacementID::MainMenu,
-                                  .anchor = spec.nativeAd.anchor,
-                                  .position = spec.nativeAd.position,
-                                  .size = spec.nativeAd.size});
+                                  .anchor = def.nativeAd.anchor,
+                                  .position = def.nativeAd.position,
+                                  .size = def.nativeAd.size});
 }
 
 }  // namespace
 
 void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreLinks& links) {
-  const MainMenuSpec& spec = content.mainMenu;
+  const MainMenuLayout& def = content.mainMenu;
   auto& menu = e.CreateObject("MainMenu").AddComponent<MainMenu>();
   menu.storePageAddress = links.detailsPage;
   menu.makerPageAddress = links.developerPage;
 
   rt::SceneObject& canvas = Screen(e);
-  BuildLabel(e, canvas, spec.title);
-  const std::vector<rt::Button*> controls = Controls(e, canvas, spec.controls);
+  BuildLabel(e, canvas, def.title);
+  const std::vector<rt::Button*> controls = Controls(e, canvas, def.controls);
   Bind(Control(controls, "Play"), menu, &MainMenu::Play);
   Bind(Control(controls, "Share"), menu, &MainMenu::Share);
   Bind(Control(controls, "MoreApps"), menu, &MainMenu::MoreApps);
   Bind(Control(controls, "Quit"), menu, &MainMenu::Quit);
-  BuildHouseAds(canvas, spec);
+  BuildHouseAds(canvas, def);
 
   // Drawn in this order over the menu.
-  const BuiltPanel more = Panel(e, canvas, spec.morePanel);
+  const BuiltPanel more = Panel(e, canvas, def.morePanel);
   menu.morepanelgo = *more.panel;
   Bind(Control(more.controls, "moreyes"), menu, &MainMenu::moreyes);
   Bind(Control(more.controls, "moreno"), menu, &MainMenu::moreno);
 
   // The rating panel opens with "RateUs", whose own operation does nothing.
-  const BuiltPanel rate = Panel(e, canvas, spec.ratePanel);
+  const BuiltPanel rate = Panel(e, canvas, def.ratePanel);
   auto& stars = rate.panel->AddComponent<StarScript>();
   stars.storePageAddress = links.detailsPage;
-  BuildStars(e, *rate.box, spec.stars, stars);
+  BuildStars(e, *rate.box, def.stars, stars);
   Bind(Control(rate.controls, "Rate"), stars, &StarScript::Rate);
   Hides(Control(rate.controls, "RatePanel/Close"), *rate.panel);
   if (rt::Button* rateUs = Control(controls, "RateUs")) {
@@ -169,35 +169,35 @@ void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreL
     });
   }
 
-  menu.shareSheet = BuildShareSheet(e, canvas, spec);
+  menu.shareSheet = BuildShareSheet(e, canvas, def);
   OpensSettings(Control(controls, "Settings"), BuildSettingsPanel(e, canvas, content.settings));
 }
 
-void BuildToast(rt::Engine& e, const ToastSpec& spec) {
+void BuildToast(rt::Engine& e, const ToastLayout& def) {
   auto& root = e.CreateObject("ToastCanvas");
   root.AddComponent<rt::Canvas>().sortingOrder = kToastSortingOrder;
-  const RectSpec& r = spec.label.rect;
+  const RectLayout& r = def.label.rect;
   auto& plate = UiPanel(e, root, "ToastPlate", r.anchor, r.position, r.size);
   auto& shade = plate.AddComponent<rt::Image>();
   shade.sprite = "panel";
   shade.raycastTarget = false;  // a message never keeps a press off what lies beneath
-  LabelSpec inside = spec.label;
+  LabelLayout inside = def.label;
   inside.rect.anchor = {0.5f, 0.5f};
   inside.rect.position = {};
   auto& toast = root.AddComponent<Toast>();
   toast.plate = plate;
   toast.label = BuildLabel(e, plate, inside);
-  toast.seconds = spec.seconds;
-  toast.copiedText = spec.copied;
-  toast.openFailedText = spec.openFailed;
+  toast.seconds = def.seconds;
+  toast.copiedText = def.copied;
+  toast.openFailedText = def.openFailed;
   e.DontDestroyOnLoad(root);
 }
 
 void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
-  const LevelSelectionSpec& spec = content.levelSelection;
-  const LevelGridSpec& grid = spec.grid;
+  const LevelSelectionLayout& def = content.levelSelection;
+  const LevelGridLayout& grid = def.grid;
   rt::SceneObject& canvas = Screen(e);
-  BuildLabel(e, canvas, spec.title);
+  BuildLabel(e, canvas, def.title);
 
   std::vector<rt::Ref<rt::SceneObject>> pages;
   const int pageCount = grid.pageCount(kLevelCount);
@@ -248,8 +248,8 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
   // selection hides the pages not shown.
   auto& selection = e.CreateObject("LevelSelection").AddComponent<LevelSelection>();
   selection.pages = std::move(pages);
-  selection.pageLabel = BuildLabel(e, canvas, spec.page);
-  const std::vector<rt::Button*> controls = Controls(e, canvas, spec.controls);
+  selection.pageLabel = BuildLabel(e, canvas, def.page);
+  const std::vector<rt::Button*> controls = Controls(e, canvas, def.controls);
   Bind(Control(controls, "PreviousPage"), selection, &LevelSelection::PreviousPage);
   Bind(Control(controls, "NextPage"), selection, &LevelSelection::NextPage);
   Bind(Control(controls, "Back"), selection, &LevelSelection::Back);

@@ -32,7 +32,7 @@ rt::Quat Facing(const Placement& p) {
   return rt::Quat::Euler(p.euler);
 }
 
-void BuildCamera(rt::Engine& e, const FieldSpec& field) {
+void BuildCamera(rt::Engine& e, const FieldLayout& field) {
   auto& camera = e.CreateObject("Main Camera");
   camera.tag = "MainCamera";
   camera.AddComponent<rt::Camera>().fieldOfView = field.fieldOfView;
@@ -42,7 +42,7 @@ void BuildCamera(rt::Engine& e, const FieldSpec& field) {
 
 // The level's own part of the battle (its wave driver) comes from its template, built by the
 // LevelsManager at the spawner's place with the scene's objects; a restart builds it afresh.
-void BuildLevelsManager(rt::Engine& e, const FieldSpec& field) {
+void BuildLevelsManager(rt::Engine& e, const FieldLayout& field) {
   auto& o = e.CreateObject("LevelsManager");
   o.localPosition = field.spawner.position;
   o.localRotation = Facing(field.spawner);
@@ -121,7 +121,7 @@ UpgradeBases UpgradeBasesOf(const Content& content) {
     const SoldierKind& k = content.soldiers.Kind(kinds[i]);
     b.defenders[i] = {k.health, k.damage, k.attackRange, k.attackSpeed};
   }
-  const TowerSpec& t = content.enemies.tower;
+  const TowerDef& t = content.enemies.tower;
   b.defenders[4] = {t.health, t.damage, t.attackRange, t.attackSpeed};
   b.dragonDamage = content.dragon.damage;
   b.dragonInterval = content.dragon.attackSpeed;
@@ -131,7 +131,7 @@ UpgradeBases UpgradeBasesOf(const Content& content) {
 }  // namespace
 
 void BuildPlayScene(rt::Engine& e, const Content& content) {
-  const FieldSpec& field = content.field;
+  const FieldLayout& field = content.field;
   ApplyLayers(content.layers, e.physics());
   BuildCamera(e, field);
 

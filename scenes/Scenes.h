@@ -27,11 +27,11 @@ void BuildLevelSelectionScene(rt::Engine& engine, const MenusContent& content);
 class SettingsPanel;
 // The settings panel and its reset question, hidden, over everything else on `canvas`.
 SettingsPanel& BuildSettingsPanel(rt::Engine& engine, rt::SceneObject& canvas,
-                                  const SettingsPanelSpec& spec);
+                                  const SettingsPanelLayout& def);
 // A press on `button` opens the panel.
 void OpensSettings(rt::Button* button, SettingsPanel& settings);
 
 // The message over every scene for what the system did with a request; kept across scenes.
-void BuildToast(rt::Engine& engine, const ToastSpec& spec);
+void BuildToast(rt::Engine& engine, const ToastLayout& def);
 
 }  // namespace vd

@@ -14,12 +14,12 @@ constexpr rt::Color kFill{0.96f, 0.62f, 0.2f, 1};
 
 // A dimmed panel with its box, labels and buttons; hidden. The sliders' places are left to the
 // caller.
-rt::SceneObject& Panel(rt::Engine& e, rt::SceneObject& parent, const PanelSpec& spec,
-                       std::vector<rt::Button*>& buttons, std::vector<const ControlSpec*>& sliders,
-                       rt::SceneObject*& boxOut) {
-  auto& panel = BuildDimmedPanel(e, parent, spec.name);
-  auto& box = BuildPanelBox(e, panel, spec);
-  for (const ControlSpec& control : spec.controls) {
+rt::SceneObject& Panel(rt::Engine& e, rt::SceneObject& parent, const PanelLayout& def,
+                       std::vector<rt::Button*>& buttons,
+                       std::vector<const ControlLayout*>& sliders, rt::SceneObject*& boxOut) {
+  auto& panel = BuildDimmedPanel(e, parent, def.name);
+  auto& box = BuildPanelBox(e, panel, def);
+  for (const ControlLayout& control : def.controls) {
     if (control.name == "Settings/SfxVolume" || control.name == "Settings/MusicVolume")
       sliders.push_back(&control);
     else
@@ -30,9 +30,9 @@ rt::SceneObject& Panel(rt::Engine& e, rt::SceneObject& parent, const PanelSpec& 
 }
 
 // The slider's caption and value above its track; the track takes the presses and drags.
-void BuildSlider(rt::Engine& e, rt::SceneObject& box, const ControlSpec& spec, std::string key) {
-  const RectSpec& r = spec.rect;
-  auto& track = UiPanel(e, box, spec.name, r.anchor, r.position, r.size);
+void BuildSlider(rt::Engine& e, rt::SceneObject& box, const ControlLayout& def, std::string key) {
+  const RectLayout& r = def.rect;
+  auto& track = UiPanel(e, box, def.name, r.anchor, r.position, r.size);
   track.AddComponent<rt::Image>().color = kTrack;
   auto& fillObject = UiPanel(e, track, "Fill", {0.5f, 0.5f}, {}, r.size);
   auto& fill = fillObject.AddComponent<rt::Image>();
@@ -40,11 +40,11 @@ void BuildSlider(rt::Engine& e, rt::SceneObject& box, const ControlSpec& spec, s
   fill.fillMethod = rt::Image::Fill::Horizontal;
   fill.raycastTarget = false;
   auto& label =
-      UiLabel(e, box, spec.name + "/Caption", spec.caption, r.anchor,
-              {r.position.x, r.position.y - r.size.y - 4}, {r.size.x, r.size.y}, spec.fontSize);
+      UiLabel(e, box, def.name + "/Caption", def.caption, r.anchor,
+              {r.position.x, r.position.y - r.size.y - 4}, {r.size.x, r.size.y}, def.fontSize);
   auto& slider = track.AddComponent<VolumeSlider>();
   slider.key = std::move(key);
-  slider.caption = spec.caption;
+  slider.caption = def.caption;
   slider.fill = fill;
   slider.label = label;
 }
@@ -59,15 +59,15 @@ void Bind(rt::Button* button, T& target, void (T::*action)()) {
 }  // namespace
 
 SettingsPanel& BuildSettingsPanel(rt::Engine& e, rt::SceneObject& canvas,
-                                  const SettingsPanelSpec& spec) {
+                                  const SettingsPanelLayout& def) {
   std::vector<rt::Button*> buttons, confirmButtons;
-  std::vector<const ControlSpec*> sliders, none;
+  std::vector<const ControlLayout*> sliders, none;
   rt::SceneObject* box = nullptr;
-  rt::SceneObject& panel = Panel(e, canvas, spec.panel, buttons, sliders, box);
+  rt::SceneObject& panel = Panel(e, canvas, def.panel, buttons, sliders, box);
   auto& settings = panel.AddComponent<SettingsPanel>();
-  settings.fullScreenText = spec.fullScreenText;
-  settings.pauseText = spec.pauseText;
-  for (const ControlSpec* slider : sliders)
+  settings.fullScreenText = def.fullScreenText;
+  settings.pauseText = def.pauseText;
+  for (const ControlLayout* slider : sliders)
     BuildSlider(
         e, *box, *slider,
         std::string(slider->name == "Settings/MusicVolume" ? kMusicVolumePref : kSfxVolumePref));
@@ -89,7 +89,7 @@ SettingsPanel& BuildSettingsPanel(rt::Engine& e, rt::SceneObject& canvas,
     }
   }
   rt::SceneObject* confirmBox = nullptr;
-  rt::SceneObject& confirm = Panel(e, panel, spec.confirm, confirmButtons, none, confirmBox);
+  rt::SceneObject& confirm = Panel(e, panel, def.confirm, confirmButtons, none, confirmBox);
   settings.confirm = confirm;
   for (rt::Button* b : confirmButtons) {
     if (b->gameObject().name == "ResetConfirm/Yes") Bind(b, settings, &SettingsPanel::ConfirmReset);

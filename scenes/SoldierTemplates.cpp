@@ -97,10 +97,11 @@ SoldierTemplates MakeSoldierTemplates(const SoldierContent& content) {
           MakeSoldierTemplate(content.Kind(Soldier::Spearman))};
 }
 
-SpawnPointManager& BuildSpawnPoints(rt::Engine& engine, const std::vector<FieldSpec::Slot>& slots) {
+SpawnPointManager& BuildSpawnPoints(rt::Engine& engine,
+                                    const std::vector<FieldLayout::Slot>& slots) {
   rt::SceneObject& root = engine.CreateObject("SpawnPointManager");
   auto& manager = root.AddComponent<SpawnPointManager>();
-  for (const FieldSpec::Slot& slot : slots) {
+  for (const FieldLayout::Slot& slot : slots) {
     rt::SceneObject& o = engine.CreateObject(slot.kind, &root);
     o.localPosition = slot.position;
     o.AddComponent<SpawnPoint>().pointName = slot.kind;

@@ -24,7 +24,8 @@ SoldierTemplates MakeSoldierTemplates(const SoldierContent& content);
 
 // The object "SpawnPointManager" with one slot per entry under it, in the list's order, each
 // named after its kind.
-SpawnPointManager& BuildSpawnPoints(rt::Engine& engine, const std::vector<FieldSpec::Slot>& slots);
+SpawnPointManager& BuildSpawnPoints(rt::Engine& engine,
+                                    const std::vector<FieldLayout::Slot>& slots);
 
 // The spawner at the barracks with the content's starting prices, and its five buy controls
 // under `hud`: SpawnLabor, SpawnArcher, SpawnRifleman, SpawnSwordman, SpawnSpearman, each with

@@ -30,18 +30,18 @@ StartPanel BuildPanel(rt::Engine& e, rt::SceneObject& canvas, const ScreensConte
   panel.AddComponent<rt::RectTransform>().Stretch();
   panel.AddComponent<rt::Image>().color = kShade;
   built.panel = &panel;
-  const PanelSpec* spec = content.Panel(name);
-  if (!spec) {
+  const PanelLayout* def = content.Panel(name);
+  if (!def) {
     rt::Log::Error(std::string("screens content has no panel \"").append(name) + "\"");
     return built;
   }
   auto& box = e.CreateObject("Box", &panel);
-  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, spec->box);
+  box.AddComponent<rt::RectTransform>().Place({0.5f, 0.5f}, {}, def->box);
   box.AddComponent<rt::Image>().sprite = "panel";
   built.box = &box;
-  for (const LabelSpec& label : spec->labels)
+  for (const LabelLayout& label : def->labels)
     BuildLabel(e, box, label);
-  for (const ControlSpec& control : spec->controls)
+  for (const ControlLayout& control : def->controls)
     built.controls.push_back(&BuildControl(e, box, control));
   return built;
 }

@@ -21,7 +21,7 @@ using vd::GameStats;
 using vd::PlacementController;
 using vd::Soldier;
 using vd::SpawnPointManager;
-using Slots = std::vector<vd::FieldSpec::Slot>;
+using Slots = std::vector<vd::FieldLayout::Slot>;
 
 const vd::SoldierContent& ShippedSoldiers() {
   static const vd::SoldierContentResult loaded = vd::LoadSoldierContent(vd::DefaultContentDir());

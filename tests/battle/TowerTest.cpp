@@ -446,26 +446,26 @@ TEST_F(TowerTest, ProjectileLifetimesAndALostTarget) {
 TEST_F(TowerTest, BuiltTowerAimsAndFiresAtEnemiesInRange) {
   auto loaded = vd::LoadEnemyContent(vd::DefaultContentDir());
   ASSERT_TRUE(loaded.content) << loaded.error;
-  const vd::TowerSpec& spec = loaded.content->tower;
+  const vd::TowerDef& def = loaded.content->tower;
   auto& fill = engine.CreateObject("TowerReload").AddComponent<rt::Image>();
-  Tower& t = vd::BuildTower(engine, spec, {100, 0, 138}, &fill);
+  Tower& t = vd::BuildTower(engine, def, {100, 0, 138}, &fill);
   EXPECT_EQ(t.gameObject().name, "Tower");
   Frames(1);
-  RunFor(spec.attackSpeed + 0.5);
+  RunFor(def.attackSpeed + 0.5);
   EXPECT_TRUE(Shots(engine).empty()) << "no enemy in range: no shot";
   EXPECT_EQ(fill.fillAmount, 1);
 
-  const float near = static_cast<float>(spec.attackRange) - 5;
+  const float near = static_cast<float>(def.attackRange) - 5;
   const std::vector<Enemy*> enemies = MakeEnemies({{100 - near, 0, 138}});
   const int before = enemies[0]->health;
   RunFor(0.1);
   EXPECT_EQ(t.target.get(), enemies[0]);
-  EXPECT_LT(t.delay, 0.1f + static_cast<float>(spec.attackSpeed)) << "fired";
+  EXPECT_LT(t.delay, 0.1f + static_cast<float>(def.attackSpeed)) << "fired";
   EXPECT_GT(t.delay, 0);
   const rt::Vec3 facing = t.gameObject().forward();
   EXPECT_LT(facing.x, -0.9f) << "turned toward the enemy";
   RunFor(3);
-  EXPECT_EQ(enemies[0]->health, before - spec.damage) << "the bolt homed on the chest";
+  EXPECT_EQ(enemies[0]->health, before - def.damage) << "the bolt homed on the chest";
 }
 
 // A reloaded tower fires in the frame an enemy is nearer than its range, whichever of the list
@@ -473,8 +473,8 @@ TEST_F(TowerTest, BuiltTowerAimsAndFiresAtEnemiesInRange) {
 TEST_F(TowerTest, BuiltTowerFiresExactlyWhenAnEnemyIsNearerThanItsRange) {
   auto loaded = vd::LoadEnemyContent(vd::DefaultContentDir());
   ASSERT_TRUE(loaded.content) << loaded.error;
-  const vd::TowerSpec& spec = loaded.content->tower;
-  const float range = static_cast<float>(spec.attackRange);
+  const vd::TowerDef& def = loaded.content->tower;
+  const float range = static_cast<float>(def.attackRange);
   const float nowhere = std::nanf("");
   const rt::Vec3 here{100, 0, 138};
   const struct {
@@ -491,7 +491,7 @@ TEST_F(TowerTest, BuiltTowerFiresExactlyWhenAnEnemyIsNearerThanItsRange) {
                {{nowhere, range + 10}, false}};
   for (const auto& c : cases) {
     vdtest::ResetGameStatics();
-    Tower& t = vd::BuildTower(engine, spec, here, nullptr);
+    Tower& t = vd::BuildTower(engine, def, here, nullptr);
     std::vector<rt::Vec3> at;
     for (const float away : c.away)
       at.push_back(here - rt::Vec3{away, 0, 0});
@@ -515,7 +515,7 @@ TEST_F(TowerTest, TheTowerAloneLosesLevelOne) {
   auto enemies = vd::LoadEnemyContent(vd::DefaultContentDir());
   ASSERT_TRUE(content.content) << content.error;
   ASSERT_TRUE(enemies.content) << enemies.error;
-  const vd::FieldSpec& field = content.content->field;
+  const vd::FieldLayout& field = content.content->field;
   prefs.SetInt("tutorial", 4);
 
   auto& ui = engine.CreateObject("UIManager").AddComponent<vd::UIManager>();

@@ -90,7 +90,7 @@ TEST(Content, BrokenLevelsAreNamed) {
        "t.json: levels[0].waves[0].wait: expected a number from 0 to 3600, got text"},
   };
   for (const auto& c : cases) {
-    std::vector<vd::LevelSpec> levels;
+    std::vector<vd::LevelDef> levels;
     const std::string error = vd::ParseLevels(c.text, "t.json", levels);
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
   }
@@ -104,7 +104,7 @@ TEST(Content, FieldNamesItsBrokenPlaces) {
     "barracks": {"position": [0, 0, 4]}, "tower": {"position": [0, 0, 5]},
     "dragon": {"cage": [0, 0, 0], "lock": [0, 0, 0], "route": {"t0": [0, 0, 0], "t1": [0, 0, 0], "t2": [0, 0, 0]}},
     "slots": {"Archer": [[1, 0, 1]], "Spearman": [[2, 0, 2], [3, 0, 3]]}})";
-  vd::FieldSpec field;
+  vd::FieldLayout field;
   ASSERT_EQ(vd::ParseField(good, "f.json", field), "");
   ASSERT_EQ(field.slots.size(), 3u);
   EXPECT_EQ(field.slots[2].kind, "Spearman");
@@ -113,7 +113,7 @@ TEST(Content, FieldNamesItsBrokenPlaces) {
   auto broken = [&](std::string from, std::string to) {
     std::string text = good;
     text.replace(text.find(from), from.size(), to);
-    vd::FieldSpec f;
+    vd::FieldLayout f;
     return vd::ParseField(text, "f.json", f);
   };
   EXPECT_EQ(broken("[2, 0, 2]", "[2, 0]"),

@@ -15,18 +15,18 @@ TEST(EnemyContent, ShippedKindsLoadWithTheirRoles) {
   ASSERT_TRUE(loaded.content) << loaded.error;
   const vd::EnemyContent& c = *loaded.content;
   std::set<std::string> names;
-  for (const vd::EnemyKindSpec& kind : c.kinds) {
+  for (const vd::EnemyKindDef& kind : c.kinds) {
     names.insert(kind.name);
     ASSERT_TRUE(kind.animator) << kind.kind;
   }
   EXPECT_EQ(names.size(), 10u) << "every kind its own template name";
   for (const char* animal : {"wolf", "rhino", "cheetah", "bear", "elephant"}) {
-    const vd::EnemyKindSpec& plain = c.Kind(animal);
-    const vd::EnemyKindSpec& boss = c.Kind(std::string(animal) + "boss");
+    const vd::EnemyKindDef& plain = c.Kind(animal);
+    const vd::EnemyKindDef& boss = c.Kind(std::string(animal) + "boss");
     EXPECT_GE(boss.health, 2 * plain.health) << animal;
     EXPECT_GT(boss.damage, plain.damage) << animal;
   }
-  for (const vd::EnemyKindSpec& kind : c.kinds) {
+  for (const vd::EnemyKindDef& kind : c.kinds) {
     if (kind.kind == "cheetah") continue;
     EXPECT_GT(c.Kind("cheetah").speed, kind.speed) << "the cheetah outruns " << kind.kind;
   }
@@ -120,8 +120,8 @@ TEST(EnemyContent, BrokenTowerIsNamed) {
        "t.json: stats.attackSpeed: expected a whole number from 5 to 600, got the number 6.5"},
   };
   for (const auto& c : cases) {
-    vd::TowerSpec spec;
-    EXPECT_EQ(vd::ParseTower(c.text, "t.json", spec), c.error);
+    vd::TowerDef def;
+    EXPECT_EQ(vd::ParseTower(c.text, "t.json", def), c.error);
   }
 }
 

@@ -27,9 +27,9 @@ class LevelsContent : public ::testing::Test {
     content = std::move(*loaded.content);
   }
   // Health of every enemy of the level: the energy it can pay is this ÷ (5 to 7), less hits.
-  long Health(const vd::LevelSpec& level) const {
+  long Health(const vd::LevelDef& level) const {
     long health = 0;
-    for (const vd::WaveSpec& wave : level.waves)
+    for (const vd::WaveDef& wave : level.waves)
       for (size_t i = 0; i < kKinds.size(); ++i)
         health += static_cast<long>(wave.counts[i]) * content.enemies.Kind(kKinds[i]).health;
     return health;
@@ -40,8 +40,8 @@ class LevelsContent : public ::testing::Test {
 TEST_F(LevelsContent, EveryKindComesAndBossesOnlyFromTheMiddle) {
   ASSERT_EQ(content.levels.size(), 30u);
   std::array<int, 10> firstLevel{};
-  for (const vd::LevelSpec& level : content.levels)
-    for (const vd::WaveSpec& wave : level.waves)
+  for (const vd::LevelDef& level : content.levels)
+    for (const vd::WaveDef& wave : level.waves)
       for (size_t i = 0; i < kKinds.size(); ++i)
         if (wave.counts[i] > 0 && firstLevel[i] == 0) firstLevel[i] = level.level;
   for (size_t i = 0; i < kKinds.size(); ++i) {
@@ -51,8 +51,8 @@ TEST_F(LevelsContent, EveryKindComesAndBossesOnlyFromTheMiddle) {
     }
   }
   for (int l : {1, 2}) {  // gentle: wolves and a rhino or two, nothing that hits hard
-    const vd::LevelSpec& level = *content.Level(l);
-    for (const vd::WaveSpec& wave : level.waves)
+    const vd::LevelDef& level = *content.Level(l);
+    for (const vd::WaveDef& wave : level.waves)
       for (size_t i = 0; i < kKinds.size(); ++i)
         if (std::string(kKinds[i]) != "wolf" && std::string(kKinds[i]) != "rhino") {
           EXPECT_EQ(wave.counts[i], 0) << "level " << l << " brings a " << kKinds[i];
@@ -67,7 +67,7 @@ TEST_F(LevelsContent, WinningEveryLevelOncePaysLessThanEveryUpgrade) {
     upgrades += 2 * price;
   long health = 0;
   long previous = 0;
-  for (const vd::LevelSpec& level : content.levels) {
+  for (const vd::LevelDef& level : content.levels) {
     const long h = Health(level);
     EXPECT_GE(h, previous * 9 / 10)
         << "level " << level.level << " pays much less than the one before";
@@ -79,9 +79,9 @@ TEST_F(LevelsContent, WinningEveryLevelOncePaysLessThanEveryUpgrade) {
   EXPECT_LT(health / 5, upgrades);
   EXPECT_GT(health / 7, upgrades / 2);
   // The first battle pays for a first upgrade (300) even at the worst draw and a few hits a kill.
-  const vd::LevelSpec& first = *content.Level(1);
+  const vd::LevelDef& first = *content.Level(1);
   int kills = 0;
-  for (const vd::WaveSpec& wave : first.waves)
+  for (const vd::WaveDef& wave : first.waves)
     for (int n : wave.counts)
       kills += n;
   EXPECT_GE(Health(first) / 7 - 4 * kills, 300);
@@ -91,7 +91,7 @@ TEST_F(LevelsContent, WinningEveryLevelOncePaysLessThanEveryUpgrade) {
 // after that start and the next wave's first at most 4 s after its own start: a wait of 17.5 s
 // or less keeps every stretch without an arrival under 20 s.
 TEST_F(LevelsContent, NoWaitLeavesTheFieldQuietForLong) {
-  for (const vd::LevelSpec& level : content.levels)
+  for (const vd::LevelDef& level : content.levels)
     for (size_t i = 1; i < level.waves.size(); ++i)
       EXPECT_LE(level.waves[i].wait, 17.5f) << "level " << level.level << " wave " << i + 1;
 }
