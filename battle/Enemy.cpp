@@ -8,6 +8,7 @@
 #include "battle/GameStats.h"
 #include "battle/Soldier.h"
 #include "platform/Engine.h"
+#include "platform/Look.h"
 #include "screens/UIManager.h"
 
 namespace vd {
@@ -162,6 +163,8 @@ void Enemy::ApplyDamage(int damageTaken) {
   if (health <= 0) return;  // several hits in one frame pay and count the kill once
   health -= damageTaken;
   energy -= 1;  // the killing hit too
+  if (rt::Look* look = rt::Look::Of(&gameObject()); look && damageTaken > 0)
+    look->hitAt = engine().time().time;
   if (rt::Image* fill = healthImage.get())
     fill->fillAmount = rt::Clamp01(static_cast<float>(health) / startHealth);
   if (health > 0) return;
@@ -178,7 +181,8 @@ void Enemy::Die() {
   self.AddComponent<Workaround>();
   e.Destroy(*this);
   std::erase(EnemySpawner::enemies, rt::Ref<Enemy>(this));
-  e.Destroy(self, 1.5f);         // time for the death animation
+  e.Destroy(self, 1.5f);  // time for the death animation
+  if (rt::Look* look = rt::Look::Of(&self)) look->payout = energy;
   GameStats::AddEnergy(energy);  // as it stands: zero or less after many hits
   GameStats::energyEarned += energy;
   GameStats::enemiesToKill -= 1;

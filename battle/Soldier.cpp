@@ -8,6 +8,7 @@
 #include "battle/SpawnPointManager.h"
 #include "battle/Tower.h"
 #include "platform/Engine.h"
+#include "platform/Look.h"
 
 namespace vd {
 namespace {
@@ -147,6 +148,8 @@ void Soldier::Shoot() {
 void Soldier::ApplyDamage(int damageTaken) {
   if (upgradedHealth <= 0) return;
   upgradedHealth -= damageTaken;
+  if (rt::Look* look = rt::Look::Of(&gameObject()); look && damageTaken > 0)
+    look->hitAt = engine().time().time;
   if (healthImage)
     healthImage->fillAmount = rt::Clamp01(static_cast<float>(upgradedHealth) / startHealth);
   if (upgradedHealth > 0) return;

@@ -4,6 +4,7 @@
 
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
+#include "platform/Look.h"
 #include "screens/Tutorial.h"
 #include "screens/UIManager.h"
 
@@ -59,6 +60,7 @@ void SoldierSpwaner::BuySoldier(int& cost, const rt::Ref<rt::Button>& button,
   if (!button) return;
   if (auto* label = button->gameObject().GetComponentInChildren<rt::Text>(true))
     label->text = std::to_string(cost);
+  if (rt::Look* look = rt::Look::Of(&button->gameObject())) look->price = cost;
 }
 
 bool SoldierSpwaner::PassesTutorialGate(int allowedStep) const {

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
+#include "platform/Look.h"
 #include "screens/UIManager.h"
 
 namespace vd {
@@ -20,6 +21,11 @@ std::string Line(std::string_view head, const std::string& value) {
 
 void SetText(const rt::Ref<rt::Text>& label, const std::string& text) {
   if (rt::Text* t = label.get()) t->text = text;
+}
+
+// The whole number of the price a buy control shows; -1 for none.
+void SetPrice(const rt::Ref<rt::SceneObject>& control, int price) {
+  if (rt::Look* look = rt::Look::Of(control.get())) look->price = price;
 }
 
 }  // namespace
@@ -198,21 +204,25 @@ void WrkerUpgrde::Wrkers() {
 
 void WrkerUpgrde::ShowSpeedLabels() {
   SetText(speedCost, Line("Energy: ", rt::FormatFloat(CostSpeed)));
+  SetPrice(speedUpgrdBtn, static_cast<int>(CostSpeed));
   SetText(txtSpdInc, rt::FormatFloat(speed) + "+" + rt::FormatFloat(spdInc));
 }
 
 void WrkerUpgrde::ShowGoldLabels() {
   SetText(goldCost, Line("Energy: ", std::to_string(CostDig)));
+  SetPrice(goldUpgrdBtn, CostDig);
   SetText(txtGldInc, std::to_string(digGold) + "+" + std::to_string(gldInc));
 }
 
 void WrkerUpgrde::ShowSpeedMax() {
   SetText(speedCost, "Max ");
+  SetPrice(speedUpgrdBtn, -1);
   SetText(txtSpdInc, rt::FormatFloat(speed));
 }
 
 void WrkerUpgrde::ShowGoldMax() {
   SetText(goldCost, "Max ");
+  SetPrice(goldUpgrdBtn, -1);
   SetText(txtGldInc, std::to_string(digGold));
 }
 

@@ -4,22 +4,12 @@
 #include <cmath>
 #include <optional>
 
-#include "battle/Dragon.h"
-#include "battle/Enemy.h"
-#include "battle/EnemySpawner.h"
-#include "battle/GameStats.h"
-#include "battle/Soldier.h"
-#include "battle/SpawnPointManager.h"
-#include "battle/Tower.h"
-#include "battle/Worker.h"
 #include "frontend/Shortcuts.h"
 #include "frontend/TextFit.h"
 #include "frontend/UiLooks.h"
 #include "frontend/World.h"
 #include "platform/Animator.h"
 #include "platform/Physics.h"
-#include "screens/SmallControls.h"
-#include "upgrades/UpgradeController.h"
 
 namespace fe {
 namespace {
@@ -32,53 +22,6 @@ bool Overlaps(rt::Rect a, rt::Rect b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-Color EffectColor(std::string_view name) {
-  if (name.find("Dragon") != std::string_view::npos) return {1, 0.45f, 0.1f, 1};
-  if (name.find("Tower") != std::string_view::npos) return {1, 0.6f, 0.15f, 1};
-  if (name.find("Slash") != std::string_view::npos || name.find("Sword") != std::string_view::npos)
-    return {0.6f, 0.95f, 1, 1};
-  if (name.find("Bullet") != std::string_view::npos ||
-      name.find("Muzzle") != std::string_view::npos)
-    return {1, 0.92f, 0.4f, 1};
-  return {1, 1, 0.85f, 1};
-}
-
-// The controls that spend, where their price shows and in what: a control whose price is more
-// than the purse holds is dimmed, its price in red, and stays pressable (the press opens the
-// Shop). `strict`: the purse must hold more than the price, not just as much.
-struct PriceCue {
-  std::string_view control;
-  std::string_view label;  // a child of the control, or else beside it under the same parent
-  bool energy;
-  bool strict;
-};
-constexpr PriceCue kPriceCues[] = {
-    {"SpawnLabor", "Price", false, false},
-    {"SpawnArcher", "Price", false, false},
-    {"SpawnRifleman", "Price", false, false},
-    {"SpawnSwordman", "Price", false, false},
-    {"SpawnSpearman", "Price", false, false},
-    {"UpgrdWalkSpeed", "Walk speedCost", true, false},
-    {"UpgrdDigCoins", "Coins per tripCost", true, false},
-    {"Upgrade", "InfoCost", true, false},
-    {"UnlockDragon", "Message", false, true},
-    {"ShwDrgnUnlkPnl", "Price", false, true},
-};
-
-// The first whole number in a label ("Energy: 150", "Free the dragon for 1000 coins?").
-std::optional<long> PriceIn(std::string_view text) {
-  const size_t at = text.find_first_of("0123456789");
-  if (at == std::string_view::npos) return std::nullopt;
-  long value = 0;
-  for (size_t i = at; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = std::min(value * 10 + (text[i] - '0'), 1'000'000'000L);
-  return value;
-}
-
 // "+25".
 std::string Plus(int amount) {
   std::string text(1, '+');
@@ -86,105 +29,9 @@ std::string Plus(int amount) {
   return text;
 }
 
-// The glow behind each kind of projectile.
-Color TrailColor(std::string_view name) {
-  if (name.find("Dragon") != std::string_view::npos) return {1, 0.5f, 0.1f, 1};
-  if (name.find("Tower") != std::string_view::npos) return {1, 0.7f, 0.25f, 1};
-  if (name.find("Sword") != std::string_view::npos) return {0.6f, 0.95f, 1, 1};
-  if (name.find("Spear") != std::string_view::npos) return {0.95f, 0.95f, 0.85f, 1};
-  if (name.find("Arrow") != std::string_view::npos) return {1, 1, 0.9f, 1};
-  if (name.find("Rifle") != std::string_view::npos) return {1, 0.92f, 0.4f, 1};
-  return {1, 0.4f, 0.3f, 1};  // what the animals throw back
-}
-
-// A tab of the upgrade screen ("SetDefenceType.2", "SetUpgradeType.4"): whether it is the
-// chosen one; nothing for any other control.
-std::optional<bool> ChosenTab(const rt::SceneObject& o) {
-  const std::string_view name = o.name;
-  const bool defender = name.starts_with("SetDefenceType.");
-  if (!defender && !name.starts_with("SetUpgradeType.")) return std::nullopt;
-  const vd::UpgradeController* c = nullptr;
-  for (const rt::SceneObject* p = o.parent(); p && !c; p = p->parent())
-    c = p->GetComponent<vd::UpgradeController>();
-  if (!c) return std::nullopt;
-  const int value = name.back() - '0';
-  return defender ? static_cast<int>(c->defenceType) == value
-                  : static_cast<int>(c->upgradeType) == value;
-}
-
 }  // namespace
 
-bool ShortOf(const rt::SceneObject& control) {
-  for (const PriceCue& cue : kPriceCues) {
-    if (control.name != cue.control) continue;
-    const rt::SceneObject* label = control.FindChild(cue.label);
-    if (!label && control.parent()) label = control.parent()->FindChild(cue.label);
-    const auto* text = label ? label->GetComponent<rt::Text>() : nullptr;
-    const auto price = text && label->activeInHierarchy() ? PriceIn(text->text) : std::nullopt;
-    if (!price) return false;
-    const long purse = cue.energy ? vd::GameStats::energy : vd::GameStats::coins;
-    return cue.strict ? purse <= *price : purse < *price;
-  }
-  return false;
-}
-
-const rt::SceneObject* PriceLabelOf(const rt::SceneObject& control) {
-  for (const PriceCue& cue : kPriceCues)
-    if (control.name == cue.control) {
-      const rt::SceneObject* label = control.FindChild(cue.label);
-      return label || !control.parent() ? label : control.parent()->FindChild(cue.label);
-    }
-  return nullptr;
-}
-
 SceneDrawer::SceneDrawer() : field_(models_) {}
-
-SceneDrawer::Kind SceneDrawer::Classify(const rt::SceneObject& o) {
-  if (o.GetComponent<rt::RectTransform>()) return Kind::None;  // the UI pass draws those
-  const auto it = kinds_.find(o.name);
-  if (it != kinds_.end()) {
-    // Slots are named after their soldier kind: those two share a name and not a kind.
-    if (it->second == Kind::Soldier || it->second == Kind::Pad)
-      return o.GetComponent<vd::Soldier>()      ? Kind::Soldier
-             : o.GetComponent<vd::SpawnPoint>() ? Kind::Pad
-                                                : Kind::None;
-    return it->second;
-  }
-  Kind k = Kind::None;
-  const std::string_view name = o.name;
-  if (o.GetComponent<vd::Enemy>())
-    k = Kind::Enemy;
-  else if (o.GetComponent<vd::Soldier>() || o.GetComponent<vd::SpawnPoint>())
-    k = o.GetComponent<vd::Soldier>() ? Kind::Soldier : Kind::Pad;
-  else if (o.GetComponent<vd::Worker>())
-    k = Kind::Worker;
-  else if (name == "gold" && o.parent() && o.parent()->GetComponent<vd::Worker>())
-    k = Kind::GoldLoad;
-  else if (o.GetComponent<vd::Tower>())
-    k = Kind::Tower;
-  else if (o.GetComponent<vd::House>() || o.GetComponent<vd::Gold>() ||
-           o.GetComponent<vd::DefeatTrigger>())
-    k = Kind::Static;
-  else if (name == "DragonCage")
-    k = Kind::Cage;
-  else if (name == "lock")
-    k = Kind::Lock;
-  else if (name == "DragonMesh")
-    k = Kind::Dragon;
-  else if (o.GetComponent<vd::Bullet>() || o.GetComponent<vd::EnemyBullet>() ||
-           o.GetComponent<vd::Bullet_1>())
-    k = Kind::Projectile;
-  else if (name == "HealthBar")
-    k = Kind::HealthBar;
-  else if (o.GetComponent<vd::EnemySpawner>())
-    k = Kind::Spawner;
-  else if (o.behaviours().empty() &&
-           (EndsWith(name, "Hit") || EndsWith(name, "Flash") || EndsWith(name, "Muzzle")))
-    k = Kind::Effect;
-  // What a name is drawn as is remembered; nameless helpers are looked at again each frame.
-  if (k != Kind::None) kinds_[o.name] = k;
-  return k;
-}
 
 SceneDrawer::Seen& SceneDrawer::Track(const rt::SceneObject& o, double now, uint64_t frame) {
   auto [it, added] = seen_.try_emplace(&o);
@@ -235,8 +82,11 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
   for (const auto& owned : engine.objects()) {
     const rt::SceneObject& o = *owned;
     if (!o.activeInHierarchy() || o.removalMarked()) continue;
-    const Kind kind = Classify(o);
-    if (kind != Kind::None) DrawThing(world, o, kind, at, lane);
+    rt::Look* look = rt::Look::Of(&o);
+    if (!look || (look->shape == rt::Look::Shape::None && look->lane == rt::Look::Lane::None))
+      continue;
+    look->Refresh();
+    DrawThing(world, o, *look, at, lane);
   }
   risings_.clear();
   DrawEffects(world, at.now);
@@ -260,142 +110,127 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
   lastFrame_ = at.frame;
 }
 
-void SceneDrawer::DrawThing(World& world, const rt::SceneObject& o, Kind kind, const Moment& at,
-                            Lane& lane) {
-  const Vec3 position = o.position();
-  const Quat rotation = o.rotation();
-  const float scale = o.localScale.y;
-  switch (kind) {
-    case Kind::Enemy:
-    case Kind::Soldier:
-    case Kind::Worker:
-      DrawFigure(world, o, kind, at);
+void SceneDrawer::DrawThing(World& world, const rt::SceneObject& o, const rt::Look& look,
+                            const Moment& at, Lane& lane) {
+  using Shape = rt::Look::Shape;
+  switch (look.shape) {
+    case Shape::Animal:
+    case Shape::Fighter:
+    case Shape::Worker:
+      DrawFigure(world, o, look, at);
       break;
-    case Kind::GoldLoad:
-      world.Model(*models_.Find("gold"), position, rotation, 1, {}, &o);
+    case Shape::Prop:
+      DrawProp(world, o, look, at.now);
       break;
-    case Kind::Static: {
-      const Model* m = models_.Find(o.name);
-      if (m) world.Model(*m, position, rotation, scale, {}, &o);
-      if (o.GetComponent<vd::DefeatTrigger>()) {
-        lane.present = true;
-        lane.end.z = std::max(lane.end.z, position.z);
-        if (const auto* box = o.GetComponent<rt::BoxCollider>())
-          lane.width = std::clamp(box->size.x * 0.65f, 8.0f, 60.0f);
-      }
-      if (o.GetComponent<vd::House>()) lane.end = {lane.end.x, 0, position.z};
+    case Shape::Winged:
+      DrawWinged(world, o, look, at.now);
       break;
-    }
-    case Kind::Tower:
-      DrawTower(world, o);
+    case Shape::Projectile:
+      DrawProjectile(world, o, look, at);
       break;
-    case Kind::Pad:  // a soldier's slot is a place, not a thing: the game shows no marker
+    case Shape::Spark:
+      DrawSpark(world, o, look, at);
       break;
-    case Kind::Cage:
-      world.Model(*models_.Find("DragonCage"), position, rotation, scale, {}, &o);
-      break;
-    case Kind::Lock: {
-      // Bobs a little, so the player sees it can be tapped.
-      const Vec3 bob{0, std::sin(static_cast<float>(at.now) * 3) * 0.2f, 0};
-      world.Model(*models_.Find("lock"), position + bob, rotation, 1, {}, &o);
-      break;
-    }
-    case Kind::Dragon:
-      DrawDragon(world, o, at.now);
-      break;
-    case Kind::Projectile:
-      DrawProjectile(world, o, at);
-      break;
-    case Kind::Effect:
-      DrawSpark(world, o, at);
-      break;
-    case Kind::HealthBar:
+    case Shape::HealthBar:
       DrawHealthBar(world, o);
       break;
-    case Kind::Spawner:
+    case Shape::None:
+      break;
+  }
+  const Vec3 position = o.position();
+  switch (look.lane) {
+    case rt::Look::Lane::Start:
       lane.present = true;
       lane.start = position;
       lane.end.x = position.x;
       break;
-    case Kind::Unknown:
-    case Kind::None:
+    case rt::Look::Lane::Line:
+      lane.present = true;
+      lane.end.z = std::max(lane.end.z, position.z);
+      if (const auto* box = o.GetComponent<rt::BoxCollider>())
+        lane.width = std::clamp(box->size.x * 0.65f, 8.0f, 60.0f);
+      break;
+    case rt::Look::Lane::End:
+      lane.end = {lane.end.x, 0, position.z};
+      break;
+    case rt::Look::Lane::None:
       break;
   }
 }
 
 // The animals, soldiers and workers: their model in its pose, and the feedback on them.
-void SceneDrawer::DrawFigure(World& world, const rt::SceneObject& o, Kind kind, const Moment& at) {
+void SceneDrawer::DrawFigure(World& world, const rt::SceneObject& o, const rt::Look& look,
+                             const Moment& at) {
+  using Shape = rt::Look::Shape;
+  using P = rt::Look::Pose;
   const double now = at.now;
   Seen& seen = Track(o, now, at.frame);
-  const Model* m = nullptr;
+  const Model* m = models_.Find(look.model);
+  if (!m) m = models_.Find(look.shape == Shape::Animal ? "Wolf" : "Archer");
+  const float t = look.poseTime;
   Pose pose;
-  if (kind == Kind::Worker) {
-    m = models_.Find("Worker");
+  if (look.shape == Shape::Worker) {
     pose.swing = std::sin(seen.stride * 3.5f) * 30;
-  } else {
-    const auto* animator = o.GetComponent<rt::Animator>();
-    const std::string& state = animator ? animator->currentState() : std::string();
-    const float t = animator ? animator->stateTime() : 0;
-    if (kind == Kind::Enemy) {
-      m = models_.Find(o.name);
-      if (!m) m = models_.Find("Wolf");
-      if (state == "dead") {
-        pose.tilt = Quat::AngleAxis(std::min(1.0f, t / 0.4f) * 90, Vec3::Forward());
-        pose.sink = std::max(0.0f, t - 0.8f) * 1.5f;
-      } else if (state == "attack") {
-        pose.tilt = Quat::AngleAxis(std::sin(static_cast<float>(now) * 9) * 8, Vec3::Right());
-      } else {
-        pose.swing = std::sin(seen.stride * 2.2f) * 35;
-      }
+  } else if (look.shape == Shape::Animal) {
+    if (look.pose == P::Dead) {
+      pose.tilt = Quat::AngleAxis(std::min(1.0f, t / 0.4f) * 90, Vec3::Forward());
+      pose.sink = std::max(0.0f, t - 0.8f) * 1.5f;
+    } else if (look.pose == P::Attack) {
+      pose.tilt = Quat::AngleAxis(std::sin(static_cast<float>(now) * 9) * 8, Vec3::Right());
     } else {
-      const auto* soldier = o.GetComponent<vd::Soldier>();
-      m = models_.Find(soldier ? std::string_view(soldier->name) : o.name);
-      if (!m) m = models_.Find("Archer");
-      if (state == "dead") {
-        pose.tilt = Quat::AngleAxis(-std::min(1.0f, t / 0.4f) * 85, Vec3::Right());
-        pose.sink = std::max(0.0f, t - 0.8f);
-      } else if (state == "shoot") {
-        pose.tilt = Quat::AngleAxis(-std::sin(std::min(1.0f, t * 3) * rt::kPi) * 10, Vec3::Right());
-      } else {
-        pose.swing = std::sin(seen.stride * 3.0f) * 30;
-      }
+      pose.swing = std::sin(seen.stride * 2.2f) * 35;
     }
+  } else if (look.pose == P::Dead) {
+    pose.tilt = Quat::AngleAxis(-std::min(1.0f, t / 0.4f) * 85, Vec3::Right());
+    pose.sink = std::max(0.0f, t - 0.8f);
+  } else if (look.pose == P::Shoot) {
+    pose.tilt = Quat::AngleAxis(-std::sin(std::min(1.0f, t * 3) * rt::kPi) * 10, Vec3::Right());
+  } else {
+    pose.swing = std::sin(seen.stride * 3.0f) * 30;
   }
-  world.Model(*m, o.position(), o.rotation(), o.localScale.y, pose, &o, 0,
-              Feedback(o, kind, seen, now));
+  world.Model(*m, o.position(), o.rotation(), look.ownScale ? o.localScale.y : 1, pose, &o, 0,
+              Feedback(o, look, seen, now));
 }
 
-void SceneDrawer::DrawTower(World& world, const rt::SceneObject& o) {
+// A model standing where it is put: a building, a load, the cage, the lock; the tower's reload
+// ring over it.
+void SceneDrawer::DrawProp(World& world, const rt::SceneObject& o, const rt::Look& look,
+                           double now) {
   const Vec3 position = o.position();
-  world.Model(*models_.Find("Tower"), position, o.rotation(), o.localScale.y, {}, &o);
-  // The reload ring over the tower: full when it may shoot again.
-  const auto* tower = o.GetComponent<vd::Tower>();
+  const Model* m = models_.Find(look.model);
+  // Bobs a little, so the player sees it can be tapped.
+  const Vec3 bob{0, look.bobs ? std::sin(static_cast<float>(now) * 3) * 0.2f : 0, 0};
+  if (m)
+    world.Model(*m, look.bobs ? position + bob : position, o.rotation(),
+                look.ownScale ? o.localScale.y : 1, {}, &o);
   rt::Vec2 c;
   float ppu, depth;
-  if (!tower || !world.Anchor(position + Vec3{0, 15, 0}, c, ppu, depth)) return;
-  const float period = static_cast<float>(std::max(1, tower->upgradedAttackSpeed));
-  const float ready = rt::Clamp01(1 - tower->delay / period);
+  if (look.ready < 0 || !world.Anchor(position + Vec3{0, 15, 0}, c, ppu, depth)) return;
+  // Full when it may shoot again.
+  const float ready = look.ready;
   world.ScreenArc(c, 1.3f * ppu, 0.85f * ppu, 1, Color{0.1f, 0.1f, 0.12f, 0.7f}, depth, &o);
   world.ScreenArc(c, 1.2f * ppu, 0.95f * ppu, ready,
                   ready >= 1 ? Color{0.45f, 0.95f, 0.35f, 1} : Color{1, 0.8f, 0.2f, 1},
                   depth - 0.01f, &o);
 }
 
-void SceneDrawer::DrawDragon(World& world, const rt::SceneObject& o, double now) {
+void SceneDrawer::DrawWinged(World& world, const rt::SceneObject& o, const rt::Look& look,
+                             double now) {
   const rt::SceneObject* body = o.parent() ? o.parent() : &o;
-  const auto* move = body->GetComponent<vd::Dragon_Move>();
-  const bool flying = move && !move->idle();
+  const Model* m = models_.Find(look.model);
+  if (!m) m = models_.Find("Dragon");
   Pose pose;
-  pose.flap = flying ? std::sin(static_cast<float>(now) * 8) * 35
-                     : 20 + std::sin(static_cast<float>(now) * 1.5f) * 5;
-  world.Model(*models_.Find("Dragon"), body->position(), body->rotation(), 1, pose, &o);
+  pose.flap = look.pose == rt::Look::Pose::Fly ? std::sin(static_cast<float>(now) * 8) * 35
+                                               : 20 + std::sin(static_cast<float>(now) * 1.5f) * 5;
+  world.Model(*m, body->position(), body->rotation(), 1, pose, &o);
 }
 
-void SceneDrawer::DrawProjectile(World& world, const rt::SceneObject& o, const Moment& at) {
+void SceneDrawer::DrawProjectile(World& world, const rt::SceneObject& o, const rt::Look& look,
+                                 const Moment& at) {
   const Vec3 position = o.position();
-  const Model* m = models_.Find(o.name);
-  if (!m) m = models_.Find(o.GetComponent<vd::EnemyBullet>() ? "EnemyShot" : "Bolt");
-  world.Model(*m, position, o.rotation(), 1, {}, &o);
+  const Model* m = models_.Find(look.model);
+  if (!m) m = models_.Find(look.hostile ? "EnemyShot" : "Bolt");
+  world.Model(*m, position, o.rotation(), look.ownScale ? o.localScale.y : 1, {}, &o);
   // A fading trail through the places it was last seen, whatever it is.
   Seen& seen = Track(o, at.now, at.frame);
   if (seen.trailLength == 0 || (seen.trail[0] - position).Magnitude() > 0.05f) {
@@ -405,7 +240,7 @@ void SceneDrawer::DrawProjectile(World& world, const rt::SceneObject& o, const M
     seen.trailLength =
         static_cast<uint8_t>(std::min<size_t>(seen.trail.size(), seen.trailLength + 1u));
   }
-  const Color glow = TrailColor(o.name);
+  const Color glow = look.glow;
   for (size_t i = 0; i + 1 < seen.trailLength; ++i) {
     rt::Vec2 a, b;
     float ppa, ppb, da, db;
@@ -427,30 +262,32 @@ void SceneDrawer::DrawProjectile(World& world, const rt::SceneObject& o, const M
 }
 
 // A hit, a muzzle's flash: a star that grows over its short life.
-void SceneDrawer::DrawSpark(World& world, const rt::SceneObject& o, const Moment& at) {
+void SceneDrawer::DrawSpark(World& world, const rt::SceneObject& o, const rt::Look& look,
+                            const Moment& at) {
   const Seen& seen = Track(o, at.now, at.frame);
   rt::Vec2 c;
   float ppu, depth;
   if (!world.Anchor(o.position(), c, ppu, depth)) return;
   const float age = static_cast<float>(at.now - seen.firstTime);
-  const bool big = o.name.find("Dragon") != std::string::npos;
+  const bool big = look.big;
   const float grow = rt::Clamp01(age / 0.15f);
   const float radius = (big ? 2.6f : 0.9f) * (0.5f + 0.7f * grow) * ppu;
-  const Color c1 = EffectColor(o.name);
+  const Color c1 = look.glow;
   world.Star(c, radius, big ? 10 : 7, Color{1, 1, 0.95f, 0.95f}, WithAlpha(c1, 0.75f), depth - 0.5f,
              &o);
 }
 
 void SceneDrawer::DrawHealthBar(World& world, const rt::SceneObject& o) {
-  const rt::SceneObject* fill = o.FindChild("Fill");
-  const auto* image = fill ? fill->GetComponent<rt::Image>() : nullptr;
-  if (!image || !fill->activeInHierarchy() || !image->enabled()) return;
+  // The bar's fill is the image under it.
+  const auto* image = o.GetComponentInChildren<rt::Image>();
+  if (!image || !image->enabled()) return;
+  const rt::SceneObject* fill = &image->gameObject();
   rt::Vec2 c;
   float ppu, depth;
   if (!world.Anchor(o.position(), c, ppu, depth)) return;
-  const rt::SceneObject* unit = o.parent();
-  const bool enemy = unit && unit->GetComponent<vd::Enemy>();
-  const Model* m = unit ? models_.Find(unit->name) : nullptr;
+  const rt::Look* unit = rt::Look::Of(o.parent());
+  const bool enemy = unit && unit->hostile;
+  const Model* m = unit ? models_.Find(unit->model) : nullptr;
   const float wide = 1.6f * (m && enemy ? m->scale : 1) * ppu;
   const float tall = std::max(3.0f, 0.22f * ppu);
   const rt::Rect back{c.x - wide / 2 - 1, c.y - tall / 2 - 1, wide + 2, tall + 2};
@@ -502,44 +339,32 @@ void SceneDrawer::DrawEffects(World& world, double now) {
   }
 }
 
-float SceneDrawer::Feedback(const rt::SceneObject& o, Kind kind, Seen& seen, double now) {
+float SceneDrawer::Feedback(const rt::SceneObject& o, const rt::Look& look, Seen& seen,
+                            double now) {
   // What came this very moment (a soldier or a worker bought) gets its ring, but only when the
   // last build was moments ago: otherwise everything is new to a first look.
-  if (seen.fresh && steady_ && (kind == Kind::Soldier || kind == Kind::Worker))
+  if (seen.fresh && steady_ && look.ringOnArrival)
     effects_.push_back({Effect::Type::Ring, o.position(), now, {}, kRingColor});
-  if (kind == Kind::Enemy) {
-    if (const auto* enemy = o.GetComponent<vd::Enemy>()) seen.energy = enemy->energy;
-    const auto* animator = o.GetComponent<rt::Animator>();
-    if (!seen.dead && animator && animator->currentState() == "dead") {
-      seen.dead = true;
-      if (!seen.fresh) {
-        effects_.push_back({Effect::Type::Burst, o.position(), now, {}, Color{1, 0.5f, 0.2f, 1}});
-        // The killing hit takes one more from the payout before it is paid.
-        if (seen.energy - 1 > 0)
-          effects_.push_back(
-              {Effect::Type::Payout, o.position(), now, Plus(seen.energy - 1), kEnergyColor});
-      }
+  // An enemy's death bursts and its payout rises.
+  if (look.hostile && !seen.dead && look.pose == rt::Look::Pose::Dead) {
+    seen.dead = true;
+    if (!seen.fresh) {
+      effects_.push_back({Effect::Type::Burst, o.position(), now, {}, Color{1, 0.5f, 0.2f, 1}});
+      if (look.payout > 0)
+        effects_.push_back(
+            {Effect::Type::Payout, o.position(), now, Plus(look.payout), kEnergyColor});
     }
   }
-  if (kind == Kind::Worker) {
-    const auto* worker = o.GetComponent<vd::Worker>();
-    const rt::SceneObject* load = worker ? worker->gold.get() : nullptr;
-    const bool carrying = load && load->activeSelf();
-    if (seen.carrying && !carrying && !seen.fresh && worker)
-      effects_.push_back(
-          {Effect::Type::Payout, o.position(), now, Plus(worker->digCoins), kCoinColor});
-    seen.carrying = carrying;
+  // A worker's delivery: its load goes and the coins rise.
+  if (look.shape == rt::Look::Shape::Worker) {
+    if (seen.carrying && !look.carrying && !seen.fresh)
+      effects_.push_back({Effect::Type::Payout, o.position(), now, Plus(look.payout), kCoinColor});
+    seen.carrying = look.carrying;
     return 0;
   }
-  // A hit shows as a drop of the health bar.
-  const rt::SceneObject* bar = o.FindChild("HealthBar");
-  const rt::SceneObject* fill = bar ? bar->FindChild("Fill") : nullptr;
-  const auto* image = fill ? fill->GetComponent<rt::Image>() : nullptr;
-  if (image) {
-    if (seen.health >= 0 && image->fillAmount < seen.health - 1e-4f) seen.flashUntil = now + 0.15;
-    seen.health = image->fillAmount;
-  }
-  return seen.flashUntil > now ? 0.75f * static_cast<float>((seen.flashUntil - now) / 0.15) : 0;
+  // A hit flashes the unit for a moment.
+  const double until = look.hitAt + 0.15;
+  return until > now ? 0.75f * static_cast<float>((until - now) / 0.15) : 0;
 }
 
 // What the interface pass reads once and every element's drawing needs.
@@ -548,7 +373,6 @@ struct SceneDrawer::UiFrame {
   double now;   // real time: the glows breathe while the game clock stands
   const rt::SceneObject* pressed;
   const rt::SceneObject* hovered;
-  bool dragonFree;
   const DrawOptions& options;
 };
 
@@ -579,10 +403,6 @@ bool Listed(const std::vector<const rt::SceneObject*>& v, const rt::SceneObject*
   return std::find(v.begin(), v.end(), o) != v.end();
 }
 
-bool InOffer(const rt::SceneObject& o) {
-  return o.parent() && o.parent()->name == "DragonOffer";
-}
-
 }  // namespace
 
 void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& options) {
@@ -592,23 +412,19 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
   // be drawn before its control.
   shortControls_.clear();
   shortPrices_.clear();
-  for (rt::Graphic* g : graphics)
-    if (g->gameObject().GetComponent<rt::Button>() && ShortOf(g->gameObject())) {
+  for (rt::Graphic* g : graphics) {
+    rt::Look* look = rt::Look::Of(&g->gameObject());
+    if (!look) continue;
+    look->Refresh();
+    if (!look->affordable && g->gameObject().GetComponent<rt::Button>()) {
       shortControls_.push_back(&g->gameObject());
-      shortPrices_.push_back(PriceLabelOf(g->gameObject()));
+      shortPrices_.push_back(look->priceLabel.get());
     }
-  // Once the dragon is free its fire control shows, while its offer stays until the next battle:
-  // the offer then says so instead of asking the price again.
-  bool dragonFree = false;
-  for (rt::Graphic* g : graphics)
-    dragonFree = dragonFree || g->gameObject().name == "Shoot";
+  }
   const UiFrame ui{std::min(static_cast<float>(out.width) / rt::Canvas::kReferenceWidth,
                             static_cast<float>(out.height) / rt::Canvas::kReferenceHeight),
-                   engine.time().realtimeSinceStartup,
-                   events.pressedObject(),
-                   events.hoveredObject(),
-                   dragonFree,
-                   options};
+                   engine.time().realtimeSinceStartup, events.pressedObject(),
+                   events.hoveredObject(), options};
 
   for (rt::Graphic* g : graphics) {
     const rt::SceneObject& o = g->gameObject();
@@ -641,30 +457,14 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
 void SceneDrawer::DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, const UiFrame& ui) {
   const rt::SceneObject& o = text.gameObject();
   if (text.text.empty() || text.color.a <= 0) return;
+  const rt::Look* look = rt::Look::Of(&o);
+  if (look && look->hidden) return;
   Color c = text.color;
   std::string_view shown = text.text;
   if (Listed(shortPrices_, &o)) c = kShortPrice;
-  if (ui.dragonFree && o.name == "Price" && InOffer(o)) {
-    shown = "The dragon is free!";
-    c = kReady;
-  } else if (ui.dragonFree && o.parent() && o.parent()->name == "ShwDrgnUnlkPnl") {
-    shown = "Freed";
-  }
-  // The upgrade screen's level reads as one, the last one as the maximum, which has no price; a
-  // price carries the energy icon.
-  std::string level;
-  if (o.name == "InfoLevel" && !shown.empty()) {
-    level = shown == "4/4" ? "Level 4/4: the maximum" : "Level " + std::string(shown);
-    shown = level;
-  }
-  const bool price = o.name == "InfoCost";
-  if (price) {
-    const rt::SceneObject* buy = o.parent() ? o.parent()->FindChild("Upgrade") : nullptr;
-    const auto* b = buy ? buy->GetComponent<rt::Button>() : nullptr;
-    if (b && !b->interactable) return;
-  }
-  // The dragon's fire caption stays white while it cools down: the ring tells the wait.
-  if (Disabled(o) && !(o.parent() && o.parent()->name == "Shoot")) c.a *= 0.55f;
+  if (look && !look->caption.empty()) shown = look->caption;
+  if (look && look->readyTone) c = kReady;
+  if (Disabled(o) && (!look || look->fades)) c.a *= 0.55f;
   const float scale = ui.scale;
   const float size = text.fontSize * scale;
   rt::Rect box = r;
@@ -679,10 +479,10 @@ void SceneDrawer::DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, co
     }
   out.Text(box, std::string(shown), size, c, text.alignment, Layer::Ui, &o).shadow =
       std::max(1.0f, std::round(2.5f * scale));
-  if (price) {
+  if (look && !look->badge.empty()) {
     const rt::Rect ink = InkRect(shown, box, FitFontSize(shown, box, size), text.alignment);
     const float side = std::min(box.height, ink.height * 1.5f);
-    DrawSprite(out, "energy",
+    DrawSprite(out, look->badge,
                {ink.x - side - 8 * scale, box.y + (box.height - side) / 2, side, side},
                Color{1, 1, 1, 1}, 0, 1, scale, &o);
   }
@@ -701,10 +501,10 @@ void SceneDrawer::DrawControl(DrawList& out, const rt::Image& image, const rt::B
     look = ButtonLook::Hover;
   Color tint = image.color;
   if (look != ButtonLook::Disabled && Listed(shortControls_, &o)) tint = Tint(tint, kShortTint);
-  // The upgrade screen's tabs: the chosen defender and stat stand out, lit and ringed; the
-  // others step back.
-  if (const std::optional<bool> chosen = ChosenTab(o)) {
-    if (*chosen) {
+  const rt::Look* own = rt::Look::Of(&o);
+  // Tabs: the chosen one stands out, lit and ringed; the others step back.
+  if (own && own->choice != rt::Look::Choice::None) {
+    if (own->choice == rt::Look::Choice::Chosen) {
       const float ring = 5 * scale;
       out.RoundedRect({r.x - ring, r.y - ring, r.width + 2 * ring, r.height + 2 * ring + 5 * scale},
                       std::min(r.height * 0.3f, 22 * scale) + ring, kChosen, kChosen, Layer::Ui,
@@ -713,7 +513,7 @@ void SceneDrawer::DrawControl(DrawList& out, const rt::Image& image, const rt::B
       tint = Tint(tint, Color{0.72f, 0.68f, 0.66f, 1});
     }
   }
-  if (o.name == "Shoot") {
+  if (own && own->glowsWhenReady) {
     if (look == ButtonLook::Disabled) {
       // Cooling down: a dark face under its ring, not a greyed-out control.
       look = ButtonLook::Normal;
@@ -725,7 +525,7 @@ void SceneDrawer::DrawControl(DrawList& out, const rt::Image& image, const rt::B
       out.Arc(r.center(), outer, outer - (5 + 4 * pulse) * scale, 1,
               WithAlpha(kReady, 0.55f + 0.4f * pulse), Layer::Ui, &o);
     }
-  } else if (ui.dragonFree && o.name == "ShwDrgnUnlkPnl") {
+  } else if (own && own->done) {
     look = ButtonLook::Disabled;
   }
   if (image.color.a > 0) {
@@ -755,16 +555,11 @@ void SceneDrawer::DrawUiImage(DrawList& out, const rt::Image& image, rt::Rect r,
   }
 }
 
-// The developer aids' labels, in the style the frame-rate display asks for.
+// The developer aids' labels, each in the style it asks for.
 void SceneDrawer::DrawGuiLabels(rt::Engine& engine, DrawList& out) {
-  float guiSize = 32;
-  Color guiColor{1, 1, 1, 1};
-  if (const auto* fps = engine.FindObjectOfType<vd::fpsCounter>()) {
-    guiSize = fps->style.fontSize;
-    guiColor = fps->style.textColor;
-  }
   for (const rt::Gui::Label& label : engine.gui().labels())
-    out.Text(label.rect, label.text, guiSize, guiColor, rt::Text::Align::Left, Layer::Gui);
+    out.Text(label.rect, label.text, label.fontSize, label.color, rt::Text::Align::Left,
+             Layer::Gui);
 }
 
 // On the right, under the workers' control and above the speed controls: clear of every caption

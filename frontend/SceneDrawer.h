@@ -16,6 +16,7 @@
 #include "frontend/Models.h"
 #include "frontend/World.h"
 #include "platform/Engine.h"
+#include "platform/Look.h"
 
 namespace fe {
 
@@ -39,9 +40,6 @@ class SceneDrawer {
     uint64_t frame = 0;
     bool fresh = false;  // first seen in this build
     // What the feedback on the field is keyed on, as last seen.
-    float health = -1;       // the health bar's fill; -1: none seen
-    double flashUntil = -1;  // a hit's flash
-    int energy = -1;         // an enemy's payout as it stood
     bool dead = false;
     bool carrying = false;            // a worker's load
     std::array<rt::Vec3, 6> trail{};  // a projectile's last places, newest first
@@ -67,38 +65,20 @@ class SceneDrawer {
     uint64_t frame;
   };
   struct UiFrame;
-  enum class Kind : uint8_t {
-    Unknown,  // not classified yet
-    None,     // drawn by nobody
-    Enemy,
-    Soldier,
-    Worker,
-    GoldLoad,
-    Static,  // a building or a fixed prop of the field
-    Tower,
-    Pad,
-    Cage,
-    Lock,
-    Dragon,
-    Projectile,
-    Effect,
-    HealthBar,
-    Spawner,
-  };
-
-  Kind Classify(const rt::SceneObject& o);
   void WorldPass(rt::Engine& engine, DrawList& out);
-  void DrawThing(World& world, const rt::SceneObject& o, Kind kind, const Moment& at, Lane& lane);
-  void DrawFigure(World& world, const rt::SceneObject& o, Kind kind, const Moment& at);
-  void DrawTower(World& world, const rt::SceneObject& o);
-  void DrawDragon(World& world, const rt::SceneObject& o, double now);
-  void DrawProjectile(World& world, const rt::SceneObject& o, const Moment& at);
-  void DrawSpark(World& world, const rt::SceneObject& o, const Moment& at);
+  void DrawThing(World& world, const rt::SceneObject& o, const rt::Look& look, const Moment& at,
+                 Lane& lane);
+  void DrawFigure(World& world, const rt::SceneObject& o, const rt::Look& look, const Moment& at);
+  void DrawProp(World& world, const rt::SceneObject& o, const rt::Look& look, double now);
+  void DrawWinged(World& world, const rt::SceneObject& o, const rt::Look& look, double now);
+  void DrawProjectile(World& world, const rt::SceneObject& o, const rt::Look& look,
+                      const Moment& at);
+  void DrawSpark(World& world, const rt::SceneObject& o, const rt::Look& look, const Moment& at);
   void DrawHealthBar(World& world, const rt::SceneObject& o);
   void DrawEffects(World& world, double now);
-  // Notes what changed on a unit since the last build (a hit, a death, a delivery) and starts
-  // its feedback; returns how strongly the unit flashes now (0 to 1).
-  float Feedback(const rt::SceneObject& o, Kind kind, Seen& seen, double now);
+  // Notes what changed on a unit since the last build (a death, a delivery, its arrival) and
+  // starts its feedback; returns how strongly the unit flashes now (0 to 1).
+  float Feedback(const rt::SceneObject& o, const rt::Look& look, Seen& seen, double now);
   void UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& options);
   void DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, const UiFrame& ui);
   void DrawControl(DrawList& out, const rt::Image& image, const rt::Button& button, rt::Rect r,
@@ -110,11 +90,6 @@ class SceneDrawer {
 
   Models models_;
   FieldDrawer field_;
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, Kind, Hash, std::equal_to<>> kinds_;
   std::unordered_map<const rt::SceneObject*, Seen> seen_;
   // Reused from frame to frame.
   std::vector<WorldItem> items_, groundItems_;
@@ -125,10 +100,6 @@ class SceneDrawer {
   uint64_t lastFrame_ = 0;  // the engine frame of the last build
   bool steady_ = false;     // this build follows the last closely: what is new has just come
 };
-
-// A spending control whose price is more than the purse holds (coins or energy, as the control
-// spends), read from the price it shows.
-bool ShortOf(const rt::SceneObject& control);
 
 // How a control the purse cannot pay for is drawn: dimmed, its price in red.
 inline constexpr rt::Color kShortTint{0.62f, 0.58f, 0.58f, 1};

@@ -12,8 +12,12 @@ class Gui {
   struct Label {
     Rect rect;  // screen pixels
     std::string text;
+    float fontSize = 32;
+    Color color{1, 1, 1, 1};
   };
-  void DrawLabel(Rect rect, std::string text) { labels_.push_back({rect, std::move(text)}); }
+  void DrawLabel(Rect rect, std::string text, float fontSize = 32, Color color = {1, 1, 1, 1}) {
+    labels_.push_back({rect, std::move(text), fontSize, color});
+  }
   const std::vector<Label>& labels() const { return labels_; }
   void Clear() { labels_.clear(); }
 

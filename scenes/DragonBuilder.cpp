@@ -6,6 +6,7 @@
 #include "config/LayersContent.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
+#include "scenes/Looks.h"
 #include "scenes/UiParts.h"
 #include "scenes/UnitParts.h"
 
@@ -55,26 +56,49 @@ Controls BuildControls(rt::Engine& e, const DragonContent& c, rt::SceneObject& h
   fire.AddComponent<rt::Image>().sprite = "button";
   auto& shoot = fire.AddComponent<rt::Button>();
   shoot.interactable = false;  // until the gate sees the dragon ready
+  fire.AddComponent<rt::Look>().glowsWhenReady = true;
   auto& cooldown =
       UiPanel(e, fire, "DragonCooldown", {0.5f, 0.5f}, {}, {200, 200}).AddComponent<rt::Image>();
   cooldown.sprite = "cooldown";
   cooldown.fillMethod = rt::Image::Fill::Radial;
   cooldown.fillAmount = 0;
   cooldown.raycastTarget = false;
-  UiLabel(e, fire, "Caption", "Dragon fire", {0.5f, 0.5f}, {}, {220, 60});
+  // The caption stays white while it cools down: the ring tells the wait.
+  UiLabel(e, fire, "Caption", "Dragon fire", {0.5f, 0.5f}, {}, {220, 60})
+      .gameObject()
+      .AddComponent<rt::Look>()
+      .fades = false;
 
   // Above the fire control: after the purchase both show until the next battle.
   // Wide enough for the price on one line.
   auto& offer = UiPanel(e, canvas, "DragonOffer", {0, 0.5f}, {40, -250}, {400, 220});
-  UiLabel(e, offer, "Price", Coins("Dragon: ", c.costDragon), {0.5f, 0}, {0, 0}, {400, 60});
-  UiControl(e, offer, "ShwDrgnUnlkPnl", "Free the dragon", {0.5f, 1}, {0, 0}, {340, 120});
+  auto& price =
+      UiLabel(e, offer, "Price", Coins("Dragon: ", c.costDragon), {0.5f, 0}, {0, 0}, {400, 60})
+          .gameObject();
+  auto& show =
+      UiControl(e, offer, "ShwDrgnUnlkPnl", "Free the dragon", {0.5f, 1}, {0, 0}, {340, 120})
+          .gameObject();
+  using Part = DragonOfferLook::Part;
+  for (auto [o, part] : {std::pair{&price, Part::Price}, std::pair{&show, Part::Control},
+                         std::pair{show.FindChild("Caption"), Part::Caption}}) {
+    auto& look = o->AddComponent<DragonOfferLook>();
+    look.part = part;
+    look.fireControl = fire;
+    if (part != Part::Control) continue;
+    look.priceLabel = price;  // more than the price is needed
+    look.price = c.costDragon;
+    look.strict = true;
+  }
 
   // Above the lock as the camera sees it, so a press on the panel never lands on the lock.
   auto& panel = UiPanel(e, canvas, "DrgnUnlkPnl", {0.5f, 0.5f}, {0, -150}, {900, 480});
   panel.AddComponent<rt::Image>().sprite = "panel";
-  UiLabel(e, panel, "Message", Coins("Free the dragon for good for ", c.costDragon, "?"), {0.5f, 0},
-          {0, 60}, {820, 120}, 44);
-  UiControl(e, panel, "UnlockDragon", "Unlock", {0, 1}, {60, -60}, {340, 120});
+  auto& message =
+      UiLabel(e, panel, "Message", Coins("Free the dragon for good for ", c.costDragon, "?"),
+              {0.5f, 0}, {0, 60}, {820, 120}, 44);
+  SpendingLook(
+      UiControl(e, panel, "UnlockDragon", "Unlock", {0, 1}, {60, -60}, {340, 120}).gameObject(),
+      &message.gameObject(), c.costDragon, false, true);
   UiControl(e, panel, "DrgnUnlkPnl/Close", "Close", {1, 1}, {-60, -60}, {340, 120})
       .AddListener([p = rt::Ref<rt::SceneObject>(panel)] {
         if (p) p->SetActive(false);
@@ -97,6 +121,7 @@ rt::Template DragonProjectile(const DragonContent& content) {
     auto& box = root.AddComponent<rt::BoxCollider>();
     box.size = p.size;
     PutOnLayer(box, layer::kPlayerShots);
+    ProjectileLook(root, "DragonFire", false);
     auto& bullet = root.AddComponent<Bullet_1>();
     bullet.speed = p.speed;
     bullet.rotationDamping = p.rotationDamping;
@@ -113,8 +138,12 @@ DragonParts BuildDragon(rt::Engine& e, const DragonContent& c, const DragonPlace
 
   auto& cage = e.CreateObject("DragonCage");
   cage.localPosition = at.cage;
+  AddLook(cage, rt::Look::Shape::Prop, "DragonCage");
   auto& lock = e.CreateObject("lock", &cage);
   lock.SetPosition(at.lock);
+  auto& lockLook = AddLook(lock, rt::Look::Shape::Prop, "lock");
+  lockLook.ownScale = false;
+  lockLook.bobs = true;
   auto& lockBox = lock.AddComponent<rt::BoxCollider>();
   lockBox.size = c.lockSize;
   PutOnLayer(lockBox, layer::kLock);  // meets nothing: only the pointer's ray finds it
@@ -126,6 +155,7 @@ DragonParts BuildDragon(rt::Engine& e, const DragonContent& c, const DragonPlace
   body.localPosition = at.t0;
   body.localRotation = rt::Quat::Euler(0, 180, 0);
   auto& mesh = e.CreateObject("DragonMesh", &body);
+  AddLook<DragonLook>(mesh, rt::Look::Shape::Winged, "Dragon").ownScale = false;
   auto& mouth = e.CreateObject("mouth", &body);
   mouth.localPosition = c.mouth;
   body.AddComponent<rt::AudioSource>();

@@ -8,6 +8,7 @@
 #include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
+#include "scenes/Looks.h"
 #include "scenes/UnitParts.h"
 
 namespace vd {
@@ -35,6 +36,7 @@ rt::Template EnemyProjectile(const ProjectileDef& def) {
     auto& bullet = root.AddComponent<EnemyBullet>();
     bullet.speed = def.speed;
     bullet.rotationDamping = def.rotationDamping;
+    ProjectileLook(root, def.name, true);
   });
 }
 
@@ -57,6 +59,7 @@ void BuildEnemy(const EnemyKindDef& kind, const rt::Template& projectile, rt::Sc
   enemy.bullet = projectile;
   enemy.attackSound = kind.attackSound;
   enemy.deathSound = kind.deathSound;
+  AddLook<FigureLook>(root, rt::Look::Shape::Animal, kind.name).hostile = true;
 }
 
 }  // namespace
@@ -111,6 +114,7 @@ rt::Template MakeTowerBullet(const TowerDef& tower) {
         bullet.speed = def.speed;
         bullet.rotationDamping = def.rotationDamping;
         bullet.vfxHit = hit;
+        ProjectileLook(root, def.name, false);
       });
 }
 
@@ -129,6 +133,7 @@ Tower& BuildTower(rt::Engine& engine, const TowerDef& def, rt::Vec3 position,
   tower.bulletSpawner = UnitPoint(root, "BulletSpawner", def.muzzle);
   tower.bullet = MakeTowerBullet(def);
   root.AddComponent<TowerGunner>();  // after the Tower: its reload has counted this frame
+  AddLook<TowerLook>(root, rt::Look::Shape::Prop, "Tower");
   return tower;
 }
 
@@ -138,7 +143,9 @@ DefeatTrigger& BuildDefeatLine(rt::Engine& engine, rt::Vec3 position, rt::Vec3 s
   auto& box = root.AddComponent<rt::BoxCollider>();
   box.size = size;
   PutOnLayer(box, layer::kDefeatLine);
-  return root.AddComponent<DefeatTrigger>();
+  auto& trigger = root.AddComponent<DefeatTrigger>();
+  AddLook(root, rt::Look::Shape::Prop, "DefeatTrigger").lane = rt::Look::Lane::Line;
+  return trigger;
 }
 
 // ---- TowerGunner ----

@@ -1,6 +1,7 @@
 #include "scenes/LevelTemplates.h"
 
 #include "battle/EnemySpawner.h"
+#include "platform/Look.h"
 #include "scenes/EnemyTemplates.h"
 
 namespace vd {
@@ -18,6 +19,7 @@ std::vector<rt::Template> MakeLevelTemplates(const Content& content) {
     out.emplace_back(LevelTemplateName(level.level), [enemies, level](rt::SceneObject& root) {
       auto& o = root.engine().CreateObject("EnemySpawner", &root);
       SetUpSpawner(o.AddComponent<EnemySpawner>(), enemies, level);
+      o.AddComponent<rt::Look>().lane = rt::Look::Lane::Start;
     });
   return out;
 }

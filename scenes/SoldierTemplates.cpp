@@ -9,6 +9,7 @@
 #include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
+#include "scenes/Looks.h"
 #include "scenes/UnitParts.h"
 
 namespace vd {
@@ -24,6 +25,7 @@ rt::Template Projectile(const SoldierKind& kind) {
                         bullet.speed = kind.projectileSpeed;
                         bullet.rotationDamping = kind.projectileTurn;
                         bullet.vfxHit = hit;
+                        ProjectileLook(root, kind.projectileName, false);
                       });
 }
 
@@ -55,6 +57,7 @@ void BuildSoldier(const SoldierKind& kind, const rt::Template& projectile,
   auto& walker = root.AddComponent<PlacementController>();
   walker.khaanak = UnitPoint(root, kind.walkMarker, {});
   walker.y = kind.walkHeight;
+  AddLook<FigureLook>(root, rt::Look::Shape::Fighter, kind.name).ringOnArrival = true;
 }
 
 // A buy control: named after its operation, the price label first, the caption under it.
@@ -71,6 +74,7 @@ rt::Button& BuyControl(rt::Engine& e, rt::SceneObject& hud, const char* operatio
     rt::Vec2 anchor, at;
   } labels[] = {{"Price", std::to_string(price), {0.5f, 0}, {0, 12}},
                 {"Caption", caption, {0.5f, 1}, {0, -12}}};
+  rt::SceneObject* priceLabel = nullptr;
   for (const auto& l : labels) {
     auto& child = e.CreateObject(l.name, &o);
     child.AddComponent<rt::RectTransform>().Place(l.anchor, l.at, {kSize.x - 10, 56});
@@ -78,7 +82,9 @@ rt::Button& BuyControl(rt::Engine& e, rt::SceneObject& hud, const char* operatio
     text.text = l.text;
     text.fontSize = 36;
     text.raycastTarget = false;
+    if (!priceLabel) priceLabel = &child;
   }
+  SpendingLook(o, priceLabel, price, false);
   return button;
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/UnitParts.h"
 
+#include "scenes/Looks.h"
+
 namespace vd {
 
 rt::SceneObject& UnitPoint(rt::SceneObject& parent, std::string name, rt::Vec3 at) {
@@ -10,6 +12,7 @@ rt::SceneObject& UnitPoint(rt::SceneObject& parent, std::string name, rt::Vec3 a
 
 rt::Image& UnitHealthBar(rt::SceneObject& root, rt::Vec3 at) {
   rt::SceneObject& bar = UnitPoint(root, "HealthBar", at);
+  AddLook(bar, rt::Look::Shape::HealthBar, "");
   auto& fill = UnitPoint(bar, "Fill", {}).AddComponent<rt::Image>();
   fill.sprite = "healthbar";
   fill.fillMethod = rt::Image::Fill::Horizontal;
@@ -19,7 +22,7 @@ rt::Image& UnitHealthBar(rt::SceneObject& root, rt::Vec3 at) {
 
 rt::Template EffectTemplate(const std::string& name) {
   if (name.empty()) return {};
-  return rt::Template(name, [](rt::SceneObject&) {});
+  return rt::Template(name, [name](rt::SceneObject& o) { EffectLook(o, name); });
 }
 
 }  // namespace vd

@@ -11,8 +11,7 @@ rt::SceneObject& UnitPoint(rt::SceneObject& parent, std::string name, rt::Vec3 a
 // A health bar: "HealthBar" at `at` with the child "Fill", the image whose fill shows health.
 // The bar is the fill's parent, which a dying unit removes.
 rt::Image& UnitHealthBar(rt::SceneObject& root, rt::Vec3 at);
-// A short-lived effect is a named object; how it looks is the renderer's business. No name,
-// no effect.
+// A short-lived effect is a named object with the look its name says. No name, no effect.
 rt::Template EffectTemplate(const std::string& name);
 
 }  // namespace vd

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "scenes/BattleExtras.h"
+#include "scenes/Looks.h"
 #include "scenes/UiParts.h"
 #include "upgrades/UpgradeController.h"
 
@@ -35,11 +36,17 @@ using TypeSetter = void (UpgradeController::*)(int);
 template <size_t N>
 void BindTabs(const std::array<rt::Button*, N>& tabs, UpgradeController& controller,
               TypeSetter set) {
-  for (size_t i = 0; i < N; ++i)
+  for (size_t i = 0; i < N; ++i) {
     tabs[i]->AddListener(
         [ref = rt::Ref<UpgradeController>(controller), set, type = static_cast<int>(i + 1)] {
           if (UpgradeController* c = ref.get()) (c->*set)(type);
         });
+    rt::SceneObject& tab = tabs[i]->gameObject();
+    auto& look = tab.AddComponent<UpgradeTabLook>();
+    look.screen = controller;
+    look.defender = set == &UpgradeController::SetDefenceType;
+    look.value = static_cast<int>(i + 1);
+  }
 }
 
 // The picture on the left, the title, the level, the price and the buy control on its right.
@@ -58,10 +65,13 @@ void InfoPanel(rt::Engine& e, rt::SceneObject& box, const UpgradeContent::Layout
   preview.controller = c;
   c.upgradeLevel =
       UiLabel(e, box, "InfoLevel", "", kTop, {textX, l.infoY + l.infoLevelY}, {480, 55}, 36);
+  c.upgradeLevel->gameObject().AddComponent<rt::Look>();  // reads "Level 2/4"
   c.costLabel =
       UiLabel(e, box, "InfoCost", "", kTop, {textX, l.infoY + l.infoCostY}, {480, 55}, 40);
+  c.costLabel->gameObject().AddComponent<rt::Look>().badge = "energy";
   c.upgradeButton =
       UiControl(e, box, "Upgrade", "Upgrade", kTop, {0, l.infoY + side + 40}, {300, 100});
+  SpendingLook(c.upgradeButton->gameObject(), &c.costLabel->gameObject(), c.upgradeCost, true);
   c.upgradeButton->AddListener([ref = rt::Ref<UpgradeController>(c)] {
     if (UpgradeController* u = ref.get()) u->Upgrade();
   });

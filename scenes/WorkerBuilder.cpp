@@ -6,6 +6,7 @@
 #include "config/LayersContent.h"
 #include "platform/Physics.h"
 #include "platform/UI.h"
+#include "scenes/Looks.h"
 #include "scenes/UiParts.h"
 
 namespace vd {
@@ -35,6 +36,7 @@ Row UpgradeRow(rt::Engine& e, rt::SceneObject& window, std::string_view what, st
   auto& value = UiLabel(e, window, prefix + "Value", "", {0, 0}, {360, top}, {200, 80});
   auto& cost = UiLabel(e, window, prefix + "Cost", "", {0, 0}, {570, top}, {220, 80});
   auto& button = UiControl(e, window, std::move(buy), "Upgrade", {1, 0}, {-40, top}, {160, 80});
+  SpendingLook(button.gameObject(), &cost.gameObject(), -1, true);  // its price: the panel's
   return {&value, &cost, &button};
 }
 
@@ -55,6 +57,8 @@ MineAndHouse BuildMineAndHouse(rt::Engine& e, rt::Vec3 minePosition, rt::Vec3 mi
   mine.house = houseObject;
   auto& house = houseObject.AddComponent<House>();
   house.gold = mineObject;
+  AddLook(mineObject, rt::Look::Shape::Prop, "GoldMine");
+  AddLook(houseObject, rt::Look::Shape::Prop, "House").lane = rt::Look::Lane::End;
   return {mine, house};
 }
 
@@ -71,6 +75,8 @@ rt::Template WorkerTemplate(const WorkerContent& content) {
     gold.localPosition = goldOffset;
     gold.SetActive(false);  // a new worker comes empty
     root.AddComponent<Worker>().gold = gold;
+    AddLook<WorkerLook>(root, rt::Look::Shape::Worker, "Worker").ringOnArrival = true;
+    AddLook(gold, rt::Look::Shape::Prop, "gold").ownScale = false;
   });
 }
 

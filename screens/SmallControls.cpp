@@ -114,7 +114,7 @@ rt::Routine fpsCounter::FPS() {
 
 void fpsCounter::OnGUI(rt::Gui& gui) {
   const float left = static_cast<float>(engine().screenWidth()) - kLabelSide;
-  gui.DrawLabel({left, kLabelSide, kLabelSide, kLabelSide}, fps);
+  gui.DrawLabel({left, kLabelSide, kLabelSide, kLabelSide}, fps, style.fontSize, style.textColor);
 }
 
 void CaptureScreenshot::Start() {

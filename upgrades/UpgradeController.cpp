@@ -1,5 +1,7 @@
 #include "upgrades/UpgradeController.h"
 
+#include "platform/Look.h"
+
 #include "battle/Dragon.h"
 #include "battle/GameStats.h"
 #include "battle/Soldier.h"
@@ -213,8 +215,22 @@ void UpgradeController::UpdateInfoPanel() {
   if (upgradeButton) upgradeButton->interactable = entry && levelText != "4/4";
   upgradeCost = Price(levelText);
   SetText(costLabel, std::to_string(upgradeCost));
+  ShowOnLooks(levelText);
   if (image && imageIndex >= 0 && static_cast<size_t>(imageIndex) < images.size())
     image->sprite = images[static_cast<size_t>(imageIndex)];
+}
+
+void UpgradeController::ShowOnLooks(const std::string& levelText) {
+  // The level reads as one, the last as the maximum, which has no price.
+  if (rt::Look* look = upgradeLevel ? rt::Look::Of(&upgradeLevel->gameObject()) : nullptr)
+    look->caption = levelText.empty()    ? ""
+                    : levelText == "4/4" ? "Level 4/4: the maximum"
+                                         : "Level " + levelText;
+  const bool onSale = upgradeButton && upgradeButton->interactable;
+  if (rt::Look* look = costLabel ? rt::Look::Of(&costLabel->gameObject()) : nullptr)
+    look->hidden = upgradeButton && !onSale;
+  if (rt::Look* look = upgradeButton ? rt::Look::Of(&upgradeButton->gameObject()) : nullptr)
+    look->price = upgradeCost;
 }
 
 int UpgradeController::Price(const std::string& levelText) const {

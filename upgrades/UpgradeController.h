@@ -58,6 +58,8 @@ class UpgradeController : public rt::Behaviour {
   void UpdateInfoPanel();
   void PlayTabClickSound();
   int Price(const std::string& levelText) const;
+  // What the screen's looks say: the level in words, the price hidden when nothing is on sale.
+  void ShowOnLooks(const std::string& levelText);
 };
 
 }  // namespace vd

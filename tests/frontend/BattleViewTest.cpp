@@ -23,6 +23,7 @@
 #include "frontend/TextFit.h"
 #include "frontend/UiLooks.h"
 #include "platform/Log.h"
+#include "scenes/Looks.h"
 #include "screens/Tutorial.h"
 #include "support/GameReset.h"
 #include "support/GameStart.h"
@@ -95,6 +96,7 @@ class BattleViewTest : public ::testing::Test {
     auto& o = game->engine().CreateObject(kind);
     o.localPosition = {field.spawner.position.x, 0, z};
     o.AddComponent<vd::Enemy>().SetEnabled(false);
+    vd::AddLook<vd::FigureLook>(o, rt::Look::Shape::Animal, kind).hostile = true;  // as built
     return o;
   }
 
@@ -222,10 +224,12 @@ TEST_F(BattleViewTest, KillsHitsDeliveriesPurchasesAndShotsShowOnTheField) {
        {"Arrow", "RifleBullet", "Spear", "SwordWave", "TowerBolt", "DragonFire", "EnemyShot"}) {
     auto& shot = e.CreateObject(name);
     shot.localPosition = {field.spawner.position.x, 3, 60};
-    if (std::string(name) == "EnemyShot")
+    const bool hostile = std::string(name) == "EnemyShot";
+    if (hostile)
       shot.AddComponent<vd::EnemyBullet>().SetEnabled(false);
     else
       shot.AddComponent<vd::Bullet>().SetEnabled(false);
+    vd::ProjectileLook(shot, name, hostile);  // as the templates give it
     size_t trail = 0;
     for (int i = 0; i < 4; ++i) {
       shot.localPosition.z += 2;

@@ -1,4 +1,5 @@
-// The drawing list of small scenes built here: what is drawn, where, and in which order.
+// The drawing list of small scenes built here: what is drawn, where, and in which order. The
+// field's things are told by their looks alone: no class of the game's is in these scenes.
 #include "frontend/SceneDrawer.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "battle/Enemy.h"
-#include "battle/EnemySpawner.h"
-#include "battle/SpawnPointManager.h"
+#include "platform/Look.h"
 #include "platform/Physics.h"
 #include "support/EngineFixture.h"
 
@@ -62,10 +61,18 @@ class SceneDrawerTest : public vdtest::EngineTest {
     return n ? sum * (1.0f / static_cast<float>(n)) : rt::Vec2{-1, -1};
   }
 
-  rt::SceneObject& Lock(rt::Vec3 at) {
-    auto& o = engine.CreateObject("lock");
+  // A thing on the field that looks like `shape`, drawn as `model`.
+  rt::Look& Thing(std::string name, rt::Look::Shape shape, std::string model, rt::Vec3 at,
+                  rt::SceneObject* parent = nullptr) {
+    auto& o = engine.CreateObject(std::move(name), parent);
     o.localPosition = at;
-    return o;
+    auto& look = o.AddComponent<rt::Look>();
+    look.shape = shape;
+    look.model = std::move(model);
+    return look;
+  }
+  rt::SceneObject& Lock(rt::Vec3 at) {
+    return Thing("Padlock", rt::Look::Shape::Prop, "lock", at).gameObject();
   }
 
   rt::SceneObject& Canvas(int order) {
@@ -127,12 +134,10 @@ TEST_F(SceneDrawerTest, WhatIsBehindTheCameraIsNotDrawnAndWhatStraddlesItIsCut) 
 
 // The soldiers' slots are where soldiers go; nothing marks them on the field.
 TEST_F(SceneDrawerTest, TheFieldShowsNoMarkerOfASoldiersSlot) {
-  auto& spawner = engine.CreateObject("EnemySpawner");  // a battle's field: ground and lane
-  spawner.localPosition = {0, -5, 20};
-  spawner.AddComponent<vd::EnemySpawner>().SetEnabled(false);
-  auto& slot = engine.CreateObject("Archer");
+  // A battle's field: ground and lane.
+  Thing("Start", rt::Look::Shape::None, "", {0, -5, 20}).lane = rt::Look::Lane::Start;
+  auto& slot = engine.CreateObject("Archer");  // a place named after its soldier, with no look
   slot.localPosition = {0, -5, 30};
-  slot.AddComponent<vd::SpawnPoint>().pointName = "Archer";
   auto& near = Lock({0, -5, 30});
   Frames(1);
   const auto list = Draw();
@@ -335,10 +340,9 @@ TEST_F(SceneDrawerTest, ControlsTheKeyboardPressesCarryTheirKey) {
 }
 
 TEST_F(SceneDrawerTest, AHealthBarFacesTheCameraAndShowsTheHealthLeft) {
-  auto& unit = engine.CreateObject("Wolf");
+  auto& unit = engine.CreateObject("Unit");
   unit.localPosition = {0, 0, 20};
-  auto& bar = engine.CreateObject("HealthBar", &unit);
-  bar.localPosition = {0, 2, 0};
+  auto& bar = Thing("Bar", rt::Look::Shape::HealthBar, "", {0, 2, 0}, &unit).gameObject();
   auto& fill = engine.CreateObject("Fill", &bar);
   auto& image = fill.AddComponent<rt::Image>();
   image.fillMethod = rt::Image::Fill::Horizontal;
@@ -359,9 +363,8 @@ TEST_F(SceneDrawerTest, AHealthBarFacesTheCameraAndShowsTheHealthLeft) {
 }
 
 TEST_F(SceneDrawerTest, AHitFlashesUpAndGrowsOverItsShortLife) {
-  auto& hit = engine.CreateObject("ArrowHit");
-  hit.localPosition = {0, 0, 20};
-  auto& marker = engine.CreateObject("Chest");  // a named point, not an effect
+  auto& hit = Thing("Spark", rt::Look::Shape::Spark, "", {0, 0, 20}).gameObject();
+  auto& marker = engine.CreateObject("ArrowHit");  // named like an effect, with no look
   marker.localPosition = {0, 0, 20};
   auto spread = [&] {
     const auto list = Draw();
@@ -391,10 +394,8 @@ TEST_F(SceneDrawerTest, EnemiesAndBossesDrawDifferentSilhouettesAndBossesBigger)
   };
   std::vector<Outline> outlines;
   for (const char* kind : kinds) {
-    auto& o = engine.CreateObject(kind);
-    o.localPosition = {0, -1, 25};
-    o.localRotation = rt::Quat::Euler(0, 90, 0);    // side on
-    o.AddComponent<vd::Enemy>().SetEnabled(false);  // stays where it is put
+    auto& o = Thing("Animal", rt::Look::Shape::Animal, kind, {0, -1, 25}).gameObject();
+    o.localRotation = rt::Quat::Euler(0, 90, 0);  // side on
     Frames(1);
     const auto list = Draw();
     float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
@@ -429,10 +430,10 @@ TEST_F(SceneDrawerTest, DrawingLeavesTheGamesRandomNumbersAndTimeAlone) {
   rt::PrefStore otherPrefs;
   rt::Engine untouched(otherPrefs);
   untouched.Step(1.0 / 60);
-  auto& line = engine.CreateObject("DefeatTrigger");  // a field: the ground and its woods
-  line.localPosition = {0, 0, 40};
-  line.AddComponent<rt::BoxCollider>().size = {40, 10, 2};
-  line.AddComponent<vd::DefeatTrigger>();
+  // A field: the ground and its woods.
+  auto& line = Thing("Line", rt::Look::Shape::Prop, "DefeatTrigger", {0, 0, 40});
+  line.lane = rt::Look::Lane::Line;
+  line.gameObject().AddComponent<rt::BoxCollider>().size = {40, 10, 2};
   Frames(1);
   const double time = engine.time().time;
   fe::DrawList list;
