@@ -426,6 +426,147 @@ TEST_F(SceneDrawerTest, EnemiesAndBossesDrawDifferentSilhouettesAndBossesBigger)
     }
 }
 
+// A hit flashes a unit for 0.15 s of game time after the moment its look gives.
+TEST_F(SceneDrawerTest, AUnitFlashesBrieflyAfterTheHitItsLookSays) {
+  auto& look = Thing("Unit", rt::Look::Shape::Fighter, "Archer", {0, -1, 20});
+  Frames(1);
+  auto brightness = [&] {
+    const auto list = Draw();
+    float sum = 0;
+    int n = 0;
+    for (const Command* c : From(list, look.gameObject())) {
+      sum += c->color.r + c->color.g + c->color.b;
+      ++n;
+    }
+    return n ? sum / static_cast<float>(n) : 0;
+  };
+  const float plain = brightness();
+  ASSERT_GT(plain, 0);
+  const double now = engine.time().time;
+  const struct {
+    double ago;
+    bool flashes;
+  } cases[] = {{0, true}, {0.14, true}, {0.16, false}, {1e9, false}};
+  for (const auto& c : cases) {
+    look.hitAt = now - c.ago;
+    const float b = brightness();
+    if (c.flashes)
+      EXPECT_GT(b, plain + 0.01f) << c.ago << " s ago";
+    else
+      EXPECT_FLOAT_EQ(b, plain) << c.ago << " s ago";
+  }
+}
+
+// What a control's or a label's look says, drawn with nothing of the game's in the scene.
+TEST_F(SceneDrawerTest, ControlsAndLabelsShowWhatTheirLooksSay) {
+  auto& hud = Canvas(0);
+  auto control = [&](const char* name) -> rt::Look& {
+    auto& o = Element(hud, name, {100, 100}, {300, 100});
+    o.AddComponent<rt::Image>().sprite = "button";
+    o.AddComponent<rt::Button>();
+    auto& caption = Element(o, "Caption", {0, 0}, {300, 50});
+    caption.AddComponent<rt::Text>().text = "90";
+    auto& look = o.AddComponent<rt::Look>();
+    look.priceLabel = caption;
+    return look;
+  };
+  struct Drawn {
+    float face = 0;  // the face's brightness
+    size_t shapes = 0;
+    std::string text;
+    rt::Color color{};
+  };
+  auto draw = [&](const rt::Look& look) {
+    const rt::SceneObject& o = look.gameObject();
+    const rt::SceneObject& caption = *o.FindChild("Caption");
+    Frames(1);
+    const auto list = Draw();
+    Drawn d;
+    int faces = 0;
+    for (const Command* c : From(list, o)) {
+      ++d.shapes;
+      if (c->kind == CommandKind::RoundedRect && ++faces == 3)
+        d.face = c->color.r + c->color.g + c->color.b;
+    }
+    for (const Command* c : From(list, caption)) {
+      ++d.shapes;
+      if (c->kind == CommandKind::Text && c->color.a > 0 && c->shadow > 0) {
+        d.text = c->text;
+        d.color = c->color;
+      }
+    }
+    return d;
+  };
+  rt::Look& base = control("Plain");
+  const Drawn plain = draw(base);
+  base.gameObject().SetActive(false);
+  ASSERT_EQ(plain.text, "90");
+
+  rt::Look& poor = control("Poor");
+  poor.affordable = false;
+  const Drawn p = draw(poor);
+  EXPECT_LT(p.face, plain.face * 0.8f) << "not dimmed when it cannot be paid";
+  EXPECT_GT(p.color.r, p.color.g * 2) << "its price is not red";
+  poor.gameObject().SetActive(false);
+
+  rt::Look& chosen = control("Chosen");
+  chosen.choice = rt::Look::Choice::Chosen;
+  const Drawn c = draw(chosen);
+  EXPECT_EQ(c.shapes, plain.shapes + 1) << "the chosen tab has no ring";
+  chosen.choice = rt::Look::Choice::NotChosen;
+  const Drawn n = draw(chosen);
+  EXPECT_EQ(n.shapes, plain.shapes);
+  EXPECT_LT(n.face, plain.face) << "a tab not chosen does not step back";
+  chosen.gameObject().SetActive(false);
+
+  rt::Look& done = control("Done");
+  done.done = true;
+  const Drawn d = draw(done);
+  EXPECT_NE(d.face, plain.face) << "a control that is done looks as it did";
+  done.gameObject().SetActive(false);
+
+  // The label's own look: what it shows in place of its text, its tone, its badge.
+  rt::Look& labelled = control("Labelled");
+  rt::SceneObject& caption = *labelled.gameObject().FindChild("Caption");
+  auto& own = caption.AddComponent<rt::Look>();
+  own.caption = "Freed";
+  own.readyTone = true;
+  own.badge = "energy";
+  const Drawn l = draw(labelled);
+  EXPECT_EQ(l.text, "Freed");
+  EXPECT_EQ(l.color, fe::kReady);
+  EXPECT_GT(l.shapes, plain.shapes) << "no badge before the text";
+  own.hidden = true;
+  EXPECT_TRUE(draw(labelled).text.empty()) << "a hidden label shows";
+  own.hidden = false;
+  // A disabled control's caption fades, unless its look says it keeps its colour.
+  labelled.gameObject().GetComponent<rt::Button>()->interactable = false;
+  EXPECT_LT(draw(labelled).color.a, 0.7f);
+  own.fades = false;
+  EXPECT_FLOAT_EQ(draw(labelled).color.a, 1);
+}
+
+// A control that glows while it can be pressed: the glow goes, and the face darkens, while not.
+TEST_F(SceneDrawerTest, AControlThatGlowsWhenReadyGlowsOnlyWhilePressable) {
+  auto& hud = Canvas(0);
+  auto& o = Element(hud, "Fire", {100, 100}, {200, 200});
+  o.AddComponent<rt::Image>().sprite = "button";
+  auto& button = o.AddComponent<rt::Button>();
+  o.AddComponent<rt::Look>().glowsWhenReady = true;
+  auto polygons = [&] {
+    Frames(1);
+    const auto list = Draw();
+    size_t n = 0;
+    for (const Command* c : From(list, o))
+      n += c->kind == CommandKind::Polygon;
+    return n;
+  };
+  const size_t ready = polygons();
+  button.interactable = false;
+  EXPECT_LT(polygons(), ready);
+  EXPECT_GT(ready, 0u);
+}
+
 TEST_F(SceneDrawerTest, DrawingLeavesTheGamesRandomNumbersAndTimeAlone) {
   rt::PrefStore otherPrefs;
   rt::Engine untouched(otherPrefs);
