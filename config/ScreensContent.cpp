@@ -40,7 +40,8 @@ std::vector<std::string> ReadTexts(const JsonReader& r, std::string_view key, si
     r.FailAt(key,
              "expected " + std::to_string(exactly) + " texts, got " + std::to_string(texts.size()));
   } else if (texts.size() < minimum) {
-    r.FailAt(key, "expected at least " + std::to_string(minimum) + " texts, got " +
+    r.FailAt(key, "expected at least " + std::to_string(minimum) +
+                      (minimum == 1 ? " text" : " texts") + ", got " +
                       std::to_string(texts.size()));
   }
   for (size_t i = 0; i < texts.size(); ++i)

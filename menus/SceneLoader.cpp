@@ -59,8 +59,12 @@ std::string SceneLoader::TitleFor(const LoaderTexts& texts, std::string_view sce
 
 void SceneLoader::Awake() {
   if (rt::Text* t = title.get()) t->text = TitleFor(texts, sceneToLoad, GameStats::currentLevel);
-  if (rt::Text* t = tip.get(); t && !texts.tips.empty())
-    t->text = texts.tips[static_cast<size_t>(tipsShown++) % texts.tips.size()];
+  if (rt::Text* t = tip.get(); t && !texts.tips.empty()) {
+    // The first battle opens on the first tip, the battle's one rule; the others take turns.
+    const bool firstBattle = sceneToLoad == "PlayScene" && GameStats::currentLevel == 1;
+    const int next = firstBattle ? 0 : tipsShown++;
+    t->text = texts.tips[static_cast<size_t>(next) % texts.tips.size()];
+  }
   // The whole wait is real time, so it is measured from here, whatever the clock does.
   startedAt_ = engine().time().realtimeSinceStartup;
   // The two seconds leave room for an ad shown on the way; with no network none can come, and
