@@ -132,7 +132,7 @@ class BasicBot : public Bot {
 
   bool Buy(std::string_view name) {
     const int price = Price(name);
-    if (price < 0 || GameStats::coins < price || !Usable(name)) return false;
+    if (price < 0 || GameStats::Get().coins < price || !Usable(name)) return false;
     return Press(name);
   }
 
@@ -171,7 +171,7 @@ class UpgraderBot final : public BasicBot {
       if (screen != "Play" || Control("Tutorial")) return false;
       if (FreeTheDragon()) return true;
       if (engine_.FindWithTag("Enemy")) return false;
-      if (GameStats::energy < CheapestWanted() || !Press("ShowUI.3")) return false;
+      if (GameStats::Get().energy < CheapestWanted() || !Press("ShowUI.3")) return false;
       shopping_ = true;
       opening_ = 0;
       defence_ = stat_ = 0;  // press both tabs again: the screen keeps its own choice
@@ -218,7 +218,7 @@ class UpgraderBot final : public BasicBot {
       case 0: {
         if (engine_.prefs().GetInt("DragonP", 0) == 1) return false;
         const int price = DragonPrice();
-        if (price < 0 || !Usable("ShwDrgnUnlkPnl") || GameStats::coins <= price + kReserve)
+        if (price < 0 || !Usable("ShwDrgnUnlkPnl") || GameStats::Get().coins <= price + kReserve)
           return false;
         unlock_ = 1;
         return Press("ShwDrgnUnlkPnl");
@@ -274,7 +274,7 @@ class UpgraderBot final : public BasicBot {
       if (!known_[i].read) return i;
     std::optional<size_t> best;
     for (size_t i = 0; i < known_.size(); ++i)
-      if (Wanted(known_[i]) && known_[i].price <= GameStats::energy &&
+      if (Wanted(known_[i]) && known_[i].price <= GameStats::Get().energy &&
           (!best || known_[i].price < known_[*best].price))
         best = i;
     return best;
