@@ -100,6 +100,14 @@ class DocumentBuilder {
 }  // namespace
 
 std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
+  // The text is its whole length: the parser would take a NUL for its end and accept a valid
+  // document with anything after it.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + nul, '\n'));
+    error = "not JSON: a NUL byte at line " + std::to_string(line) + " (byte " +
+            std::to_string(nul) + " of " + std::to_string(text.size()) + ")";
+    return std::nullopt;
+  }
   DocumentBuilder builder;
   if (!json::sax_parse(text, &builder)) {
     // Keep "parse error at line L, column C: ...", drop the "[json.exception.parse_error.101] ".
@@ -144,6 +152,12 @@ void FileReadRecorder::Note(const std::filesystem::path& file,
 }
 
 std::optional<json> JsonReader::LoadFile(const std::filesystem::path& file, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    FileReadRecorder::Note(file, std::nullopt);
+    error = file.string() + ": is a folder, not a file";
+    return std::nullopt;
+  }
   const std::optional<std::string> text = ReadFileText(file);
   FileReadRecorder::Note(file, text);
   if (!text) {

@@ -283,7 +283,7 @@ TEST_F(BattleFlowTest, BotWinsTheFirstLevel) {
   Play("", 600, "Victory", bot.get());
   EXPECT_EQ(Screen(), "Victory");
   EXPECT_FALSE(vd::MakeBot("clever", engine(), error));
-  EXPECT_EQ(error, "unknown bot \"clever\" (bots: basic, upgrader)");
+  EXPECT_EQ(error, "unknown bot \"clever\" (bots: basic, upgrader, novice, casual, expert)");
 }
 
 // The upgrader spends what it has at a battle's start on the stats it wants most, one level each
