@@ -4,6 +4,7 @@
 // and the counters stay as the battle left them once it is gone; a new run (a new engine) starts
 // from the values below.
 #include <optional>
+#include <vector>
 
 namespace rt {
 class PrefStore;
@@ -33,7 +34,11 @@ struct GameStats {
   // Prepares the counters for a battle of currentLevel.
   static void LoadStats();
 
-  // The starting coins of a level; 0 for a level outside 1..30 (which LoadStats leaves alone).
+  // The starting coins of every level, the first level's first: the levels' content, given to
+  // the game when it is read.
+  static inline std::vector<int> startingCoins;
+  // The starting coins of a level; 0 for a level outside the table (which LoadStats leaves
+  // alone).
   static int StartingCoins(int level);
   // Back to the values a run starts with (the settings' reset of the progress).
   static void Reset();

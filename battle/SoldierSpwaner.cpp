@@ -55,7 +55,7 @@ void SoldierSpwaner::BuySoldier(Purchase what, int& cost, const rt::Ref<rt::Butt
   engine().Instantiate(prefab, gameObject().position(), gameObject().rotation());
   GameStats::AddCoins(-cost);
   const int paid = cost;
-  cost += kPriceStep;
+  cost += priceStep;
   if (button)
     if (auto* label = button->gameObject().GetComponentInChildren<rt::Text>(true))
       label->text = std::to_string(cost);
