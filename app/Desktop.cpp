@@ -402,7 +402,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     Desktop desktop(*game, window, renderer);
     desktop.UpdateScreenSize();
     desktop.SetUpAudio();
-    CaptureScreenshot::frameGrabber = [&desktop] { return desktop.Grab(); };
+    CaptureScreenshot::frameGrabber() = [&desktop] { return desktop.Grab(); };
 
     if (options.level)
       game->StartLevel(*options.level);
@@ -460,7 +460,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     game->prefs().Flush();
     if (options.report && !WriteReport(*game, *options.report, errors, nullptr))
       code = Game::kBadSetup;
-    CaptureScreenshot::frameGrabber = nullptr;
+    CaptureScreenshot::frameGrabber() = nullptr;
     engine.drawHook = nullptr;
     engine.SetAudio(nullptr);
     // As in a headless run: what only shows at the end still fails the run.

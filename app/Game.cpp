@@ -115,7 +115,7 @@ void Game::StartLevel(int level) {
     ads.AddComponent<AdsManager>();
     ads.AddComponent<adInitialize>();
   }
-  GameStats::currentLevel = level;
+  GameStats::Get().currentLevel = level;
   GameStats::LoadStats();
   engine_->LoadScene("PlayScene");
 }

@@ -9,13 +9,31 @@
 
 namespace vd {
 
+namespace {
+struct LatestRequest {
+  std::string sceneToLoad;
+  bool showad = false;
+};
+LatestRequest& Latest() {
+  return rt::Engine::Current()->RunState<LatestRequest>();
+}
+}  // namespace
+
+std::string& SceneLoader::sceneToLoad() {
+  return Latest().sceneToLoad;
+}
+
+bool& SceneLoader::showad() {
+  return Latest().showad;
+}
+
 void SceneLoader::LoadScene(const std::string& sceneName, bool showAd) {
   rt::Engine* engine = rt::Engine::Current();
   if (!engine) return;
   const float timeScale = engine->timeScale();  // put back if the request cannot be carried out
   engine->SetTimeScale(1);
-  sceneToLoad = sceneName;
-  showad = showAd;
+  sceneToLoad() = sceneName;
+  showad() = showAd;
   const auto loader = engine->resources().Load(kTemplateName);
   if (!loader) {
     std::string line = "resource \"";
@@ -90,7 +108,7 @@ rt::Routine SceneLoader::Loading() {
   // and the clock the request started runs again, so the new scene does not arrive frozen.
   co_await rt::WaitRealSeconds(waitSeconds_);
   engine().SetTimeScale(1);
-  const std::shared_ptr<rt::AsyncLoad> load = engine().LoadSceneAsync(sceneToLoad);
+  const std::shared_ptr<rt::AsyncLoad> load = engine().LoadSceneAsync(sceneToLoad());
   if (load->failed) {
     GiveUp();  // the engine has said which scene is missing
     co_return;
@@ -98,7 +116,7 @@ rt::Routine SceneLoader::Loading() {
   load_ = load;
   // The switch to the new scene removes this loader, which ends the routine.
   while (!load->isDone) {
-    if (load->progress > 0.7f && showad) showad = false;
+    if (load->progress > 0.7f && showad()) showad() = false;
     co_await rt::NextFrame();
   }
 }

@@ -19,8 +19,9 @@ namespace vd {
 
 class SceneLoader : public rt::Behaviour {
  public:
-  static inline std::string sceneToLoad;  // the latest request
-  static inline bool showad = false;      // the latest request's showAd
+  // Kept for the whole run.
+  static std::string& sceneToLoad();  // the latest request
+  static bool& showad();              // the latest request's showAd
 
   rt::Ref<rt::SceneObject> loading;  // blinks while the loader waits; may be unset
   float blinkDelay = 0.5f;

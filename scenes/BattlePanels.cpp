@@ -130,7 +130,7 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   out.waveTimeLabel = &BuildLabel(e, hud, content.hud.waveLabel);
   if (content.hud.levelLabel)
     BuildLabel(e, hud, *content.hud.levelLabel).text =
-        "Level " + std::to_string(GameStats::currentLevel);
+        "Level " + std::to_string(GameStats::Get().currentLevel);
   for (const ControlLayout& control : content.hud.controls) {
     rt::Button& button = BuildControl(e, hud, control);
     const int type = ArgumentOf(control.name);

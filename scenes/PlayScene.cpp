@@ -6,7 +6,6 @@
 #include "ads/AdsManager.h"
 #include "battle/GameStats.h"
 #include "battle/Soldier.h"
-#include "battle/StatsUIController.h"
 #include "config/LayersContent.h"
 #include "menus/LevelsManager.h"
 #include "platform/AdSdk.h"
@@ -24,6 +23,7 @@
 #include "scenes/UiParts.h"
 #include "scenes/WorkerBuilder.h"
 #include "screens/SettingsPanel.h"
+#include "screens/StatsUIController.h"
 #include "screens/UIManager.h"
 
 namespace vd {
@@ -54,7 +54,7 @@ void BuildLevelsManager(rt::Engine& e, const FieldLayout& field) {
     if (!t) rt::Log::Error("battle: level template \"" + name + "\" is not registered");
     manager.levelTemplates.push_back(t.value_or(rt::Template{}));
   }
-  manager.value = std::to_string(GameStats::currentLevel);
+  manager.value = std::to_string(GameStats::Get().currentLevel);
 }
 
 // The HUD's counters, the video button and the tower's reload ring.

@@ -47,8 +47,8 @@ TEST_F(SceneLoaderTest, ARequestStartsTheClockAndLoadsNoEarlierThanTwoSecondsLat
   engine.SetTimeScale(0);  // asked for from a paused screen
   SceneLoader::LoadScene("There", true);
   EXPECT_EQ(engine.timeScale(), 1.0f);
-  EXPECT_EQ(SceneLoader::sceneToLoad, "There");
-  EXPECT_TRUE(SceneLoader::showad);
+  EXPECT_EQ(SceneLoader::sceneToLoad(), "There");
+  EXPECT_TRUE(SceneLoader::showad());
   ASSERT_NE(Loader(), nullptr);
   RunFor(1.95);
   EXPECT_EQ(SceneLoader::CurrentSceneName(), "Here");
@@ -96,7 +96,6 @@ TEST(SceneLoaderResources, AMissingLoaderTemplateIsReportedAndChangesNothing) {
   EXPECT_TRUE(log.Contains("resource \"SceneLoader\" is not registered"));
   EXPECT_EQ(engine.timeScale(), 0.0f);
   EXPECT_TRUE(engine.objects().empty());
-  vdtest::ResetGameStatics();
 }
 
 TEST_F(SceneLoaderTest, TheLoadingTextBlinksEveryHalfSecond) {
