@@ -75,7 +75,8 @@ int RunCommandLine(int argc, char** argv, const WindowParts* window) {
   app.add_flag("--realtime", options.realtime,
                "Pace the frames to the wall clock, a simulated second a second (headless)");
   app.add_flag("--ads", options.game.ads,
-               "Let the ad networks fill in a headless run (otherwise every ad gets no fill)");
+               "Put the ads on the test network and let it fill (headless: otherwise no ad "
+               "fills; window: otherwise the settings' adNetwork)");
   std::string record;
   app.add_option("--record", record,
                  "Write every input of the window's game, with its frame, as a script (window)");
@@ -141,8 +142,9 @@ int RunCommandLine(int argc, char** argv, const WindowParts* window) {
   if (!window) return ReplaceWithWindowProgram(argv);
   DesktopOptions desktop;
   desktop.game = options.game;
-  // A player's game: the simulated ad networks fill, and the house ads run as the settings say.
-  desktop.game.ads = true;
+  // A player's game: the ad network (none as shipped; --ads for the test one) and the house ads
+  // as the settings say.
+  desktop.game.adNetworkFromSettings = true;
   desktop.game.houseAds = true;
   desktop.level = options.level;
   desktop.script = options.script;
