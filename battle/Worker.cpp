@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "battle/BattleState.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Look.h"
-#include "screens/UIManager.h"
 
 namespace vd {
 
@@ -103,6 +103,7 @@ void House::OnTriggerEnter(rt::Collider& other) {
   if (!worker) return;
   if (Loaded(*worker)) {
     GameStats::AddCoins(worker->digCoins);
+    BattleState::Of(engine()).events.workerPaid.Emit(*worker, worker->digCoins);
     worker->HideGold();
   }
   worker->target = gold;
@@ -135,7 +136,7 @@ void WrkerUpgrde::UpgrdWalkSpeed() {
     ShowSpeedMax();
     return;
   }
-  if (CostSpeed > static_cast<float>(GameStats::energy)) {
+  if (CostSpeed > static_cast<float>(GameStats::Get().energy)) {
     ShortOfEnergy();
     return;
   }
@@ -170,7 +171,7 @@ void WrkerUpgrde::UpgrdDigCoins() {
     ShowGoldMax();
     return;
   }
-  if (GameStats::energy < CostDig) {
+  if (GameStats::Get().energy < CostDig) {
     ShortOfEnergy();
     return;
   }
@@ -227,7 +228,7 @@ void WrkerUpgrde::ShowGoldMax() {
 }
 
 void WrkerUpgrde::ShortOfEnergy() {
-  if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(UIType::Shop, false);
+  BattleState::Of(engine()).events.shortOfEnergy.Emit();
   if (rt::SceneObject* window = wrkrUpgrdUI.get()) window->SetActive(false);
 }
 

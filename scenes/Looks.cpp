@@ -81,7 +81,7 @@ void PriceLook::Refresh() {
     affordable = true;
     return;
   }
-  const long purse = energy ? GameStats::energy : GameStats::coins;
+  const long purse = energy ? GameStats::Get().energy : GameStats::Get().coins;
   affordable = strict ? purse > price : purse >= price;
 }
 
