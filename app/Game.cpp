@@ -109,7 +109,7 @@ void Game::StartLevel(int level) {
   if (!AdsManager::Instance()) {
     // What the start scene would have made: the run's ad manager and the ads' start-up.
     auto& ads = engine_->CreateObject("AdsManager");
-    ads.AddComponent<AdsManager>();
+    ads.AddComponent<AdsManager>().rewards = content_.rewards;
     ads.AddComponent<adInitialize>();
   }
   GameStats::currentLevel = level;

@@ -2,12 +2,16 @@
 // pause, and the HUD's video button with its reward.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ads/AdsManager.h"
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Headless.h"
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
+#include "config/Content.h"
 #include "promo/PromoSupport.h"
 #include "promo/TandrilInterstitialAd.h"
 #include "screens/UIManager.h"
@@ -144,6 +148,42 @@ TEST(HudVideoButton, WithNoVideoReadyThePressLeavesTheBattleRunning) {
     EXPECT_EQ(GameStats::coins, coins);
   }
   vdtest::ResetGameStatics();
+  vd::Tandril::UsePromoSettings(vd::Settings{});
+}
+
+// The run's ad manager, made by the first scene or by a battle started at once, pays what
+// content/rewards.json says.
+TEST(RunsAdManager, PaysTheContentsRewardsWhicheverSceneMadeIt) {
+  for (const bool firstScene : {true, false}) {
+    SCOPED_TRACE(firstScene ? "the first scene's" : "a battle's started at once");
+    vdtest::ResetGameStatics();
+    vdtest::TempDir dir;
+    const auto content = dir.path() / "content";
+    std::filesystem::copy(vd::DefaultContentDir(), content,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(content / "rewards.json", std::ios::trunc) << R"({
+      "shop": {"video": {"coins": 1, "energy": 2, "restSeconds": 3},
+               "instant": {"coins": 11, "energy": 22, "restSeconds": 3}},
+      "watchedVideo": {"coins": 777, "energy": 5}})";
+    vd::GameOptions options;
+    options.contentDir = content;
+    auto game = vdtest::StartGame(dir.path() / "data", options);
+    ASSERT_TRUE(game);
+    if (firstScene)
+      game->OpenFirstScene();
+    else
+      game->StartLevel(1);
+    game->engine().Step(1.0 / 60);
+    vd::AdsManager* ads = vd::AdsManager::Instance();
+    ASSERT_TRUE(ads);
+    const int coins = GameStats::coins, energy = GameStats::energy;
+    ads->HandleShowResult1(rt::ShowResult::Finished);
+    ads->oncoinp();
+    EXPECT_EQ(GameStats::coins, coins + 777 + 11);
+    EXPECT_EQ(GameStats::energy, energy + 5 + 22);
+    game.reset();
+    vdtest::ResetGameStatics();
+  }
   vd::Tandril::UsePromoSettings(vd::Settings{});
 }
 
