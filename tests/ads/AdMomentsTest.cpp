@@ -151,7 +151,6 @@ TEST(HudVideoButton, WithNoVideoReadyThePressLeavesTheBattleRunning) {
 TEST(RunsAdManager, PaysTheContentsRewardsWhicheverSceneMadeIt) {
   for (const bool firstScene : {true, false}) {
     SCOPED_TRACE(firstScene ? "the first scene's" : "a battle's started at once");
-    vdtest::ResetGameStatics();
     vdtest::TempDir dir;
     const auto content = dir.path() / "content";
     std::filesystem::copy(vd::DefaultContentDir(), content,
@@ -171,13 +170,12 @@ TEST(RunsAdManager, PaysTheContentsRewardsWhicheverSceneMadeIt) {
     game->engine().Step(1.0 / 60);
     vd::AdsManager* ads = vd::AdsManager::Instance();
     ASSERT_TRUE(ads);
-    const int coins = GameStats::coins, energy = GameStats::energy;
+    const int coins = GameStats::Get().coins, energy = GameStats::Get().energy;
     ads->HandleShowResult1(rt::ShowResult::Finished);
     ads->oncoinp();
-    EXPECT_EQ(GameStats::coins, coins + 777 + 11);
-    EXPECT_EQ(GameStats::energy, energy + 5 + 22);
+    EXPECT_EQ(GameStats::Get().coins, coins + 777 + 11);
+    EXPECT_EQ(GameStats::Get().energy, energy + 5 + 22);
     game.reset();
-    vdtest::ResetGameStatics();
   }
   vd::Tandril::UsePromoSettings(vd::Settings{});
 }
