@@ -26,7 +26,8 @@ void AddOptions(CLI::App& app, RawOptions& raw) {
   app.add_option("--seed", raw.seed, "Seed of the game's random generator (0 to 2^64-1)");
   app.add_option("--data-dir", raw.dataDir, "Folder of the saved progress");
   app.add_option("--level", raw.level, "Level to start directly, 1 to 30 (default: the menus)");
-  app.add_option("--bot", raw.bot, "A built-in player: basic or upgrader (headless)");
+  app.add_option("--bot", raw.bot,
+                 "A built-in player: basic, upgrader, novice, casual or expert (headless)");
   app.add_option("--script", raw.script, "Script of player actions");
   app.add_option("--max-seconds", raw.maxSeconds,
                  "Seconds before the run stops (headless: simulated, default 900; window: real); "
@@ -96,7 +97,8 @@ bool CheckNotEmpty(const CLI::App& app, const RawOptions& raw, std::ostream& err
     const char* wants;
   } single[] = {
       {"--data-dir", raw.dataDir, "a folder (leave the option out for the default one)"},
-      {"--bot", raw.bot, "a name: basic or upgrader (leave the option out for none)"},
+      {"--bot", raw.bot,
+       "a name: basic, upgrader, novice, casual or expert (leave the option out for none)"},
       {"--script", raw.script, "a file"},
       {"--report", raw.report, "a file name ('-' for standard output)"},
       {"--screen", raw.screen, "WIDTHxHEIGHT in pixels (e.g. 1280x720)"},

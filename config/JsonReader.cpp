@@ -214,7 +214,9 @@ int JsonReader::Int(std::string_view key, int lo, int hi) const {
   if ((v->is_number_integer() || v->is_number_unsigned()) && v->get<int64_t>() >= lo &&
       v->get<int64_t>() <= hi)
     return static_cast<int>(v->get<int64_t>());
-  FailAt(key, "expected a whole number from " + Range(lo, hi) + ", got " + DescribeJson(*v));
+  // Whole bounds in whole digits: ten million reads as such, not as 1e+07.
+  FailAt(key, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                  ", got " + DescribeJson(*v));
   return lo;
 }
 
