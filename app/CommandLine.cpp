@@ -1,15 +1,47 @@
 #include "app/CommandLine.h"
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "app/Headless.h"
 #include "platform/Log.h"
 
 namespace vd {
 namespace {
+
+// Simulated (headless) or real (window) seconds a run may take at most: over eleven days.
+constexpr double kMaxRunSeconds = 1'000'000;
+
+struct CommandLine {
+  bool headless = false;
+  HeadlessOptions headlessRun;  // with --headless
+  DesktopOptions windowRun;     // without it
+};
+
+// Replaces this process with the window program on the same command line; returns only when
+// that fails.
+int ReplaceWithWindowProgram(char** argv) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path folder =
+      error ? std::filesystem::path(argv[0]).parent_path() : self.parent_path();
+  const std::filesystem::path program = folder / kWindowProgram;
+  std::cout.flush();
+  std::cerr.flush();
+  execv(program.c_str(), argv);
+  std::cerr << "cannot start the window program " << program.string() << ": "
+            << std::strerror(errno) << "\n";
+  return Game::kBadSetup;
+}
 
 // The options as text: the option parser reads "0x10" as 16, "-1" or 2^64 as something else,
 // and takes an empty value as none. Each is read by its own rule below.
@@ -48,7 +80,8 @@ void AddOptions(CLI::App& app, RawOptions& raw) {
   app.add_flag("--realtime", raw.realtime,
                "Pace the frames to the wall clock, a simulated second a second (headless)");
   app.add_flag("--ads", raw.ads,
-               "Let the ad networks fill in a headless run (otherwise every ad gets no fill)");
+               "Put the ads on the test network and let it fill (headless: otherwise no ad "
+               "fills; window: otherwise the settings' adNetwork)");
   app.add_option("--record", raw.record,
                  "Write every input of the window's game, with its frame, as a script (window)");
   app.add_flag("--verbose", raw.verbose,
@@ -191,8 +224,9 @@ std::optional<int> ForTheWindow(const CLI::App& app, const RawOptions& raw, Comm
   const HeadlessOptions& options = out.headlessRun;
   DesktopOptions& desktop = out.windowRun;
   desktop.game = options.game;
-  // A player's game: the simulated ad networks fill, and the house ads run as the settings say.
-  desktop.game.ads = true;
+  // A player's game: the ad network (none as shipped; --ads for the test one) and the house ads
+  // as the settings say.
+  desktop.game.adNetworkFromSettings = true;
   desktop.game.houseAds = true;
   desktop.level = options.level;
   desktop.script = options.script;
@@ -202,8 +236,8 @@ std::optional<int> ForTheWindow(const CLI::App& app, const RawOptions& raw, Comm
   return std::nullopt;
 }
 
-}  // namespace
-
+// Reads `argv` into `out`. None when the game is to run; otherwise the exit code to end with:
+// 0 after --help, Game::kBadSetup after a message on `errors` saying what is wrong.
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& out,
                                     std::ostream& errors) {
   CLI::App app{"Varandel: defend the house against waves of animals."};
@@ -245,6 +279,23 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     return std::nullopt;
   }
   return ForTheWindow(app, raw, out, errors);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv, const WindowParts* window) {
+  CommandLine line;
+  if (const std::optional<int> exitCode = ParseCommandLine(argc, argv, line, std::cerr))
+    return *exitCode;
+  if (line.headless) {
+    if (!line.headlessRun.snapshots.empty()) {
+      if (!window) return ReplaceWithWindowProgram(argv);
+      line.headlessRun.frameDrawer = window->frameDrawer;
+    }
+    return RunHeadless(line.headlessRun, std::cerr);
+  }
+  if (!window) return ReplaceWithWindowProgram(argv);
+  return window->runDesktop(line.windowRun, std::cerr);
 }
 
 }  // namespace vd

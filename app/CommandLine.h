@@ -1,26 +1,45 @@
 #pragma once
-// The command line of varandel: every option's form and range checked before anything runs, so
-// a bad one costs nothing but its message (exit 2).
+// The command line of both programs. `varandel` is the headless game alone: it loads no
+// window, sound or font library, so its many short runs start in a few milliseconds. The
+// window and the pictures of --snapshot need those libraries; for them it hands its command
+// line, unchanged, to `varandel-window` beside it, which is the same game with the window.
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
-#include "app/Desktop.h"
-#include "app/Headless.h"
+#include "app/Game.h"
+#include "app/Snapshots.h"
 
 namespace vd {
 
-// Simulated (headless) or real (window) seconds a run may take at most: over eleven days.
-inline constexpr double kMaxRunSeconds = 1'000'000;
-
-struct CommandLine {
-  bool headless = false;
-  HeadlessOptions headlessRun;  // with --headless
-  DesktopOptions windowRun;     // without it
+struct DesktopOptions {
+  GameOptions game;
+  std::optional<int> level;  // start this battle at once, as the headless runner does
+  std::optional<std::filesystem::path> script;  // player actions, played in real time
+  // Real seconds before it closes; none: never. 0 closes it before the first frame.
+  std::optional<double> maxSeconds;
+  // Every input of the game, with its frame, as a script for the headless runner.
+  std::optional<std::filesystem::path> record;
+  // The headless runner's report, written when the window closes.
+  std::optional<std::string> report;
 };
 
-// Reads `argv` into `out`. None when the game is to run; otherwise the exit code to end with:
-// 0 after --help, Game::kBadSetup after a message on `errors` saying what is wrong.
-std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& out,
-                                    std::ostream& errors);
+// What only the window program has.
+struct WindowParts {
+  // Opens the window and plays until the player closes it; returns the process exit code.
+  int (*runDesktop)(const DesktopOptions& options, std::ostream& errors) = nullptr;
+  // The off-screen drawer of the --snapshot pictures.
+  FrameDrawerMaker frameDrawer = nullptr;
+};
+
+// The file name of the window program, found beside the running one.
+inline constexpr const char* kWindowProgram = "varandel-window";
+
+// Parses the command line and runs the game; returns the process exit code. Without
+// `window`, a run that needs the window or pictures replaces this process with the window
+// program, on the same command line.
+int RunCommandLine(int argc, char** argv, const WindowParts* window);
 
 }  // namespace vd

@@ -1,13 +1,8 @@
 // varandel: the game. With no options it opens the window; --headless runs it without one at
-// a fixed step and prints its report when it ends.
-#include <iostream>
-
+// a fixed step and prints its report when it ends. This program is the headless game alone;
+// the window is the window program's (see app/CommandLine.h).
 #include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
-  vd::CommandLine line;
-  if (const std::optional<int> exitCode = vd::ParseCommandLine(argc, argv, line, std::cerr))
-    return *exitCode;
-  return line.headless ? vd::RunHeadless(line.headlessRun, std::cerr)
-                       : vd::RunDesktop(line.windowRun, std::cerr);
+  return vd::RunCommandLine(argc, argv, nullptr);
 }
