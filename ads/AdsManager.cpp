@@ -38,6 +38,7 @@ constexpr int kSceneAfterStart = 1;
 
 rt::AdNetworkOptions AdNetworkOptionsFrom(const Settings& s) {
   rt::AdNetworkOptions o;
+  o.available = s.adNetwork != "none";
   o.latencySeconds = s.adLatencySeconds;
   o.fillRates = {
       {s.interstitialUnitId, s.interstitialFillRate},

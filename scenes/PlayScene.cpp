@@ -8,6 +8,7 @@
 #include "battle/Soldier.h"
 #include "config/LayersContent.h"
 #include "menus/LevelsManager.h"
+#include "platform/AdSdk.h"
 #include "platform/Log.h"
 #include "promo/Builders.h"
 #include "promo/OvrinAds.h"
@@ -75,8 +76,9 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
   auto& stats = ui.gameObject().AddComponent<StatsUIController>();
   stats.coinsLabel = coins;
   stats.energyLabel = energy;
-  stats.adButton = video.gameObject();
-  video.gameObject().SetActive(false);  // the HUD's timer offers it
+  // The HUD's timer offers it, where a video can come at all.
+  if (!rt::NoAdNetwork()) stats.adButton = video.gameObject();
+  video.gameObject().SetActive(false);
   video.AddListener([s = rt::Ref<StatsUIController>(stats)] {
     if (s) s->WatchVideo();
     if (s) s->PlayRewardVideo();
