@@ -103,11 +103,7 @@ bool SpeaksOfAds(std::string text) {
 
 class NoAdNetworkGameTest : public ::testing::Test {
  protected:
-  NoAdNetworkGameTest() = default;
-  ~NoAdNetworkGameTest() override {
-    game.reset();
-    vd::Tandril::UsePromoSettings(vd::Settings{});
-  }
+  ~NoAdNetworkGameTest() override { game.reset(); }
 
   // A player's game as shipped (no network), or the test network filling quickly.
   void Start(bool testNetwork) {
