@@ -567,6 +567,25 @@ TEST_F(SceneDrawerTest, AControlThatGlowsWhenReadyGlowsOnlyWhilePressable) {
   EXPECT_GT(ready, 0u);
 }
 
+// The lane runs to the line before the house, and at least its own length: its ruts count it.
+TEST_F(SceneDrawerTest, TheLaneReachesItsLineAndNeverFallsShortOfItsLength) {
+  camera->gameObject().localPosition = {0, 10, 0};  // above the ground, which lies at 0
+  Thing("Start", rt::Look::Shape::None, "", {0, 0, 20}).lane = rt::Look::Lane::Start;
+  auto& line = Thing("Line", rt::Look::Shape::None, "", {0, 0, 60});
+  line.lane = rt::Look::Lane::Line;
+  auto ground = [&](float z) {
+    line.gameObject().localPosition.z = z;
+    Frames(1);
+    const auto list = Draw();
+    return std::count_if(list.commands.begin(), list.commands.end(),
+                         [](const Command& c) { return c.layer == Layer::Ground; });
+  };
+  const auto shortLine = ground(60);
+  EXPECT_GT(shortLine, 0);
+  EXPECT_EQ(ground(100), shortLine) << "a line short of the lane's length shortens it";
+  EXPECT_GT(ground(300), shortLine) << "the lane stops short of a far line";
+}
+
 TEST_F(SceneDrawerTest, DrawingLeavesTheGamesRandomNumbersAndTimeAlone) {
   rt::PrefStore otherPrefs;
   rt::Engine untouched(otherPrefs);
