@@ -12,4 +12,10 @@ BattleState& BattleState::Current() {
   return Of(*rt::Engine::Current());
 }
 
+int StarsFor(float closest, const StarLines& lines) {
+  if (closest >= lines.three) return 3;
+  if (closest >= lines.two) return 2;
+  return 1;
+}
+
 }  // namespace vd

@@ -61,8 +61,17 @@ std::string VictoryDialog::Summary(const rt::Engine& engine) {
 void VictoryDialog::RecordProgress() {
   // Progress only grows: winning an earlier level again changes nothing.
   rt::PrefStore& prefs = engine().prefs();
-  if (prefs.GetInt("levels_played", 0) < GameStats::Get().currentLevel)
-    prefs.SetInt("levels_played", GameStats::Get().currentLevel);
+  const int level = GameStats::Get().currentLevel;
+  if (prefs.GetInt("levels_played", 0) < level) prefs.SetInt("levels_played", level);
+  // So do a level's stars: a replay can raise them, never lower them.
+  BattleState& battle = BattleState::Of(engine());
+  battle.stars = StarsFor(battle.approach.closest, battle.starLines);
+  const std::string key = StarsKey(level);
+  if (prefs.GetInt(key, 0) < battle.stars) prefs.SetInt(key, battle.stars);
+}
+
+std::string StarsKey(int level) {
+  return "stars_" + std::to_string(level);
 }
 
 void VictoryDialog::ShowAd() {

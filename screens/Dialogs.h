@@ -10,6 +10,9 @@
 
 namespace vd {
 
+// Where the best stars won on a level are kept.
+std::string StarsKey(int level);
+
 class VictoryDialog : public rt::Behaviour {
  public:
   bool adOnShow = false;                   // the scene binds ShowAd to the panel's appearance
