@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -107,5 +108,7 @@ class BattleState {
 // The stars of a won battle whose animals came `closest` to the fence: three when none passed
 // the first line, two when none passed the second, nearer one, one otherwise.
 int StarsFor(float closest, const StarLines& lines);
+// The saved key of the best stars won on a level.
+std::string StarsKey(int level);
 
 }  // namespace vd

@@ -38,6 +38,7 @@ void VictoryDialog::OnEnable() {
   line += std::to_string(GameStats::Get().currentLevel);
   rt::Log::Debug(line);
   RecordProgress();
+  StartRoutine(LightStars(BattleState::Of(engine()).stars));
   if (rt::Text* summary = summaryLabel.get()) summary->text = Summary(engine());
   const bool campaignWon = GameStats::Get().currentLevel >= kLastLevel;
   if (rt::SceneObject* next = nextControl.get()) next->SetActive(!campaignWon);
@@ -70,9 +71,17 @@ void VictoryDialog::RecordProgress() {
   if (prefs.GetInt(key, 0) < battle.stars) prefs.SetInt(key, battle.stars);
 }
 
-std::string StarsKey(int level) {
-  return "stars_" + std::to_string(level);
+rt::Routine VictoryDialog::LightStars(int earned) {
+  for (const rt::Ref<rt::Image>& star : stars)
+    if (star) star->sprite = starOff;
+  for (int i = 0; i < earned && i < static_cast<int>(stars.size()); ++i) {
+    co_await rt::WaitRealSeconds(starSeconds);
+    if (rt::Image* star = stars[static_cast<size_t>(i)].get()) star->sprite = starOn;
+    if (rt::AudioSource* a = audio.get()) a->PlayOneShot("starchime" + std::to_string(i + 1));
+  }
 }
+
+
 
 void VictoryDialog::ShowAd() {
   RecordProgress();

@@ -2,16 +2,19 @@
 // with the win, and only ever raised.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "battle/BattleState.h"
 #include "battle/GameStats.h"
 #include "config/Content.h"
 #include "config/ScreensContent.h"
+#include "platform/Audio.h"
 #include "scenes/BattlePanels.h"
 #include "screens/Dialogs.h"
 #include "screens/UIManager.h"
@@ -100,6 +103,51 @@ TEST_F(StarsSavedTest, AReplayRaisesALevelsStarsAndNeverLowersThem) {
   EXPECT_EQ(WinAndReopen(4, 75), 3);
   EXPECT_EQ(WinAndReopen(5, 10), 1) << "each level keeps its own";
   EXPECT_EQ(rt::PrefStore(file).GetInt(vd::StarsKey(4), 0), 3);
+}
+
+// The panel lights the stars one at a time on real time (the battle's clock stands still behind
+// it), each with its chime, and lights no more than the win earned.
+TEST(VictoryStars, LightOneByOneWhileTheClockStandsStill) {
+  vdtest::TempDir dir;
+  rt::PrefStore store(dir.path() / "prefs.sqlite3");
+  rt::Engine engine(store);
+  rt::AudioRecorder audio;
+  engine.SetAudio(&audio);
+  rt::LogRecorder log;
+  auto loaded = vd::LoadScreensContent(vd::DefaultContentDir());
+  ASSERT_TRUE(loaded.content) << loaded.error;
+  const float seconds = loaded.content->victoryStarSeconds;
+  vd::BattlePanels panels;
+  engine.AddScene("PlayScene", [&](rt::Engine& e) {
+    panels = vd::BuildBattlePanels(e, *loaded.content);
+    vd::BattleState::Of(e).starLines = {60, 30};
+    vd::BattleState::Of(e).approach.closest = 45;  // two stars
+  });
+  engine.LoadScene("PlayScene");
+  engine.Step(1.0 / 60);
+  panels.manager->ShowUI(vd::UIType::Victory, true);
+  const auto lit = [&] {
+    std::string row;
+    for (int i = 1; i <= 3; ++i)
+      row += engine.Find("VictoryStar." + std::to_string(i))->GetComponent<rt::Image>()->sprite ==
+                     "star_on"
+                 ? '+'
+                 : '-';
+    return row;
+  };
+  const auto chimes = [&] {
+    return std::count_if(audio.played.begin(), audio.played.end(),
+                         [](const std::string& c) { return c.starts_with("starchime"); });
+  };
+  const int framesPerStar = static_cast<int>(std::lround(seconds * 60));
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < framesPerStar * 4; ++frame) {
+    engine.Step(1.0 / 60);
+    if (seen.empty() || seen.back() != lit()) seen.push_back(lit());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"---", "+--", "++-"}));
+  EXPECT_EQ(chimes(), 2);
+  EXPECT_EQ(engine.timeScale(), 0.0f);
 }
 
 TEST(StarLinesContent, BadLinesAreNamedWithTheLevel) {
