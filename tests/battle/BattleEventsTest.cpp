@@ -69,6 +69,11 @@ class BattleEventsTest : public vdtest::GameTest {
     links.push_back(e.waveChanged.Connect([note](int w) { note("wave " + std::to_string(w)); }));
     links.push_back(e.dragonFreed.Connect([note] { note("dragon freed"); }));
     links.push_back(e.battleEnded.Connect([note](bool won) { note(won ? "won" : "lost"); }));
+    links.push_back(e.enemyNearFence.Connect([this, note](vd::Enemy& enemy) {
+      note("near");
+      nearAt.push_back(enemy.gameObject().position().z);
+      nearWho.push_back(&enemy);
+    }));
     links.push_back(e.enemyKilled.Connect(
         [note](vd::Enemy&, int payout) { note("killed " + std::to_string(payout)); }));
   }
@@ -87,6 +92,8 @@ class BattleEventsTest : public vdtest::GameTest {
   std::vector<std::string> heard;
   std::vector<rt::Connection> links;
   int games = 0;
+  std::vector<float> nearAt;  // where each warned-of enemy stood along the lane
+  std::vector<const vd::Enemy*> nearWho;
 };
 
 TEST_F(BattleEventsTest, PurchasesTellWhatWasBoughtOrWhatWasShort) {
@@ -176,8 +183,11 @@ TEST_F(BattleEventsTest, TheLastKillWinsAndTheFenceLoses) {
   EXPECT_EQ(heard, (std::vector<std::string>{"killed " + std::to_string(payout), "won"}));
   EXPECT_EQ(Screen(), "Victory");
 
-  // A battle nobody defends: the first enemy at the fence ends it, once.
+  // A battle nobody defends: each enemy is warned of once as it nears the fence, and the first
+  // one there ends the battle, once.
   Start(1);
+  nearAt.clear();
+  nearWho.clear();
   for (int frame = 0; frame < 600 * 60 && Screen() != "Defeat"; ++frame)
     Frames(1);
   EXPECT_EQ(Screen(), "Defeat");
@@ -185,6 +195,17 @@ TEST_F(BattleEventsTest, TheLastKillWinsAndTheFenceLoses) {
   EXPECT_EQ(heard.back(), "lost");
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "lost"), 1);
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "won"), 0);
+  const auto near = std::find(heard.begin(), heard.end(), "near");
+  EXPECT_LT(near - heard.begin(), heard.end() - 1 - heard.begin()) << "warned before the loss";
+  const float fence = BattleState::Of(engine()).fenceZ;
+  EXPECT_EQ(BattleState::Of(engine()).fenceWarning, 20) << "as content/field.json has it";
+  ASSERT_FALSE(nearAt.empty());
+  for (float z : nearAt) {
+    EXPECT_LE(fence - z, 20.0f);
+    EXPECT_GT(fence - z, 19.0f) << "told as it came within the distance, not later";
+  }
+  std::sort(nearWho.begin(), nearWho.end());
+  EXPECT_EQ(std::adjacent_find(nearWho.begin(), nearWho.end()), nearWho.end()) << "once per enemy";
 }
 
 // Two battles in one run: the second starts from a fresh battle state, the run's purse goes on.
