@@ -67,6 +67,8 @@ class BattleEventsTest : public vdtest::GameTest {
     links.push_back(e.bought.Connect(priced("bought")));
     links.push_back(e.priceChanged.Connect(priced("price")));
     links.push_back(e.waveChanged.Connect([note](int w) { note("wave " + std::to_string(w)); }));
+    links.push_back(
+        e.bossArrived.Connect([note](vd::Enemy& boss) { note("boss " + boss.gameObject().name); }));
     links.push_back(e.dragonFreed.Connect([note] { note("dragon freed"); }));
     links.push_back(e.battleEnded.Connect([note](bool won) { note(won ? "won" : "lost"); }));
     links.push_back(e.enemyNearFence.Connect([this, note](vd::Enemy& enemy) {
@@ -168,6 +170,28 @@ TEST_F(BattleEventsTest, TheWaveDriverTellsEachNewWave) {
   heard.clear();
   waves.NextWave();  // there is none after the last
   EXPECT_TRUE(heard.empty());
+}
+
+// Level 16's sixth wave brings a wolf boss among a wolf and a rhino: the boss alone is told of,
+// as it comes out.
+TEST_F(BattleEventsTest, ABossIsToldOfAsItComesOut) {
+  Start(16);
+  vd::EnemySpawner& waves = *engine().FindObjectOfType<vd::EnemySpawner>();
+  waves.waveIndex = 4;
+  waves.NextWave();
+  ASSERT_EQ(waves.waves[5].totalEnemies, 3);
+  int released = 0;
+  for (int frame = 0; frame < 60 * 60 && waves.waves[5].totalEnemies > 0; ++frame) {
+    const int before = waves.waves[5].totalEnemies;
+    Frames(1);
+    released += before - waves.waves[5].totalEnemies;
+  }
+  EXPECT_EQ(released, 3);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "boss WolfBoss"), 1)
+      << ::testing::PrintToString(heard);
+  EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
+                          [](const std::string& h) { return h.starts_with("boss"); }),
+            1);
 }
 
 TEST_F(BattleEventsTest, TheLastKillWinsAndTheFenceLoses) {
