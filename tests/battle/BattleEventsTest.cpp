@@ -172,26 +172,30 @@ TEST_F(BattleEventsTest, TheWaveDriverTellsEachNewWave) {
   EXPECT_TRUE(heard.empty());
 }
 
-// Level 16's sixth wave brings a wolf boss among a wolf and a rhino: the boss alone is told of,
-// as it comes out.
+// Level 16's sixth wave brings a wolf boss among a wolf and a rhino, its ninth a wolf, a cheetah
+// and an elephant: a boss alone is told of, as it comes out.
 TEST_F(BattleEventsTest, ABossIsToldOfAsItComesOut) {
-  Start(16);
-  vd::EnemySpawner& waves = *engine().FindObjectOfType<vd::EnemySpawner>();
-  waves.waveIndex = 4;
-  waves.NextWave();
-  ASSERT_EQ(waves.waves[5].totalEnemies, 3);
-  int released = 0;
-  for (int frame = 0; frame < 60 * 60 && waves.waves[5].totalEnemies > 0; ++frame) {
-    const int before = waves.waves[5].totalEnemies;
-    Frames(1);
-    released += before - waves.waves[5].totalEnemies;
+  struct Case {
+    int wave;
+    std::vector<std::string> bosses;
+  };
+  for (const Case& c : {Case{5, {"boss WolfBoss"}}, Case{8, {}}}) {
+    SCOPED_TRACE(c.wave);
+    Start(16);
+    vd::EnemySpawner& waves = *engine().FindObjectOfType<vd::EnemySpawner>();
+    waves.waveIndex = c.wave - 1;
+    waves.NextWave();
+    heard.clear();
+    ASSERT_EQ(waves.waves[static_cast<size_t>(c.wave)].totalEnemies, 3);
+    for (int frame = 0;
+         frame < 60 * 60 && waves.waves[static_cast<size_t>(c.wave)].totalEnemies > 0; ++frame)
+      Frames(1);
+    EXPECT_EQ(waves.waves[static_cast<size_t>(c.wave)].totalEnemies, 0) << "all came out";
+    std::vector<std::string> bosses;
+    for (const std::string& h : heard)
+      if (h.starts_with("boss")) bosses.push_back(h);
+    EXPECT_EQ(bosses, c.bosses);
   }
-  EXPECT_EQ(released, 3);
-  EXPECT_EQ(std::count(heard.begin(), heard.end(), "boss WolfBoss"), 1)
-      << ::testing::PrintToString(heard);
-  EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
-                          [](const std::string& h) { return h.starts_with("boss"); }),
-            1);
 }
 
 TEST_F(BattleEventsTest, TheLastKillWinsAndTheFenceLoses) {
