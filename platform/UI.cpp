@@ -23,14 +23,14 @@ Rect AtLeast(const SceneObject& o, Rect r, const Rect& canvas, float least) {
     return b->Handles(kPointerClick) || b->Handles(kPointerDown);
   });
   if (!control) return r;
-  auto grow = [](float& at, float& size, float least, float lo, float hi) {
+  auto grow = [least](float& at, float& size, float lo, float hi) {
     if (size >= least) return;
     at -= (least - size) / 2;
     size = least;
     at = std::max(lo, std::min(at, hi - size));
   };
-  grow(r.x, r.width, least, canvas.x, canvas.x + canvas.width);
-  grow(r.y, r.height, least, canvas.y, canvas.y + canvas.height);
+  grow(r.x, r.width, canvas.x, canvas.x + canvas.width);
+  grow(r.y, r.height, canvas.y, canvas.y + canvas.height);
   return r;
 }
 
