@@ -41,7 +41,8 @@ struct PageOptions {
   vd::GameOptions game;
   std::optional<int> level;
   std::string bot;
-  double ahead = 0;  // simulated seconds played at once before the first frame is shown
+  double ahead = 0;              // simulated seconds played at once before the first frame is shown
+  bool aheadToLastWave = false;  // ahead=last: played at once until the last wave has come
 };
 
 // clang-format off
@@ -139,6 +140,9 @@ bool ParseOptions(std::string_view query, PageOptions& out, std::string& error) 
       out.bot = value;
     } else if (name == "set") {
       out.game.overrides.push_back(value);
+    } else if (name == "ahead" && value == "last") {
+      out.ahead = 3600;
+      out.aheadToLastWave = true;
     } else if (name == "ahead") {
       if (!number(out.ahead)) return false;
       if (out.ahead < 0 || out.ahead > 3600) {
@@ -162,6 +166,7 @@ class Page {
   rt::Engine& engine() { return game_->engine(); }
   vd::Game& game() { return *game_; }
   bool running() const { return running_; }
+  bool touch() const { return touch_; }
 
   void OnPointer(int kind, float x, float y);
   void OnKey(rt::Key key, bool down);
@@ -239,6 +244,9 @@ bool Page::Start(const PageOptions& options, std::string& error) {
   audio_.SetMuted(game_->prefs().GetInt(fe::kMutePref, 0) != 0);
   engine().SetAudio(&audio_);
   game_->system().onFullScreen = [](bool on) { vd_ask_full_screen(on ? 1 : 0); };
+  // The stored value was applied before the page could hear it: asked for now, and put right
+  // when the browser refuses (it grants full screen only near a press).
+  vd_ask_full_screen(game_->system().fullScreen() ? 1 : 0);
   engine().SetMaximumDeltaTime(kLongestFrame);
 
   emscripten_get_canvas_element_size("#canvas", &width_, &height_);
@@ -249,9 +257,13 @@ bool Page::Start(const PageOptions& options, std::string& error) {
     game_->OpenFirstScene();
   // Played at the headless runner's fixed step, undrawn: a measurement can start late in a
   // battle without waiting for it in real time.
-  for (double t = 0; t < options.ahead && !engine().quitRequested(); t += kFixedStep) {
+  for (int frame = 1; frame * kFixedStep <= options.ahead && !engine().quitRequested(); ++frame) {
     if (bot_) bot_->BeforeFrame();
     engine().Step(kFixedStep);
+    if (options.aheadToLastWave && frame % 60 == 0) {
+      const nlohmann::json r = vd::Report(*game_, vd::Outcome(engine()));
+      if (r.value("outcome", "") != "running" || r.value("wave", 0) >= r.value("waves", 1)) break;
+    }
   }
   running_ = true;
   return true;
@@ -458,6 +470,11 @@ EMSCRIPTEN_KEEPALIVE void vd_touch(int touch, float leastControl) {
 // The page is now full screen (1) or not, however that came about.
 EMSCRIPTEN_KEEPALIVE void vd_full_screen(int on) {
   if (web::page) web::page->OnFullScreen(on != 0);
+}
+
+// 1 when the controls show the keys that press them (not on a touch screen).
+EMSCRIPTEN_KEEPALIVE int vd_key_badges() {
+  return web::page && !web::page->touch() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void vd_stop() {

@@ -29,7 +29,7 @@ async function openPage(query = "", {touch = false, width = 1280, height = 720, 
     if (!sharedBrowser) await browser.close();
     if (!shared) server.close();
   };
-  return {page, browser, errors, close, url};
+  return {page, browser, server, errors, close, url};
 }
 
 const report = (page) => page.evaluate(() => window.report());
