@@ -31,6 +31,10 @@ struct DesktopOptions {
 // process exit code.
 int RunDesktop(const DesktopOptions& options, std::ostream& errors);
 
+// The command that plays a recording of this window's game headless to the same report: the
+// same seed, settings and ad network.
+std::string ReplayCommand(const DesktopOptions& options, const Settings& settings);
+
 // Every clip the content names, for the sound to make them before the battle needs them.
 std::vector<std::string> ContentClips(const Content& content);
 

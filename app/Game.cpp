@@ -18,7 +18,10 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   std::unique_ptr<Game> game(new Game());
   // What a run without ads or house ads turns off goes first, so that --set can still change it.
   std::vector<std::string> overrides;
-  if (!options.ads) overrides = {"adForcedOutcome=nofill", "adLatencySeconds=0"};
+  if (options.ads)
+    overrides = {"adNetwork=test"};
+  else if (!options.adNetworkFromSettings)
+    overrides = {"adNetwork=test", "adForcedOutcome=nofill", "adLatencySeconds=0"};
   if (!options.houseAds) overrides.emplace_back("houseAds=false");
   overrides.insert(overrides.end(), options.overrides.begin(), options.overrides.end());
   auto settings = LoadSettings(options.settingsFile, overrides);
@@ -35,6 +38,10 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
     return nullptr;
   }
   game->content_ = std::move(*content.content);
+  // What a battle starts with: read by the level buttons and the battle's HUD through the economy.
+  GameStats::startingCoins.clear();
+  for (const LevelDef& level : game->content_.levels)
+    GameStats::startingCoins.push_back(level.startingCoins);
 
   // The lock comes before the store is opened, so a second copy writes nothing at all.
   game->dataFolder_ = rt::ResolveDataFolder(options.dataDir);
@@ -108,7 +115,7 @@ void Game::StartLevel(int level) {
     ads.AddComponent<AdsManager>();
     ads.AddComponent<adInitialize>();
   }
-  GameStats::currentLevel = level;
+  GameStats::Get().currentLevel = level;
   GameStats::LoadStats();
   engine_->LoadScene("PlayScene");
 }

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   auto* levelOption =
       app.add_option("--level", level, "Level to start directly (default: the menus)")
           ->check(CLI::Range(1, 30));
-  app.add_option("--bot", options.bot, "A built-in player: basic or upgrader (headless)");
+  app.add_option("--bot", options.bot, "A built-in player: basic, upgrader, novice, casual or expert (headless)");
   app.add_option("--script", options.script, "Script of player actions")->check(CLI::ExistingFile);
   app.add_option("--max-seconds", options.maxSeconds,
                  "Seconds before the run stops (headless: simulated, default 900; window: real); "
@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   app.add_flag("--realtime", options.realtime,
                "Pace the frames to the wall clock, a simulated second a second (headless)");
   app.add_flag("--ads", options.game.ads,
-               "Let the ad networks fill in a headless run (otherwise every ad gets no fill)");
+               "Put the ads on the test network and let it fill (headless: otherwise no ad "
+               "fills; window: otherwise the settings' adNetwork)");
   std::string record;
   app.add_option("--record", record,
                  "Write every input of the window's game, with its frame, as a script (window)");
@@ -110,8 +111,9 @@ int main(int argc, char** argv) {
     }
   vd::DesktopOptions desktop;
   desktop.game = options.game;
-  // A player's game: the simulated ad networks fill, and the house ads run as the settings say.
-  desktop.game.ads = true;
+  // A player's game: the ad network (none as shipped; --ads for the test one) and the house ads
+  // as the settings say.
+  desktop.game.adNetworkFromSettings = true;
   desktop.game.houseAds = true;
   desktop.level = options.level;
   desktop.script = options.script;

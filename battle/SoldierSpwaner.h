@@ -3,6 +3,7 @@
 // barracks (this behaviour's position) behind the tutorial's gate.
 #include <span>
 
+#include "battle/BattleState.h"
 #include "platform/Object.h"
 #include "platform/Template.h"
 #include "platform/UI.h"
@@ -11,7 +12,7 @@ namespace vd {
 
 class SoldierSpwaner : public rt::Behaviour {
  public:
-  // Current prices; a soldier kind's rises by 5 with every purchase in the battle.
+  // Current prices; a soldier kind's rises by priceStep with every purchase in the battle.
   int cost_archer = 0;
   int cost_swordman = 0;
   int cost_rifleman = 0;
@@ -28,7 +29,7 @@ class SoldierSpwaner : public rt::Behaviour {
   rt::Template spearman;
   rt::Template labor;  // the worker
 
-  static constexpr int kPriceStep = 5;
+  int priceStep = 0;
 
   void SpawnArcher();
   void SpawnRifleman();
@@ -39,9 +40,10 @@ class SoldierSpwaner : public rt::Behaviour {
   std::span<const rt::Operation> Operations() const override;
 
  private:
-  void BuySoldier(int& cost, const rt::Ref<rt::Button>& button, const rt::Template& prefab);
+  void BuySoldier(Purchase what, int& cost, const rt::Ref<rt::Button>& button,
+                  const rt::Template& prefab);
   bool PassesTutorialGate(int allowedStep) const;
-  bool CanAfford(int price) const;
+  bool CanAfford(Purchase what, int price) const;
 };
 
 }  // namespace vd

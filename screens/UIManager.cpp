@@ -1,6 +1,7 @@
 #include "screens/UIManager.h"
 
 #include "ads/AdsManager.h"
+#include "battle/BattleState.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
 #include "screens/PlayerOptions.h"
@@ -26,14 +27,48 @@ const char* UITypeName(UIType type) {
   return "";
 }
 
+namespace {
+
+// The scene's switcher, and what of the battle it answers: the screens the battle's events
+// call for go to whichever switcher is the scene's at the time.
+struct Switcher {
+  rt::Ref<UIManager> manager;
+  std::vector<rt::Connection> listening;
+};
+
+void Show(UIType type, bool hideActiveUI) {
+  if (UIManager* ui = UIManager::defaultManager().get()) ui->ShowUI(type, hideActiveUI);
+}
+
+void Listen(Switcher& switcher, BattleState& battle) {
+  battle.waveTimeLabel = []() -> rt::Text* {
+    UIManager* ui = UIManager::defaultManager().get();
+    return ui ? ui->waveTimeLabel.get() : nullptr;
+  };
+  BattleEvents& events = battle.events;
+  switcher.listening.push_back(
+      events.shortOfCoins.Connect([](Purchase, int) { Show(UIType::Shop, false); }));
+  switcher.listening.push_back(events.shortOfEnergy.Connect([] { Show(UIType::Shop, false); }));
+  switcher.listening.push_back(events.battleEnded.Connect(
+      [](bool won) { Show(won ? UIType::Victory : UIType::Defeat, true); }));
+}
+
+}  // namespace
+
+rt::Ref<UIManager>& UIManager::defaultManager() {
+  return rt::Engine::Current()->SceneState<Switcher>().manager;
+}
+
 void UIManager::Awake() {
   rt::PrefStore& prefs = engine().prefs();
-  prefs.SetInt("coins", GameStats::coins);
-  prefs.SetInt("energy", GameStats::energy);
-  defaultManager = this;
+  prefs.SetInt("coins", GameStats::Get().coins);
+  prefs.SetInt("energy", GameStats::Get().energy);
+  Switcher& switcher = engine().SceneState<Switcher>();
+  switcher.manager = this;
+  if (switcher.listening.empty()) Listen(switcher, BattleState::Of(engine()));
   activeUI = PlayUI;
   battleStart = engine().time().time;
-  GameStats::energyEarned = 0;
+  BattleState::Of(engine()).energyEarned = 0;
 }
 
 rt::SceneObject* UIManager::Panel(UIType type) const {

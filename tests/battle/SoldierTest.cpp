@@ -71,7 +71,7 @@ class SoldierTest : public vdtest::EngineTest {
     auto& e = o.AddComponent<vd::Enemy>();
     e.SetEnabled(false);  // no walking: these tests place the enemies themselves
     e.chest = engine.CreateObject("EnemyChest", &o);
-    vd::EnemySpawner::enemies.emplace_back(e);
+    vd::EnemySpawner::enemies().emplace_back(e);
     return e;
   }
 
@@ -142,11 +142,9 @@ TEST(SoldierUpgrade, TheRaisedLevelIsOnDiskAtOnce) {
   vdtest::TempDir dir;
   rt::PrefStore store(dir.path() / "prefs.sqlite3");
   rt::Engine engine(store);
-  vdtest::ResetGameStatics();
   Soldier::UpgradeDamage(Soldier::Rifleman);
   rt::PrefStore onDisk(dir.path() / "prefs.sqlite3");
   EXPECT_EQ(onDisk.GetInt("Rifleman_damageLevel"), 1);
-  vdtest::ResetGameStatics();
 }
 
 TEST_F(SoldierTest, AttacksComeEveryFourOverSpeedAndTwiceAsOftenAfterASpeedUpgrade) {
@@ -247,7 +245,7 @@ TEST_F(SoldierTest, NearestEnemyInRangeIsTakenAndAnEarlierTargetIsKept) {
       {"an empty list changes nothing", {}, -1, -1},
   };
   for (const auto& c : cases) {
-    vd::EnemySpawner::enemies.clear();
+    vd::EnemySpawner::enemies().clear();
     std::vector<vd::Enemy*> made;
     for (rt::Vec3 at : c.enemies)
       made.push_back(&MakeEnemy(at));
@@ -311,6 +309,7 @@ TEST(SoldierContent, ShippedKindsLoadInTheCycleOrderWithDistinctRoles) {
   for (const auto* other : {&archer, &rifleman, &swordman})
     EXPECT_LT(spearman.price, other->price) << "the spearman is the cheapest";
   EXPECT_GT(c.workerPrice, 0);
+  EXPECT_EQ(c.priceStep, 5) << "a purchase raises its kind's price by 5";
 }
 
 TEST(SoldierContent, BrokenKindsAreNamed) {
@@ -353,13 +352,19 @@ TEST(SoldierContent, BrokenKindsAreNamed) {
       {"s.json: kinds[0].sounds.boom: unknown key",
        broken({{R"("fire":)", R"("boom":1,"fire":)"}})},
       {"s.json: workerPrice: missing", broken({{R"("workerPrice")", R"("workerCost")"}})},
+      // The step every purchase adds: 1 at least (the bought soldiers are counted by it).
+      {"s.json: priceStep: expected a whole number from 1 to 1000000, got the number 0",
+       broken({{R"("priceStep":5)", R"("priceStep":0)"}})},
+      {"s.json: priceStep: expected a whole number from 1 to 1000000, got the number 1000001",
+       broken({{R"("priceStep":5)", R"("priceStep":1000001)"}})},
+      {"s.json: priceStep: missing", broken({{R"("priceStep")", R"("priceRise")"}})},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.actual, c.error);
   std::string threeKinds = good;
   const size_t last = threeKinds.rfind(R"(,{"animator")");
   ASSERT_NE(last, std::string::npos);
-  threeKinds = threeKinds.substr(0, last) + R"(],"workerPrice":100})";
+  threeKinds = threeKinds.substr(0, last) + R"(],"priceStep":5,"workerPrice":100})";
   EXPECT_EQ(vd::ParseSoldierContent(threeKinds, "s.json", out),
             "s.json: kinds: expected the four kinds Archer, Rifleman, Swordman and Spearman, got "
             "3 entries");

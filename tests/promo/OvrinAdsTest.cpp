@@ -91,11 +91,18 @@ TEST_F(PromoFeedTest, MapsByExactNameAndTakesWrongKindsAsAbsent) {
                       }));
 
   const std::string bad[] = {
-      "", "[]", "\"apps\"", "{\"apps\": [", "null", "{} {}", std::string(100000, '[')};
+      "", "[]", "\"apps\"", "{\"apps\": [", "null", "{} {}", std::string(100000, '['),
+      // An answer is its whole length: a valid one and a NUL are not that answer.
+      std::string("{\"apps\": []}\0", 13), std::string("{\"apps\": []}\0garbage", 20),
+      std::string("\0{\"apps\": []}", 13), std::string("123\0", 4)};
   for (const std::string& answer : bad) {
     problems.clear();
-    EXPECT_FALSE(OvrinResponse::FromJson(answer, problems)) << answer.substr(0, 20);
+    EXPECT_FALSE(OvrinResponse::FromJson(answer, problems)) << rt::LogSafe(answer, 20);
     EXPECT_EQ(problems.size(), 1u);
+    if (const size_t nul = answer.find('\0'); nul != std::string::npos) {
+      EXPECT_EQ(problems.front(), "the answer is not JSON: it holds a NUL byte at offset " +
+                                      std::to_string(nul) + " of " + std::to_string(answer.size()));
+    }
   }
 
   // A feed of many wrong elements: the first notes and a count, not one note each.
@@ -170,7 +177,6 @@ TEST_F(PromoFeedTest, ChoosesInTurnSkippingInstalledAppsAndFittingTheScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vdtest::ResetGameStatics();
     rt::PrefStore store;
     rt::Engine fresh(store);
     web.Attach(fresh);
@@ -223,7 +229,6 @@ TEST_F(PromoFeedTest, TwoAppsStartAtEitherChosenByTheSeededGenerator) {
     SCOPED_TRACE(seed);
     std::optional<int> first;
     for (int run = 0; run < 2; ++run) {
-      vdtest::ResetGameStatics();
       rt::PrefStore store;
       rt::Engine fresh(store, {.seed = seed});
       web.Attach(fresh);
@@ -307,7 +312,6 @@ TEST_F(PromoFeedTest, RetriesAfterThreeRealSecondsThenLongerWhilePaused) {
 
 TEST_F(PromoFeedTest, AnIdentifierThatWouldChangeTheAddressIsNotSent) {
   for (const std::string bad : {"com.x&identifier=evil", "com.x y", "com.\"x\"", "x\r\ny", ""}) {
-    vdtest::ResetGameStatics();
     rt::PrefStore store;
     rt::Engine fresh(store);
     web.Attach(fresh);
@@ -347,7 +351,6 @@ TEST_F(PromoFeedTest, BadAnswersLeaveTheDisplaysHiddenAndRetryOnlyTransferErrors
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vdtest::ResetGameStatics();
     server.ClearFaults();
     server.SetFeed(c.feed.empty() ? Feed({{"com.a"}}) : c.feed);
     if (!c.fault.empty()) Fault(c.fault + "@/get_ads.php");
