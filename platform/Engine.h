@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Gui.h"
 #include "platform/Input.h"

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Game.h"
 
 namespace vd {
@@ -14,18 +15,6 @@ namespace vd {
 // 1/kWindowFps s long; as many as real time asks, at most kMostStepsPerFrame a drawn frame.
 inline constexpr int kWindowFps = 60;
 inline constexpr int kMostStepsPerFrame = 4;
-
-struct DesktopOptions {
-  GameOptions game;
-  std::optional<int> level;  // start this battle at once, as the headless runner does
-  std::optional<std::filesystem::path> script;  // player actions, played in real time
-  // Real seconds before it closes; none: never. 0 closes it before the first frame.
-  std::optional<double> maxSeconds;
-  // Every input of the game, with its frame, as a script for the headless runner.
-  std::optional<std::filesystem::path> record;
-  // The headless runner's report, written when the window closes.
-  std::optional<std::string> report;
-};
 
 // Opens the window and plays until the player closes it or the game quits; returns the
 // process exit code.

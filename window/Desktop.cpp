@@ -1,4 +1,4 @@
-#include "app/Desktop.h"
+#include "window/Desktop.h"
 
 #include <SDL.h>
 
