@@ -68,7 +68,11 @@ async function press(page, name, {touch = false} = {}) {
 // closes the ad and the test only waits: a press of ours could land just after the player's,
 // on the menu's Settings button where the ad's Close was.
 async function toMainMenu(page, {touch = false, consent = true, bot = false} = {}) {
-  await until(page, (r) => r.scene === "StartScene", {what: "the start scene"});
+  // With the consent given in an earlier run (and no ad network) the start scene may be gone
+  // before the first look.
+  const first = await until(page, (r) => r.scene === "StartScene" || r.scene === "MainMenu",
+                            {what: "the start scene"});
+  if (first.scene === "MainMenu") return;
   if (consent) {
     await press(page, "ontoglevaluechange", {touch});
     await press(page, "onnextlevelnew", {touch});

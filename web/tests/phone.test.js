@@ -31,7 +31,8 @@ async function fingerSized(page, where) {
 
 test("at 844x390 by touch every control on the way into a battle is a fingertip's size, " +
      "with no key badges and no key list", {timeout: 180000}, async () => {
-  const {page, close} = await openPage("", PHONE);
+  // On the test ad network, whose ads have a close to press.
+  const {page, close} = await openPage("?set=adNetwork=test", PHONE);
   try {
     await until(page, (r) => r.scene === "StartScene", {what: "the start scene"});
     await fingerSized(page, "the consent");
