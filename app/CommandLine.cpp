@@ -31,6 +31,23 @@ int ReplaceWithWindowProgram(char** argv) {
   return Game::kBadSetup;
 }
 
+// A player's game in the window, from the options the command line gave.
+int RunWindow(const CLI::App& app, const HeadlessOptions& options, const std::string& record,
+              const WindowParts& window) {
+  DesktopOptions desktop;
+  desktop.game = options.game;
+  // A player's game: the ad network (none as shipped; --ads for the test one) and the house ads
+  // as the settings say.
+  desktop.game.adNetworkFromSettings = true;
+  desktop.game.houseAds = true;
+  desktop.level = options.level;
+  desktop.script = options.script;
+  if (app.count("--max-seconds") > 0) desktop.maxSeconds = options.maxSeconds;
+  if (!record.empty()) desktop.record = record;
+  if (app.count("--report") > 0) desktop.report = options.report;
+  return window.runDesktop(desktop, std::cerr);
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, const WindowParts* window) {
@@ -140,18 +157,7 @@ int RunCommandLine(int argc, char** argv, const WindowParts* window) {
       return Game::kBadSetup;
     }
   if (!window) return ReplaceWithWindowProgram(argv);
-  DesktopOptions desktop;
-  desktop.game = options.game;
-  // A player's game: the ad network (none as shipped; --ads for the test one) and the house ads
-  // as the settings say.
-  desktop.game.adNetworkFromSettings = true;
-  desktop.game.houseAds = true;
-  desktop.level = options.level;
-  desktop.script = options.script;
-  if (app.count("--max-seconds") > 0) desktop.maxSeconds = options.maxSeconds;
-  if (!record.empty()) desktop.record = record;
-  if (app.count("--report") > 0) desktop.report = options.report;
-  return window->runDesktop(desktop, std::cerr);
+  return RunWindow(app, options, record, *window);
 }
 
 }  // namespace vd
