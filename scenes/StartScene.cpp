@@ -69,7 +69,7 @@ rt::SceneObject& Tick(rt::Engine& e, rt::SceneObject& check, std::string name,
 
 void BuildStartScene(rt::Engine& e, const Content& content) {
   // The run's ad manager; in a later visit of this scene it is a duplicate that removes itself.
-  e.CreateObject("AdsManager").AddComponent<AdsManager>();
+  e.CreateObject("AdsManager").AddComponent<AdsManager>().rewards = content.rewards;
   e.CreateObject("adInitialize").AddComponent<adInitialize>();
   if (!e.FindObjectOfType<BackgroundChecker>(true))
     e.CreateObject("BackgroundChecker").AddComponent<BackgroundChecker>();
