@@ -73,6 +73,7 @@ std::string ReadField(const JsonReader& root, FieldLayout& f) {
   f.camera = ReadPlacement(camera, false);
   f.spawner = ReadPlacement(root.Object("spawner"), false);
   f.defeatLine = ReadPlacement(root.Object("defeatLine"), true);
+  f.fenceWarning = root.Number("fenceWarning", 0, 1000, f.fenceWarning);
   f.house = ReadPlacement(root.Object("house"), true);
   f.mine = ReadPlacement(root.Object("mine"), true);
   f.barracks = ReadPlacement(root.Object("barracks"), false);
@@ -161,6 +162,7 @@ ContentResult ReadContent(const std::filesystem::path& dir) {
   take(LoadControlsContent(dir), content.controls);
   take(LoadMenusContent(dir), content.menus);
   take(LoadLayersContent(dir), content.layers);
+  take(LoadRewardContent(dir), content.rewards);
   if (result.error.empty()) result.error = CheckLevelsPlayable(content, file.string());
   if (result.error.empty()) result.content = std::move(content);
   return result;

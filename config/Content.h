@@ -13,6 +13,7 @@
 #include "config/EnemyContent.h"
 #include "config/LayersContent.h"
 #include "config/MenusContent.h"
+#include "config/RewardContent.h"
 #include "config/ScreensContent.h"
 #include "config/SoldierContent.h"
 #include "config/TutorialContent.h"
@@ -57,6 +58,8 @@ struct FieldLayout {
   Placement camera;
   float fieldOfView = 60;
   Placement spawner, defeatLine, house, mine, barracks, tower;
+  // How near the defeat line (along the lane) an enemy comes before the battle warns of it.
+  float fenceWarning = 20;
   rt::Vec3 dragonCage{}, dragonLock{}, dragonT0{}, dragonT1{}, dragonT2{};
   struct Slot {
     std::string kind;  // "Archer", "Rifleman", "Swordman" or "Spearman"
@@ -78,6 +81,7 @@ struct Content {
   ControlsContent controls;
   MenusContent menus;
   LayersContent layers;
+  RewardContent rewards;
 
   const LevelDef* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;

@@ -138,11 +138,13 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildCamera(e, field);
 
   BattlePanels panels = BuildBattlePanels(e, content.screens);
+  panels.rewards->rewards = content.rewards;
   rt::SceneObject& hud = *panels.PlayUI;
   rt::Image& towerReload = BuildCounters(e, hud, *panels.manager);
 
   BuildLevelsManager(e, field);
-  BuildDefeatLine(e, field.defeatLine.position, field.defeatLine.size);
+  BuildDefeatLine(e, field.defeatLine.position, field.defeatLine.size).warningDistance =
+      field.fenceWarning;
   BattleState::Approach& approach = BattleState::Of(e).approach;
   approach.fence = field.defeatLine.position;
   approach.toFence = (field.defeatLine.position - field.spawner.position).Normalized();
