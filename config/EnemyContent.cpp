@@ -55,8 +55,8 @@ void ReadBody(const JsonReader& b, EnemyKindDef& kind) {
 }
 
 void ReadSounds(const JsonReader& s, EnemyKindDef& kind) {
-  kind.attackSound = s.Name("attack");
-  kind.deathSound = s.Name("death");
+  kind.attackSound = s.Clip("attack");
+  kind.deathSound = s.Clip("death");
   s.Done();
 }
 

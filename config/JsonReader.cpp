@@ -5,7 +5,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "config/KnownNames.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 
 namespace vd {
 
@@ -408,6 +410,26 @@ void JsonReader::Done() const {
       FailAt(it.key(), "unknown key");
       return;
     }
+}
+
+std::string JsonReader::Sprite(std::string_view key) const {
+  std::string name = Text(key);
+  if (ok() && !IsKnownSprite(name))
+    FailAt(key, "no picture is called \"" + rt::LogSafe(name, 80) +
+                    "\" (the pictures: " + KnownSpritesInWords() + ")");
+  return name;
+}
+
+std::string JsonReader::Sprite(std::string_view key, std::string fallback) const {
+  return Field(key, false) ? Sprite(key) : fallback;
+}
+
+std::string JsonReader::Clip(std::string_view key) const {
+  std::string name = Name(key);
+  if (ok() && !IsKnownClip(name))
+    FailAt(key, "no sound is called \"" + rt::LogSafe(name, 80) +
+                    "\" (a sound's name holds one of: " + KnownClipWordsInWords() + ")");
+  return name;
 }
 
 const std::string& JsonReader::CheckEveryKeyRead() const {

@@ -87,6 +87,10 @@ class JsonReader {
   rt::Vec3 Size(std::string_view key) const;
   // A name other things find this one by: letters, digits, '_', '-' and '.', not empty.
   std::string Name(std::string_view key) const;
+  // A picture the interface draws, or a sound the game makes (config/KnownNames.h).
+  std::string Sprite(std::string_view key) const;
+  std::string Sprite(std::string_view key, std::string fallback) const;
+  std::string Clip(std::string_view key) const;
 
   // A nested object; a missing or wrong one is a problem and gives an empty reader.
   JsonReader Object(std::string_view key) const;
