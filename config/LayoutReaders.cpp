@@ -76,8 +76,8 @@ StarsLayout ReadStars(const JsonReader& r, rt::Vec2 box) {
   stars.size = {r.Number("width", 10, 400), r.Number("height", 10, 400)};
   stars.gap = r.Number("gap", 0, 400);
   stars.y = r.Number("y", -kLayoutReach, kLayoutReach);
-  stars.on = r.Text("on");
-  stars.off = r.Text("off");
+  stars.on = r.Sprite("on");
+  stars.off = r.Sprite("off");
   r.Done();
   const float row = static_cast<float>(stars.count) * stars.size.x +
                     static_cast<float>(stars.count - 1) * stars.gap;

@@ -70,13 +70,13 @@ LevelGridLayout ReadGrid(const JsonReader& r) {
   grid.gap = r.Number("gap", 0, 500);
   grid.y = r.Number("y", -kLayoutReach, kLayoutReach);
   grid.fontSize = r.Number("fontSize", 8, 200, grid.fontSize);
-  grid.lockSprite = r.Text("lock");
-  grid.wonSprite = r.Text("won", grid.wonSprite);
+  grid.lockSprite = r.Sprite("lock");
+  grid.wonSprite = r.Sprite("won", grid.wonSprite);
   grid.markSize = r.Number("markSize", 16, grid.size.x, grid.markSize);
   grid.nextText = r.Text("next", grid.nextText);
   grid.starSize = r.Number("starSize", 8, grid.size.x / 3, grid.starSize);
-  grid.starOn = r.Text("starOn", grid.starOn);
-  grid.starOff = r.Text("starOff", grid.starOff);
+  grid.starOn = r.Sprite("starOn", grid.starOn);
+  grid.starOff = r.Sprite("starOff", grid.starOff);
   r.Done();
   if (!r.ok()) return grid;
   // A page is all on the screen at once: nothing may stand off the canvas.
