@@ -1,5 +1,6 @@
 #include "battle/Enemy.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -69,11 +70,13 @@ void Enemy::Start() {
   const int x = random.Range(kLaneLeft, kLaneRight + 1);
   self.SetPosition({static_cast<float>(x), y, self.position().z});
   energy = health / random.Range(5, 8);
-  BattleState::Of(engine()).enemies.emplace_back(this);
+  battle_ = &BattleState::Of(engine());
+  battle_->enemies.emplace_back(this);
 }
 
 void Enemy::Update() {
   if (health <= 0) return;
+  if (!toldNearFence_) WatchTheFence();
   if (!target) FindNearestSoldier();
   if (Soldier* soldier = target.get()) {
     const rt::Vec3 at = soldier->gameObject().position();
@@ -92,6 +95,14 @@ void Enemy::Update() {
     TurnToward(home->position(), true);
     MoveForward();
   }
+}
+
+void Enemy::WatchTheFence() {
+  BattleState& battle = BattleState::Of(engine());
+  if (battle.fenceWarning < 0) return;
+  if (std::abs(battle.fenceZ - gameObject().position().z) > battle.fenceWarning) return;
+  toldNearFence_ = true;
+  battle.events.enemyNearFence.Emit(*this);
 }
 
 void Enemy::SetRunning(bool running) {
@@ -126,6 +137,7 @@ void Enemy::TurnToward(rt::Vec3 point, bool running) {
 void Enemy::MoveForward() {
   rt::SceneObject& self = gameObject();
   self.SetPosition(self.position() + self.forward() * (speed * engine().time().deltaTime));
+  if (battle_) battle_->approach.Note(self.position());
 }
 
 void Enemy::FindNearestSoldier() {
@@ -217,6 +229,12 @@ void EnemyBullet::OnTriggerEnter(rt::Collider& other) {
 }
 
 // ---- DefeatTrigger ----
+
+void DefeatTrigger::Awake() {
+  BattleState& battle = BattleState::Of(engine());
+  battle.fenceZ = gameObject().position().z;
+  battle.fenceWarning = warningDistance;
+}
 
 void DefeatTrigger::OnTriggerEnter(rt::Collider& other) {
   rt::SceneObject& self = gameObject();

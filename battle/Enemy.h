@@ -16,6 +16,7 @@
 
 namespace vd {
 
+class BattleState;
 class Soldier;
 
 // Runs at a soldier picked at random (or at the house when there is none), shoots at it from
@@ -82,8 +83,12 @@ class Enemy : public rt::Behaviour {
   void MoveForward();
   void SetRunning(bool running);
   void Die();
+  void WatchTheFence();
+
+  bool toldNearFence_ = false;
 
   static inline uint64_t lifeEvents_ = 0;
+  BattleState* battle_ = nullptr;  // the scene's, which outlives its enemies
 };
 
 // The enemy's projectile: homes on a soldier's chest and hurts the first soldier it touches.
@@ -102,6 +107,10 @@ class EnemyBullet : public rt::Behaviour {
 // The line before the house: the first living enemy to touch it loses the battle.
 class DefeatTrigger : public rt::Behaviour {
  public:
+  // How near the line, along the lane, an enemy comes before the battle warns of it.
+  float warningDistance = 0;
+
+  void Awake() override;
   void OnTriggerEnter(rt::Collider& other) override;
 };
 
