@@ -434,6 +434,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     engine.postObserver = nullptr;
     if (rt::System* system = engine.system()) system->onFullScreen = nullptr;
     game->prefs().Flush();
+    game->prefs().SyncNow();  // the program's exit
     if (options.report && !WriteReport(*game, *options.report, errors, nullptr))
       code = Game::kBadSetup;
     CaptureScreenshot::frameGrabber = nullptr;

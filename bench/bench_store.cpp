@@ -24,7 +24,6 @@ double Seconds(const timeval& t) {
 }
 
 void BM_FlushChangedCoins(benchmark::State& state) {
-  vdbench::SyncCounter::Install();
   vdbench::TempFolder folder;
   rt::PrefStore store(folder.path() / "prefs.sqlite3");
   // A store as a player's looks after some play.
@@ -59,7 +58,6 @@ BENCHMARK(BM_FlushChangedCoins)->Iterations(1'000)->Unit(benchmark::kMicrosecond
 // changed coin value flushed, the store closed. Per session: the syncs (syncs_per_session) and
 // their wall time (sync_us). existing:1 opens a store an earlier session closed.
 void BM_StoreSession(benchmark::State& state) {
-  vdbench::SyncCounter::Install();
   const bool existing = state.range(0) != 0;
   vdbench::TempFolder folder;
   const auto file = folder.path() / "prefs.sqlite3";

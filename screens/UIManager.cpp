@@ -77,6 +77,8 @@ void UIManager::ShowUI(UIType type, bool hideActiveUI) {
       engine().SetTimeScale(0);
       activeUI = Panel(type);
       SetShown(activeUI, true);
+      // The battle's end and the game's pause are moments the store syncs to the disk at once.
+      if (type == UIType::Defeat || type == UIType::Pause) engine().prefs().SyncNow();
       return;
     case UIType::Victory:
       SetShown(wrkrUI, false);
@@ -89,6 +91,7 @@ void UIManager::ShowUI(UIType type, bool hideActiveUI) {
         GameStats::AddCoins(0);
         SetShown(VictoryUI, true);
       }
+      engine().prefs().SyncNow();  // the battle's end
       return;
   }
   SetShown(activeUI, true);
