@@ -1,7 +1,9 @@
 // The preference store on the real disk: one flush of a changed coin value, as every kill and
 // every delivery makes one. The folder is a fresh one under the system's temporary folder, so
-// the figure is that disk's sync. Counters per flush: the syncs SQLite asked for
-// (syncs_per_flush) and the wall time they took (sync_us), and the processor time split into
+// the figure is that disk's sync. A flush commits at once and its disk sync is grouped (at most
+// one per 250 ms of wall time), so a loop of flushes shows the commit's own cost and a sync
+// now and then. Counters per flush: the syncs SQLite asked for (syncs_per_flush) and the wall
+// time they took (sync_us), and the processor time split into
 // user (user_us: SQLite's own work) and system (sys_us: writes and syncs in the kernel). Also
 // under
 //   strace -f -c -e trace=fsync,fdatasync build/release/bench/bench_store
