@@ -552,6 +552,15 @@ TEST_F(PrefStoreFileTest, FailedFlushKeepsValuesAndRetriesAtTheNextFlush) {
          fs::remove(file);
          return [] {};
        }},
+      // Another store put in its place (a backup copied back): memory is the truth, and none
+      // of the stranger's rows stay.
+      {"file replaced",
+       [](const fs::path& file) {
+         const fs::path other = file.string() + ".other";
+         Sql(other, std::string(kTable) + "INSERT INTO prefs VALUES ('stranger', 'int', 1);");
+         fs::rename(other, file);
+         return [] {};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
