@@ -13,6 +13,7 @@
 #include "app/Headless.h"
 #include "battle/GameStats.h"
 #include "platform/AdSdk.h"
+#include "platform/Random.h"
 
 namespace vd {
 namespace {
@@ -32,7 +33,7 @@ class BasicBot : public Bot {
       return;
     }
     if (Shop()) return;
-    if (frame_ % 30 != 0) return;
+    if (!ThinkingNow()) return;
     const std::string_view screen = CurrentScreen(engine_);
     if (screen == "Pause") {
       Press("Resume");
@@ -48,6 +49,16 @@ class BasicBot : public Bot {
     }
     if (screen != "Play") return;
     if (FollowTutorial()) return;
+    Fight();
+  }
+
+ protected:
+  // A chance for a bot that also spends energy to take over this frame; true when it did.
+  virtual bool Shop() { return false; }
+  // Whether the bot looks at the battle this frame: twice a second.
+  virtual bool ThinkingNow() { return frame_ % 30 == 0; }
+  // One decision on the running battle, past the tutorial.
+  virtual void Fight() {
     if (Usable("Shoot") && Press("Shoot")) return;
     if (workers_ < 2 && Buy("SpawnLabor")) {
       ++workers_;
@@ -55,10 +66,6 @@ class BasicBot : public Bot {
     }
     Buy(SoldierFor(Threat()));
   }
-
- protected:
-  // A chance for a bot that also spends energy to take over this frame; true when it did.
-  virtual bool Shop() { return false; }
 
   // A first battle: do what the overlay's text asks (its step is what the player reads).
   bool FollowTutorial() {
@@ -159,18 +166,32 @@ class BasicBot : public Bot {
 // cheapest next level it can pay among the stats it cares about, earlier ones first on equal
 // prices, so upgrades spread over the defence as the energy comes in. It reads levels and
 // prices off the screen's labels and acts by pressing its tabs, one control a frame.
-class UpgraderBot final : public BasicBot {
+//
+// Its rules (the defaults are its own): when it shops, how it picks, whether it frees the dragon.
+struct ShopRules {
+  bool freesDragon = true;
+  int dragonReserve = 200;     // coins kept beyond the dragon's price
+  bool atBattleStart = false;  // shops once as a battle starts, enemies or none
+  bool onClearField = true;    // shops whenever no enemy is on the field
+  bool byPlan = false;         // raises its list level by level, saving for the next in it
+};
+
+class UpgraderBot : public BasicBot {
  public:
-  using BasicBot::BasicBot;
+  explicit UpgraderBot(rt::Engine& engine, ShopRules rules = {})
+      : BasicBot(engine), rules_(rules) {}
 
  protected:
   bool Shop() override {
     if (!shopping_ && frame_ % 30 != 0) return false;  // it only looks twice a second
     const std::string_view screen = CurrentScreen(engine_);
+    if (screen == "Victory" || screen == "Defeat") shoppedThisBattle_ = false;
     if (!shopping_) {
       if (screen != "Play" || Control("Tutorial")) return false;
-      if (FreeTheDragon()) return true;
-      if (engine_.FindWithTag("Enemy")) return false;
+      if (rules_.freesDragon && FreeTheDragon()) return true;
+      // At a battle's start it does not wait for a clear field: the screen stops the clock.
+      const bool start = rules_.atBattleStart && !shoppedThisBattle_;
+      if (!start && (!rules_.onClearField || engine_.FindWithTag("Enemy"))) return false;
       if (GameStats::energy < CheapestWanted() || !Press("ShowUI.3")) return false;
       shopping_ = true;
       opening_ = 0;
@@ -186,6 +207,7 @@ class UpgraderBot final : public BasicBot {
     if (!next) {
       Press("Upgrade/Close");
       shopping_ = false;
+      shoppedThisBattle_ = true;
       return true;
     }
     const Pair& pair = kWanted[*next];
@@ -213,7 +235,7 @@ class UpgraderBot final : public BasicBot {
   // more, through its panel (open, unlock, close: one press every half second). A dragon
   // already free keeps its offer on the HUD until the next battle: leave it alone.
   bool FreeTheDragon() {
-    constexpr int kReserve = 200;
+    const int kReserve = rules_.dragonReserve;
     switch (unlock_) {
       case 0: {
         if (engine_.prefs().GetInt("DragonP", 0) == 1) return false;
@@ -265,13 +287,29 @@ class UpgraderBot final : public BasicBot {
       if (!k.read) return 0;  // not looked at yet
       if (Wanted(k)) cheapest = std::min(cheapest, k.price);
     }
+    if (const std::optional<size_t> planned = Planned(); rules_.byPlan)
+      return planned ? known_[*planned].price : std::numeric_limits<int>::max();
     return cheapest;
   }
 
-  // The first pair not read yet, else the cheapest affordable one, else none.
+  // By plan: the first wanted pair at the lowest level reached among them.
+  std::optional<size_t> Planned() const {
+    std::optional<size_t> best;
+    for (size_t i = 0; i < known_.size(); ++i)
+      if (Wanted(known_[i]) && (!best || known_[i].level < known_[*best].level)) best = i;
+    return best;
+  }
+
+  // The first pair not read yet, else the cheapest affordable one (by plan: the planned one
+  // once affordable), else none.
   std::optional<size_t> NextPair() const {
     for (size_t i = 0; i < known_.size(); ++i)
       if (!known_[i].read) return i;
+    if (rules_.byPlan) {
+      const std::optional<size_t> planned = Planned();
+      if (planned && known_[*planned].price <= GameStats::energy) return planned;
+      return std::nullopt;
+    }
     std::optional<size_t> best;
     for (size_t i = 0; i < known_.size(); ++i)
       if (Wanted(known_[i]) && known_[i].price <= GameStats::energy &&
@@ -298,21 +336,128 @@ class UpgraderBot final : public BasicBot {
     return false;
   }
 
+  const ShopRules rules_;
   std::array<Known, kWanted.size()> known_{};
-  bool shopping_ = false;
+  bool shopping_ = false, shoppedThisBattle_ = false;
   int opening_ = 0, defence_ = 0, stat_ = 0, unlock_ = 0;
+};
+
+// Players who stand for people, their choices drawn from a generator seeded from the run's, so a
+// run repeats. The novice sticks to one kind of soldier, thinks every 2 to 4 s, never upgrades
+// and never frees the dragon; the casual player mixes soldiers and workers, thinks every 1 to 2
+// s, spends its energy on the cheapest upgrades at each battle's start and frees the dragon as
+// soon as it can; the expert buys for what is on the field, upgrades level by level along a
+// plan, keeps the dragon's fire for crowds and bosses and calls a wave early when it can.
+enum class Person { Novice, Casual, Expert };
+
+class PersonBot final : public UpgraderBot {
+ public:
+  PersonBot(rt::Engine& engine, Person who)
+      : UpgraderBot(engine, RulesOf(who)),
+        who_(who),
+        rng_(static_cast<uint64_t>(engine.random().Range(0, std::numeric_limits<int>::max()))) {}
+
+ protected:
+  bool ThinkingNow() override {
+    if (frame_ < nextThought_) return false;
+    switch (who_) {
+      case Person::Novice:
+        nextThought_ = frame_ + static_cast<uint64_t>(rng_.Range(120, 241));
+        break;
+      case Person::Casual:
+        nextThought_ = frame_ + static_cast<uint64_t>(rng_.Range(60, 121));
+        break;
+      case Person::Expert:
+        nextThought_ = frame_ + 30;
+        break;
+    }
+    return true;
+  }
+
+  void Fight() override {
+    switch (who_) {
+      case Person::Novice:
+        return Novice();
+      case Person::Casual:
+        return Casual();
+      case Person::Expert:
+        return Expert();
+    }
+  }
+
+ private:
+  static constexpr std::array<const char*, 4> kSoldiers{"SpawnArcher", "SpawnRifleman",
+                                                        "SpawnSwordman", "SpawnSpearman"};
+
+  static ShopRules RulesOf(Person who) {
+    ShopRules rules;
+    rules.freesDragon = who != Person::Novice;
+    rules.dragonReserve = who == Person::Casual ? 0 : 200;
+    rules.atBattleStart = who != Person::Novice;
+    rules.onClearField = who == Person::Expert;
+    rules.byPlan = who == Person::Expert;
+    return rules;
+  }
+
+  const char* AnySoldier() { return kSoldiers[static_cast<size_t>(rng_.Range(0, 4))]; }
+
+  void Novice() {
+    if (!favourite_) favourite_ = AnySoldier();
+    Buy(favourite_);
+  }
+
+  void Casual() {
+    const size_t enemies = engine_.FindGameObjectsWithTag("Enemy").size();
+    if (enemies >= 3 && Usable("Shoot") && Press("Shoot")) return;
+    if (workers_ < 3 && rng_.Value() < 0.3f && Buy("SpawnLabor")) {
+      ++workers_;
+      return;
+    }
+    const std::string threat = Threat();
+    Buy(threat.empty() || rng_.Value() < 0.4f ? AnySoldier() : SoldierFor(threat));
+  }
+
+  void Expert() {
+    const std::vector<rt::SceneObject*> enemies = engine_.FindGameObjectsWithTag("Enemy");
+    const bool boss = std::any_of(enemies.begin(), enemies.end(), [](rt::SceneObject* e) {
+      return e->name.find("Boss") != std::string::npos;
+    });
+    if ((boss || enemies.size() >= 4) && Usable("Shoot") && Press("Shoot")) return;
+    if (workers_ < 3 && Buy("SpawnLabor")) {
+      ++workers_;
+      return;
+    }
+    // A clear field and a purse for two soldiers: the next wave may as well come now.
+    if (enemies.empty() && Usable("CallNextWave") &&
+        GameStats::coins >= 2 * Price("SpawnSwordman") && Press("CallNextWave"))
+      return;
+    Buy(SoldierFor(Threat()));
+  }
+
+  const Person who_;
+  rt::Random rng_;
+  uint64_t nextThought_ = 0;
+  const char* favourite_ = nullptr;
 };
 
 }  // namespace
 
+std::string_view BotNames() {
+  return "basic, upgrader, novice, casual, expert";
+}
+
 bool IsBotName(std::string_view name) {
-  return name == "basic" || name == "upgrader";
+  return name == "basic" || name == "upgrader" || name == "novice" || name == "casual" ||
+         name == "expert";
 }
 
 std::unique_ptr<Bot> MakeBot(std::string_view name, rt::Engine& engine, std::string& error) {
   if (name == "basic") return std::make_unique<BasicBot>(engine);
   if (name == "upgrader") return std::make_unique<UpgraderBot>(engine);
-  error = "unknown bot \"" + std::string(name) + "\" (bots: basic, upgrader)";
+  if (name == "novice") return std::make_unique<PersonBot>(engine, Person::Novice);
+  if (name == "casual") return std::make_unique<PersonBot>(engine, Person::Casual);
+  if (name == "expert") return std::make_unique<PersonBot>(engine, Person::Expert);
+  error = "unknown bot \"" + std::string(name) + "\" (bots: " + std::string(BotNames()) + ")";
   return nullptr;
 }
 

@@ -17,10 +17,13 @@ class Bot {
   virtual void BeforeFrame() = 0;
 };
 
+// The names MakeBot knows, for messages.
+std::string_view BotNames();
 // Whether MakeBot knows the name, so that a run can refuse a wrong one before it starts.
 bool IsBotName(std::string_view name);
-// nullptr, with `error` set, for an unknown name. Known: "basic" and "upgrader" (the basic
-// player who also buys upgrades with its energy).
+// nullptr, with `error` set, for an unknown name. Known: "basic", "upgrader" (the basic
+// player who also buys upgrades with its energy), and three who stand for people: "novice",
+// "casual" and "expert".
 std::unique_ptr<Bot> MakeBot(std::string_view name, rt::Engine& engine, std::string& error);
 
 }  // namespace vd

@@ -35,6 +35,10 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
     return nullptr;
   }
   game->content_ = std::move(*content.content);
+  // What a battle starts with: read by the level buttons and the battle's HUD through the economy.
+  GameStats::startingCoins.clear();
+  for (const LevelDef& level : game->content_.levels)
+    GameStats::startingCoins.push_back(level.startingCoins);
 
   // The lock comes before the store is opened, so a second copy writes nothing at all.
   game->dataFolder_ = rt::ResolveDataFolder(options.dataDir);

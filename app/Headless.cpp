@@ -237,7 +237,7 @@ std::string CheckOptions(const HeadlessOptions& options) {
   if (!std::isfinite(options.maxSeconds) || options.maxSeconds < 0)
     return "--max-seconds wants a number of seconds, not " + std::to_string(options.maxSeconds);
   if (!options.bot.empty() && !IsBotName(options.bot))
-    return "unknown bot \"" + options.bot + "\" (bots: basic, upgrader)";
+    return "unknown bot \"" + options.bot + "\" (bots: " + std::string(BotNames()) + ")";
   if (options.report != "-")
     if (std::string problem = CheckOutputFile(options.report, "--report"); !problem.empty())
       return problem;

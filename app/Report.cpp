@@ -35,12 +35,12 @@ BattleCounts CountBattle(Game& game) {
     c.waves = static_cast<int>(spawner->waves.size());
   }
   if (const auto* shop = engine.FindObjectOfType<SoldierSpwaner>(true)) {
-    // Every purchase raises that kind's price by 5.
+    // Every purchase raises that kind's price by the content's step.
     const SoldierContent& s = game.content().soldiers;
     c.soldiersBought = (shop->cost_archer - s.Kind("Archer").price + shop->cost_rifleman -
                         s.Kind("Rifleman").price + shop->cost_swordman - s.Kind("Swordman").price +
                         shop->cost_spearman - s.Kind("Spearman").price) /
-                       5;
+                       s.priceStep;
   }
   c.workersBought = static_cast<int>(engine.FindObjectsOfType<Worker>(true).size());
   return c;

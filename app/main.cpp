@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   auto* levelOption =
       app.add_option("--level", level, "Level to start directly (default: the menus)")
           ->check(CLI::Range(1, 30));
-  app.add_option("--bot", options.bot, "A built-in player: basic or upgrader (headless)");
+  app.add_option("--bot", options.bot, "A built-in player: basic, upgrader, novice, casual or expert (headless)");
   app.add_option("--script", options.script, "Script of player actions")->check(CLI::ExistingFile);
   app.add_option("--max-seconds", options.maxSeconds,
                  "Seconds before the run stops (headless: simulated, default 900; window: real); "

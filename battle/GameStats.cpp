@@ -18,12 +18,8 @@ rt::PrefStore* Store() {
 }  // namespace
 
 int GameStats::StartingCoins(int level) {
-  // Not steadily rising: level 5 gives more than 6 and 7, 16 less than 15.
-  static constexpr int kCoins[] = {1000, 1000, 1250, 1250, 1800, 1250, 1250, 1800, 1800, 1800,
-                                   2000, 2200, 2300, 2400, 2500, 2000, 2250, 2500, 2500};
-  if (level >= 1 && level <= 19) return kCoins[level - 1];
-  if (level >= 20 && level <= 30) return 3000;
-  return 0;
+  if (level < 1 || level > static_cast<int>(startingCoins.size())) return 0;
+  return startingCoins[static_cast<size_t>(level - 1)];
 }
 
 int GameStats::Saturated(int a, int b) {
@@ -64,6 +60,7 @@ void GameStats::Reset() {
   coins = 0;
   energy = 0;
   myCoins = 0;
+  startingCoins.clear();
   energyEarned = 0;
   enemiesInBattle = 0;
   held_ = 0;

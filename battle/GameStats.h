@@ -1,5 +1,7 @@
 #pragma once
 // The battle's economy and the level being played: process-wide counters shared by every scene.
+#include <vector>
+
 namespace rt {
 class PrefStore;
 }
@@ -26,9 +28,13 @@ struct GameStats {
   // Prepares the counters for a battle of currentLevel.
   static void LoadStats();
 
-  // The starting coins of a level; 0 for a level outside 1..30 (which LoadStats leaves alone).
+  // The starting coins of every level, the first level's first: the levels' content, given to
+  // the game when it is read.
+  static inline std::vector<int> startingCoins;
+  // The starting coins of a level; 0 for a level outside the table (which LoadStats leaves
+  // alone).
   static int StartingCoins(int level);
-  // Back to the values the process starts with (tests).
+  // Back to the values the process starts with (tests); the table of starting coins too.
   static void Reset();
 
   // Flushes the store at once, or, while a OneFlush lives, when the last one ends.

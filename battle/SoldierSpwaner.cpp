@@ -55,7 +55,7 @@ void SoldierSpwaner::BuySoldier(int& cost, const rt::Ref<rt::Button>& button,
   if (!CanAfford(cost)) return;
   engine().Instantiate(prefab, gameObject().position(), gameObject().rotation());
   GameStats::AddCoins(-cost);
-  cost += kPriceStep;
+  cost += priceStep;
   if (!button) return;
   if (auto* label = button->gameObject().GetComponentInChildren<rt::Text>(true))
     label->text = std::to_string(cost);

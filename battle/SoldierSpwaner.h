@@ -11,7 +11,7 @@ namespace vd {
 
 class SoldierSpwaner : public rt::Behaviour {
  public:
-  // Current prices; a soldier kind's rises by 5 with every purchase in the battle.
+  // Current prices; a soldier kind's rises by priceStep with every purchase in the battle.
   int cost_archer = 0;
   int cost_swordman = 0;
   int cost_rifleman = 0;
@@ -28,7 +28,7 @@ class SoldierSpwaner : public rt::Behaviour {
   rt::Template spearman;
   rt::Template labor;  // the worker
 
-  static constexpr int kPriceStep = 5;
+  int priceStep = 0;
 
   void SpawnArcher();
   void SpawnRifleman();

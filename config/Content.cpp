@@ -18,6 +18,8 @@ std::filesystem::path DefaultContentDir() {
 
 namespace {
 
+constexpr int kMaxStartingCoins = 10000000;
+
 std::string ReadLevels(const JsonReader& root, std::vector<LevelDef>& out) {
   const auto levels = root.Objects("levels");
   root.Done();
@@ -34,6 +36,7 @@ std::string ReadLevels(const JsonReader& root, std::vector<LevelDef>& out) {
     level.level = l.Int("level", 1, kLevelCount);
     if (l.ok() && level.level != static_cast<int>(i) + 1)
       l.FailAt("level", "expected " + std::to_string(i + 1) + " (levels in order)");
+    level.startingCoins = l.Int("startingCoins", 1, kMaxStartingCoins);
     for (const JsonReader& w : l.Objects("waves", 1)) {
       WaveDef wave;
       wave.wait = w.Number("wait", 0, 3600);

@@ -34,6 +34,7 @@ struct WaveDef {
 
 struct LevelDef {
   int level = 0;
+  int startingCoins = 0;  // the purse a battle of this level starts with
   std::vector<WaveDef> waves;
 };
 

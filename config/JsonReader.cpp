@@ -100,6 +100,14 @@ class DocumentBuilder {
 }  // namespace
 
 std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
+  // The text is its whole length: the parser would take a NUL for its end and accept a valid
+  // document with anything after it.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + nul, '\n'));
+    error = "not JSON: a NUL byte at line " + std::to_string(line) + " (byte " +
+            std::to_string(nul) + " of " + std::to_string(text.size()) + ")";
+    return std::nullopt;
+  }
   DocumentBuilder builder;
   if (!json::sax_parse(text, &builder)) {
     // Keep "parse error at line L, column C: ...", drop the "[json.exception.parse_error.101] ".
@@ -144,6 +152,12 @@ void FileReadRecorder::Note(const std::filesystem::path& file,
 }
 
 std::optional<json> JsonReader::LoadFile(const std::filesystem::path& file, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    FileReadRecorder::Note(file, std::nullopt);
+    error = file.string() + ": is a folder, not a file";
+    return std::nullopt;
+  }
   const std::optional<std::string> text = ReadFileText(file);
   FileReadRecorder::Note(file, text);
   if (!text) {
@@ -200,7 +214,9 @@ int JsonReader::Int(std::string_view key, int lo, int hi) const {
   if ((v->is_number_integer() || v->is_number_unsigned()) && v->get<int64_t>() >= lo &&
       v->get<int64_t>() <= hi)
     return static_cast<int>(v->get<int64_t>());
-  FailAt(key, "expected a whole number from " + Range(lo, hi) + ", got " + DescribeJson(*v));
+  // Whole bounds in whole digits: ten million reads as such, not as 1e+07.
+  FailAt(key, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                  ", got " + DescribeJson(*v));
   return lo;
 }
 

@@ -84,6 +84,8 @@ int ReadKind(const JsonReader& k, SoldierKind& kind) {
 
 std::string ReadSoldiers(const JsonReader& root, SoldierContent& out) {
   out.workerPrice = root.Int("workerPrice", 0, kMaxPrice);
+  // At least 1: the soldiers a battle bought are counted from how far their prices rose.
+  out.priceStep = root.Int("priceStep", 1, kMaxPrice);
   const auto kinds = root.Objects("kinds");
   root.Done();
   if (!root.ok()) return root.error();

@@ -49,6 +49,7 @@ struct SoldierKind {
 struct SoldierContent {
   std::array<SoldierKind, 4> kinds;  // in kSoldierKinds order
   int workerPrice = 0;
+  int priceStep = 0;  // what every purchase of a soldier adds to its kind's price
 
   // The kind of that name; the Archer for an unknown name.
   const SoldierKind& Kind(std::string_view name) const;

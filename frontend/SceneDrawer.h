@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "frontend/DrawList.h"
+#include "frontend/FieldDrawer.h"
 #include "frontend/Models.h"
+#include "frontend/World.h"
 #include "platform/Engine.h"
 
 namespace fe {
@@ -27,14 +29,6 @@ class SceneDrawer {
   SceneDrawer();
 
   void Build(rt::Engine& engine, DrawList& out, const DrawOptions& options = {});
-
-  // One shape of the battlefield before sorting; public for the drawing helpers.
-  struct Item {
-    float depth;     // distance along the camera's view; larger is drawn first
-    uint32_t order;  // keeps the pieces of one billboard in their order
-    uint32_t first, count;
-    const rt::SceneObject* source;
-  };
 
  private:
   struct Seen {
@@ -62,11 +56,17 @@ class SceneDrawer {
     std::string text;
     rt::Color color;
   };
-  struct Scenery {
-    const Model* model;
-    rt::Vec3 at;
-    float yaw;
+  // A payout's number where it rises, over everything on the field.
+  struct Rising {
+    rt::Vec2 at;
+    float alpha;
+    const Effect* effect;
   };
+  struct Moment {
+    double now;  // game time
+    uint64_t frame;
+  };
+  struct UiFrame;
   enum class Kind : uint8_t {
     Unknown,  // not classified yet
     None,     // drawn by nobody
@@ -88,14 +88,28 @@ class SceneDrawer {
 
   Kind Classify(const rt::SceneObject& o);
   void WorldPass(rt::Engine& engine, DrawList& out);
+  void DrawThing(World& world, const rt::SceneObject& o, Kind kind, const Moment& at, Lane& lane);
+  void DrawFigure(World& world, const rt::SceneObject& o, Kind kind, const Moment& at);
+  void DrawTower(World& world, const rt::SceneObject& o);
+  void DrawDragon(World& world, const rt::SceneObject& o, double now);
+  void DrawProjectile(World& world, const rt::SceneObject& o, const Moment& at);
+  void DrawSpark(World& world, const rt::SceneObject& o, const Moment& at);
+  void DrawHealthBar(World& world, const rt::SceneObject& o);
+  void DrawEffects(World& world, double now);
   // Notes what changed on a unit since the last build (a hit, a death, a delivery) and starts
   // its feedback; returns how strongly the unit flashes now (0 to 1).
   float Feedback(const rt::SceneObject& o, Kind kind, Seen& seen, double now);
   void UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& options);
+  void DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, const UiFrame& ui);
+  void DrawControl(DrawList& out, const rt::Image& image, const rt::Button& button, rt::Rect r,
+                   const UiFrame& ui);
+  static void DrawUiImage(DrawList& out, const rt::Image& image, rt::Rect r, float scale);
+  static void DrawGuiLabels(rt::Engine& engine, DrawList& out);
+  static void DrawMutedBadge(DrawList& out, float scale);
   Seen& Track(const rt::SceneObject& o, double now, uint64_t frame);
 
   Models models_;
-  std::vector<Scenery> scenery_;
+  FieldDrawer field_;
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -103,10 +117,11 @@ class SceneDrawer {
   std::unordered_map<std::string, Kind, Hash, std::equal_to<>> kinds_;
   std::unordered_map<const rt::SceneObject*, Seen> seen_;
   // Reused from frame to frame.
-  std::vector<Item> items_;
+  std::vector<WorldItem> items_, groundItems_;
   std::vector<Vertex> vertices_;
   std::vector<const rt::SceneObject*> shortControls_, shortPrices_;
   std::vector<Effect> effects_;
+  std::vector<Rising> risings_;
   uint64_t lastFrame_ = 0;  // the engine frame of the last build
   bool steady_ = false;     // this build follows the last closely: what is new has just come
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/Math.h"
 
@@ -122,34 +123,32 @@ float AnimalPitch(std::string_view name) {
   return Has(name, "boss") ? f * 0.7f : f;
 }
 
-}  // namespace
-
-std::vector<int16_t> SynthesizeClip(std::string_view name, int rate) {
-  rate = std::max(8000, rate);
-  if (Has(name, "music_")) {
-    // A loop of eight bars: a soft bass and a tune over it, calm for the menus, quicker and
-    // lower for the battle. Every note ends inside the loop, so the seam does not click.
-    const bool battle = Has(name, "battle");
-    const float beat = battle ? 0.3f : 0.45f;
-    static constexpr float kMenuTune[] = {392,     440,     523.25f, 440, 392,     329.63f,
-                                          293.66f, 329.63f, 392,     440, 523.25f, 587.33f,
-                                          523.25f, 440,     392,     392};
-    static constexpr float kBattleTune[] = {220,     261.63f, 293.66f, 261.63f, 329.63f, 293.66f,
-                                            261.63f, 246.94f, 220,     261.63f, 329.63f, 392,
-                                            349.23f, 329.63f, 293.66f, 246.94f};
-    static constexpr float kBass[] = {98, 87.31f, 73.42f, 82.41f};
-    const float* tune = battle ? kBattleTune : kMenuTune;
-    Clip c(rate, beat * 32);
-    for (int i = 0; i < 32; ++i) {
-      const float at = beat * static_cast<float>(i);
-      if (i % 2 == 0) c.Tone(at, beat * 1.6f, tune[i / 2], tune[i / 2], 0.16f, 1, 3);
-      if (i % 8 == 0)
-        c.Tone(at, beat * 7.5f, kBass[i / 8] * (battle ? 1.0f : 2.0f),
-               kBass[i / 8] * (battle ? 1.0f : 2.0f), 0.14f, 0, 0.6f);
-      if (battle && i % 2 == 1) c.Hiss(at, 0.05f, 0.05f, 0.5f, 2000);
-    }
-    return c.Pcm();
+// A loop of eight bars: a soft bass and a tune over it, calm for the menus, quicker and lower
+// for the battle. Every note ends inside the loop, so the seam does not click.
+std::vector<int16_t> Music(bool battle, int rate) {
+  const float beat = battle ? 0.3f : 0.45f;
+  static constexpr float kMenuTune[] = {392,     440,     523.25f, 440, 392,     329.63f,
+                                        293.66f, 329.63f, 392,     440, 523.25f, 587.33f,
+                                        523.25f, 440,     392,     392};
+  static constexpr float kBattleTune[] = {220,     261.63f, 293.66f, 261.63f, 329.63f, 293.66f,
+                                          261.63f, 246.94f, 220,     261.63f, 329.63f, 392,
+                                          349.23f, 329.63f, 293.66f, 246.94f};
+  static constexpr float kBass[] = {98, 87.31f, 73.42f, 82.41f};
+  const float* tune = battle ? kBattleTune : kMenuTune;
+  Clip c(rate, beat * 32);
+  for (int i = 0; i < 32; ++i) {
+    const float at = beat * static_cast<float>(i);
+    if (i % 2 == 0) c.Tone(at, beat * 1.6f, tune[i / 2], tune[i / 2], 0.16f, 1, 3);
+    if (i % 8 == 0)
+      c.Tone(at, beat * 7.5f, kBass[i / 8] * (battle ? 1.0f : 2.0f),
+             kBass[i / 8] * (battle ? 1.0f : 2.0f), 0.14f, 0, 0.6f);
+    if (battle && i % 2 == 1) c.Hiss(at, 0.05f, 0.05f, 0.5f, 2000);
   }
+  return c.Pcm();
+}
+
+// The menus' and panels' sounds and the battle's ending jingles; nothing for another name.
+std::optional<std::vector<int16_t>> InterfaceSound(std::string_view name, int rate) {
   if (Has(name, "click")) {
     Clip c(rate, 0.05f);
     c.Tone(0, 0.05f, 1900, 1500, 0.6f, 0, 90);
@@ -185,6 +184,11 @@ std::vector<int16_t> SynthesizeClip(std::string_view name, int rate) {
              2, i == 3 ? 3 : 5);
     return c.Pcm();
   }
+  return std::nullopt;
+}
+
+// The defenders' weapons and the tower's fall; nothing for another name.
+std::optional<std::vector<int16_t>> WeaponSound(std::string_view name, int rate) {
   if (Has(name, "bow")) {
     Clip c(rate, 0.35f);
     c.Pluck(196, 0.6f);
@@ -214,6 +218,11 @@ std::vector<int16_t> SynthesizeClip(std::string_view name, int rate) {
     c.Tone(0, 0.6f, 70, 35, 0.7f, 0, 5);
     return c.Pcm();
   }
+  return std::nullopt;
+}
+
+// The animals' attacks, every death and the hits, else a short blip.
+std::vector<int16_t> CreatureSound(std::string_view name, int rate) {
   if (Has(name, "_attack")) {
     const float f = AnimalPitch(name);
     if (Has(name, "elephant")) {  // a trumpet
@@ -245,6 +254,17 @@ std::vector<int16_t> SynthesizeClip(std::string_view name, int rate) {
   Clip c(rate, 0.12f);  // anything else: a short blip
   c.Tone(0, 0.12f, 660, 620, 0.4f, 0, 25);
   return c.Pcm();
+}
+
+}  // namespace
+
+std::vector<int16_t> SynthesizeClip(std::string_view name, int rate) {
+  rate = std::max(8000, rate);
+  if (Has(name, "music_")) return Music(Has(name, "battle"), rate);
+  // A name may hold words of several groups: the first group that knows one makes it.
+  if (auto pcm = InterfaceSound(name, rate)) return std::move(*pcm);
+  if (auto pcm = WeaponSound(name, rate)) return std::move(*pcm);
+  return CreatureSound(name, rate);
 }
 
 }  // namespace fe

@@ -24,6 +24,13 @@ class JsonFields {
   // not JSON or not an object.
   static std::optional<nlohmann::json> ParseObject(std::string_view text,
                                                    std::vector<std::string>& problems) {
+    // The answer is its whole length: the parser would take a NUL for the end of the text and
+    // accept a valid answer with anything after it.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+      problems.push_back("the answer is not JSON: it holds a NUL byte at offset " +
+                         std::to_string(nul) + " of " + std::to_string(text.size()));
+      return std::nullopt;
+    }
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     if (value.is_discarded()) {
       problems.push_back("the answer is not JSON");

@@ -8,6 +8,94 @@
 namespace rt {
 namespace {
 
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendHex(std::string& out, unsigned value, int digits) {
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+    out += kHex[(value >> shift) & 15];
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text` and its code point; 0
+// when the first byte does not start one (a stray continuation byte, an overlong form, a
+// surrogate, past U+10FFFF, or cut short).
+size_t DecodeUtf8(std::string_view text, unsigned& point) {
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = at(0);
+  size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    point = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    point = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // overlong below U+0800
+    if (lead == 0xED) high = 0x9F;  // the surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    point = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;   // overlong below U+10000
+    if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const unsigned c = at(i);
+    if (i == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80) return 0;
+    point = (point << 6) | (c & 0x3F);
+  }
+  return length;
+}
+
+// Code points that steer a terminal or the order text is shown in rather than being text: the
+// C1 controls (U+009B starts a terminal command like ESC [), the bidirectional marks,
+// embeddings, overrides and isolates, and the line and paragraph separators.
+bool IsFormatControl(unsigned point) {
+  return (point >= 0x80 && point <= 0x9F) || point == 0x061C || point == 0x200E ||
+         point == 0x200F || (point >= 0x2028 && point <= 0x202E) ||
+         (point >= 0x2066 && point <= 0x2069);
+}
+
+bool IsPlainAscii(std::string_view text) {
+  for (char c : text)
+    if (c < 0x20 || c == 0x7f) return false;  // a byte over 0x7f is negative here
+  return true;
+}
+
+void AppendPrintable(std::string& out, std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c == '\n' || c == '\r' || c == '\t') {
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+      ++i;
+    } else if (c < 0x80) {
+      out += "\\x";
+      AppendHex(out, c, 2);
+      ++i;
+    } else if (unsigned point = 0; const size_t n = DecodeUtf8(text.substr(i), point)) {
+      if (IsFormatControl(point)) {
+        out += "\\u";
+        AppendHex(out, point, 4);
+      } else {
+        out.append(text.substr(i, n));
+      }
+      i += n;
+    } else {
+      out += "\\x";  // not UTF-8: the byte itself
+      AppendHex(out, c, 2);
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
 struct LogState {
   Log::Sink sink;
   LogLevel minimum = LogLevel::Debug;
@@ -69,9 +157,13 @@ void ToFile(LogState& s, std::string_view prefix, std::string_view line) {
   s.fileSize += bytes;
 }
 
-void Write(LogLevel level, std::string_view line) {
+void Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   if (level < s.minimum) return;
+  // Whatever a caller passed, a line reaches the file and the terminal as printable text.
+  std::string escaped;
+  if (!IsPlainAscii(text)) AppendPrintable(escaped, text);
+  const std::string_view line = escaped.empty() ? text : escaped;
   if (s.sink) {
     s.sink(level, line);
     return;
@@ -91,25 +183,9 @@ std::string LogSafe(std::string_view text, size_t maxBytes) {
   if (keep < text.size())
     while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
       --keep;
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(keep + 32);
-  for (size_t i = 0; i < keep; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
+  AppendPrintable(out, text.substr(0, keep));
   if (keep < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;
 }

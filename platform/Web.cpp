@@ -99,6 +99,16 @@ std::string Origin(const std::string& url) {
   return origin;
 }
 
+// More than any answer of ours needs; curl itself takes up to 100 KiB a line.
+constexpr size_t kMaxHeaderBytes = size_t{64} << 10;
+
+// What curl says of an answer that is not HTTP: a broken or foreign status line, a header it
+// cannot read (or one line too long to hold: "out of memory"), a body it cannot unpack.
+bool IsMalformedAnswer(CURLcode code) {
+  return code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UNSUPPORTED_PROTOCOL ||
+         code == CURLE_OUT_OF_MEMORY || code == CURLE_BAD_CONTENT_ENCODING;
+}
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -117,6 +127,8 @@ struct Running {
   bool picture = false;
   size_t limit = 0;
   bool tooLarge = false;
+  size_t headerBytes = 0;
+  bool headersTooLarge = false;
   std::string body;
   char errorText[CURL_ERROR_SIZE] = {};
 
@@ -169,6 +181,17 @@ struct Web::Impl {
       return 0;  // anything but n stops the transfer
     }
     r.body.append(data, n);
+    return n;
+  }
+
+  static size_t OnHeader(char*, size_t size, size_t count, void* user) {
+    auto& r = *static_cast<Running*>(user);
+    const size_t n = size * count;
+    r.headerBytes += n;
+    if (r.headerBytes > kMaxHeaderBytes) {
+      r.headersTooLarge = true;
+      return 0;
+    }
     return n;
   }
 
@@ -237,6 +260,8 @@ struct Web::Impl {
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headerList);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errorText);
     curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
     if (curl_multi_add_handle(multi, e) != CURLM_OK) {
@@ -283,6 +308,16 @@ struct Web::Impl {
     W::SetStatus(t, status);
     if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       W::FinishForGood(t, Describe(t.url(), "the body is larger than " + MiB(r.limit)));
+    } else if (r.headersTooLarge) {
+      W::FinishForGood(t, Describe(t.url(), "the answer's headers are larger than " +
+                                                std::to_string(kMaxHeaderBytes >> 10) + " KiB"));
+    } else if (IsMalformedAnswer(code)) {
+      // The server answered, but not in HTTP: asking again gets the same answer.
+      W::FinishForGood(
+          t, Describe(t.url(),
+                      "not an HTTP answer (" +
+                          LogSafe(r.errorText[0] ? r.errorText : curl_easy_strerror(code), 160) +
+                          ")"));
     } else if (code != CURLE_OK) {
       // Unreachable, timed out, cut off: another try may pass. (Redirects are ours to follow.)
       W::Finish(t, Describe(t.url(), r.errorText[0] ? r.errorText : curl_easy_strerror(code)));

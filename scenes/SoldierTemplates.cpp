@@ -121,6 +121,7 @@ SoldierSpwaner& BuildSoldierSpawner(rt::Engine& engine, const SoldierContent& co
   spawner.cost_swordman = content.Kind(Soldier::Swordman).price;
   spawner.cost_spearman = content.Kind(Soldier::Spearman).price;
   spawner.cost_labor = content.workerPrice;
+  spawner.priceStep = content.priceStep;
   spawner.archer = soldiers.archer;
   spawner.rifleman = soldiers.rifleman;
   spawner.swordman = soldiers.swordman;

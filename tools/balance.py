@@ -13,8 +13,9 @@ tries earned counts too, as it would for a player.
     /usr/bin/python3 tools/balance.py --report docs/balance   # the whole report, with charts
 
 Sequences of different seeds, and levels played --alone, are independent and run in
-parallel (at most --jobs game processes at once). --report plays the four cases the content is
-tuned for on ten seeds and writes a Markdown page with PNG charts (needs matplotlib: Debian's
+parallel (at most --jobs game processes at once). --report plays the cases the content is
+tuned for on ten seeds (the five built-in players, and level 30 with a full and a weak defence)
+and writes a Markdown page with PNG charts and which targets hold (needs matplotlib: Debian's
 python3-matplotlib, found by the system's /usr/bin/python3).
 """
 import argparse
@@ -107,7 +108,7 @@ def row(level, seed, report, before, dragon):
             "kills": report.get("kills", 0), "soldiers": report.get("soldiersBought", 0),
             "workers": report.get("workersBought", 0), "wave": report.get("wave", 0),
             "waves": report.get("waves", 0), "first": report.get("firstArrival", -1),
-            "quiet": report.get("longestQuiet", 0)}
+            "quiet": report.get("longestQuiet", 0), "stars": report.get("stars")}
 
 
 def sequence(args, seed, levels, dragon):
@@ -173,88 +174,174 @@ def clock(seconds):
     return f"{t // 60}:{t % 60:02d}"
 
 
+# The players the report plays: how each plays the campaign.
+#   alone: each level on its own store past the tutorial, no upgrades, no dragon;
+#   sequence: levels 1 to 30 in order on one store from a fresh start, up to 3 tries a level.
+PLAYERS = [("basic", "alone"), ("novice", "alone"), ("upgrader", "sequence"),
+           ("casual", "sequence"), ("expert", "sequence")]
+
+
 def play_cases(args, seeds, levels, dragon, pool):
-    """The four cases the content is tuned for, every seed, as lists of rows."""
+    """Every player on every seed, and level 30 with a full and a weak defence, as rows."""
     def variant(**changes):
         a = argparse.Namespace(**vars(args))
         for k, v in changes.items():
             setattr(a, k, v)
         return a
-    basic = variant(bot="basic", upgrades=0, no_dragon=True)
     full = variant(bot="basic", upgrades=4, no_dragon=False)
     low = variant(bot="basic", upgrades=1, no_dragon=False)
-    upgrader = variant(bot="upgrader", skip_tutorial=False)
     last = levels[-1]
+    jobs = {}
     # The long sequences first, so they do not end the report alone.
-    jobs = {
-        "upgrader": {s: pool.submit(sequence, upgrader, s, levels, dragon) for s in seeds},
-        "full": {(last, s): pool.submit(alone, full, last, s, dragon) for s in seeds},
-        "low": {(last, s): pool.submit(alone, low, last, s, dragon) for s in seeds},
-        "basic": {(l, s): pool.submit(alone, basic, l, s, dragon) for l in levels for s in seeds},
+    for name, how in sorted(PLAYERS, key=lambda p: p[1] != "sequence"):
+        if how == "sequence":
+            a = variant(bot=name, skip_tutorial=False, tries=3)
+            jobs[name] = {s: pool.submit(sequence, a, s, levels, dragon) for s in seeds}
+        else:
+            a = variant(bot=name, upgrades=0, no_dragon=True)
+            jobs[name] = {s: [pool.submit(alone, a, l, s, dragon) for l in levels] for s in seeds}
+    jobs["full"] = {s: pool.submit(alone, full, last, s, dragon) for s in seeds}
+    jobs["low"] = {s: pool.submit(alone, low, last, s, dragon) for s in seeds}
+    # A player's levels played alone read as one list of rows a seed, like a sequence's.
+    done = lambda f: [r for x in f for r in x.result()] if isinstance(f, list) else f.result()
+    return {case: {key: done(f) for key, f in futures.items()} for case, futures in jobs.items()}
+
+
+def player_summary(plays, seeds, levels):
+    """One player's rows by seed: wins per level (first try, within the tries), times, stars."""
+    by_level = {l: [[r for r in plays[s] if r["level"] == l] for s in seeds] for l in levels}
+    first = {l: [p[0] for p in by_level[l] if p] for l in levels}
+    won = {l: [r for p in by_level[l] for r in p if r["outcome"] == "victory"] for l in levels}
+    stars = {l: [r["stars"] for r in first[l]
+                 if r["outcome"] == "victory" and r["stars"] is not None] for l in levels}
+    return {
+        "by_level": by_level,
+        "first_try": {l: sum(r["outcome"] == "victory" for r in first[l]) for l in levels},
+        "within": {l: sum(any(r["outcome"] == "victory" for r in p) for p in by_level[l])
+                   for l in levels},
+        "tries": {l: max((len(p) for p in by_level[l]), default=0) for l in levels},
+        "time": {l: [r["seconds"] for r in won[l]] for l in levels},
+        "quiet": {l: max((r["quiet"] for r in won[l]), default=0) for l in levels},
+        "first": {l: max((r["first"] for r in won[l]), default=0) for l in levels},
+        "stars": stars,
+        "campaign": [sum(r["seconds"] for r in plays[s]) for s in seeds],
+        "earned_won": [sum(r["earned"] for r in plays[s] if r["outcome"] == "victory")
+                       for s in seeds],
+        "enemies": {l: max((r["kills"] for r in won[l]), default=0) for l in levels},
     }
-    return {case: {key: f.result() for key, f in futures.items()}
-            for case, futures in jobs.items()}
+
+
+def steepest_fall(rates, levels, after):
+    """The largest drop in points between neighbouring levels past `after`, and where."""
+    pairs = [(a, b) for a, b in zip(levels, levels[1:]) if a >= after]
+    if not pairs:
+        return 0, None
+    worst = max(pairs, key=lambda ab: rates[ab[0]] - rates[ab[1]])
+    return rates[worst[0]] - rates[worst[1]], worst
 
 
 def summarise(results, seeds, levels, dragon):
-    """Per level and strategy: wins over seeds, times, energy; and the targets met or not."""
+    """Per player and level: wins over seeds, times, energy, stars; the targets met or not."""
     n = len(seeds)
-    basic = {l: sum(results["basic"][(l, s)][0]["outcome"] == "victory" for s in seeds)
-             for l in levels}
-    seq = results["upgrader"]
-    by_level = {l: [[r for r in seq[s] if r["level"] == l] for s in seeds] for l in levels}
-    first_try = {l: sum(bool(p) and p[0]["outcome"] == "victory" for p in by_level[l])
-                 for l in levels}
-    within = {l: sum(any(r["outcome"] == "victory" for r in p) for p in by_level[l])
-              for l in levels}
-    tries = {l: max((len(p) for p in by_level[l]), default=0) for l in levels}
-    won = {l: [r for p in by_level[l] for r in p if r["outcome"] == "victory"] for l in levels}
-    every = [r for s in seeds for r in seq[s]]
-    time = {l: [r["seconds"] for r in won[l]] for l in levels}
-    quiet = {l: max((r["quiet"] for r in won[l]), default=0) for l in levels}
-    first = {l: max((r["first"] for r in won[l]), default=0) for l in levels}
-    campaign = [sum(r["seconds"] for r in seq[s]) for s in seeds]
-    earned_won = [sum(r["earned"] for r in seq[s] if r["outcome"] == "victory") for s in seeds]
+    players = {name: player_summary(results[name], seeds, levels) for name, _ in PLAYERS}
+    basic = players["basic"]["first_try"]
+    up = players["upgrader"]
     cost = all_upgrades_cost(dragon)
     last = levels[-1]
-    full = sum(results["full"][(last, s)][0]["outcome"] == "victory" for s in seeds)
-    low = sum(results["low"][(last, s)][0]["outcome"] == "victory" for s in seeds)
+    full = sum(results["full"][s][0]["outcome"] == "victory" for s in seeds)
+    low = sum(results["low"][s][0]["outcome"] == "victory" for s in seeds)
     rises = [(a, b) for a, b in zip(levels, levels[1:]) if a >= 5 and basic[b] - basic[a] > 2]
+    quiet = {l: max(players[p]["quiet"][l] for p, _ in PLAYERS) for l in levels}
+    first = {l: max(players[p]["first"][l] for p, _ in PLAYERS) for l in levels}
+    time = {l: [t for p, _ in PLAYERS for t in players[p]["time"][l]] for l in levels}
     targets = [
-        (f"basic player, no upgrades, no dragon: wins every seed of levels 1 to 5",
+        ("basic player, no upgrades, no dragon: wins every seed of levels 1 to 5",
          all(basic[l] == n for l in levels if l <= 5),
          " ".join(f"{l}:{basic[l]}" for l in levels if l <= 5)),
         ("... and its win rate never rises by more than 2 seeds from a level to the next after 5",
          not rises, ", ".join(f"{a}->{b}: {basic[a]}->{basic[b]}" for a, b in rises) or "none"),
         ("the upgrader wins every level within 3 tries on every seed",
-         all(within[l] == n for l in levels),
-         f"most tries {max(tries.values())}; levels not won on some seed: "
-         + (", ".join(str(l) for l in levels if within[l] < n) or "none")),
+         all(up["within"][l] == n for l in levels),
+         f"most tries {max(up['tries'].values())}; levels not won on some seed: "
+         + (", ".join(str(l) for l in levels if up["within"][l] < n) or "none")),
         (f"every stat 4/4 with the dragon wins level {last} on at least 9 of 10",
          full >= 0.9 * n, f"{full} of {n}"),
         (f"every stat 1/4 loses level {last} on at least 8 of 10", n - low >= 0.8 * n,
          f"lost {n - low} of {n}"),
-        ("winning every level once pays 60 to 75% of all upgrades",
-         all(0.60 * cost <= e <= 0.75 * cost for e in earned_won),
-         f"{min(earned_won)} to {max(earned_won)} of {cost} "
-         f"({100 * min(earned_won) / cost:.0f} to {100 * max(earned_won) / cost:.0f}%)"),
+        ("winning every level once pays 60 to 75% of all upgrades (the upgrader)",
+         all(0.60 * cost <= e <= 0.75 * cost for e in up["earned_won"]),
+         f"{min(up['earned_won'])} to {max(up['earned_won'])} of {cost} "
+         f"({100 * min(up['earned_won']) / cost:.0f} to "
+         f"{100 * max(up['earned_won']) / cost:.0f}%)"),
         ("the first enemy within 10 s of a battle's start", max(first.values()) <= 10,
          f"at most {max(first.values()):.1f} s"),
-        ("no stretch longer than 20 s between two arrivals", max(quiet.values()) <= 20,
-         f"at most {max(quiet.values()):.1f} s (level "
-         f"{max(levels, key=lambda l: quiet[l])})"),
-        ("level 1 about 2 minutes, the last at most 7",
-         90 <= min(time[levels[0]], default=0) and max(time[last], default=1e9) <= 420,
-         f"level 1 {clock(min(time[levels[0]]))} to {clock(max(time[levels[0]]))}, level {last} "
-         f"{clock(min(time[last], default=0))} to {clock(max(time[last], default=0))}"
-         if time[levels[0]] and time[last] else "not won"),
-        ("the upgrader's campaign under 2 hours of game time", max(campaign) < 7200,
-         f"{clock(min(campaign) / 60)} to {clock(max(campaign) / 60)} (h:mm)"),
+        ("no wait longer than 20 s between two arrivals", max(quiet.values()) <= 20,
+         f"at most {max(quiet.values()):.1f} s (level {max(levels, key=lambda l: quiet[l])})"),
+        ("level 1 about 2 minutes, no level over 7",
+         time[levels[0]] and 90 <= min(time[levels[0]]) <= 150
+         and max(max(t) for t in time.values() if t) <= 420,
+         f"level 1 {clock(min(time[levels[0]]))} to {clock(max(time[levels[0]]))}, longest "
+         f"{clock(max(max(t) for t in time.values() if t))}" if time[levels[0]] else "not won"),
     ]
-    return {"n": n, "basic": basic, "first_try": first_try, "within": within, "tries": tries,
-            "time": time, "quiet": quiet, "first": first, "campaign": campaign,
-            "earned_won": earned_won, "cost": cost, "full": full, "low": low,
-            "targets": targets, "every": every, "by_level": by_level}
+    targets += people_targets(players, levels, n)
+    return {"n": n, "players": players, "cost": cost, "full": full, "low": low,
+            "targets": targets, "quiet": quiet, "first": first}
+
+
+def people_targets(players, levels, n):
+    """The curve the three players who stand for people are meant to meet."""
+    nov, cas, exp = players["novice"], players["casual"], players["expert"]
+    rate = {l: 100 * nov["first_try"][l] / n for l in levels}
+    fall, where = steepest_fall(rate, levels, 5)
+    mid = [l for l in levels if l >= 6]
+    first_stars = [s for l in levels for s in cas["stars"][l]]
+    three = [l for l in levels if cas["stars"][l] and
+             sum(s == 3 for s in cas["stars"][l]) * 2 > len(cas["stars"][l])]
+    exp_three = [l for l in levels if exp["stars"][l] and
+                 sum(s == 3 for s in exp["stars"][l]) * 2 > len(exp["stars"][l])]
+    no_stars = "the game reports no stars yet"
+    hours = [c / 3600 for c in cas["campaign"]]
+    enemies = [players[p]["enemies"] for p in ("upgrader", "casual", "expert")]
+    size = {l: max(e[l] for e in enemies) for l in levels}
+    return [
+        ("novice: wins levels 1 to 5 on at least 9 of 10",
+         all(nov["first_try"][l] >= 0.9 * n for l in levels if l <= 5),
+         " ".join(f"{l}:{nov['first_try'][l]}" for l in levels if l <= 5)),
+        ("novice: then no fall of more than 30 points between neighbouring levels", fall <= 30,
+         f"steepest {fall:.0f} points" + (f" ({where[0]}->{where[1]})" if where else "")),
+        ("casual: first-try wins 5 to 9 of 10 on every level from 6",
+         all(0.5 * n <= cas["first_try"][l] <= 0.9 * n for l in mid),
+         "outside: " + (", ".join(f"{l}:{cas['first_try'][l]}" for l in mid
+                                 if not 0.5 * n <= cas["first_try"][l] <= 0.9 * n) or "none")),
+        ("casual: every level won within 3 tries on at least 9 of 10",
+         all(cas["within"][l] >= 0.9 * n for l in levels),
+         "short: " + (", ".join(f"{l}:{cas['within'][l]}" for l in levels
+                               if cas["within"][l] < 0.9 * n) or "none")),
+        ("casual: the campaign takes 1.5 to 3 hours of game time, lost tries included",
+         all(1.5 <= h <= 3 for h in hours), f"{min(hours):.2f} to {max(hours):.2f} h"),
+        ("casual: first-try stars average 1.6 to 2.4",
+         bool(first_stars) and 1.6 <= sum(first_stars) / len(first_stars) <= 2.4,
+         f"{sum(first_stars) / len(first_stars):.2f}" if first_stars else no_stars),
+        ("casual: three stars on 20 to 60% of levels",
+         bool(first_stars) and 0.2 <= len(three) / len(levels) <= 0.6,
+         f"{len(three)} of {len(levels)}" if first_stars else no_stars),
+        ("expert: first try 10 of 10 on levels 1 to 25",
+         all(exp["first_try"][l] == n for l in levels if l <= 25),
+         "short: " + (", ".join(f"{l}:{exp['first_try'][l]}" for l in levels
+                               if l <= 25 and exp["first_try"][l] < n) or "none")),
+        ("expert: first try at least 8 of 10 on levels 26 to 30",
+         all(exp["first_try"][l] >= 0.8 * n for l in levels if l > 25),
+         " ".join(f"{l}:{exp['first_try'][l]}" for l in levels if l > 25)),
+        ("expert: three stars on most levels", len(exp_three) * 2 > len(levels),
+         f"{len(exp_three)} of {len(levels)}" if any(exp["stars"].values()) else no_stars),
+        ("a level grows from about 15 animals at level 1 to at least 120 at the last",
+         10 <= size[levels[0]] <= 20 and size[levels[-1]] >= 120,
+         f"level 1 {size[levels[0]]}, level {levels[-1]} {size[levels[-1]]}"),
+        ("casual, who never watches an ad, wins the whole campaign on every seed",
+         all(cas["within"][l] == n for l in levels),
+         f"levels some seed never won: "
+         + (", ".join(str(l) for l in levels if cas["within"][l] < n) or "none")),
+    ]
 
 
 def charts(summary, seeds, levels, out_dir):
@@ -266,113 +353,107 @@ def charts(summary, seeds, levels, out_dir):
         sys.exit("--report draws with matplotlib: install Debian's python3-matplotlib and run "
                  "this with /usr/bin/python3")
     n = summary["n"]
+    players = summary["players"]
     files = []
 
-    def save(fig, name, title):
+    def save(fig, ax, name, title, ylabel):
+        ax.set(xlabel="level", ylabel=ylabel, title=title)
+        ax.set_xticks(levels)
+        ax.grid(alpha=0.3)
+        ax.legend(fontsize=8)
         fig.tight_layout()
         fig.savefig(os.path.join(out_dir, name), dpi=100)
         plt.close(fig)
         files.append((name, title))
 
     fig, ax = plt.subplots(figsize=(10, 4.5))
-    ax.plot(levels, [100 * summary["basic"][l] / n for l in levels], "o-",
-            label="basic player, no upgrades, no dragon (each level alone)")
-    ax.plot(levels, [100 * summary["first_try"][l] / n for l in levels], "s-",
-            label="upgrader in sequence, first try")
-    ax.plot(levels, [100 * summary["within"][l] / n for l in levels], "^--",
-            label="upgrader in sequence, within 3 tries")
+    for name, how in PLAYERS:
+        ax.plot(levels, [100 * players[name]["first_try"][l] / n for l in levels], "o-",
+                label=f"{name} ({'each level alone' if how == 'alone' else 'first try'})")
     last = levels[-1]
     ax.plot([last], [100 * summary["full"] / n], "D", ms=9, label=f"every stat 4/4, level {last}")
     ax.plot([last], [100 * summary["low"] / n], "v", ms=9, label=f"every stat 1/4, level {last}")
-    ax.set(xlabel="level", ylabel=f"wins, % of {n} seeds", ylim=(-5, 105),
-           title="Win rate per level")
-    ax.set_xticks(levels)
-    ax.grid(alpha=0.3)
-    ax.legend(fontsize=8, loc="lower left")
-    save(fig, "winrate.png", "Win rate per level and strategy")
+    ax.set_ylim(-5, 105)
+    save(fig, ax, "winrate.png", "Win rate per level and player", f"wins, % of {n} seeds")
 
     fig, ax = plt.subplots(figsize=(10, 4.5))
-    t = summary["time"]
-    have = [l for l in levels if t[l]]
-    ax.fill_between(have, [min(t[l]) / 60 for l in have], [max(t[l]) / 60 for l in have],
-                    alpha=0.3, label="fastest to slowest won play")
-    ax.plot(have, [sum(t[l]) / len(t[l]) / 60 for l in have], "o-", label="mean")
+    for name, how in PLAYERS:
+        st = players[name]["stars"]
+        have = [l for l in levels if st[l]]
+        if have:
+            ax.plot(have, [sum(st[l]) / len(st[l]) for l in have], "o-", label=name)
+    if not ax.lines:
+        ax.text(0.5, 0.5, "the game reports no stars yet", ha="center", transform=ax.transAxes)
+        ax.plot([], [], label="none")
+    ax.set_ylim(0, 3.2)
+    save(fig, ax, "stars.png", "Stars per level (first-try wins, mean over seeds)", "stars")
+
+    fig, ax = plt.subplots(figsize=(10, 4.5))
+    for name, _ in PLAYERS:
+        t = players[name]["time"]
+        have = [l for l in levels if t[l]]
+        ax.plot(have, [sum(t[l]) / len(t[l]) / 60 for l in have], "o-", label=name)
     ax.axhline(7, color="red", ls=":", label="7 minutes")
-    ax.set(xlabel="level", ylabel="minutes of game time", title="Game time per level "
-           "(the upgrader's won plays)")
-    ax.set_xticks(levels)
-    ax.grid(alpha=0.3)
-    ax.legend(fontsize=8)
-    save(fig, "time.png", "Game time per level")
+    save(fig, ax, "time.png", "Game time per level (won plays, mean over seeds)",
+         "minutes of game time")
 
     fig, ax = plt.subplots(figsize=(10, 4.5))
-    cum_e, cum_s = [], []
-    for s_index, _ in enumerate(seeds):
-        e = s = 0
-        ce, cs = [], []
-        for l in levels:
-            plays = summary["by_level"][l][s_index]
-            e += sum(r["earned"] for r in plays)
-            s += sum(r["spent"] for r in plays)
-            ce.append(e)
-            cs.append(s)
-        cum_e.append(ce)
-        cum_s.append(cs)
-    mean = lambda rows, i: sum(r[i] for r in rows) / len(rows)
-    ax.plot(levels, [mean(cum_e, i) for i in range(len(levels))], "o-", label="earned")
-    ax.plot(levels, [mean(cum_s, i) for i in range(len(levels))], "s-", label="spent on upgrades")
+    for name, how in PLAYERS:
+        if how != "sequence":
+            continue
+        cum = []
+        for s_index, _ in enumerate(seeds):
+            e, ce = 0, []
+            for l in levels:
+                e += sum(r["earned"] for r in players[name]["by_level"][l][s_index])
+                ce.append(e)
+            cum.append(ce)
+        ax.plot(levels, [sum(c[i] for c in cum) / len(cum) for i in range(len(levels))], "o-",
+                label=f"{name}: earned")
     ax.axhline(summary["cost"], color="gray", ls="--", label="every upgrade")
-    ax.axhspan(0.60 * summary["cost"], 0.75 * summary["cost"], color="green", alpha=0.1,
-               label="60 to 75% of every upgrade")
-    ax.set(xlabel="level", ylabel="energy, summed from level 1",
-           title="Energy along the campaign (the upgrader, mean over seeds, lost tries included)")
-    ax.set_xticks(levels)
-    ax.grid(alpha=0.3)
-    ax.legend(fontsize=8)
-    save(fig, "energy.png", "Energy earned and spent along the campaign")
+    save(fig, ax, "energy.png", "Energy along the campaign (mean over seeds, lost tries included)",
+         "energy, summed from level 1")
 
     fig, ax = plt.subplots(figsize=(10, 4.5))
-    ax.bar(levels, [summary["quiet"][l] for l in levels], label="longest stretch without an arrival")
+    ax.bar(levels, [summary["quiet"][l] for l in levels], label="longest wait between arrivals")
     ax.plot(levels, [summary["first"][l] for l in levels], "ko", ms=4,
             label="first enemy after the battle's start")
     ax.axhline(20, color="red", ls=":", label="20 s")
-    ax.set(xlabel="level", ylabel="seconds of game time",
-           title="Quietest stretch per level (the upgrader's won plays, worst seed)")
-    ax.set_xticks(levels)
-    ax.grid(alpha=0.3, axis="y")
-    ax.legend(fontsize=8)
-    save(fig, "quiet.png", "The quietest stretch per level")
+    save(fig, ax, "quiet.png", "The quietest stretch per level (won plays, worst)",
+         "seconds of game time")
     return files
 
 
 def page(summary, seeds, levels, files):
     n = summary["n"]
-    lines = [f"# Balance of the shipped content", "",
+    players = summary["players"]
+    lines = ["# Balance of the shipped content", "",
              f"Made by `/usr/bin/python3 tools/balance.py --report DIR` over seeds "
              f"{seeds[0]} to {seeds[-1]} ({n} per case).", "", "## Targets", "",
              "| target | met | measured |", "|---|---|---|"]
     for what, ok, measured in summary["targets"]:
         lines.append(f"| {what} | {'yes' if ok else '**no**'} | {measured} |")
     lines += ["", "## Wins over seeds, per level", "",
-              "basic: the basic player, each level alone, no upgrades, no dragon; upgrader: "
-              "levels 1 to 30 in sequence on one store (first try / within three tries, the "
-              "most tries a seed needed); time: the upgrader's won plays, fastest to slowest; "
-              "quiet: the longest stretch between two arrivals.", "",
-              "| level | basic | upgrader 1st | upgrader <=3 | tries | time | quiet |",
+              "basic and novice: each level alone from a store past the tutorial, no upgrades, "
+              "no dragon; upgrader, casual and expert: levels 1 to 30 in order on one store from "
+              "a fresh start, up to three tries a level (first try / within three tries).", "",
+              "| level | basic | novice | upgrader | casual | expert | casual time |",
               "|---|---|---|---|---|---|---|"]
     for l in levels:
-        t = summary["time"][l]
+        seq = lambda p: f"{players[p]['first_try'][l]}/{players[p]['within'][l]}"
+        t = players["casual"]["time"][l]
         span = f"{clock(min(t))}-{clock(max(t))}" if t else "-"
-        lines.append(f"| {l} | {summary['basic'][l]}/{n} | {summary['first_try'][l]}/{n} "
-                     f"| {summary['within'][l]}/{n} | {summary['tries'][l]} | {span} "
-                     f"| {summary['quiet'][l]:.1f} |")
+        lines.append(f"| {l} | {players['basic']['first_try'][l]} | "
+                     f"{players['novice']['first_try'][l]} | {seq('upgrader')} | "
+                     f"{seq('casual')} | {seq('expert')} | {span} |")
     last = levels[-1]
     lines += ["", f"Level {last} alone, the basic player with the dragon: every stat at 4/4 won "
-              f"{summary['full']}/{n}, every stat at 1/4 won {summary['low']}/{n}.", "",
-              f"The upgrader's campaign (game time, lost tries included): "
-              + ", ".join(clock(c / 60) for c in summary["campaign"]) + " (h:mm). Energy "
-              f"earned by the won plays: " + ", ".join(str(e) for e in summary["earned_won"])
-              + f" of the {summary['cost']} every upgrade costs.", ""]
+              f"{summary['full']}/{n}, every stat at 1/4 won {summary['low']}/{n}.", ""]
+    for name, how in PLAYERS:
+        if how == "sequence":
+            lines += [f"The {name}'s campaign (game time, lost tries included): "
+                      + ", ".join(clock(c / 60) for c in players[name]["campaign"]) + " (h:mm).",
+                      ""]
     for name, title in files:
         lines += [f"## {title}", "", f"![{title}]({name})", ""]
     return "\n".join(lines)
@@ -386,8 +467,10 @@ def report(args, seeds, levels, dragon, pool):
     with open(os.path.join(args.report, "balance.md"), "w") as f:
         f.write(page(summary, seeds, levels, files))
     with open(os.path.join(args.report, "plays.md"), "w") as f:
-        for s in seeds:
-            show(results["upgrader"][s], f"bot upgrader, seed {s}, levels in sequence", f)
+        for name, how in PLAYERS:
+            if how == "sequence":
+                for s in seeds:
+                    show(results[name][s], f"bot {name}, seed {s}, levels in sequence", f)
     for what, ok, measured in summary["targets"]:
         print(f"{'ok ' if ok else 'NO '} {what}: {measured}")
     print(f"wrote {args.report}/balance.md, plays.md and " + ", ".join(f for f, _ in files))

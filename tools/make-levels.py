@@ -35,6 +35,10 @@ PARAMS = {
     "wait1": 16.5, "waitL": -0.15,
 }
 P = PARAMS
+LEVELS_FILE = os.path.join(ROOT, 'content', 'levels.json')
+# Each level's starting coins are authored in levels.json itself, not by a curve: they are kept
+# as they stand there.
+COINS = [level['startingCoins'] for level in json.load(open(LEVELS_FILE))['levels']]
 E = {k: v['stats'] for k, v in
      json.load(open(os.path.join(ROOT, 'content', 'enemies.json')))['kinds'].items()}
 KEY = {'wolf': 'wolves', 'rhino': 'rhinos', 'cheetah': 'cheetas', 'bear': 'bears',
@@ -91,10 +95,10 @@ def level_waves(L):
 
 
 def main():
-    levels = [level_waves(L) for L in range(1, 31)]
+    levels = [level_waves(L) for L in range(1, len(COINS) + 1)]
     lines = ['{', '  "levels": [']
     for L, waves in enumerate(levels, 1):
-        lines.append('    {"level": %d, "waves": [' % L)
+        lines.append('    {"level": %d, "startingCoins": %d, "waves": [' % (L, COINS[L - 1]))
         ws = []
         for w in waves:
             parts = []
@@ -105,9 +109,9 @@ def main():
                     parts.append('"%s": %d' % (k, v))
             ws.append('      {' + ', '.join(parts) + '}')
         lines.append(',\n'.join(ws))
-        lines.append('    ]}' + (',' if L < 30 else ''))
+        lines.append('    ]}' + (',' if L < len(levels) else ''))
     lines += ['  ]', '}', '']
-    with open(os.path.join(ROOT, 'content', 'levels.json'), 'w') as f:
+    with open(LEVELS_FILE, 'w') as f:
         f.write('\n'.join(lines))
     name = {v: k for k, v in KEY.items()}
     total = 0

@@ -10,11 +10,14 @@
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Headless.h"
+#include "app/Report.h"
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
 #include "battle/Soldier.h"
+#include "battle/SoldierSpwaner.h"
 #include "battle/Worker.h"
+#include "config/JsonReader.h"
 #include "screens/UIManager.h"
 #include "support/GameReset.h"
 #include "support/GameStart.h"
@@ -287,7 +290,7 @@ TEST_F(BattleFlowTest, BotWinsTheFirstLevel) {
   Play("", 600, "Victory", bot.get());
   EXPECT_EQ(Screen(), "Victory");
   EXPECT_FALSE(vd::MakeBot("clever", engine(), error));
-  EXPECT_EQ(error, "unknown bot \"clever\" (bots: basic, upgrader)");
+  EXPECT_EQ(error, "unknown bot \"clever\" (bots: basic, upgrader, novice, casual, expert)");
 }
 
 // The upgrader spends what it has at a battle's start on the stats it wants most, one level each
@@ -387,6 +390,38 @@ TEST_F(BattleFlowTest, UpgraderFreesTheDragonOnceThenLeavesItsPanelAlone) {
     bot->BeforeFrame();
     engine().Step(1.0 / 60);
     ASSERT_EQ(engine().Find("DrgnUnlkPnl"), nullptr) << "opened again at frame " << frame;
+  }
+}
+
+// The report counts the soldiers bought from how far their prices rose, by the content's step.
+TEST(BattleReport, CountsTheSoldiersBoughtWhateverThePriceStep) {
+  for (const char* step : {"5", "7"}) {
+    SCOPED_TRACE(step);
+    vdtest::ResetGameStatics();
+    vdtest::TempDir dir;
+    const auto content = dir.path() / "content";
+    std::filesystem::copy(vd::DefaultContentDir(), content,
+                          std::filesystem::copy_options::recursive);
+    std::string soldiers = vd::ReadFileText(content / "soldiers.json").value();
+    const std::string shipped = "\"priceStep\": 5";
+    ASSERT_NE(soldiers.find(shipped), std::string::npos);
+    soldiers.replace(soldiers.find(shipped), shipped.size(), "\"priceStep\": " + std::string(step));
+    std::ofstream(content / "soldiers.json", std::ios::trunc) << soldiers;
+    vd::GameOptions options;
+    options.contentDir = content;
+    auto game = vdtest::StartGame(dir.path() / "data", options);
+    ASSERT_TRUE(game);
+    game->prefs().SetInt("tutorial", 4);
+    game->StartLevel(30);
+    for (int frame = 0; frame < 10; ++frame)
+      game->engine().Step(1.0 / 60);
+    auto* shop = game->engine().FindObjectOfType<vd::SoldierSpwaner>();
+    ASSERT_TRUE(shop);
+    for (const char* buy : {"SpawnArcher", "SpawnArcher", "SpawnRifleman", "SpawnLabor"})
+      shop->CallOperation(buy);
+    EXPECT_EQ(vd::Report(*game, "running", nullptr)["soldiersBought"], 3);
+    game.reset();
+    vdtest::ResetGameStatics();
   }
 }
 

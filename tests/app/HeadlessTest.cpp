@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Headless.h"
-#include "battle/GameStats.h"
 #include "config/Content.h"
 #include "support/EngineFixture.h"
 #include "support/Process.h"
@@ -126,7 +125,8 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
   EXPECT_EQ(r["outcome"], "running");
   EXPECT_EQ(r["level"], 3);
   EXPECT_EQ(r["frames"], 90 * 60);
-  EXPECT_EQ(r["coins"], vd::GameStats::StartingCoins(3) + 500) << "the watched video paid";
+  EXPECT_EQ(r["myCoins"], 1250) << "level 3's starting coins";
+  EXPECT_EQ(r["coins"], 1250 + 500) << "the watched video paid";
   EXPECT_EQ(r["prefs"]["coins"], r["coins"]);
   EXPECT_EQ(r["scene"], "PlayScene");
   for (const char* key :

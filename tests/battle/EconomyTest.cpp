@@ -6,6 +6,7 @@
 
 #include "battle/GameStats.h"
 #include "battle/StatsUIController.h"
+#include "config/Content.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -14,8 +15,23 @@ namespace {
 using vd::GameStats;
 using vd::StatsUIController;
 
+// The shipped levels' starting coins, given to the economy as the game gives them.
+void UseShippedStartingCoins() {
+  static const std::vector<int> coins = [] {
+    std::vector<int> table;
+    const vd::ContentResult loaded = vd::LoadContent(vd::DefaultContentDir());
+    if (!loaded.content) ADD_FAILURE() << loaded.error;
+    if (loaded.content)
+      for (const vd::LevelDef& level : loaded.content->levels)
+        table.push_back(level.startingCoins);
+    return table;
+  }();
+  GameStats::startingCoins = coins;
+}
+
 class EconomyTest : public vdtest::EngineTest {
  protected:
+  EconomyTest() { UseShippedStartingCoins(); }
   // A HUD like the battle's: two labels and the video button.
   StatsUIController& Hud() {
     auto& canvas = engine.CreateObject("Canvas");
@@ -38,6 +54,7 @@ TEST(StartingCoins, FollowTheLevelTableExactly) {
                          3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000};
   for (int level = 1; level <= 30; ++level) {
     GameStats::Reset();  // nothing left over from the level before
+    UseShippedStartingCoins();
     GameStats::currentLevel = level;
     GameStats::LoadStats();
     EXPECT_EQ(GameStats::coins, coins[level - 1]) << level;
@@ -90,6 +107,7 @@ TEST(EconomyFlush, EarnedEnergySurvivesARestartAndCoinsStartOver) {
     rt::PrefStore store(file);
     rt::Engine engine(store);
     vdtest::ResetGameStatics();
+    UseShippedStartingCoins();
     GameStats::currentLevel = 3;
     GameStats::LoadStats();
     GameStats::AddCoins(-400);
@@ -102,6 +120,7 @@ TEST(EconomyFlush, EarnedEnergySurvivesARestartAndCoinsStartOver) {
   rt::PrefStore store(file);
   rt::Engine engine(store);
   vdtest::ResetGameStatics();
+  UseShippedStartingCoins();
   GameStats::currentLevel = 3;
   GameStats::LoadStats();
   EXPECT_EQ(GameStats::energy, 55);

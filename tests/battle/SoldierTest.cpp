@@ -311,6 +311,7 @@ TEST(SoldierContent, ShippedKindsLoadInTheCycleOrderWithDistinctRoles) {
   for (const auto* other : {&archer, &rifleman, &swordman})
     EXPECT_LT(spearman.price, other->price) << "the spearman is the cheapest";
   EXPECT_GT(c.workerPrice, 0);
+  EXPECT_EQ(c.priceStep, 5) << "a purchase raises its kind's price by 5";
 }
 
 TEST(SoldierContent, BrokenKindsAreNamed) {
@@ -353,13 +354,19 @@ TEST(SoldierContent, BrokenKindsAreNamed) {
       {"s.json: kinds[0].sounds.boom: unknown key",
        broken({{R"("fire":)", R"("boom":1,"fire":)"}})},
       {"s.json: workerPrice: missing", broken({{R"("workerPrice")", R"("workerCost")"}})},
+      // The step every purchase adds: 1 at least (the bought soldiers are counted by it).
+      {"s.json: priceStep: expected a whole number from 1 to 1000000, got the number 0",
+       broken({{R"("priceStep":5)", R"("priceStep":0)"}})},
+      {"s.json: priceStep: expected a whole number from 1 to 1000000, got the number 1000001",
+       broken({{R"("priceStep":5)", R"("priceStep":1000001)"}})},
+      {"s.json: priceStep: missing", broken({{R"("priceStep")", R"("priceRise")"}})},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.actual, c.error);
   std::string threeKinds = good;
   const size_t last = threeKinds.rfind(R"(,{"animator")");
   ASSERT_NE(last, std::string::npos);
-  threeKinds = threeKinds.substr(0, last) + R"(],"workerPrice":100})";
+  threeKinds = threeKinds.substr(0, last) + R"(],"priceStep":5,"workerPrice":100})";
   EXPECT_EQ(vd::ParseSoldierContent(threeKinds, "s.json", out),
             "s.json: kinds: expected the four kinds Archer, Rifleman, Swordman and Spearman, got "
             "3 entries");

@@ -82,6 +82,7 @@ TEST(DamagedContent, RepeatedKeysAndBrokenTextAreNamedInWords) {
       {"enemies.json", "\"kinds\": {", "\"kinds\": {\"wolf\": {}, ",
        "the key \"wolf\" appears twice"},
       {"levels.json", "{", "{,", "not JSON: parse error at line 1, column 2"},
+      {"tower.json", "{", std::string("{}\0", 3) + "{", "not JSON: a NUL byte at line 1 (byte 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + ": " + c.says);
@@ -96,6 +97,19 @@ TEST(DamagedContent, RepeatedKeysAndBrokenTextAreNamedInWords) {
         << loaded.error;
     EXPECT_NE(loaded.error.find(c.says), std::string::npos) << loaded.error;
     EXPECT_EQ(loaded.error.find("json.exception"), std::string::npos) << loaded.error;
+  }
+
+  {
+    SCOPED_TRACE("a folder where a file should be");
+    vdtest::TempDir dir;
+    fs::copy(vd::DefaultContentDir(), dir.path(), fs::copy_options::recursive);
+    fs::remove(dir.path() / "tower.json");
+    fs::create_directory(dir.path() / "tower.json");
+    const vd::ContentResult loaded = vd::LoadContent(dir.path());
+    EXPECT_FALSE(loaded.content);
+    EXPECT_NE(loaded.error.find((dir.path() / "tower.json").string() + ": is a folder, not a file"),
+              std::string::npos)
+        << loaded.error;
   }
 
   vdtest::TempDir dir;

@@ -372,6 +372,9 @@ TEST_F(SettingsFileTest, TextThatIsNotJsonKeepsTheParsersMessage) {
       {"{} {}", "parse error at line 1, column 4"},
       {"{\"adAppId\": 'a'}", "parse error at line 1, column 13"},
       {"{\"adAppId\": 1e400}", "number overflow"},
+      // The file is its whole length: a valid document and a NUL are not the document.
+      {std::string("{}\0garbage", 10), "a NUL byte at line 1 (byte 2 of 10)"},
+      {std::string("{\n\"houseAds\": true}\n\0", 21), "a NUL byte at line 3 (byte 20 of 21)"},
   };
   for (const auto& c : cases) {
     const fs::path file = Write(c.text);

@@ -116,4 +116,33 @@ TEST_F(HostileTest, BadBodiesAndPicturesAreRefusedOnceWithShortLogLines) {
   }
 }
 
+// A valid feed or native answer with a NUL and garbage after it is not that answer: nothing is
+// shown, no picture fetched and nothing reported.
+TEST_F(HostileTest, AValidAnswerFollowedByANulIsRefused) {
+  const std::string garbage("\0garbage\xff", 10);
+  const std::string picture = server.base() + "/pictures/farm-button.png";
+  const std::string native = nlohmann::json{
+      {"msg", "Success"},
+      {"creative_img", picture},
+      {"click_url", "https://ok.example/"},
+      {"pro_code", "P"}}.dump();
+  server.SetFeed(FeedWithMedia(server.base(), picture) + garbage);
+  server.SetNative(native + garbage);
+  OvrinAds::Init(settings.applicationIdentifier);
+  auto& canvas = Panel();
+  auto& icon = vd::Tandril::BuildIconAd(canvas, {.autoRefresh = true, .RefreshRate = 3});
+  auto* interstitial = vd::Tandril::TandrilInterstitialAd::Create();
+  ASSERT_TRUE(interstitial);
+  auto& slot = vd::Tandril::BuildNativeAd(canvas);
+  Run(10);
+  EXPECT_EQ(Count("/get_ads.php"), 1u);
+  EXPECT_EQ(Count("/api/app_get"), 1u);
+  EXPECT_EQ(Count("/pictures/"), 0u);
+  EXPECT_EQ(Count("/api/app_statistics"), 0u);
+  EXPECT_FALSE(icon.visible());
+  EXPECT_FALSE(interstitial->IsLoaded());
+  EXPECT_FALSE(slot.icon && slot.icon->enabled());
+  EXPECT_EQ(LogCount("it holds a NUL byte at offset"), 2u);
+}
+
 }  // namespace

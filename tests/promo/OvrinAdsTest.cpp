@@ -91,11 +91,18 @@ TEST_F(PromoFeedTest, MapsByExactNameAndTakesWrongKindsAsAbsent) {
                       }));
 
   const std::string bad[] = {
-      "", "[]", "\"apps\"", "{\"apps\": [", "null", "{} {}", std::string(100000, '[')};
+      "", "[]", "\"apps\"", "{\"apps\": [", "null", "{} {}", std::string(100000, '['),
+      // An answer is its whole length: a valid one and a NUL are not that answer.
+      std::string("{\"apps\": []}\0", 13), std::string("{\"apps\": []}\0garbage", 20),
+      std::string("\0{\"apps\": []}", 13), std::string("123\0", 4)};
   for (const std::string& answer : bad) {
     problems.clear();
-    EXPECT_FALSE(OvrinResponse::FromJson(answer, problems)) << answer.substr(0, 20);
+    EXPECT_FALSE(OvrinResponse::FromJson(answer, problems)) << rt::LogSafe(answer, 20);
     EXPECT_EQ(problems.size(), 1u);
+    if (const size_t nul = answer.find('\0'); nul != std::string::npos) {
+      EXPECT_EQ(problems.front(), "the answer is not JSON: it holds a NUL byte at offset " +
+                                      std::to_string(nul) + " of " + std::to_string(answer.size()));
+    }
   }
 
   // A feed of many wrong elements: the first notes and a count, not one note each.

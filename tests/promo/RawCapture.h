@@ -1,6 +1,7 @@
 #pragma once
 // A bare HTTP listener on loopback that keeps the raw head of every request (so the order of
-// headers can be seen) and answers each with one fixed response.
+// headers can be seen) and answers each with one fixed response: a JSON body, or with
+// `verbatim` the bytes of the whole response, status line and headers included.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -15,7 +16,8 @@ namespace vdtest {
 
 class RawCapture {
  public:
-  explicit RawCapture(std::string body) : body_(std::move(body)) {
+  explicit RawCapture(std::string body, bool verbatim = false)
+      : body_(std::move(body)), verbatim_(verbatim) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -64,19 +66,27 @@ class RawCapture {
         heads_.push_back(head.substr(0, head.find("\r\n\r\n")));
         if (head.starts_with("GET /moved ")) location = location_;
       }
-      const std::string response = location.empty()
+      const std::string response = verbatim_ ? body_
+                                   : location.empty()
                                        ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                                          "Content-Length: " +
                                              std::to_string(body_.size()) +
                                              "\r\nConnection: close\r\n\r\n" + body_
                                        : "HTTP/1.1 302 Found\r\nLocation: " + location +
                                              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-      [[maybe_unused]] const ssize_t written = ::write(client, response.data(), response.size());
+      // The client may hang up early (on a refused answer): no SIGPIPE for that.
+      for (size_t sent = 0; sent < response.size();) {
+        const ssize_t n =
+            ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
       ::close(client);
     }
   }
 
   std::string body_;
+  bool verbatim_ = false;
   std::string location_;
   int listener_ = -1;
   int port_ = 0;

@@ -269,3 +269,58 @@ TEST(WebAddressTest, PercentEncodingLeavesOnlyUnreservedCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// An answer that is not well-formed HTTP fails the same way every time it is asked for. Its
+// headers may take 64 KiB, status line and blank line included.
+TEST(MalformedAnswerTest, AnswersThatAreNotHttpArePermanentFailures) {
+  const auto withHeaderBytes = [](size_t total) {
+    const std::string status = "HTTP/1.1 200 OK\r\n", length = "Content-Length: 2\r\n";
+    const size_t filler = total - status.size() - length.size() - 2 - 7;  // "X-F: " and CRLF
+    return status + "X-F: " + std::string(filler, 'a') + "\r\n" + length + "\r\n{}";
+  };
+  const std::string megabyteHeader =
+      "HTTP/1.1 200 OK\r\nX-Filler: " + std::string(size_t{1} << 20, 'a') +
+      "\r\nContent-Length: 2\r\n\r\n{}";
+  std::string manyLines = "HTTP/1.1 200 OK\r\n";
+  for (int i = 0; i < 20000; ++i)
+    manyLines += "X-" + std::to_string(i) + ": " + std::string(40, 'b') + "\r\n";
+  manyLines += "Content-Length: 2\r\n\r\n{}";
+  const struct Case {
+    std::string name, response;
+    std::string error;  // empty: the answer is taken
+  } cases[] = {
+      {"headers of exactly 64 KiB", withHeaderBytes(64 << 10), ""},
+      {"headers one byte over 64 KiB", withHeaderBytes((64 << 10) + 1), "larger than 64 KiB"},
+      {"a megabyte header line", megabyteHeader, "not an HTTP answer"},
+      {"a megabyte of short header lines", manyLines, "larger than 64 KiB"},
+      {"a status line without a status", "HTTP/1.1 OK\r\nContent-Length: 2\r\n\r\n{}",
+       "not an HTTP answer"},
+      {"no status line at all", "{\"apps\": []}", "not an HTTP answer"},
+      {"a status line of another protocol", "SMTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n{}",
+       "not an HTTP answer"},
+      {"a length that is not a number", "HTTP/1.1 200 OK\r\nContent-Length: x2\r\n\r\n{}",
+       "not an HTTP answer"},
+      {"a header line without a colon",
+       "HTTP/1.1 200 OK\r\nnonsense\r\nContent-Length: 2\r\n\r\n{}", "not an HTTP answer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vdtest::RawCapture raw(c.response, /*verbatim=*/true);
+    rt::Web web(vdtest::TestLimits());
+    const auto t = Finish(web, web.Get(raw.base() + "/get_ads.php"));
+    ASSERT_TRUE(t->isDone());
+    if (c.error.empty()) {
+      EXPECT_FALSE(t->failed()) << t->error();
+      EXPECT_EQ(t->text(), "{}");
+      continue;
+    }
+    EXPECT_TRUE(t->failed());
+    EXPECT_TRUE(t->permanent()) << t->error();
+    EXPECT_NE(t->error().find(c.error), std::string::npos) << t->error();
+    EXPECT_LE(t->error().size(), 400u);
+  }
+}
+
+}  // namespace

@@ -244,6 +244,10 @@ const char* curl_easy_strerror(CURLcode code) {
       return "redirected, not followed";
     case CURLE_UNSUPPORTED_PROTOCOL:
       return "not an http or https address";
+    case CURLE_WEIRD_SERVER_REPLY:  // the browser reads the answers itself: never these
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_BAD_CONTENT_ENCODING:
+      break;
   }
   return "transfer failed";
 }

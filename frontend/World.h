@@ -1,0 +1,199 @@
+#pragma once
+// The battlefield seen through the main camera: world points projected to the screen, solids
+// turned into lit, clipped polygons, and screen-aligned pieces at world points, all collected
+// as items to be sorted back to front.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "frontend/DrawList.h"
+#include "frontend/Models.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace fe {
+
+// One shape of the battlefield before sorting.
+struct WorldItem {
+  float depth;     // distance along the camera's view; larger is drawn first
+  uint32_t order;  // keeps the pieces of one billboard in their order
+  uint32_t first, count;
+  const rt::SceneObject* source;
+};
+
+inline const rt::Vec3 kSun = rt::Vec3{-0.35f, 0.85f, 0.45f}.Normalized();
+
+// The camera as the projection needs it; the same maths as rt::Camera::WorldToScreenPoint.
+struct View {
+  rt::Vec3 position;
+  rt::Quat inverse;
+  float focal = 1;  // pixels per unit at distance 1
+  float cx = 0, cy = 0;
+  float nearPlane = 0.3f;
+
+  rt::Vec3 ToView(rt::Vec3 world) const { return inverse * (world - position); }
+  Vertex Project(rt::Vec3 v, rt::Color c) const {
+    return {cx + v.x / v.z * focal, cy - v.y / v.z * focal, c};
+  }
+};
+
+// What an object is doing, for its model's pose.
+struct Pose {
+  float swing = 0;  // leg swing, degrees
+  float flap = 0;   // wing flap, degrees
+  rt::Quat tilt{};  // fallen over, leaning
+  float sink = 0;   // below the ground, units
+};
+
+class World {
+ public:
+  World(const View& view, std::vector<WorldItem>& items, std::vector<Vertex>& vertices)
+      : view_(view), items_(items), vertices_(vertices) {}
+
+  // A face of a solid: culled when it looks away, lit by the sun, clipped at the near plane.
+  void Face(const rt::Vec3* p, size_t n, rt::Color c, const rt::SceneObject* source,
+            bool cull = true, float bias = 0) {
+    rt::Vec3 normal{};
+    for (size_t i = 0; i < n; ++i) {
+      const rt::Vec3 a = p[i], b = p[(i + 1) % n];
+      normal.x += (a.y - b.y) * (a.z + b.z);
+      normal.y += (a.z - b.z) * (a.x + b.x);
+      normal.z += (a.x - b.x) * (a.y + b.y);
+    }
+    const float length = normal.Magnitude();
+    if (length < 1e-6f) return;  // a pyramid's point
+    normal = normal / length;
+    if (cull && rt::Dot(normal, p[0] - view_.position) >= 0) return;
+    const float light = 0.58f + 0.42f * std::max(0.0f, rt::Dot(normal, kSun));
+    Flat(p, n, Shade(c, light), source, bias);
+  }
+
+  // A polygon as it is, no culling or light: the ground's pieces.
+  void Flat(const rt::Vec3* p, size_t n, rt::Color c, const rt::SceneObject* source,
+            float bias = 0) {
+    rt::Vec3 in[8], out[12];
+    n = std::min<size_t>(n, 8);
+    for (size_t i = 0; i < n; ++i)
+      in[i] = view_.ToView(p[i]);
+    // Keep the part in front of the near plane.
+    size_t m = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const rt::Vec3 a = in[i], b = in[(i + 1) % n];
+      const bool aIn = a.z >= view_.nearPlane, bIn = b.z >= view_.nearPlane;
+      if (aIn) out[m++] = a;
+      if (aIn != bIn) {
+        const float t = (view_.nearPlane - a.z) / (b.z - a.z);
+        out[m++] = rt::LerpUnclamped(a, b, t);
+      }
+    }
+    if (m < 3) return;
+    // Details smaller than a pixel (a far tree's eye, a distant tail) cost more than they show.
+    float area = 0;
+    for (size_t i = 0; i < m; ++i) {
+      const rt::Vec3 a = out[i], b = out[(i + 1) % m];
+      area += a.x / a.z * b.y / b.z - b.x / b.z * a.y / a.z;
+    }
+    if (std::abs(area) * view_.focal * view_.focal < 1.0f) return;
+    float depth = 0;
+    const auto first = static_cast<uint32_t>(vertices_.size());
+    for (size_t i = 0; i < m; ++i) {
+      depth += out[i].z;
+      vertices_.push_back(view_.Project(out[i], c));
+    }
+    items_.push_back({depth / static_cast<float>(m) - bias, static_cast<uint32_t>(items_.size()),
+                      first, static_cast<uint32_t>(m), source});
+  }
+
+  void Model(const fe::Model& model, rt::Vec3 position, rt::Quat rotation, float scale,
+             const Pose& pose, const rt::SceneObject* source, float bias = 0, float flash = 0) {
+    const float s = model.scale * scale;
+    const rt::Quat legA = rt::Quat::AngleAxis(pose.swing, rt::Vec3::Right());
+    const rt::Quat legB = rt::Quat::AngleAxis(-pose.swing, rt::Vec3::Right());
+    const rt::Quat wingL = rt::Quat::AngleAxis(pose.flap, rt::Vec3::Forward());
+    const rt::Quat wingR = rt::Quat::AngleAxis(-pose.flap, rt::Vec3::Forward());
+    const rt::Quat turn = rotation * pose.tilt;
+    position.y -= pose.sink;
+    for (const Part& part : model.parts) {
+      const float hx = part.size.x / 2, hy = part.size.y / 2, hz = part.size.z / 2;
+      rt::Vec3 corner[8];
+      for (int i = 0; i < 8; ++i) {
+        const bool top = i & 2;
+        corner[i] = {(i & 1 ? hx : -hx) * (top ? part.taperX : 1), top ? hy : -hy,
+                     (i & 4 ? hz : -hz) * (top ? part.taperZ : 1)};
+      }
+      if (part.swing != 0) {
+        const bool wing = std::abs(part.swing) == 2;
+        const rt::Quat q = wing ? (part.swing > 0 ? wingR : wingL) : (part.swing > 0 ? legA : legB);
+        const rt::Vec3 pivot =
+            wing ? rt::Vec3{part.swing > 0 ? -hx : hx, 0, 0} : rt::Vec3{0, hy, 0};
+        for (rt::Vec3& c : corner)
+          c = pivot + q * (c - pivot);
+      }
+      for (rt::Vec3& c : corner)
+        c = position + turn * ((part.centre + part.rotation * c) * s);
+      static constexpr int kFaces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3},
+                                           {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+      for (const auto& f : kFaces) {
+        const rt::Vec3 quad[4] = {corner[f[0]], corner[f[1]], corner[f[2]], corner[f[3]]};
+        Face(quad, 4, flash > 0 ? Mix(part.color, rt::Color{1, 1, 1, 1}, flash) : part.color,
+             source, true, bias);
+      }
+    }
+  }
+
+  // Screen-aligned pieces at a world point, sized in world units: health bars, rings, flashes.
+  bool Anchor(rt::Vec3 world, rt::Vec2& centre, float& pixelsPerUnit, float& depth) const {
+    const rt::Vec3 v = view_.ToView(world);
+    if (v.z < view_.nearPlane) return false;
+    const Vertex p = view_.Project(v, {});
+    centre = {p.x, p.y};
+    pixelsPerUnit = view_.focal / v.z;
+    depth = v.z;
+    return true;
+  }
+  void ScreenPolygon(const Vertex* v, size_t n, float depth, const rt::SceneObject* source) {
+    const auto first = static_cast<uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), v, v + n);
+    items_.push_back(
+        {depth, static_cast<uint32_t>(items_.size()), first, static_cast<uint32_t>(n), source});
+  }
+  void ScreenRect(rt::Rect r, rt::Color c, float depth, const rt::SceneObject* source) {
+    const Vertex v[4] = {{r.x, r.y, c},
+                         {r.x + r.width, r.y, c},
+                         {r.x + r.width, r.y + r.height, c},
+                         {r.x, r.y + r.height, c}};
+    ScreenPolygon(v, 4, depth, source);
+  }
+  void ScreenArc(rt::Vec2 c, float outer, float inner, float amount, rt::Color color, float depth,
+                 const rt::SceneObject* source) {
+    DrawList scratch;
+    scratch.Arc(c, outer, inner, amount, color, Layer::World);
+    for (const Command& cmd : scratch.commands)
+      ScreenPolygon(&scratch.vertices[cmd.first], cmd.count, depth, source);
+  }
+  void Star(rt::Vec2 c, float radius, int points, rt::Color inner, rt::Color outer, float depth,
+            const rt::SceneObject* source) {
+    for (int i = 0; i < points; ++i) {
+      const float a = 2 * rt::kPi * static_cast<float>(i) / static_cast<float>(points);
+      const float half = rt::kPi / static_cast<float>(points) * 0.55f;
+      const Vertex spike[3] = {{c.x, c.y, inner},
+                               {c.x + std::cos(a - half) * radius * 0.45f,
+                                c.y + std::sin(a - half) * radius * 0.45f, outer},
+                               {c.x + std::cos(a) * radius, c.y + std::sin(a) * radius, outer}};
+      const Vertex spike2[3] = {spike[0],
+                                spike[2],
+                                {c.x + std::cos(a + half) * radius * 0.45f,
+                                 c.y + std::sin(a + half) * radius * 0.45f, outer}};
+      ScreenPolygon(spike, 3, depth, source);
+      ScreenPolygon(spike2, 3, depth, source);
+    }
+  }
+
+ private:
+  const View& view_;
+  std::vector<WorldItem>& items_;
+  std::vector<Vertex>& vertices_;
+};
+
+}  // namespace fe
