@@ -1,7 +1,6 @@
 #include "ads/AdsManager.h"
 
 #include "battle/GameStats.h"
-#include "battle/StatsUIController.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -39,6 +38,7 @@ constexpr int kSceneAfterStart = 1;
 
 rt::AdNetworkOptions AdNetworkOptionsFrom(const Settings& s) {
   rt::AdNetworkOptions o;
+  o.available = s.adNetwork != "none";
   o.latencySeconds = s.adLatencySeconds;
   o.fillRates = {
       {s.interstitialUnitId, s.interstitialFillRate},
@@ -58,18 +58,28 @@ rt::AdNetworkOptions AdNetworkOptionsFrom(const Settings& s) {
 }
 
 void PayReward(int coins, int energy) {
-  GameStats::coins = GameStats::Saturated(GameStats::coins, coins);
-  GameStats::energy = GameStats::Saturated(GameStats::energy, energy);
-  if (rt::Engine* engine = rt::Engine::Current()) {
-    rt::PrefStore& prefs = engine->prefs();
-    prefs.SetInt("coins", GameStats::coins);
-    prefs.SetInt("energy", GameStats::energy);
-    prefs.Flush();
-  }
-  StatsUIController::UpdateUI();
+  GameStats::ChangePurse(coins, energy);
 }
 
 // ---- The single instance ----
+
+namespace {
+struct RunFlags {
+  bool bannerAtLeft = false;
+  bool initializeOnce = true;
+};
+RunFlags& Flags() {
+  return rt::Engine::Current()->RunState<RunFlags>();
+}
+}  // namespace
+
+bool& AdsManager::BannerAtLeft() {
+  return Flags().bannerAtLeft;
+}
+
+bool& adInitialize::initializeOnce() {
+  return Flags().initializeOnce;
+}
 
 AdsManager* AdsManager::Instance() {
   if (AdsManager* m = _instance.get()) return m;
@@ -133,8 +143,8 @@ void AdsManager::tandrilads() {
 void AdsManager::initPalloxBanner(const std::string& id) {
   rt::AdSdk* sdk = Sdk();
   if (!sdk) return;
-  bannerView = sdk->CreateBanner(id, rt::AdSize::Banner,
-                                 BannerAtLeft ? rt::AdPosition::TopLeft : rt::AdPosition::TopRight);
+  bannerView = sdk->CreateBanner(
+      id, rt::AdSize::Banner, BannerAtLeft() ? rt::AdPosition::TopLeft : rt::AdPosition::TopRight);
   bannerView->LoadAd(createAdRequest());
   bannerView->Hide();
 }
@@ -220,7 +230,7 @@ void AdsManager::RequestInterstitial1() {
 }
 
 void AdsManager::HandleOnAdloaded() {
-  if (!BackgroundChecker::RunningInBackground) {
+  if (!BackgroundChecker::RunningInBackground()) {
     ShowStartupAd();
     return;
   }
@@ -454,12 +464,12 @@ std::span<const rt::Operation> AdsManager::Operations() const {
 
 void adInitialize::Awake() {
   engine().SetTimeScale(1);
-  if (!initializeOnce) return;
-  initializeOnce = false;
+  if (!initializeOnce()) return;
+  initializeOnce() = false;
   AdsManager* ads = AdsManager::Instance();
   if (!ads) return;
   ads->initm();
-  AdsManager::BannerAtLeft = true;
+  AdsManager::BannerAtLeft() = true;
   ads->requestInterstitial();
   ads->RequestRewardBasedVideo(palloxRewardedVideo);
   if (rt::VideoAdSdk* video = Video()) video->Initialize(GameSettings().videoGameId, false);

@@ -35,7 +35,7 @@ class AdsManager : public rt::Behaviour {
   std::shared_ptr<rt::InterstitialAd> interstitial;    // the game moments' unit
   std::shared_ptr<rt::InterstitialAd> interstitial1;   // the start-up unit
   std::shared_ptr<rt::BannerView> bannerView;
-  static inline bool BannerAtLeft = false;
+  static bool& BannerAtLeft();           // kept for the whole run
   bool showPalloxInsterstitial = false;  // nothing reads it
   std::string zoneId = "rewardedVideo";
   bool isloadme = false;  // set: the scene with build index 1 is loaded on the next frame
@@ -128,7 +128,7 @@ class AdsManager : public rt::Behaviour {
 // The start-up behaviour of the first scene: starts the SDKs and the house ads once per run.
 class adInitialize : public rt::Behaviour {
  public:
-  static inline bool initializeOnce = true;
+  static bool& initializeOnce();    // kept for the whole run
   std::string palloxRewardedVideo;  // handed to RequestRewardBasedVideo, which ignores it
 
   void ShowInterstitial();

@@ -1,7 +1,7 @@
 #include "ads/RewardPanel.h"
 
 #include "ads/AdsManager.h"
-#include "battle/StatsUIController.h"
+#include "battle/BattleState.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
 
@@ -30,7 +30,7 @@ void RewardPanel::showvme() {
     // The ad SDK's video is paid up front: the payment stands however it is watched.
     PayReward(250, 150);
     ads->ShowRewardBasedVideo();
-    StatsUIController::UpdateUI();
+    BattleState::Of(engine()).events.purseChanged.Emit();
     SetInteractable(vme, false);
     Invoke("enablevme", kVideoRest);
   }
@@ -50,7 +50,7 @@ void RewardPanel::PaidForVideo() {
 void RewardPanel::showme() {
   if (AdsManager* ads = AdsManager::Instance()) ads->oncoinp();
   SetInteractable(intme, false);
-  StatsUIController::UpdateUI();
+  BattleState::Of(engine()).events.purseChanged.Emit();
   Invoke("enableme", kInstantRest);
 }
 

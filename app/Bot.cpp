@@ -139,7 +139,7 @@ class BasicBot : public Bot {
 
   bool Buy(std::string_view name) {
     const int price = Price(name);
-    if (price < 0 || GameStats::coins < price || !Usable(name)) return false;
+    if (price < 0 || GameStats::Get().coins < price || !Usable(name)) return false;
     return Press(name);
   }
 
@@ -192,7 +192,7 @@ class UpgraderBot : public BasicBot {
       // At a battle's start it does not wait for a clear field: the screen stops the clock.
       const bool start = rules_.atBattleStart && !shoppedThisBattle_;
       if (!start && (!rules_.onClearField || engine_.FindWithTag("Enemy"))) return false;
-      if (GameStats::energy < CheapestWanted() || !Press("ShowUI.3")) return false;
+      if (GameStats::Get().energy < CheapestWanted() || !Press("ShowUI.3")) return false;
       shopping_ = true;
       opening_ = 0;
       defence_ = stat_ = 0;  // press both tabs again: the screen keeps its own choice
@@ -240,7 +240,7 @@ class UpgraderBot : public BasicBot {
       case 0: {
         if (engine_.prefs().GetInt("DragonP", 0) == 1) return false;
         const int price = DragonPrice();
-        if (price < 0 || !Usable("ShwDrgnUnlkPnl") || GameStats::coins <= price + kReserve)
+        if (price < 0 || !Usable("ShwDrgnUnlkPnl") || GameStats::Get().coins <= price + kReserve)
           return false;
         unlock_ = 1;
         return Press("ShwDrgnUnlkPnl");
@@ -307,12 +307,12 @@ class UpgraderBot : public BasicBot {
       if (!known_[i].read) return i;
     if (rules_.byPlan) {
       const std::optional<size_t> planned = Planned();
-      if (planned && known_[*planned].price <= GameStats::energy) return planned;
+      if (planned && known_[*planned].price <= GameStats::Get().energy) return planned;
       return std::nullopt;
     }
     std::optional<size_t> best;
     for (size_t i = 0; i < known_.size(); ++i)
-      if (Wanted(known_[i]) && known_[i].price <= GameStats::energy &&
+      if (Wanted(known_[i]) && known_[i].price <= GameStats::Get().energy &&
           (!best || known_[i].price < known_[*best].price))
         best = i;
     return best;
@@ -429,7 +429,7 @@ class PersonBot final : public UpgraderBot {
     }
     // A clear field and a purse for two soldiers: the next wave may as well come now.
     if (enemies.empty() && Usable("CallNextWave") &&
-        GameStats::coins >= 2 * Price("SpawnSwordman") && Press("CallNextWave"))
+        GameStats::Get().coins >= 2 * Price("SpawnSwordman") && Press("CallNextWave"))
       return;
     Buy(SoldierFor(Threat()));
   }

@@ -18,7 +18,10 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   std::unique_ptr<Game> game(new Game());
   // What a run without ads or house ads turns off goes first, so that --set can still change it.
   std::vector<std::string> overrides;
-  if (!options.ads) overrides = {"adForcedOutcome=nofill", "adLatencySeconds=0"};
+  if (options.ads)
+    overrides = {"adNetwork=test"};
+  else if (!options.adNetworkFromSettings)
+    overrides = {"adNetwork=test", "adForcedOutcome=nofill", "adLatencySeconds=0"};
   if (!options.houseAds) overrides.emplace_back("houseAds=false");
   overrides.insert(overrides.end(), options.overrides.begin(), options.overrides.end());
   auto settings = LoadSettings(options.settingsFile, overrides);
@@ -112,7 +115,7 @@ void Game::StartLevel(int level) {
     ads.AddComponent<AdsManager>();
     ads.AddComponent<adInitialize>();
   }
-  GameStats::currentLevel = level;
+  GameStats::Get().currentLevel = level;
   GameStats::LoadStats();
   engine_->LoadScene("PlayScene");
 }

@@ -35,9 +35,13 @@ struct GameOptions {
   // Start the house ads (the promotion feed and the prepared full-screen ad). Off in headless
   // runs unless asked for: their results arrive when the network says, not on a fixed frame.
   bool houseAds = false;
-  // Let the ad networks fill. Off in headless runs unless asked for: every load then gets no
-  // fill at once, so no ad covers a scripted battle and the start-up moves on without waiting.
+  // Put the ad stand-ins on the test network and let it fill (--ads).
   bool ads = false;
+  // Without `ads`: a player's game (the window's, the page's) takes the network the settings'
+  // adNetwork names, none as shipped. Otherwise (a headless run) the stand-ins sit on the test
+  // network with no fill at once, so no ad covers a scripted battle and the start-up moves on
+  // without waiting; `--set adNetwork=none` still takes it away.
+  bool adNetworkFromSettings = false;
   // The screen the game lays itself out for (and the size of headless pictures).
   int screenWidth = 1920;
   int screenHeight = 1080;

@@ -324,7 +324,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
   const double step = 1.0 / options.fps;
   const auto maxFrames = static_cast<uint64_t>(std::llround(options.maxSeconds * options.fps));
   std::string outcome = "running";
-  SnapshotTaker snapshots(options.snapshots, options.fps);
+  SnapshotTaker snapshots(options.snapshots, options.fps, options.frameDrawer);
   ArrivalWatch arrivals;  // reported for the built-in players, whose runs the balance tools read
   const auto started = std::chrono::steady_clock::now();
   while (engine.time().frameCount < maxFrames) {

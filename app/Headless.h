@@ -22,10 +22,11 @@ struct HeadlessOptions {
   // The battle to start directly; none: the run starts at the first scene, as a player's does.
   std::optional<int> level;
   std::optional<std::filesystem::path> script;
-  std::string bot;                  // a built-in player, e.g. "basic"; empty for none
-  double maxSeconds = 900;          // simulated
-  std::string report = "-";         // a file, or "-" for standard output
-  std::vector<Snapshot> snapshots;  // pictures of the run, drawn off screen
+  std::string bot;                         // a built-in player, e.g. "basic"; empty for none
+  double maxSeconds = 900;                 // simulated
+  std::string report = "-";                // a file, or "-" for standard output
+  std::vector<Snapshot> snapshots;         // pictures of the run, drawn off screen
+  FrameDrawerMaker frameDrawer = nullptr;  // what draws them
   // Pace the frames to the wall clock (a simulated second takes a second), so that what runs on
   // real time (web answers, their 3-second retries) lands where it would for a player.
   bool realtime = false;

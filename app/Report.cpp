@@ -11,7 +11,7 @@
 namespace vd {
 
 std::string_view CurrentScreen(const rt::Engine&) {
-  const UIManager* ui = UIManager::defaultManager.get();
+  const UIManager* ui = UIManager::defaultManager().get();
   return ui ? ui->ActiveScreenName() : "";
 }
 
@@ -26,11 +26,11 @@ BattleCounts CountBattle(Game& game) {
   const rt::Engine& engine = game.engine();
   if (const auto* spawner = engine.FindObjectOfType<EnemySpawner>(true)) {
     int total = 0;
-    if (const LevelDef* level = game.content().Level(GameStats::currentLevel))
+    if (const LevelDef* level = game.content().Level(GameStats::Get().currentLevel))
       for (const WaveDef& w : level->waves)
         for (int n : w.counts)
           total += n;
-    c.kills = total - GameStats::enemiesToKill;
+    c.kills = total - GameStats::Get().enemiesToKill;
     c.wave = spawner->waveIndex + 1;
     c.waves = static_cast<int>(spawner->waves.size());
   }
@@ -55,7 +55,7 @@ nlohmann::ordered_json Report(Game& game, const std::string& outcome,
   const BattleCounts counts = CountBattle(game);
   nlohmann::ordered_json r;
   r["outcome"] = outcome;
-  r["level"] = GameStats::currentLevel;  // the level chosen last
+  r["level"] = GameStats::Get().currentLevel;  // the level chosen last
   r["frames"] = engine.time().frameCount;
   r["gameSeconds"] = engine.time().time;
   r["seconds"] = engine.time().realtimeSinceStartup;
@@ -64,10 +64,10 @@ nlohmann::ordered_json Report(Game& game, const std::string& outcome,
   r["screen"] =
       screen.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(std::string(screen));
   r["timeScale"] = engine.timeScale();
-  r["coins"] = GameStats::coins;
-  r["energy"] = GameStats::energy;
-  r["myCoins"] = GameStats::myCoins;
-  r["enemiesToKill"] = GameStats::enemiesToKill;
+  r["coins"] = GameStats::Get().coins;
+  r["energy"] = GameStats::Get().energy;
+  r["myCoins"] = GameStats::Get().myCoins;
+  r["enemiesToKill"] = GameStats::Get().enemiesToKill;
   r["kills"] = counts.kills;
   r["soldiersBought"] = counts.soldiersBought;
   r["workersBought"] = counts.workersBought;

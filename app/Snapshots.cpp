@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "frontend/Offscreen.h"
 #include "platform/Format.h"
 
 namespace vd {
@@ -45,8 +44,8 @@ bool ParseScreenSize(std::string_view text, int& width, int& height, std::string
   return true;
 }
 
-SnapshotTaker::SnapshotTaker(std::vector<Snapshot> snapshots, int fps)
-    : pending_(std::move(snapshots)), fps_(std::max(1, fps)) {
+SnapshotTaker::SnapshotTaker(std::vector<Snapshot> snapshots, int fps, FrameDrawerMaker drawer)
+    : pending_(std::move(snapshots)), fps_(std::max(1, fps)), makeDrawer_(drawer) {
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const Snapshot& a, const Snapshot& b) { return a.second < b.second; });
 }
@@ -55,17 +54,23 @@ SnapshotTaker::~SnapshotTaker() = default;
 
 void SnapshotTaker::AfterFrame(rt::Engine& engine) {
   const auto frames = engine.time().frameCount;
+  if (!pending_.empty() && !makeDrawer_) {
+    for (const Snapshot& s : pending_)
+      failures_.push_back("no picture " + s.file.string() +
+                          ": this program draws no pictures (the window program does)");
+    pending_.clear();
+  }
   while (!pending_.empty()) {
     const auto due =
         std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(pending_.front().second * fps_)));
-    if (!offscreen_) offscreen_ = std::make_unique<fe::Offscreen>();
+    if (!drawer_) drawer_ = makeDrawer_();
     if (frames < due) {
       // The last two seconds before a picture are followed frame by frame, as a window would.
-      if (due - frames <= static_cast<uint64_t>(2 * fps_)) offscreen_->Observe(engine);
+      if (due - frames <= static_cast<uint64_t>(2 * fps_)) drawer_->Observe(engine);
       return;
     }
     std::string error;
-    if (!offscreen_->WritePng(engine, pending_.front().file, error)) failures_.push_back(error);
+    if (!drawer_->WritePng(engine, pending_.front().file, error)) failures_.push_back(error);
     pending_.erase(pending_.begin());
   }
 }

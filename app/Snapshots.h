@@ -10,11 +10,19 @@
 
 #include "platform/Engine.h"
 
-namespace fe {
-class Offscreen;
-}
-
 namespace vd {
+
+// Draws frames off screen for the pictures; the window program has one (window/).
+class FrameDrawer {
+ public:
+  virtual ~FrameDrawer() = default;
+  // Follows a frame without drawing it, for what changes from frame to frame.
+  virtual void Observe(rt::Engine& engine) = 0;
+  // Draws the frame and writes it as a PNG file; false with `error` set when it cannot.
+  virtual bool WritePng(rt::Engine& engine, const std::filesystem::path& file,
+                        std::string& error) = 0;
+};
+using FrameDrawerMaker = std::unique_ptr<FrameDrawer> (*)();
 
 struct Snapshot {
   double second = 0;  // simulated seconds since the start of the run
@@ -28,7 +36,8 @@ bool ParseScreenSize(std::string_view text, int& width, int& height, std::string
 
 class SnapshotTaker {
  public:
-  SnapshotTaker(std::vector<Snapshot> snapshots, int fps);
+  // Without `drawer`, every picture fails with a message saying so.
+  SnapshotTaker(std::vector<Snapshot> snapshots, int fps, FrameDrawerMaker drawer);
   ~SnapshotTaker();
   // Call after every frame: draws the pictures that are due.
   void AfterFrame(rt::Engine& engine);
@@ -39,7 +48,8 @@ class SnapshotTaker {
   std::vector<Snapshot> pending_;  // soonest first
   int fps_;
   std::vector<std::string> failures_;
-  std::unique_ptr<fe::Offscreen> offscreen_;
+  FrameDrawerMaker makeDrawer_;
+  std::unique_ptr<FrameDrawer> drawer_;
 };
 
 }  // namespace vd

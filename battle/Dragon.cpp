@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
+#include "battle/BattleState.h"
 #include "battle/Enemy.h"
 #include "battle/GameStats.h"
 #include "battle/Tower.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "screens/UIManager.h"
 
 namespace vd {
 
 // ---- Dragon ----
+
+std::vector<rt::Ref<rt::SceneObject>>& Dragon::emnies() {
+  return BattleState::Current().dragonZone;
+}
 
 void Dragon::Start() {
   cd = dragonCD;  // so the first launch comes only after one full cooldown
@@ -31,13 +35,13 @@ void Dragon::Update() {
 void Dragon::Shoot() {
   if (dragonCD > 0) return;
   dragonCD = cd;
-  Dragon_Move::checkToStart = true;
-  Dragon_Move::blTrip = true;
+  Dragon_Move::checkToStart() = true;
+  Dragon_Move::blTrip() = true;
   StartRoutine(DragonFire());
 }
 
 rt::Routine Dragon::DragonFire() {
-  while (Dragon_Move::blTrip) {
+  while (Dragon_Move::blTrip()) {
     FindNearestInFront();
     Fire();
     // Read at every wait, so an interval bought mid-flight applies to the next one.
@@ -46,7 +50,7 @@ rt::Routine Dragon::DragonFire() {
 }
 
 void Dragon::Fire() {
-  if (emnies.empty()) return;
+  if (emnies().empty()) return;
   rt::SceneObject* spawner = bulletSpawner.get();
   if (!spawner) return;
   rt::Engine& e = engine();
@@ -56,28 +60,28 @@ void Dragon::Fire() {
   Bullet_1* projectile = shot.GetComponent<Bullet_1>();
   if (!projectile) return;
   projectile->damage = upgradedDamage;
-  const int pick = e.random().Range(0, static_cast<int>(emnies.size()));
+  const int pick = e.random().Range(0, static_cast<int>(emnies().size()));
   // The dragon's fire homes on the enemy itself, not on its chest.
-  if (Enemy* enemy = emnies[pick]->GetComponent<Enemy>())
+  if (Enemy* enemy = emnies()[pick]->GetComponent<Enemy>())
     projectile->SetTarget(enemy->gameObject());
 }
 
 void Dragon::FindNearestInFront() {
-  std::erase_if(emnies, [](const rt::Ref<rt::SceneObject>& o) { return !o; });
+  std::erase_if(emnies(), [](const rt::Ref<rt::SceneObject>& o) { return !o; });
 }
 
 void Dragon::OnTriggerEnter(rt::Collider& other) {
   rt::SceneObject& o = other.gameObject();
   if (o.tag != "Enemy") return;
-  if (std::find(emnies.begin(), emnies.end(), &o) != emnies.end()) return;
-  emnies.emplace_back(o);
+  if (std::find(emnies().begin(), emnies().end(), &o) != emnies().end()) return;
+  emnies().emplace_back(o);
   FindNearestInFront();
 }
 
 void Dragon::OnTriggerExit(rt::Collider& other) {
   rt::SceneObject& o = other.gameObject();
   if (o.tag != "Enemy") return;
-  std::erase(emnies, rt::Ref<rt::SceneObject>(o));
+  std::erase(emnies(), rt::Ref<rt::SceneObject>(o));
   FindNearestInFront();
 }
 
@@ -126,24 +130,29 @@ std::span<const rt::Operation> Dragon::Operations() const {
 
 // ---- Dragon_Move ----
 
+Dragon_Move::Flags& Dragon_Move::flags() {
+  return rt::Engine::Current()->RunState<Flags>();
+}
+
 void Dragon_Move::Start() {
   rtn = gameObject().rotation();
 }
 
 void Dragon_Move::Update() {
   const float now = static_cast<float>(engine().time().time);
-  if (checkToStart) {
+  Flags& f = flags();
+  if (checkToStart()) {
     moving = true;
-    checkToStart = false;
+    checkToStart() = false;
     startTime = now;
   }
   if (moving && !returning) {
-    u = (now - startTime) / duration;
-    PlaceOnCurve(u);
+    f.u = (now - startTime) / duration;
+    PlaceOnCurve(f.u);
   }
-  if (u >= 0.999f) {
+  if (f.u >= 0.999f) {
     moving = false;
-    u = 0;
+    f.u = 0;
     std::swap(t0, t2);  // the return leg runs the same curve from the far end
     gameObject().SetRotation(gameObject().rotation() * rt::Quat::AngleAxis(180, rt::Vec3::Up()));
     returning = true;
@@ -151,16 +160,16 @@ void Dragon_Move::Update() {
   }
   // Reached on the return leg only, from the frame of the turn on.
   if (returning && !moving) {
-    v = (now - startTime) / duration;
-    PlaceOnCurve(v);
+    f.v = (now - startTime) / duration;
+    PlaceOnCurve(f.v);
   }
-  if (v >= 0.99f) {  // the return leg ends earlier than the outbound one
+  if (f.v >= 0.99f) {  // the return leg ends earlier than the outbound one
     returning = false;
-    v = 0;
-    u = 0;
+    f.v = 0;
+    f.u = 0;
     std::swap(t0, t2);
     gameObject().SetRotation(rtn);
-    blTrip = false;
+    blTrip() = false;
   }
 }
 
@@ -180,7 +189,7 @@ void Dragon_Manager::Start() {
 }
 
 void Dragon_Manager::Disable() {
-  const bool shown = GameStats::currentLevel > 10;
+  const bool shown = GameStats::Get().currentLevel > 10;
   for (const auto& part : {DragonCanvas, DragonCage, DragonMesh})
     if (rt::SceneObject* o = part.get()) o->SetActive(shown);
 }
@@ -226,15 +235,20 @@ void Dragoo_Unlock::UnlockDragon() {
   rt::PrefStore& prefs = engine().prefs();
   // The panel stays open after the purchase; a second press must not charge again.
   if (prefs.GetInt("DragonP", 0) == 1) return;
-  if (GameStats::coins <= costDragon) {  // strictly more than the price is needed
-    if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(UIType::Shop, false);
+  BattleEvents& events = BattleState::Of(engine()).events;
+  if (GameStats::Get().coins <= costDragon) {  // strictly more than the price is needed
+    events.shortOfCoins.Emit(Purchase::Dragon, costDragon);
     return;
   }
   SetActive(dragonLock, false);
   SetActive(dragonFireBtn, true);
-  const GameStats::OneFlush purchase;  // the coins paid and the freed dragon, together
-  GameStats::AddCoins(-costDragon);
-  prefs.SetInt("DragonP", 1);
+  {
+    const GameStats::OneFlush purchase;  // the coins paid and the freed dragon, together
+    GameStats::AddCoins(-costDragon);
+    prefs.SetInt("DragonP", 1);
+  }
+  events.bought.Emit(Purchase::Dragon, costDragon);
+  events.dragonFreed.Emit();
 }
 
 std::span<const rt::Operation> Dragoo_Unlock::Operations() const {

@@ -37,8 +37,8 @@ class Dragon : public rt::Behaviour {
   rt::Template bullet;  // carries a Bullet_1
   rt::Template vfx_Muzzle;
   rt::Ref<rt::SceneObject> btnGO;
-  // The enemy objects inside the dragon's zone; one list for the whole process.
-  static inline std::vector<rt::Ref<rt::SceneObject>> emnies;
+  // The enemy objects inside the dragon's zone: the battle state's list.
+  static std::vector<rt::Ref<rt::SceneObject>>& emnies();
   float dragonCD = 0;  // authored: the cooldown's length; at run time: the seconds left
 
   void Start() override;
@@ -76,16 +76,22 @@ class Dragon_Move : public rt::Behaviour {
   rt::Ref<rt::SceneObject> t1;
   rt::Ref<rt::SceneObject> t2;
   float duration = 0;  // seconds of one leg
-  static inline bool checkToStart = false;
-  static inline float v = 0;          // return leg progress
-  static inline float u = 0;          // outbound leg progress
-  static inline bool blTrip = false;  // a flight is under way; the firing goes on while set
+  // The flight's flags, kept for the whole run as the firing routine and the flight share them.
+  struct Flags {
+    bool checkToStart = false;
+    float v = 0;          // return leg progress
+    float u = 0;          // outbound leg progress
+    bool blTrip = false;  // a flight is under way; the firing goes on while set
+  };
+  static Flags& flags();
+  static bool& checkToStart() { return flags().checkToStart; }
+  static bool& blTrip() { return flags().blTrip; }
 
   void Start() override;
   void Update() override;
 
   // Neither leg under way nor about to start.
-  bool idle() const { return !moving && !returning && !checkToStart; }
+  bool idle() const { return !moving && !returning && !checkToStart(); }
 
  private:
   void PlaceOnCurve(float s);

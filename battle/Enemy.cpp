@@ -3,12 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/Dragon.h"
-#include "battle/EnemySpawner.h"
+#include "battle/BattleState.h"
 #include "battle/GameStats.h"
 #include "battle/Soldier.h"
 #include "platform/Engine.h"
-#include "screens/UIManager.h"
 
 namespace vd {
 namespace {
@@ -20,18 +18,13 @@ static_assert(sizeof(rt::Ref<rt::Animator>) == 3 * sizeof(void*));
 constexpr int kLaneLeft = 72;
 constexpr int kLaneRight = 98;
 
-void AskForScreen(UIType type) {
-  if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(type, true);
-}
-
 // Every soldier in the scene, wherever it stands. Soldiers come and go only between the
 // enemies' frame steps (purchases arrive with the input, removals at the frame's end), so one
 // gathering serves the whole frame.
 const std::vector<rt::Ref<Soldier>>& SoldiersOnField(rt::Engine& engine) {
-  Enemy::SoldierRoll& roll = Enemy::soldierRoll;
+  BattleState::SoldierRoll& roll = BattleState::Of(engine).soldierRoll;
   const uint64_t frame = engine.time().frameCount;
-  if (roll.engine != &engine || roll.frame != frame) {
-    roll.engine = &engine;
+  if (roll.frame != frame) {
     roll.frame = frame;
     roll.soldiers.clear();
     for (Soldier* s : engine.FindObjectsOfType<Soldier>())
@@ -75,7 +68,7 @@ void Enemy::Start() {
   const int x = random.Range(kLaneLeft, kLaneRight + 1);
   self.SetPosition({static_cast<float>(x), y, self.position().z});
   energy = health / random.Range(5, 8);
-  EnemySpawner::enemies.emplace_back(this);
+  BattleState::Of(engine()).enemies.emplace_back(this);
 }
 
 void Enemy::Update() {
@@ -171,23 +164,25 @@ void Enemy::ApplyDamage(int damageTaken) {
 void Enemy::Die() {
   rt::Engine& e = engine();
   rt::SceneObject& self = gameObject();
-  std::erase(Dragon::emnies, rt::Ref<rt::SceneObject>(self));
+  BattleState& battle = BattleState::Of(e);
+  std::erase(battle.dragonZone, rt::Ref<rt::SceneObject>(self));
   if (rt::Image* fill = healthImage.get())
     if (rt::SceneObject* bar = fill->gameObject().parent()) e.Destroy(*bar, 0.5f);
   if (animator) animator->SetTrigger(deadId_);
   self.AddComponent<Workaround>();
   e.Destroy(*this);
-  std::erase(EnemySpawner::enemies, rt::Ref<Enemy>(this));
+  std::erase(battle.enemies, rt::Ref<Enemy>(this));
   e.Destroy(self, 1.5f);         // time for the death animation
   GameStats::AddEnergy(energy);  // as it stands: zero or less after many hits
-  GameStats::energyEarned += energy;
-  GameStats::enemiesToKill -= 1;
+  battle.energyEarned += energy;
+  GameStats::Get().enemiesToKill -= 1;
+  battle.events.enemyKilled.Emit(*this, energy);
   if (audioSrouce) audioSrouce->PlayOneShot(deathSound);
 }
 
 void Enemy::OnDestroy() {
   // Runs at the end of the frame of the death, once the behaviour is gone.
-  if (GameStats::enemiesToKill <= 0) AskForScreen(UIType::Victory);
+  if (GameStats::Get().enemiesToKill <= 0) BattleState::Of(engine()).events.battleEnded.Emit(true);
 }
 
 // ---- EnemyBullet ----
@@ -223,7 +218,7 @@ void DefeatTrigger::OnTriggerEnter(rt::Collider& other) {
   rt::SceneObject& self = gameObject();
   if (self.removalMarked()) return;  // a second enemy in the same step: defeat fires once
   if (!other.gameObject().GetComponent<Enemy>()) return;
-  AskForScreen(UIType::Defeat);
+  BattleState::Of(engine()).events.battleEnded.Emit(false);
   engine().Destroy(self);
 }
 

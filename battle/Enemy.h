@@ -77,15 +77,6 @@ class Enemy : public rt::Behaviour {
 
   std::span<const rt::Operation> Operations() const override;
 
-  // The soldiers on the field, gathered once a frame for all the enemies looking for a target
-  // (a search of the whole scene per enemy and frame does not scale to large battles).
-  struct SoldierRoll {
-    const rt::Engine* engine = nullptr;
-    uint64_t frame = 0;
-    std::vector<rt::Ref<Soldier>> soldiers;
-  };
-  static SoldierRoll soldierRoll;
-
  private:
   void TurnToward(rt::Vec3 point, bool running);
   void MoveForward();
@@ -94,8 +85,6 @@ class Enemy : public rt::Behaviour {
 
   static inline uint64_t lifeEvents_ = 0;
 };
-
-inline Enemy::SoldierRoll Enemy::soldierRoll{};
 
 // The enemy's projectile: homes on a soldier's chest and hurts the first soldier it touches.
 class EnemyBullet : public rt::Behaviour {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "battle/BattleState.h"
 #include "battle/Enemy.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "screens/UIManager.h"
 
 namespace vd {
 
@@ -49,10 +49,14 @@ const std::vector<Resolved>& ResolvedEnemies(const std::vector<rt::Ref<Enemy>>& 
 
 }  // namespace
 
+std::vector<rt::Ref<Enemy>>& EnemySpawner::enemies() {
+  return BattleState::Current().enemies;
+}
+
 Enemy* EnemySpawner::Nearest(rt::Vec3 from, float& distance) {
   Enemy* nearest = nullptr;
   float nearestSquared = 0;
-  for (const Resolved& entry : ResolvedEnemies(enemies)) {
+  for (const Resolved& entry : ResolvedEnemies(enemies())) {
     const rt::SceneObject& o = *entry.object;
     const rt::Vec3 at = o.parent() ? o.position() : o.localPosition;
     // Every soldier's attack asks this of every enemy, so the square root is taken only of
@@ -72,13 +76,14 @@ Enemy* EnemySpawner::Nearest(rt::Vec3 from, float& distance) {
 
 void EnemySpawner::Start() {
   // Battle set-up.
-  enemies = {};
+  BattleState& battle = BattleState::Of(engine());
+  battle.enemies = {};
   for (Wave& wave : waves)
     wave.totalEnemies = wave.Sum();
-  GameStats::enemiesToKill = 0;
+  GameStats::Get().enemiesToKill = 0;
   for (const Wave& wave : waves)
-    GameStats::enemiesToKill += wave.totalEnemies;
-  GameStats::enemiesInBattle = GameStats::enemiesToKill;
+    GameStats::Get().enemiesToKill += wave.totalEnemies;
+  battle.enemiesInBattle = GameStats::Get().enemiesToKill;
   nextSpawnTime = engine().random().Range(1.1f, 1.5f);
   NextWaveTime = waveIndex + 1 < static_cast<int>(waves.size()) ? waves[waveIndex + 1].wait : 0;
 }
@@ -97,18 +102,18 @@ void EnemySpawner::Update() {
 
   if (NextWaveTime > 0) NextWaveTime -= dt;
 
-  if (UIManager* ui = UIManager::defaultManager.get())
-    if (rt::Text* label = ui->waveTimeLabel.get()) {
-      const int seconds = static_cast<int>(NextWaveTime);
-      if (waveIndex != shownWave_ || seconds != shownSeconds_ || waves.size() != shownWaves_ ||
-          label->text != shownText_) {
-        label->text = WaveText();
-        shownText_ = label->text;
-        shownWave_ = waveIndex;
-        shownSeconds_ = seconds;
-        shownWaves_ = waves.size();
-      }
+  const auto& clock = BattleState::Of(engine()).waveTimeLabel;
+  if (rt::Text* label = clock ? clock() : nullptr) {
+    const int seconds = static_cast<int>(NextWaveTime);
+    if (waveIndex != shownWave_ || seconds != shownSeconds_ || waves.size() != shownWaves_ ||
+        label->text != shownText_) {
+      label->text = WaveText();
+      shownText_ = label->text;
+      shownWave_ = waveIndex;
+      shownSeconds_ = seconds;
+      shownWaves_ = waves.size();
     }
+  }
 
   if (NextWaveTime <= 0.5f && !IsLastWave() && waves[waveIndex].totalEnemies < 1) NextWave();
 }
@@ -150,7 +155,11 @@ void EnemySpawner::SpwanEnemy() {
     rt::Log::Error("enemy spawner: no template for this kind of enemy; nothing released");
     return;
   }
-  engine().Instantiate(prefab, gameObject().position(), gameObject().rotation());
+  rt::SceneObject& made =
+      engine().Instantiate(prefab, gameObject().position(), gameObject().rotation());
+  const bool boss = kind >= kKinds + 5;  // the second half of the table
+  if (Enemy* enemy = boss ? made.GetComponent<Enemy>() : nullptr)
+    BattleState::Of(engine()).events.bossArrived.Emit(*enemy);
 }
 
 void EnemySpawner::NextWave() {
@@ -158,6 +167,7 @@ void EnemySpawner::NextWave() {
   ++waveIndex;
   nextSpawnTime = engine().random().Range(1.0f, 4.0f);
   NextWaveTime = !IsLastWave() ? waves[waveIndex + 1].wait : 0;
+  BattleState::Of(engine()).events.waveChanged.Emit(waveIndex);
 }
 
 }  // namespace vd

@@ -34,8 +34,8 @@ struct Wave {
 
 class EnemySpawner : public rt::Behaviour {
  public:
-  // The living enemies, in the order they entered the battle.
-  static inline std::vector<rt::Ref<Enemy>> enemies;
+  // The living enemies, in the order they entered the battle: the battle state's list.
+  static std::vector<rt::Ref<Enemy>>& enemies();
   // The living enemy nearest to `from` (3D distance; on a tie the earlier one) and its
   // distance; null when there is none.
   static Enemy* Nearest(rt::Vec3 from, float& distance);

@@ -4,7 +4,7 @@
 #include <climits>
 #include <utility>
 
-#include "battle/StatsUIController.h"
+#include "battle/BattleState.h"
 #include "platform/Engine.h"
 
 namespace vd {
@@ -27,61 +27,62 @@ int GameStats::Saturated(int a, int b) {
   return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
+GameStats& GameStats::Get() {
+  return rt::Engine::Current()->RunState<GameStats>();
+}
+
 void GameStats::AddCoins(int c) {
-  coins = Saturated(coins, c);
-  if (rt::PrefStore* prefs = Store()) {
-    prefs->SetInt("coins", coins);
-    Flush(*prefs);
-  }
-  StatsUIController::UpdateUI();
+  ChangePurse(c, std::nullopt);
 }
 
 void GameStats::AddEnergy(int e) {
-  energy = Saturated(energy, e);
-  if (rt::PrefStore* prefs = Store()) {
-    prefs->SetInt("energy", energy);
+  ChangePurse(std::nullopt, e);
+}
+
+void GameStats::ChangePurse(std::optional<int> coins, std::optional<int> energy) {
+  GameStats& s = Get();
+  if (coins) s.coins = Saturated(s.coins, *coins);
+  if (energy) s.energy = Saturated(s.energy, *energy);
+  rt::PrefStore* prefs = Store();
+  if (prefs) {
+    if (coins) prefs->SetInt("coins", s.coins);
+    if (energy) prefs->SetInt("energy", s.energy);
     Flush(*prefs);
   }
-  StatsUIController::UpdateUI();
+  BattleState::Current().events.purseChanged.Emit();
 }
 
 void GameStats::LoadStats() {
-  if (const int start = StartingCoins(currentLevel); start > 0) myCoins = start;
+  GameStats& s = Get();
+  if (const int start = StartingCoins(s.currentLevel); start > 0) s.myCoins = start;
   rt::PrefStore* prefs = Store();
-  if (prefs) energy = prefs->GetInt("energy", 0);
-  coins = myCoins;  // every battle starts with the level's coins, whatever was stored
-  if (prefs) prefs->SetInt("energy", energy);
-  StatsUIController::UpdateUI();
+  if (prefs) s.energy = prefs->GetInt("energy", 0);
+  s.coins = s.myCoins;  // every battle starts with the level's coins, whatever was stored
+  if (prefs) prefs->SetInt("energy", s.energy);
+  BattleState::Current().events.purseChanged.Emit();
 }
 
 void GameStats::Reset() {
-  currentLevel = 1;
-  enemiesToKill = 0;
-  coins = 0;
-  energy = 0;
-  myCoins = 0;
-  startingCoins.clear();
-  energyEarned = 0;
-  enemiesInBattle = 0;
-  held_ = 0;
-  heldStore_ = nullptr;
+  Get() = GameStats{};  // the table of starting coins is content, not progress: it stays
 }
 
 void GameStats::Flush(rt::PrefStore& prefs) {
-  if (held_ > 0)
-    heldStore_ = &prefs;
+  GameStats& s = Get();
+  if (s.held_ > 0)
+    s.heldStore_ = &prefs;
   else
     prefs.Flush();
 }
 
 GameStats::OneFlush::OneFlush() {
-  ++held_;
+  ++Get().held_;
 }
 
 GameStats::OneFlush::~OneFlush() {
-  if (--held_ > 0) return;
-  held_ = 0;
-  if (rt::PrefStore* prefs = std::exchange(heldStore_, nullptr)) prefs->Flush();
+  GameStats& s = Get();
+  if (--s.held_ > 0) return;
+  s.held_ = 0;
+  if (rt::PrefStore* prefs = std::exchange(s.heldStore_, nullptr)) prefs->Flush();
 }
 
 }  // namespace vd

@@ -1,5 +1,9 @@
 #pragma once
-// The battle's economy and the level being played: process-wide counters shared by every scene.
+// The battle's economy and the level being played: one record for the whole run, shared by
+// every scene. A level button sets the level and loads the purse before the battle scene exists,
+// and the counters stay as the battle left them once it is gone; a new run (a new engine) starts
+// from the values below.
+#include <optional>
 #include <vector>
 
 namespace rt {
@@ -9,20 +13,22 @@ class PrefStore;
 namespace vd {
 
 struct GameStats {
-  static inline int currentLevel = 1;
-  static inline int enemiesToKill = 0;
-  static inline int coins = 0;
-  static inline int energy = 0;
-  static inline int myCoins = 0;  // the current level's starting coins
-  // Energy paid by the current battle's kills, for its victory panel; not saved.
-  static inline int energyEarned = 0;
-  // Every enemy of the current battle's waves, as counted at its start; not saved.
-  static inline int enemiesInBattle = 0;
+  int currentLevel = 1;
+  int enemiesToKill = 0;
+  int coins = 0;
+  int energy = 0;
+  int myCoins = 0;  // the current level's starting coins
+
+  // The running engine's record.
+  static GameStats& Get();
 
   // Adds (or, negative, spends) coins; stores "coins", flushes and refreshes the HUD.
   static void AddCoins(int c);
   // Adds energy; stores "energy", flushes and refreshes the HUD.
   static void AddEnergy(int e);
+  // The one way the purse changes: adds each amount given (negative: spends it) and stores its
+  // counter, then flushes once and tells the battle the purse changed.
+  static void ChangePurse(std::optional<int> coins, std::optional<int> energy);
   // a + b, stopping at the ends of an int: a purse never wraps round, whatever was stored.
   static int Saturated(int a, int b);
   // Prepares the counters for a battle of currentLevel.
@@ -34,7 +40,7 @@ struct GameStats {
   // The starting coins of a level; 0 for a level outside the table (which LoadStats leaves
   // alone).
   static int StartingCoins(int level);
-  // Back to the values the process starts with (tests); the table of starting coins too.
+  // Back to the values a run starts with (the settings' reset of the progress).
   static void Reset();
 
   // Flushes the store at once, or, while a OneFlush lives, when the last one ends.
@@ -52,8 +58,8 @@ struct GameStats {
   };
 
  private:
-  static inline int held_ = 0;
-  static inline rt::PrefStore* heldStore_ = nullptr;  // asked to flush while held
+  int held_ = 0;
+  rt::PrefStore* heldStore_ = nullptr;  // asked to flush while held
 };
 
 }  // namespace vd

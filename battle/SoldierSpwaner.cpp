@@ -4,8 +4,6 @@
 
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
-#include "screens/Tutorial.h"
-#include "screens/UIManager.h"
 
 namespace vd {
 namespace {
@@ -30,35 +28,40 @@ std::span<const rt::Operation> SoldierSpwaner::Operations() const {
 }
 
 void SoldierSpwaner::SpawnArcher() {
-  BuySoldier(cost_archer, button_archer, archer);
+  BuySoldier(Purchase::Archer, cost_archer, button_archer, archer);
 }
 void SoldierSpwaner::SpawnRifleman() {
-  BuySoldier(cost_rifleman, button_rifleman, rifleman);
+  BuySoldier(Purchase::Rifleman, cost_rifleman, button_rifleman, rifleman);
 }
 void SoldierSpwaner::SpawnSwordman() {
-  BuySoldier(cost_swordman, button_swordman, swordman);
+  BuySoldier(Purchase::Swordman, cost_swordman, button_swordman, swordman);
 }
 void SoldierSpwaner::SpawnSpearman() {
-  BuySoldier(cost_spearman, button_spearman, spearman);
+  BuySoldier(Purchase::Spearman, cost_spearman, button_spearman, spearman);
 }
 
 void SoldierSpwaner::SpawnLabor() {
   if (!PassesTutorialGate(kWorkerStep)) return;
-  if (!CanAfford(cost_labor)) return;
+  if (!CanAfford(Purchase::Worker, cost_labor)) return;
   engine().Instantiate(labor, gameObject().position(), gameObject().rotation());
   GameStats::AddCoins(-cost_labor);
+  BattleState::Of(engine()).events.bought.Emit(Purchase::Worker, cost_labor);
 }
 
-void SoldierSpwaner::BuySoldier(int& cost, const rt::Ref<rt::Button>& button,
+void SoldierSpwaner::BuySoldier(Purchase what, int& cost, const rt::Ref<rt::Button>& button,
                                 const rt::Template& prefab) {
   if (!PassesTutorialGate(kSoldierStep)) return;
-  if (!CanAfford(cost)) return;
+  if (!CanAfford(what, cost)) return;
   engine().Instantiate(prefab, gameObject().position(), gameObject().rotation());
   GameStats::AddCoins(-cost);
+  const int paid = cost;
   cost += priceStep;
-  if (!button) return;
-  if (auto* label = button->gameObject().GetComponentInChildren<rt::Text>(true))
-    label->text = std::to_string(cost);
+  if (button)
+    if (auto* label = button->gameObject().GetComponentInChildren<rt::Text>(true))
+      label->text = std::to_string(cost);
+  BattleEvents& events = BattleState::Of(engine()).events;
+  events.bought.Emit(what, paid);
+  events.priceChanged.Emit(what, cost);
 }
 
 bool SoldierSpwaner::PassesTutorialGate(int allowedStep) const {
@@ -67,13 +70,13 @@ bool SoldierSpwaner::PassesTutorialGate(int allowedStep) const {
   // During the tutorial only the press its current step asks for goes through; that press is
   // what moves the tutorial on, before the price is tested.
   if (step != allowedStep) return false;
-  if (Tutorial* tutorial = Tutorial::InScene(engine())) tutorial->StepForward();
+  BattleState::Of(engine()).events.tutorialPressDone.Emit();
   return true;
 }
 
-bool SoldierSpwaner::CanAfford(int price) const {
-  if (GameStats::coins >= price) return true;
-  if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(UIType::Shop, false);
+bool SoldierSpwaner::CanAfford(Purchase what, int price) const {
+  if (GameStats::Get().coins >= price) return true;
+  BattleState::Of(engine()).events.shortOfCoins.Emit(what, price);
   return false;
 }
 

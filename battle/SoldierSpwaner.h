@@ -3,6 +3,7 @@
 // barracks (this behaviour's position) behind the tutorial's gate.
 #include <span>
 
+#include "battle/BattleState.h"
 #include "platform/Object.h"
 #include "platform/Template.h"
 #include "platform/UI.h"
@@ -39,9 +40,10 @@ class SoldierSpwaner : public rt::Behaviour {
   std::span<const rt::Operation> Operations() const override;
 
  private:
-  void BuySoldier(int& cost, const rt::Ref<rt::Button>& button, const rt::Template& prefab);
+  void BuySoldier(Purchase what, int& cost, const rt::Ref<rt::Button>& button,
+                  const rt::Template& prefab);
   bool PassesTutorialGate(int allowedStep) const;
-  bool CanAfford(int price) const;
+  bool CanAfford(Purchase what, int price) const;
 };
 
 }  // namespace vd

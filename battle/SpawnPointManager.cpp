@@ -1,5 +1,6 @@
 #include "battle/SpawnPointManager.h"
 
+#include "battle/BattleState.h"
 #include "battle/Soldier.h"
 #include "platform/Engine.h"
 
@@ -14,12 +15,16 @@ constexpr rt::Operation kOperations[] = {
 
 }  // namespace
 
+SpawnPointManager* SpawnPointManager::defaultManager() {
+  return BattleState::Current().spawnPoints.get();
+}
+
 std::span<const rt::Operation> SpawnPointManager::Operations() const {
   return kOperations;
 }
 
 void SpawnPointManager::Awake() {
-  _instance = this;
+  BattleState::Of(engine()).spawnPoints = this;
 }
 
 void SpawnPointManager::Start() {

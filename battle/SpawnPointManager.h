@@ -27,10 +27,10 @@ class SpawnPointManager : public rt::Behaviour {
   std::vector<rt::Ref<SpawnPoint>> allPoints;   // every slot under the manager, in order
   std::vector<rt::Ref<SpawnPoint>> freePoints;  // the free ones found by the latest allocation
   std::vector<std::string> pointNames = {"Archer", "Rifleman", "Swordman", "Spearman"};
-  static inline rt::Ref<SpawnPointManager> _instance;
   std::vector<rt::Ref<Soldier>> pendingSoldiers;  // waiting for a slot, first come first served
 
-  static SpawnPointManager* defaultManager() { return _instance.get(); }
+  // The battle's manager, the one that last woke (published in the battle state).
+  static SpawnPointManager* defaultManager();
 
   void AllocatePositionTo(Soldier& soldier);
   void AllocatePendingSoldier();

@@ -127,7 +127,7 @@ bool Tower::EnemyInRange() const {
     if (nearestDistance_ < range) return true;
   }
   const rt::Vec3 here = gameObject().position();
-  for (const rt::Ref<Enemy>& enemy : EnemySpawner::enemies)
+  for (const rt::Ref<Enemy>& enemy : EnemySpawner::enemies())
     if (enemy && rt::Distance(here, enemy->gameObject().position()) < range) return true;
   return false;
 }

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "battle/BattleState.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
-#include "screens/UIManager.h"
 
 namespace vd {
 
@@ -97,6 +97,7 @@ void House::OnTriggerEnter(rt::Collider& other) {
   if (!worker) return;
   if (Loaded(*worker)) {
     GameStats::AddCoins(worker->digCoins);
+    BattleState::Of(engine()).events.workerPaid.Emit(*worker, worker->digCoins);
     worker->HideGold();
   }
   worker->target = gold;
@@ -129,7 +130,7 @@ void WrkerUpgrde::UpgrdWalkSpeed() {
     ShowSpeedMax();
     return;
   }
-  if (CostSpeed > static_cast<float>(GameStats::energy)) {
+  if (CostSpeed > static_cast<float>(GameStats::Get().energy)) {
     ShortOfEnergy();
     return;
   }
@@ -164,7 +165,7 @@ void WrkerUpgrde::UpgrdDigCoins() {
     ShowGoldMax();
     return;
   }
-  if (GameStats::energy < CostDig) {
+  if (GameStats::Get().energy < CostDig) {
     ShortOfEnergy();
     return;
   }
@@ -217,7 +218,7 @@ void WrkerUpgrde::ShowGoldMax() {
 }
 
 void WrkerUpgrde::ShortOfEnergy() {
-  if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(UIType::Shop, false);
+  BattleState::Of(engine()).events.shortOfEnergy.Emit();
   if (rt::SceneObject* window = wrkrUpgrdUI.get()) window->SetActive(false);
 }
 

@@ -61,7 +61,6 @@
 #include "TempFolder.h"
 #include "app/Bot.h"
 #include "app/Game.h"
-#include "app/GameStatics.h"
 #include "app/Headless.h"
 #include "battle/Dragon.h"
 #include "battle/Enemy.h"
@@ -70,13 +69,13 @@
 #include "battle/Soldier.h"
 #include "battle/SoldierSpwaner.h"
 #include "battle/SpawnPointManager.h"
-#include "battle/StatsUIController.h"
 #include "battle/Tower.h"
 #include "battle/Worker.h"
 #include "config/Content.h"
 #include "menus/SceneLoader.h"
 #include "platform/Log.h"
 #include "promo/TandrilInterstitialAd.h"
+#include "screens/StatsUIController.h"
 #include "screens/UIManager.h"
 
 namespace {
@@ -105,7 +104,6 @@ struct Session {
   explicit Session(uint64_t seed, TempFolder::Where where = TempFolder::Where::Memory,
                    int level = kLevel)
       : folder(where) {
-    vd::ResetGameStatics();
     vd::GameOptions options;
     options.dataDir = folder.path();
     options.seed = seed;
@@ -121,7 +119,6 @@ struct Session {
   }
   ~Session() {
     game.reset();  // before the folder goes: the store and the lock live in it
-    vd::ResetGameStatics();
   }
   rt::Engine& engine() { return game->engine(); }
 };
@@ -387,7 +384,6 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // on the disk (the store's making included), as a run starts.
 double StartUpSeconds(int level) {
   TempFolder folder;
-  vd::ResetGameStatics();
   const auto start = std::chrono::steady_clock::now();
   vd::GameOptions options;
   options.dataDir = folder.path();
@@ -400,7 +396,6 @@ double StartUpSeconds(int level) {
   game->engine().Step(kFrame);
   const double seconds = SecondsSince(start);
   game.reset();
-  vd::ResetGameStatics();
   return seconds;
 }
 
@@ -431,7 +426,6 @@ BattleRun PlayLevel(const char* botName, int level, std::string& error,
   options.report = (*dataDir / "report.json").string();
   std::ostringstream errors;
   vdbench::SyncCounter::Install();
-  vd::ResetGameStatics();
   const auto synced = vdbench::SyncCounter::Now();
   const auto start = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
@@ -439,7 +433,6 @@ BattleRun PlayLevel(const char* botName, int level, std::string& error,
   run.cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   run.wall = SecondsSince(start);
   run.synced = vdbench::SyncCounter::Now() - synced;
-  vd::ResetGameStatics();
   if (code != 0) {
     error = "the headless run failed: " + errors.str();
     return run;

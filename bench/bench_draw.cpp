@@ -26,7 +26,6 @@
 #include "TempFolder.h"
 #include "app/Bot.h"
 #include "app/Game.h"
-#include "app/GameStatics.h"
 #include "app/Headless.h"
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
@@ -60,7 +59,6 @@ struct Battle {
   std::unique_ptr<vd::Bot> bot;
 
   explicit Battle(size_t enemiesOnField) {
-    vd::ResetGameStatics();
     vd::GameOptions options;
     options.dataDir = folder.path();
     std::string error;
@@ -82,7 +80,7 @@ struct Battle {
       bot->BeforeFrame();
       engine().Step(kFrame);
       if (vd::CurrentScreen(engine()) != "Play" && frame > 10) break;
-      if (frame > 60 * 60 && vd::EnemySpawner::enemies.size() >= enemiesOnField) break;
+      if (frame > 60 * 60 && vd::EnemySpawner::enemies().size() >= enemiesOnField) break;
     }
   }
   // Adds `count` enemies of every kind along the lane, as a crowded wave would bring them.
@@ -99,7 +97,6 @@ struct Battle {
   ~Battle() {
     bot.reset();
     game.reset();
-    vd::ResetGameStatics();
   }
   rt::Engine& engine() { return game->engine(); }
 };
@@ -112,7 +109,7 @@ void Count(benchmark::State& state, rt::Engine& engine, const fe::DrawList& list
   }
   state.counters["shapes"] = shapes;
   state.counters["texts"] = texts;
-  state.counters["enemies"] = static_cast<double>(vd::EnemySpawner::enemies.size());
+  state.counters["enemies"] = static_cast<double>(vd::EnemySpawner::enemies().size());
   state.counters["second"] = engine.time().time;  // of the battle, when measured
   state.counters["soldiers"] = static_cast<double>(engine.FindObjectsOfType<vd::Soldier>().size());
   state.counters["VmRSS_MB"] = StatusMegabytes("VmRSS:");
@@ -178,7 +175,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     TempFolder folder;
     const auto start = std::chrono::steady_clock::now();
-    vd::ResetGameStatics();
     vd::GameOptions options;
     options.dataDir = folder.path();
     std::string error;
@@ -196,7 +192,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     game.reset();
-    vd::ResetGameStatics();
   }
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

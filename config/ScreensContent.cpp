@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/Content.h"
 #include "config/JsonReader.h"
 #include "config/LayoutReaders.h"
 
@@ -29,9 +30,51 @@ PanelLayout ReadPanel(const JsonReader& r, const PanelControls& wanted) {
   return panel;
 }
 
+// A list of texts, each with something to read, at least `minimum` and (when given) exactly
+// `exactly`.
+std::vector<std::string> ReadTexts(const JsonReader& r, std::string_view key, size_t minimum,
+                                   size_t exactly = 0) {
+  std::vector<std::string> texts = r.Names(key);
+  if (!r.ok()) return texts;
+  if (exactly > 0 && texts.size() != exactly) {
+    r.FailAt(key,
+             "expected " + std::to_string(exactly) + " texts, got " + std::to_string(texts.size()));
+  } else if (texts.size() < minimum) {
+    r.FailAt(key, "expected at least " + std::to_string(minimum) +
+                      (minimum == 1 ? " text" : " texts") + ", got " +
+                      std::to_string(texts.size()));
+  }
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (texts[i].find_first_not_of(' ') == std::string::npos)
+      r.FailAt(key, "text " + std::to_string(i + 1) + " is empty");
+  return texts;
+}
+
+LoaderTexts ReadLoaderTexts(const JsonReader& r) {
+  LoaderTexts texts;
+  texts.levelTitle = r.Text("levelTitle");
+  if (r.ok() && (texts.levelTitle.find("{number}") == std::string::npos ||
+                 texts.levelTitle.find("{name}") == std::string::npos))
+    r.FailAt("levelTitle", "expected a text with {number} and {name}");
+  texts.levelNames = ReadTexts(r, "levelNames", 1, kLevelCount);
+  const JsonReader titles = r.Object("sceneTitles");
+  for (const char* scene : {"MainMenu", "LevelSelection"})
+    texts.sceneTitles.emplace_back(scene, titles.Text(scene));
+  titles.Done();
+  texts.tips = ReadTexts(r, "tips", 1);
+  return texts;
+}
+
 LoaderLayout ReadLoader(const JsonReader& r) {
   LoaderLayout loader;
   loader.sortingOrder = r.Int("sortingOrder", 1, 32767);
+  loader.waitWithoutAdNetwork = r.Number("waitWithoutAdNetwork", 0, 2);
+  loader.title = ReadLabel(r.Object("title"), "Title");
+  loader.tip = ReadLabel(r.Object("tip"), "Tip");
+  const JsonReader bar = r.Object("bar");
+  loader.bar = ReadRect(bar);
+  bar.Done();
+  loader.texts = ReadLoaderTexts(r);
   loader.loading = ReadLabel(r.Object("loading"), "Loading");
   const JsonReader dots = r.Object("dots");
   loader.dotCount = dots.Int("count", 1, 10);
@@ -53,6 +96,11 @@ std::string Read(const JsonReader& root, ScreensContent& out) {
     content.panels.push_back(ReadPanel(panels.Object(wanted.panel), wanted));
   panels.Done();
   content.loader = ReadLoader(root.Object("loader"));
+  const JsonReader shop = root.Object("shopWithoutAdNetwork");
+  content.shopMessageWithoutAdNetwork = shop.Text("message");
+  if (shop.ok() && content.shopMessageWithoutAdNetwork.find_first_not_of(' ') == std::string::npos)
+    shop.FailAt("message", "expected a text to read, got an empty one");
+  shop.Done();
   root.Done();
   if (!root.ok()) return root.error();
   out = std::move(content);

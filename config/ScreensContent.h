@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -53,6 +54,16 @@ struct HudLayout {
   const ControlLayout* Control(std::string_view controlName) const;
 };
 
+// What the loading screen says of the scene coming.
+struct LoaderTexts {
+  // A battle's title; "{number}" and "{name}" stand for the level's number and name.
+  std::string levelTitle = "Level {number}: {name}";
+  std::vector<std::string> levelNames;  // one a level, in order
+  // The other scenes' titles by scene name; a scene not named here gets none.
+  std::vector<std::pair<std::string, std::string>> sceneTitles;
+  std::vector<std::string> tips;  // shown one a load, in turn
+};
+
 struct LoaderLayout {
   int sortingOrder = 1000;  // above every other canvas
   // The blinking text, and the first dot: the others follow to its right.
@@ -60,12 +71,23 @@ struct LoaderLayout {
   LabelLayout dot{.name = "Dot", .text = ".", .rect = {}, .fontSize = 96};
   int dotCount = 3;
   float dotSpacing = 60;
+  // The scene's title, the tip (their texts come from `texts`) and the progress bar.
+  LabelLayout title{.name = "Title", .text = "", .rect = {}, .fontSize = 80};
+  LabelLayout tip{.name = "Tip", .text = "", .rect = {}, .fontSize = 40};
+  RectLayout bar{.anchor = {0.5f, 0.5f}, .position = {0, 160}, .size = {1000, 40}};
+  // Real seconds the screen stays before the load when no ad network is there: the two seconds
+  // otherwise waited serve an ad that cannot come.
+  float waitWithoutAdNetwork = 0.5f;
+  LoaderTexts texts;
 };
 
 struct ScreensContent {
   HudLayout hud;
   std::vector<PanelLayout> panels;  // in kPanelControls order
   LoaderLayout loader;
+  // The Shop's message where no ad network is there, in place of its "Message" label's text:
+  // the Shop then offers no video.
+  std::string shopMessageWithoutAdNetwork = "Not enough coins or energy for that.";
 
   const PanelLayout* Panel(std::string_view panelName) const;
 };

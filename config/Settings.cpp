@@ -86,6 +86,7 @@ constexpr KeyRule kKeys[] = {
     WebAddress("privacyPolicyUrl", &Settings::privacyPolicyUrl),
     IdentifierList("installedApps", &Settings::installedApps),
     Flag("houseAds", &Settings::houseAds),
+    Choice("adNetwork", &Settings::adNetwork, kAdNetworks),
     Number("adLatencySeconds", &Settings::adLatencySeconds, 0, 120),
     Number("interstitialFillRate", &Settings::interstitialFillRate, 0, 1),
     Number("startupInterstitialFillRate", &Settings::startupInterstitialFillRate, 0, 1),

@@ -33,8 +33,12 @@ struct Settings {
   // Whether the start-up starts the house ads (the promotion feed and the full-screen one).
   bool houseAds = false;
 
-  // How our ad stand-ins' network behaves. Loads answer after the latency (real seconds), filled
-  // at each unit's or placement's rate (0 to 1, drawn from the game's seeded generator).
+  // The ad network our ad stand-ins sit on: "none" (every request fails to load at once, as an
+  // SDK does without a connection, and nothing offers a video) or "test" (the simulated network
+  // below, for development and the tests).
+  std::string adNetwork = "none";
+  // How our ad stand-ins' test network behaves. Loads answer after the latency (real seconds),
+  // filled at each unit's or placement's rate (0 to 1, drawn from the game's seeded generator).
   double adLatencySeconds = 2;
   double interstitialFillRate = 1;
   double startupInterstitialFillRate = 1;
@@ -58,6 +62,8 @@ struct SettingsResult {
   std::string error;  // when there are no settings: one sentence saying what is wrong and where
 };
 
+// The words adNetwork accepts.
+inline constexpr std::string_view kAdNetworks = "none|test";
 // The words adForcedOutcome accepts.
 inline constexpr std::string_view kAdOutcomes = "none|nofill|loadfail|skipped|finished";
 

@@ -122,7 +122,7 @@ bool ShortOf(const rt::SceneObject& control) {
     const auto* text = label ? label->GetComponent<rt::Text>() : nullptr;
     const auto price = text && label->activeInHierarchy() ? PriceIn(text->text) : std::nullopt;
     if (!price) return false;
-    const long purse = cue.energy ? vd::GameStats::energy : vd::GameStats::coins;
+    const long purse = cue.energy ? vd::GameStats::Get().energy : vd::GameStats::Get().coins;
     return cue.strict ? purse <= *price : purse < *price;
   }
   return false;

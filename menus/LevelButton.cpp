@@ -31,7 +31,7 @@ void LevelButton::OnClick() {
   if (AdsManager* ads = AdsManager::Instance()) ads->onloadinggame();
   rt::Log::Debug("level click");
   engine().SetTimeScale(1);
-  GameStats::currentLevel = level;
+  GameStats::Get().currentLevel = level;
   GameStats::LoadStats();
   SceneLoader::LoadScene("PlayScene", true);
 }

@@ -4,7 +4,19 @@
 
 #include <string>
 
+#include "platform/Engine.h"
+
 namespace vd {
+
+namespace {
+struct Page {
+  int current = 0;
+};
+}  // namespace
+
+int& LevelSelection::currentPage() {
+  return rt::Engine::Current()->RunState<Page>().current;
+}
 
 void LevelSelection::Show(int page, bool shown) const {
   if (page < 0 || page >= static_cast<int>(pages.size())) return;
@@ -13,32 +25,32 @@ void LevelSelection::Show(int page, bool shown) const {
 
 void LevelSelection::ShowPageNumber() const {
   if (rt::Text* label = pageLabel.get())
-    label->text = std::to_string(currentPage + 1) + "/" + std::to_string(pages.size());
+    label->text = std::to_string(currentPage() + 1) + "/" + std::to_string(pages.size());
 }
 
 void LevelSelection::Start() {
   const int count = static_cast<int>(pages.size());
-  if (currentPage < 0 || currentPage >= count) currentPage = 0;  // a screen with fewer pages
+  if (currentPage() < 0 || currentPage() >= count) currentPage() = 0;  // a screen with fewer pages
   for (int page = 0; page < count; ++page)
-    Show(page, page == currentPage);
+    Show(page, page == currentPage());
   ShowPageNumber();
 }
 
 void LevelSelection::NextPage() {
   if (pages.empty()) return;
-  Show(currentPage, false);
-  currentPage += 1;
-  if (currentPage >= static_cast<int>(pages.size())) currentPage = 0;
-  Show(currentPage, true);
+  Show(currentPage(), false);
+  currentPage() += 1;
+  if (currentPage() >= static_cast<int>(pages.size())) currentPage() = 0;
+  Show(currentPage(), true);
   ShowPageNumber();
 }
 
 void LevelSelection::PreviousPage() {
   if (pages.empty()) return;
-  Show(currentPage, false);
-  currentPage -= 1;
-  if (currentPage < 0) currentPage = static_cast<int>(pages.size()) - 1;
-  Show(currentPage, true);
+  Show(currentPage(), false);
+  currentPage() -= 1;
+  if (currentPage() < 0) currentPage() = static_cast<int>(pages.size()) - 1;
+  Show(currentPage(), true);
   ShowPageNumber();
 }
 

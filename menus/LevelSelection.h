@@ -13,7 +13,7 @@ class LevelSelection : public rt::Behaviour {
  public:
   // The page the screen takes as shown; kept for the whole process, so the player comes back
   // to the page they left.
-  static inline int currentPage = 0;
+  static int& currentPage();  // kept for the whole run
 
   std::vector<rt::Ref<rt::SceneObject>> pages;  // in paging order
   rt::Ref<rt::Text> pageLabel;                  // "1/3": the page shown of how many

@@ -12,11 +12,11 @@ namespace vd {
 void LevelsManager::Awake() {
   if (rt::Analytics* analytics = engine().analytics())
     analytics->LogEvent("LevelStart", {{"Level No", value}});
-  const int index = GameStats::currentLevel - 1;
+  const int index = GameStats::Get().currentLevel - 1;
   if (index < 0 || index >= static_cast<int>(levelTemplates.size()) ||
       !levelTemplates[static_cast<size_t>(index)]) {
     std::string line = "battle: no level template for level ";
-    line += std::to_string(GameStats::currentLevel);
+    line += std::to_string(GameStats::Get().currentLevel);
     rt::Log::Error(line);
     return;
   }

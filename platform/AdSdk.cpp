@@ -43,6 +43,7 @@ struct AdNetwork::State {
   double now() const { return engine->time().realtimeSinceStartup; }
 
   std::string Answer(const std::string& unit) {
+    if (!options.available) return kNoNetworkMessage;
     switch (options.outcome) {
       case AdOutcome::NoFill:
         return "No fill";
@@ -210,7 +211,9 @@ AdNetwork::~AdNetwork() {
 void AdNetwork::Load(std::string unit, std::function<void(const std::string&)> answer,
                      double delay) {
   ++state_->loads;
-  const double wait = delay >= 0 ? delay : options_.latencySeconds;
+  // Without a network the refusal comes at once; a retry still waits as it was asked to.
+  const double latency = options_.available ? options_.latencySeconds : 0;
+  const double wait = delay >= 0 ? delay : latency;
   state_->pending.push_back(
       {state_->now() + wait, state_->nextOrder++, std::move(unit), std::move(answer)});
 }
@@ -379,6 +382,10 @@ AdSdk::~AdSdk() {
 
 AdSdk* AdSdk::Current() {
   return gCurrent;
+}
+
+bool NoAdNetwork() {
+  return gCurrent && !gCurrent->network().available();
 }
 
 void AdSdk::Initialize(std::string appId) {

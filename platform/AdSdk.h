@@ -3,10 +3,11 @@
 // video), and the simulated ad network both ad stand-ins share.
 //
 // It behaves like a real network: a load answers after a latency with a fill drawn from the
-// engine's seeded generator; answers and every other event come on the main loop (the engine's
-// poller step), never from a thread; a shown ad is a kept full-screen overlay ("Ad") above
-// every other canvas, with a countdown and the controls "Ad/Skip" and "Ad/Close". A video
-// reports its reward only when it has played to the end.
+// engine's seeded generator (or, made without a network, fails at once as an SDK does offline);
+// answers and every other event come on the main loop (the engine's poller step), never from a
+// thread; a shown ad is a kept full-screen overlay ("Ad") above every other canvas, with a
+// countdown and the controls "Ad/Skip" and "Ad/Close". A video reports its reward only when it has
+// played to the end.
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,9 @@ class Text;
 enum class AdOutcome { Natural, NoFill, LoadFailure, Skipped, Finished };
 
 struct AdNetworkOptions {
+  // False: there is no network at all. Every load fails at once with kNoNetworkMessage, taking
+  // nothing from the generator, and none of the numbers below matters.
+  bool available = true;
   double latencySeconds = 2;  // real seconds from a load to its answer
   double defaultFillRate = 1;
   std::map<std::string, double, std::less<>> fillRates;  // by unit id or placement name
@@ -37,6 +41,9 @@ struct AdNetworkOptions {
   // The video SDK's named placements, as set up with the network; the default one always is.
   std::vector<std::string> placements;
 };
+
+// What a load hears when there is no network.
+inline constexpr const char* kNoNetworkMessage = "No network connection";
 
 // The overlay's names, for scripts and the bot.
 inline constexpr const char* kAdOverlayName = "Ad";
@@ -65,6 +72,7 @@ class AdNetwork {
 
   const AdNetworkOptions& options() const { return options_; }
   Engine& engine() const { return engine_; }
+  bool available() const { return options_.available; }
 
   // Asks for an ad of `unit`; `answer` gets "" when filled, else the failure's message.
   void Load(std::string unit, std::function<void(const std::string& error)> answer,
@@ -214,5 +222,9 @@ class AdSdk {
   RewardBasedVideoAd rewarded_;
   std::string appId_;
 };
+
+// True when this run's ad SDK sits on no network at all, so no ad can ever come: the game then
+// offers no video and waits for none. False with a network, and with no SDK made at all.
+bool NoAdNetwork();
 
 }  // namespace rt

@@ -16,7 +16,8 @@ Engine::Engine(PrefStore& prefs, EngineOptions options)
       events_(*this),
       screenWidth_(options.screenWidth),
       screenHeight_(options.screenHeight),
-      asyncLoadFrames_(std::max(1, options.asyncLoadFrames)) {
+      asyncLoadFrames_(std::max(1, options.asyncLoadFrames)),
+      previous_(gCurrent) {
   gCurrent = this;
 }
 
@@ -26,7 +27,8 @@ Engine::~Engine() {
   physics_.Clear();
   kinds_.clear();
   objects_.clear();
-  if (gCurrent == this) gCurrent = nullptr;
+  // An engine made and ended while another runs (a test's second game) hands it back.
+  if (gCurrent == this) gCurrent = previous_;
 }
 
 Engine* Engine::Current() {
@@ -269,6 +271,7 @@ void Engine::SwitchScene(int index) {
     if (!root->parent_ && !root->kept_) MarkForRemoval(*root);
   }
   ProcessRemovals();
+  sceneStates_.clear();
   activeScene_ = scenes_[index].name;
   activeIndex_ = index;
   BeginConstruction();

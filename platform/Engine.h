@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Gui.h"
 #include "platform/Input.h"
@@ -68,7 +69,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine running now, for the game's process-wide statics (one engine at a time).
+  // The engine running now: the one made last of those still alive.
   static Engine* Current();
 
   // Services.
@@ -151,6 +152,20 @@ class Engine {
   // work (web transfers) brings its results onto the main loop here.
   void AddPoller(std::function<void()> poll) { pollers_.push_back(std::move(poll)); }
 
+  // The game's own state, one object of each type T, made on first use. RunState's lives as
+  // long as the engine (a new run starts from a new one); SceneState's lives as long as the
+  // scene in play: a scene switch drops it once the old scene's removal callbacks have run,
+  // before the new scene is built, so every scene starts from fresh state and nobody keeps a
+  // list of what to reset.
+  template <class T>
+  T& RunState() {
+    return StateIn<T>(runStates_);
+  }
+  template <class T>
+  T& SceneState() {
+    return StateIn<T>(sceneStates_);
+  }
+
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -185,6 +200,25 @@ class Engine {
   void Notify(bool focus, bool value);
   int SceneIndex(std::string_view name) const;
 
+  struct StateSlot {
+    const void* type;
+    std::shared_ptr<void> object;
+  };
+  template <class T>
+  static inline const char kStateType = 0;
+  template <class T>
+  static T& StateIn(std::vector<StateSlot>& slots) {
+    for (const StateSlot& s : slots)
+      if (s.type == &kStateType<T>) return *static_cast<T*>(s.object.get());
+    auto made = std::make_shared<T>();
+    T& object = *made;
+    slots.push_back({&kStateType<T>, std::move(made)});
+    return object;
+  }
+  // Dropped after the objects (whose behaviours may hold connections into them).
+  std::vector<StateSlot> runStates_;
+  std::vector<StateSlot> sceneStates_;
+
   PrefStore& prefs_;
   uint64_t seed_;
   Random random_;
@@ -202,6 +236,7 @@ class Engine {
   Gui gui_;
   int screenWidth_, screenHeight_;
   int asyncLoadFrames_;
+  Engine* previous_;  // the one running when this one was made
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Behaviour*> updates_;                    // creation order; null once removed

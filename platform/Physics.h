@@ -1,5 +1,6 @@
 #pragma once
-// Trigger colliders, contacts and ray casts.
+// Trigger colliders, contacts and ray casts. The step gathers the bodies and reports the
+// contacts here (Physics.cpp); its broad phase, which finds the pairs, is BroadPhase.cpp.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -138,6 +139,7 @@ class Physics {
   };
 
   void Gather();
+  void FindPairs();
   static void AddBody(const Record& record, Shaped& shaped, uint32_t at, uint32_t body, int layer,
                       Solid& solid, Bounds& bounds);
   static const Shaped& Turn(const BoxCollider& c, const SceneObject& o, bool root, Shaped& s);
@@ -200,18 +202,6 @@ class Physics {
   std::vector<uint32_t> order_, bucketStart_, fill_;
   std::vector<Cell> cells_, orderedCells_;
   std::vector<CellEntry> entries_, sorted_;
-};
-
-class Camera : public Behaviour {
- public:
-  float fieldOfView = 60;  // vertical, degrees
-  float nearClipPlane = 0.3f;
-  float farClipPlane = 1000;
-
-  // A ray from the camera through a point of the screen (pixels, origin top left).
-  Ray ScreenPointToRay(Vec2 screenPoint) const;
-  // Where a world point falls on the screen; z is the distance in front of the camera.
-  Vec3 WorldToScreenPoint(Vec3 world) const;
 };
 
 }  // namespace rt

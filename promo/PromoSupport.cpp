@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/System.h"
 
@@ -15,9 +16,9 @@ Settings& Current() {
 }
 
 // Picture addresses whose download failed in a way that would only repeat, with the reason.
-std::map<std::string, std::string, std::less<>>& FailedPictures() {
-  static std::map<std::string, std::string, std::less<>> failed;
-  return failed;
+using FailedMap = std::map<std::string, std::string, std::less<>>;
+FailedMap& FailedPictures() {
+  return rt::Engine::Current()->RunState<FailedMap>();
 }
 
 }  // namespace

@@ -15,7 +15,15 @@ constexpr rt::Operation kOperations[] = {
 
 }  // namespace
 
-bool TandrilInterstitialAd::visible = false;
+namespace {
+struct Shown {
+  bool visible = false;
+};
+}  // namespace
+
+bool& TandrilInterstitialAd::visible() {
+  return rt::Engine::Current()->RunState<Shown>().visible;
+}
 
 std::span<const rt::Operation> TandrilInterstitialAd::Operations() const {
   return kOperations;
@@ -69,7 +77,7 @@ rt::Routine TandrilInterstitialAd::LoadAd(std::shared_ptr<Ad> ad, int failures) 
 }
 
 void TandrilInterstitialAd::Show() {
-  visible = true;
+  visible() = true;
   loaded = false;
   if (canvas) canvas->SetEnabled(true);
 }
@@ -77,7 +85,7 @@ void TandrilInterstitialAd::Show() {
 void TandrilInterstitialAd::Close() {
   gameObject().SetActive(false);
   engine().Destroy(gameObject());
-  visible = false;
+  visible() = false;
 }
 
 void TandrilInterstitialAd::Install() {

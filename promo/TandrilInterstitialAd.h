@@ -15,8 +15,8 @@ class TandrilInterstitialAd : public AdDispaly {
   rt::Ref<rt::RawImage> image;
   rt::Ref<rt::Canvas> canvas;  // disabled until Show
   std::shared_ptr<Ad> currentAd;
-  bool loaded = false;  // the picture is here and the instance has not been shown
-  static bool visible;  // a full-screen promotion is on screen
+  bool loaded = false;     // the picture is here and the instance has not been shown
+  static bool& visible();  // a full-screen promotion is on screen; kept for the whole run
 
   // A new instance from the template "interstitial"; none when the template is missing.
   static TandrilInterstitialAd* Create();

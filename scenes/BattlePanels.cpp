@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/GameStats.h"
+#include "platform/AdSdk.h"
 #include "platform/Log.h"
 #include "scenes/UiParts.h"
 
@@ -66,6 +67,21 @@ BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const ScreensContent& c
   return built;
 }
 
+// Where no ad network is there the Shop offers no video: the video row goes, the reward left
+// moves to the middle, and the message speaks of no video.
+void OfferNoVideos(const BuiltPanel& shop, const ScreensContent& content) {
+  rt::SceneObject* box = shop.panel->FindChild("Box");
+  if (!box) return;
+  for (const char* name : {"showvme", "VideoReward"})
+    if (rt::SceneObject* o = box->FindChild(name)) o->SetActive(false);
+  for (const char* name : {"showme", "InstantReward"})
+    if (rt::SceneObject* o = box->FindChild(name))
+      if (auto* rect = o->GetComponent<rt::RectTransform>()) rect->anchoredPosition.x = 0;
+  if (rt::SceneObject* message = box->FindChild("Message"))
+    if (auto* text = message->GetComponent<rt::Text>())
+      text->text = content.shopMessageWithoutAdNetwork;
+}
+
 }  // namespace
 
 rt::Text& BuildLabel(rt::Engine& e, rt::SceneObject& parent, const LabelLayout& def) {
@@ -114,7 +130,7 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   out.waveTimeLabel = &BuildLabel(e, hud, content.hud.waveLabel);
   if (content.hud.levelLabel)
     BuildLabel(e, hud, *content.hud.levelLabel).text =
-        "Level " + std::to_string(GameStats::currentLevel);
+        "Level " + std::to_string(GameStats::Get().currentLevel);
   for (const ControlLayout& control : content.hud.controls) {
     rt::Button& button = BuildControl(e, hud, control);
     const int type = ArgumentOf(control.name);
@@ -142,6 +158,7 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   }
   BindAll<RewardPanel>(shop, *out.rewards,
                        {{"showvme", &RewardPanel::showvme}, {"showme", &RewardPanel::showme}});
+  if (rt::NoAdNetwork()) OfferNoVideos(shop, content);
   const BuiltPanel pause = Panel(e, canvas, content, "PauseUI");
   const BuiltPanel defeat = Panel(e, canvas, content, "DefeatUI");
   const BuiltPanel victory = Panel(e, canvas, content, "VictoryUI");

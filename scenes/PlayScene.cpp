@@ -6,9 +6,9 @@
 #include "ads/AdsManager.h"
 #include "battle/GameStats.h"
 #include "battle/Soldier.h"
-#include "battle/StatsUIController.h"
 #include "config/LayersContent.h"
 #include "menus/LevelsManager.h"
+#include "platform/AdSdk.h"
 #include "platform/Log.h"
 #include "promo/Builders.h"
 #include "promo/OvrinAds.h"
@@ -23,6 +23,7 @@
 #include "scenes/UiParts.h"
 #include "scenes/WorkerBuilder.h"
 #include "screens/SettingsPanel.h"
+#include "screens/StatsUIController.h"
 #include "screens/UIManager.h"
 
 namespace vd {
@@ -53,7 +54,7 @@ void BuildLevelsManager(rt::Engine& e, const FieldLayout& field) {
     if (!t) rt::Log::Error("battle: level template \"" + name + "\" is not registered");
     manager.levelTemplates.push_back(t.value_or(rt::Template{}));
   }
-  manager.value = std::to_string(GameStats::currentLevel);
+  manager.value = std::to_string(GameStats::Get().currentLevel);
 }
 
 // The HUD's counters, the video button and the tower's reload ring.
@@ -75,8 +76,9 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
   auto& stats = ui.gameObject().AddComponent<StatsUIController>();
   stats.coinsLabel = coins;
   stats.energyLabel = energy;
-  stats.adButton = video.gameObject();
-  video.gameObject().SetActive(false);  // the HUD's timer offers it
+  // The HUD's timer offers it, where a video can come at all.
+  if (!rt::NoAdNetwork()) stats.adButton = video.gameObject();
+  video.gameObject().SetActive(false);
   video.AddListener([s = rt::Ref<StatsUIController>(stats)] {
     if (s) s->WatchVideo();
     if (s) s->PlayRewardVideo();

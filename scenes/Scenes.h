@@ -15,7 +15,7 @@ void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& 
 // The start scene: the privacy consent, the loading panel and the ads' start-up.
 void BuildStartScene(rt::Engine& engine, const Content& content);
 
-// The battle scene of GameStats::currentLevel.
+// The battle scene of GameStats::Get().currentLevel.
 void BuildPlayScene(rt::Engine& engine, const Content& content);
 
 // The main menu with its more-apps, rating and share panels.

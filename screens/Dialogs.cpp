@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "battle/BattleState.h"
 #include "battle/GameStats.h"
 #include "menus/SceneLoader.h"
 #include "platform/Engine.h"
@@ -34,11 +35,11 @@ void VictoryDialog::OnEnable() {
   std::string line = "Played levels are =  ";
   line += std::to_string(played);
   line += " and CurrentLevel is = ";
-  line += std::to_string(GameStats::currentLevel);
+  line += std::to_string(GameStats::Get().currentLevel);
   rt::Log::Debug(line);
   RecordProgress();
   if (rt::Text* summary = summaryLabel.get()) summary->text = Summary(engine());
-  const bool campaignWon = GameStats::currentLevel >= kLastLevel;
+  const bool campaignWon = GameStats::Get().currentLevel >= kLastLevel;
   if (rt::SceneObject* next = nextControl.get()) next->SetActive(!campaignWon);
   if (rt::SceneObject* panel = campaignPanel.get()) panel->SetActive(campaignWon);
   if (adOnShow) ShowAd();
@@ -46,11 +47,11 @@ void VictoryDialog::OnEnable() {
 
 std::string VictoryDialog::Summary(const rt::Engine& engine) {
   double seconds = engine.time().time;
-  if (const UIManager* ui = UIManager::defaultManager.get()) seconds -= ui->battleStart;
+  if (const UIManager* ui = UIManager::defaultManager().get()) seconds -= ui->battleStart;
   const long whole = std::lround(std::max(0.0, seconds));
-  std::string text =
-      "Kills: " + std::to_string(GameStats::enemiesInBattle - GameStats::enemiesToKill);
-  text += "   Energy earned: " + std::to_string(GameStats::energyEarned);
+  std::string text = "Kills: " + std::to_string(BattleState::Current().enemiesInBattle -
+                                                GameStats::Get().enemiesToKill);
+  text += "   Energy earned: " + std::to_string(BattleState::Current().energyEarned);
   text += "   Time: " + std::to_string(whole / 60) + ":";
   if (whole % 60 < 10) text += '0';
   text += std::to_string(whole % 60);
@@ -60,8 +61,8 @@ std::string VictoryDialog::Summary(const rt::Engine& engine) {
 void VictoryDialog::RecordProgress() {
   // Progress only grows: winning an earlier level again changes nothing.
   rt::PrefStore& prefs = engine().prefs();
-  if (prefs.GetInt("levels_played", 0) < GameStats::currentLevel)
-    prefs.SetInt("levels_played", GameStats::currentLevel);
+  if (prefs.GetInt("levels_played", 0) < GameStats::Get().currentLevel)
+    prefs.SetInt("levels_played", GameStats::Get().currentLevel);
 }
 
 void VictoryDialog::ShowAd() {
@@ -78,7 +79,7 @@ void VictoryDialog::Restart() {
 }
 
 void VictoryDialog::Next() {
-  if (GameStats::currentLevel < kLastLevel) GameStats::currentLevel += 1;
+  if (GameStats::Get().currentLevel < kLastLevel) GameStats::Get().currentLevel += 1;
   Restart();
 }
 
@@ -127,7 +128,7 @@ void PauseDialog::Restart() {
 
 void PauseDialog::Resume() {
   engine().SetTimeScale(1);
-  if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(UIType::Play, true);
+  if (UIManager* ui = UIManager::defaultManager().get()) ui->ShowUI(UIType::Play, true);
 }
 
 std::span<const rt::Operation> PauseDialog::Operations() const {

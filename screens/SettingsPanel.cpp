@@ -104,7 +104,7 @@ void SettingsPanel::ConfirmReset() {
   prefs.Flush();
   // What the run keeps in memory of the old progress goes with it.
   GameStats::Reset();
-  LevelSelection::currentPage = 0;
+  LevelSelection::currentPage() = 0;
   e.SetTimeScale(1);
   e.LoadScene(0);
 }

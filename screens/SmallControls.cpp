@@ -86,12 +86,30 @@ void ButtonSoundSweep::Start() {
   engine().Destroy(*this);
 }
 
+namespace {
+struct RunFlags {
+  bool runningInBackground = false;
+  FrameGrabber frameGrabber;
+};
+RunFlags& Flags() {
+  return rt::Engine::Current()->RunState<RunFlags>();
+}
+}  // namespace
+
+bool& BackgroundChecker::RunningInBackground() {
+  return Flags().runningInBackground;
+}
+
+FrameGrabber& CaptureScreenshot::frameGrabber() {
+  return Flags().frameGrabber;
+}
+
 void BackgroundChecker::Start() {
   engine().DontDestroyOnLoad(gameObject());
 }
 
 void BackgroundChecker::OnApplicationFocus(bool pauseStatus) {
-  RunningInBackground = !pauseStatus;
+  RunningInBackground() = !pauseStatus;
 }
 
 void fpsCounter::Start() {
@@ -147,7 +165,7 @@ void CaptureScreenshot::Update() {
 }
 
 void CaptureScreenshot::Capture(const std::string& file) const {
-  const std::shared_ptr<const rt::Picture> frame = frameGrabber ? frameGrabber() : nullptr;
+  const std::shared_ptr<const rt::Picture> frame = frameGrabber() ? frameGrabber()() : nullptr;
   if (!frame || frame->width <= 0 || frame->height <= 0) {
     rt::Log::Debug("screenshot: no drawn frame to capture, nothing written");
     return;

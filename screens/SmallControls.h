@@ -64,7 +64,8 @@ class ButtonSoundSweep : public rt::Behaviour {
 // Whether the application has lost the input focus, for the whole process.
 class BackgroundChecker : public rt::Behaviour {
  public:
-  static inline bool RunningInBackground = false;
+  // Kept for the whole run.
+  static bool& RunningInBackground();
 
   void Start() override;
   // `pauseStatus` is true when the focus is gained.
@@ -108,7 +109,8 @@ class CaptureScreenshot : public rt::Behaviour {
   std::string fileName = "Screenshot";
   int fileNo = 0;
 
-  static inline FrameGrabber frameGrabber;
+  // Kept for the whole run.
+  static FrameGrabber& frameGrabber();
   static constexpr const char* kDefaultPath = "Assets/Screenshots";
 
   void Start() override;

@@ -29,7 +29,7 @@ bool NextWaveNow::Ready() const {
     return false;
   if (spawner->waves[static_cast<size_t>(spawner->waveIndex)].totalEnemies > 0) return false;
   if (engine().prefs().GetInt("tutorial", 0) < 4) return false;  // the waves have not begun
-  for (const rt::Ref<Enemy>& enemy : EnemySpawner::enemies)
+  for (const rt::Ref<Enemy>& enemy : EnemySpawner::enemies())
     if (enemy) return false;
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/BattleState.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 
@@ -36,7 +37,19 @@ Tutorial* Tutorial::InScene(const rt::Engine& engine) {
   return engine.FindObjectOfType<Tutorial>(true);
 }
 
+namespace {
+// A press the tutorial asked for moves on the scene's overlay, whichever it is then.
+struct TutorialHook {
+  rt::Connection pressDone;
+};
+}  // namespace
+
 void Tutorial::Awake() {
+  TutorialHook& hook = engine().SceneState<TutorialHook>();
+  if (!hook.pressDone.connected())
+    hook.pressDone = BattleState::Of(engine()).events.tutorialPressDone.Connect([e = &engine()] {
+      if (Tutorial* tutorial = InScene(*e)) tutorial->StepForward();
+    });
   if (!clrsGO) return;
   if (const rt::Text* text = clrsGO->GetComponent<rt::Text>()) {
     clr = text->color;

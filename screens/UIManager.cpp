@@ -1,6 +1,7 @@
 #include "screens/UIManager.h"
 
 #include "ads/AdsManager.h"
+#include "battle/BattleState.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
 #include "screens/PlayerOptions.h"
@@ -26,14 +27,52 @@ const char* UITypeName(UIType type) {
   return "";
 }
 
+namespace {
+
+// The scene's switcher, and what of the battle it answers: the screens the battle's events
+// call for go to whichever switcher is the scene's at the time.
+struct Switcher {
+  rt::Ref<UIManager> manager;
+  std::vector<rt::Connection> listening;
+};
+
+void Show(UIType type, bool hideActiveUI) {
+  if (UIManager* ui = UIManager::defaultManager().get()) ui->ShowUI(type, hideActiveUI);
+}
+
+void Listen(Switcher& switcher, BattleState& battle, rt::Engine& engine) {
+  battle.waveTimeLabel = []() -> rt::Text* {
+    UIManager* ui = UIManager::defaultManager().get();
+    return ui ? ui->waveTimeLabel.get() : nullptr;
+  };
+  BattleEvents& events = battle.events;
+  switcher.listening.push_back(
+      events.shortOfCoins.Connect([](Purchase, int) { Show(UIType::Shop, false); }));
+  switcher.listening.push_back(events.shortOfEnergy.Connect([] { Show(UIType::Shop, false); }));
+  switcher.listening.push_back(events.battleEnded.Connect(
+      [](bool won) { Show(won ? UIType::Victory : UIType::Defeat, true); }));
+  // The battle's end is a moment the store syncs to the disk at once, after the panel above
+  // saved what it shows.
+  switcher.listening.push_back(
+      events.battleEnded.Connect([&engine](bool) { engine.prefs().SyncNow(); }));
+}
+
+}  // namespace
+
+rt::Ref<UIManager>& UIManager::defaultManager() {
+  return rt::Engine::Current()->SceneState<Switcher>().manager;
+}
+
 void UIManager::Awake() {
   rt::PrefStore& prefs = engine().prefs();
-  prefs.SetInt("coins", GameStats::coins);
-  prefs.SetInt("energy", GameStats::energy);
-  defaultManager = this;
+  prefs.SetInt("coins", GameStats::Get().coins);
+  prefs.SetInt("energy", GameStats::Get().energy);
+  Switcher& switcher = engine().SceneState<Switcher>();
+  switcher.manager = this;
+  if (switcher.listening.empty()) Listen(switcher, BattleState::Of(engine()), engine());
   activeUI = PlayUI;
   battleStart = engine().time().time;
-  GameStats::energyEarned = 0;
+  BattleState::Of(engine()).energyEarned = 0;
 }
 
 rt::SceneObject* UIManager::Panel(UIType type) const {
@@ -77,8 +116,8 @@ void UIManager::ShowUI(UIType type, bool hideActiveUI) {
       engine().SetTimeScale(0);
       activeUI = Panel(type);
       SetShown(activeUI, true);
-      // The battle's end and the game's pause are moments the store syncs to the disk at once.
-      if (type == UIType::Defeat || type == UIType::Pause) engine().prefs().SyncNow();
+      // The game's pause is a moment the store syncs to the disk at once.
+      if (type == UIType::Pause) engine().prefs().SyncNow();
       return;
     case UIType::Victory:
       SetShown(wrkrUI, false);
@@ -91,7 +130,6 @@ void UIManager::ShowUI(UIType type, bool hideActiveUI) {
         GameStats::AddCoins(0);
         SetShown(VictoryUI, true);
       }
-      engine().prefs().SyncNow();  // the battle's end
       return;
   }
   SetShown(activeUI, true);

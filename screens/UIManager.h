@@ -27,8 +27,8 @@ class UIManager : public rt::Behaviour {
   rt::Ref<rt::SceneObject> wrkrUI;    // the worker panel, hidden by every screen but Play
   double battleStart = 0;             // game time when the battle scene began
 
-  // The switcher of the current battle scene; a new battle scene replaces it.
-  static inline rt::Ref<UIManager> defaultManager;
+  // The switcher of the scene in play, the one that last woke; none in a scene without one.
+  static rt::Ref<UIManager>& defaultManager();
 
   void ShowUI(UIType type, bool hideActiveUI);
   // The HUD's controls: the tutorial's hook, then the switch, over the HUD for Upgrade and Pause.

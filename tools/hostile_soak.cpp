@@ -17,7 +17,6 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "app/GameStatics.h"
 #include "platform/Background.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -139,7 +138,6 @@ struct Result {
 };
 
 Result Soak(vd::dev::PromoDevServer& server, const Class& c, double minutes) {
-  vd::ResetGameStatics();
   server.ClearFaults();
   if (!c.fault.empty()) {
     std::string error;

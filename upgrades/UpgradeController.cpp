@@ -183,8 +183,9 @@ void UpgradeController::Upgrade() {
   const bool onSale =
       FindEntry(upgradeType, defenceType) && LevelOf(upgradeType, defenceType) < kLevels;
   if (onSale) {
-    if (GameStats::energy < upgradeCost) {
-      if (UIManager* manager = UIManager::defaultManager.get()) manager->ShowUI(UIType::Shop, true);
+    if (GameStats::Get().energy < upgradeCost) {
+      if (UIManager* manager = UIManager::defaultManager().get())
+        manager->ShowUI(UIType::Shop, true);
     } else {
       const GameStats::OneFlush purchase;  // the energy paid and the level bought, together
       GameStats::AddEnergy(-upgradeCost);

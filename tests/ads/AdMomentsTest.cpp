@@ -7,12 +7,11 @@
 #include "app/Game.h"
 #include "app/Headless.h"
 #include "battle/GameStats.h"
-#include "battle/StatsUIController.h"
 #include "promo/PromoSupport.h"
 #include "promo/TandrilInterstitialAd.h"
+#include "screens/StatsUIController.h"
 #include "screens/UIManager.h"
 #include "support/EngineFixture.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -25,7 +24,6 @@ using vd::UIType;
 class AdMomentsTest : public ::testing::Test {
  protected:
   AdMomentsTest() {
-    vdtest::ResetGameStatics();
     vd::GameOptions options;
     options.ads = true;
     options.overrides = {"adLatencySeconds=0.5", "adVideoSeconds=2", "adSkipAfterSeconds=1"};
@@ -36,7 +34,6 @@ class AdMomentsTest : public ::testing::Test {
   }
   ~AdMomentsTest() override {
     game.reset();
-    vdtest::ResetGameStatics();
     vd::Tandril::UsePromoSettings(vd::Settings{});
   }
   rt::Engine& engine() { return game->engine(); }
@@ -58,23 +55,23 @@ class AdMomentsTest : public ::testing::Test {
 TEST_F(AdMomentsTest, TheEndOfBattlePanelsShowTheRewardedPlacementWithoutReward) {
   for (const UIType end : {UIType::Victory, UIType::Defeat}) {
     SCOPED_TRACE(vd::UITypeName(end));
-    const int coins = GameStats::coins, energy = GameStats::energy;
+    const int coins = GameStats::Get().coins, energy = GameStats::Get().energy;
     EXPECT_FALSE(Overlay());
-    UIManager::defaultManager->ShowUI(end, true);
+    UIManager::defaultManager()->ShowUI(end, true);
     Frames(1);
     ASSERT_TRUE(Overlay());
     Frames(150);
     ASSERT_TRUE(Click(rt::kAdCloseName));
     Frames(1);
-    EXPECT_EQ(GameStats::coins, coins);
-    EXPECT_EQ(GameStats::energy, energy);
-    UIManager::defaultManager->ShowUI(UIType::Play, true);
+    EXPECT_EQ(GameStats::Get().coins, coins);
+    EXPECT_EQ(GameStats::Get().energy, energy);
+    UIManager::defaultManager()->ShowUI(UIType::Play, true);
     Frames(60);
   }
 }
 
 TEST_F(AdMomentsTest, PausingAndTheSwitchersAdStepOfferTheDefaultVideo) {
-  UIManager& ui = *UIManager::defaultManager;
+  UIManager& ui = *UIManager::defaultManager();
   ui.pause(false);
   Frames(1);
   EXPECT_FALSE(Overlay());  // only a pause that stops the clock offers one
@@ -96,10 +93,10 @@ TEST_F(AdMomentsTest, TheHudVideoPaysFiveHundredWhenWatchedAndTheBattleGoesOn) {
     const char* leave;  // the overlay's control the player presses
     int paid;
   } cases[] = {{"watched", rt::kAdCloseName, 500}, {"skipped", rt::kAdSkipName, 0}};
-  vd::StatsUIController& hud = *vd::StatsUIController::instance;
+  vd::StatsUIController& hud = *vd::StatsUIController::instance();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int coins = GameStats::coins;
+    const int coins = GameStats::Get().coins;
     hud.WatchVideo();
     hud.PlayRewardVideo();
     Frames(1);
@@ -108,8 +105,8 @@ TEST_F(AdMomentsTest, TheHudVideoPaysFiveHundredWhenWatchedAndTheBattleGoesOn) {
     Frames(c.paid ? 150 : 70);
     ASSERT_TRUE(Click(c.leave));
     Frames(1);
-    EXPECT_EQ(GameStats::coins, coins + c.paid);
-    EXPECT_EQ(game->prefs().GetInt("coins"), GameStats::coins);
+    EXPECT_EQ(GameStats::Get().coins, coins + c.paid);
+    EXPECT_EQ(game->prefs().GetInt("coins"), GameStats::Get().coins);
     EXPECT_EQ(engine().timeScale(), 1.0f);
     Frames(60);
   }
@@ -117,7 +114,6 @@ TEST_F(AdMomentsTest, TheHudVideoPaysFiveHundredWhenWatchedAndTheBattleGoesOn) {
 
 // The HUD's video button pressed when no video can be had: the battle must not stay frozen.
 TEST(HudVideoButton, WithNoVideoReadyThePressLeavesTheBattleRunning) {
-  vdtest::ResetGameStatics();
   vdtest::TempDir dir;
   {
     vd::GameOptions options;
@@ -129,21 +125,20 @@ TEST(HudVideoButton, WithNoVideoReadyThePressLeavesTheBattleRunning) {
     rt::Engine& engine = game->engine();
     for (int i = 0; i < 60; ++i)
       engine.Step(1.0 / 60);
-    vd::StatsUIController& hud = *vd::StatsUIController::instance;
+    vd::StatsUIController& hud = *vd::StatsUIController::instance();
     hud.currentTime = 0;  // the offer comes now rather than a minute into the battle
     engine.Step(1.0 / 60);
     ASSERT_TRUE(hud.adButton->activeSelf());
-    const int coins = GameStats::coins;
+    const int coins = GameStats::Get().coins;
     ASSERT_TRUE(vdtest::PressControl(engine, "WatchVideo"));
     for (int i = 0; i < 3; ++i)
       engine.Step(1.0 / 60);
     EXPECT_FALSE(hud.adButton->activeSelf());
     EXPECT_EQ(engine.timeScale(), 1.0f);
-    EXPECT_EQ(UIManager::defaultManager->ActiveScreenName(), "Play");
+    EXPECT_EQ(UIManager::defaultManager()->ActiveScreenName(), "Play");
     EXPECT_EQ(engine.Find(rt::kAdOverlayName), nullptr);
-    EXPECT_EQ(GameStats::coins, coins);
+    EXPECT_EQ(GameStats::Get().coins, coins);
   }
-  vdtest::ResetGameStatics();
   vd::Tandril::UsePromoSettings(vd::Settings{});
 }
 
@@ -151,7 +146,7 @@ TEST_F(AdMomentsTest, TheBotClosesAVideoThatCoversTheBattle) {
   std::string error;
   auto bot = vd::MakeBot("basic", engine(), error);
   ASSERT_TRUE(bot);
-  UIManager::defaultManager->showad();
+  UIManager::defaultManager()->showad();
   for (int i = 0; i < 60 * 20 && Overlay(); ++i) {
     bot->BeforeFrame();
     engine().Step(1.0 / 60);
@@ -173,7 +168,6 @@ TEST(HouseAdMoment, HomeFromThePausePanelShowsTheHouseAdWhenHouseAdsRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.houseAds) + " " + std::to_string(c.picture));
-    vdtest::ResetGameStatics();
     vdtest::TempDir dir;
     vd::GameOptions options;
     options.ads = true;
@@ -200,13 +194,12 @@ TEST(HouseAdMoment, HomeFromThePausePanelShowsTheHouseAdWhenHouseAdsRun) {
     frames(1);
     ASSERT_TRUE(vdtest::PressControl(engine, "Pause/Home"));
     frames(1);
-    EXPECT_EQ(vd::Tandril::TandrilInterstitialAd::visible, c.houseAdShown);
+    EXPECT_EQ(vd::Tandril::TandrilInterstitialAd::visible(), c.houseAdShown);
     EXPECT_EQ(engine.Find(rt::kAdOverlayName) != nullptr, c.videoShown);
     if (c.houseAdShown) {
       EXPECT_NE(ads->tandrilInterstitial.get(), prepared) << "a fresh one is prepared";
     }
     game.reset();
-    vdtest::ResetGameStatics();
     vd::Tandril::UsePromoSettings(vd::Settings{});
   }
 }

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsFixture.h"
-#include "battle/StatsUIController.h"
 #include "menus/LevelButton.h"
 #include "platform/Log.h"
 #include "promo/Builders.h"
 #include "promo/TandrilInterstitialAd.h"
+#include "screens/StatsUIController.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ using vd::GameStats;
 class AdsManagerTest : public vdtest::AdsTest {
  protected:
   void SetCounters(int coins, int energy) {
-    GameStats::coins = coins;
-    GameStats::energy = energy;
+    GameStats::Get().coins = coins;
+    GameStats::Get().energy = energy;
   }
   void ExpectStored(int coins, int energy) {
-    EXPECT_EQ(GameStats::coins, coins);
-    EXPECT_EQ(GameStats::energy, energy);
+    EXPECT_EQ(GameStats::Get().coins, coins);
+    EXPECT_EQ(GameStats::Get().energy, energy);
     EXPECT_EQ(prefs.GetInt("coins", -1), coins);
     EXPECT_EQ(prefs.GetInt("energy", -1), energy);
   }
@@ -61,8 +61,8 @@ TEST_F(AdsManagerTest, TheFiveHundredCoinVideoPaysOnlyWhenFinished) {
     SetCounters(10, 3);
     prefs.DeleteAll();
     m.HandleShowResult1(c.result);
-    EXPECT_EQ(GameStats::coins, c.coins);
-    EXPECT_EQ(GameStats::energy, 3);
+    EXPECT_EQ(GameStats::Get().coins, c.coins);
+    EXPECT_EQ(GameStats::Get().energy, 3);
     if (c.result == ShowResult::Finished)
       ExpectStored(510, 3);
     else
@@ -183,7 +183,7 @@ TEST_F(AdsManagerTest, ALevelButtonShowsTheLoadedInterstitialOnTheWayToItsBattle
 TEST_F(AdsManagerTest, TheBannerSitsAtTheTopLeftOnlyWhenAskedAndStartsHidden) {
   MakeSdks();
   for (const bool left : {true, false}) {
-    AdsManager::BannerAtLeft = left;
+    AdsManager::BannerAtLeft() = left;
     AdsManager& m = StartedManager();
     m.initPalloxBanner("banner");
     RunFor(1);
@@ -216,13 +216,13 @@ TEST_F(AdsManagerTest, QuittingALevelShowsTheHouseAdWhenItHasItsPictureElseTheVi
     auto* before = m.tandrilInterstitial.get();
     m.onlevelquitnew();
     Frames(1);
-    EXPECT_EQ(vd::Tandril::TandrilInterstitialAd::visible, housePicture);
+    EXPECT_EQ(vd::Tandril::TandrilInterstitialAd::visible(), housePicture);
     EXPECT_EQ(m.tandrilInterstitial.get() != before, housePicture);  // a fresh one prepared
     EXPECT_EQ(video->network().showing(), !housePicture);
     engine.Destroy(m.gameObject());
     video.reset();
     sdk.reset();
-    vd::Tandril::TandrilInterstitialAd::visible = false;
+    vd::Tandril::TandrilInterstitialAd::visible() = false;
     Frames(1);
     AdsManager::_instance = nullptr;
     MakeSdks();
@@ -237,7 +237,7 @@ TEST_F(AdsManagerTest, TheSharedResultHandlerLogsWithoutPaying) {
   m.showRewardedVidnet();
   Frames(2);
   EXPECT_TRUE(log.Contains("Watched full Video . Result was :: Finished"));
-  EXPECT_EQ(GameStats::coins, 5);
+  EXPECT_EQ(GameStats::Get().coins, 5);
   RunFor(1);
   m.onlevelpausenew();
   EXPECT_TRUE(log.Contains("hi"));
@@ -253,8 +253,8 @@ TEST_F(AdsManagerTest, TheDialogsVideosShowTheRewardedPlacementWithoutReward) {
     EXPECT_FALSE(video->IsReady("rewardedVideo"));
     RunFor(1);
   }
-  EXPECT_EQ(GameStats::coins, 5);
-  EXPECT_EQ(GameStats::energy, 5);
+  EXPECT_EQ(GameStats::Get().coins, 5);
+  EXPECT_EQ(GameStats::Get().energy, 5);
 }
 
 TEST_F(AdsManagerTest, WithoutAnySdkEveryOperationDoesNothing) {
@@ -274,7 +274,7 @@ TEST_F(AdsManagerTest, WithoutAnySdkEveryOperationDoesNothing) {
   EXPECT_FALSE(m.checkrewardedvidoe());
   EXPECT_FALSE(m.rewardvidnet());
   m.oncoinp();  // still pays
-  EXPECT_EQ(GameStats::coins, 101);
+  EXPECT_EQ(GameStats::Get().coins, 101);
 }
 
 // The start-up of a run: the ad SDK started, the banner to the left, both interstitials' and
@@ -282,14 +282,14 @@ TEST_F(AdsManagerTest, WithoutAnySdkEveryOperationDoesNothing) {
 // sleeps; a second start-up in the same run changes nothing.
 TEST_F(AdsManagerTest, TheStartUpStartsEverySdkOnceAndKeepsTheDisplayAwake) {
   MakeSdks();
-  AdsManager::BannerAtLeft = false;
+  AdsManager::BannerAtLeft() = false;
   engine.sleepTimeout = 30;
   engine.SetTimeScale(0);
   auto& o = engine.CreateObject("AdsManager");
   AdsManager& m = o.AddComponent<AdsManager>();
   o.AddComponent<vd::adInitialize>();
   EXPECT_EQ(engine.timeScale(), 1.0f);
-  EXPECT_TRUE(AdsManager::BannerAtLeft);
+  EXPECT_TRUE(AdsManager::BannerAtLeft());
   EXPECT_TRUE(sdk->initialized());
   EXPECT_TRUE(video->isInitialized());
   EXPECT_FALSE(video->testMode());
@@ -298,10 +298,10 @@ TEST_F(AdsManagerTest, TheStartUpStartsEverySdkOnceAndKeepsTheDisplayAwake) {
   EXPECT_TRUE(m.inad()) << "the game moments' interstitial";
   EXPECT_TRUE(m.checkrewardedvidoe());
 
-  AdsManager::BannerAtLeft = false;
+  AdsManager::BannerAtLeft() = false;
   engine.sleepTimeout = 30;
   engine.CreateObject("Again").AddComponent<vd::adInitialize>();
-  EXPECT_FALSE(AdsManager::BannerAtLeft) << "once a run";
+  EXPECT_FALSE(AdsManager::BannerAtLeft()) << "once a run";
   EXPECT_EQ(engine.sleepTimeout, 30);
 
   // A manager that starts without the start-up starts the video SDK itself on its first frame.
@@ -365,12 +365,12 @@ TEST_F(AdsManagerSdkTest, UncheckedShowsLeaveTheRefusalToTheSdk) {
     m.InitVidnetadd("test-game");
     RunFor(1);
     EXPECT_TRUE(video->testMode());
-    vd::GameStats::coins = 0;
+    vd::GameStats::Get().coins = 0;
     rt::LogRecorder log;
     m.Rewardedvideo1();
     Frames(2);
     EXPECT_TRUE(log.Contains("hjk"));
-    EXPECT_EQ(vd::GameStats::coins, c.coins);
+    EXPECT_EQ(vd::GameStats::Get().coins, c.coins);
     m.showapalloxme();  // an interstitial not loaded is refused by the SDK
     Frames(1);
     EXPECT_FALSE(sdk->network().showing());

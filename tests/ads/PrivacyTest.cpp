@@ -8,7 +8,6 @@
 #include "platform/System.h"
 #include "screens/SmallControls.h"
 #include "support/EngineFixture.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -106,16 +105,14 @@ TEST_F(PrivacyTest, ToggleChangesAreLoggedOnly) {
 
 class StartUpTest : public ::testing::Test {
  protected:
-  StartUpTest() { vdtest::ResetGameStatics(); }
+  StartUpTest() = default;
   ~StartUpTest() override {
     game.reset();
-    vdtest::ResetGameStatics();
     vd::Tandril::UsePromoSettings(vd::Settings{});
   }
 
   void Start(bool ads, std::vector<std::string> overrides = {}) {
     game.reset();
-    vdtest::ResetGameStatics();
     vd::GameOptions options;
     options.ads = ads;
     if (ads) options.overrides = {"adLatencySeconds=0.5", "adCloseAfterSeconds=1"};
@@ -213,7 +210,7 @@ TEST_F(StartUpTest, AStartUpAdThatLoadsWhileAwayShowsWhenThePlayerIsBack) {
   game->prefs().SetInt("Removeadsss", 1);
   Frames(4);  // the interstitial is on its way
   Focus(false);
-  EXPECT_TRUE(vd::BackgroundChecker::RunningInBackground);
+  EXPECT_TRUE(vd::BackgroundChecker::RunningInBackground());
   RunFor(3);
   EXPECT_FALSE(Shown(rt::kAdOverlayName));  // never shown behind the player's back
   EXPECT_EQ(Scene(), 0);

@@ -33,12 +33,12 @@ class RewardPanelTest : public vdtest::AdsTest {
     return o->GetComponent<rt::Button>()->interactable;
   }
   void Counters(int coins, int energy) {
-    GameStats::coins = coins;
-    GameStats::energy = energy;
+    GameStats::Get().coins = coins;
+    GameStats::Get().energy = energy;
   }
   void ExpectPaid(int coins, int energy) {
-    EXPECT_EQ(GameStats::coins, coins);
-    EXPECT_EQ(GameStats::energy, energy);
+    EXPECT_EQ(GameStats::Get().coins, coins);
+    EXPECT_EQ(GameStats::Get().energy, energy);
     EXPECT_EQ(prefs.GetInt("coins", -1), coins);
     EXPECT_EQ(prefs.GetInt("energy", -1), energy);
   }
@@ -77,8 +77,8 @@ TEST_F(RewardPanelTest, TheVideoButtonPaysAsEachSourceAllows) {
     if (c.resting) {
       ExpectPaid(c.coins, c.energy);
     } else {
-      EXPECT_EQ(GameStats::coins, c.coins);
-      EXPECT_EQ(GameStats::energy, c.energy);
+      EXPECT_EQ(GameStats::Get().coins, c.coins);
+      EXPECT_EQ(GameStats::Get().energy, c.energy);
     }
     EXPECT_EQ(!Usable(panel.vme), c.resting);
     engine.Destroy(panel.gameObject());
@@ -137,7 +137,7 @@ TEST_F(RewardPanelTest, ShowrewardsAddsFiveHundredCoinsOnlyAndStoresBothKeys) {
     if (outcome == AdOutcome::Finished) {
       ExpectPaid(520, 30);
     } else {
-      EXPECT_EQ(GameStats::coins, 20);
+      EXPECT_EQ(GameStats::Get().coins, 20);
       EXPECT_FALSE(prefs.HasKey("coins"));
     }
     EXPECT_TRUE(Usable(panel.vme));  // no rest for this one
@@ -160,7 +160,7 @@ TEST_F(RewardPanelTest, APanelGoneBeforeTheResultPaysNothingAndKeepsRunning) {
   RunFor(3.2);
   ASSERT_TRUE(Click(rt::kAdCloseName));
   Frames(1);
-  EXPECT_EQ(GameStats::coins, 0);
+  EXPECT_EQ(GameStats::Get().coins, 0);
   EXPECT_FALSE(Shown(rt::kAdOverlayName));
 }
 
@@ -221,7 +221,7 @@ TEST_F(RewardsOnDiskTest, EveryRewardIsOnTheDiskAsSoonAsItIsPaid) {
     Counters(c.start, c.start);
     c.pay(panel, m);
     Frames(3);
-    ASSERT_EQ(GameStats::coins, c.coins);
+    ASSERT_EQ(GameStats::Get().coins, c.coins);
     {
       rt::PrefStore onDisk(file);
       EXPECT_EQ(onDisk.GetInt("coins", -1), c.coins);

@@ -6,7 +6,6 @@
 #include "app/Headless.h"
 #include "battle/GameStats.h"
 #include "promo/PromoSupport.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -16,10 +15,9 @@ using vd::GameStats;
 
 class ShopScriptTest : public ::testing::Test {
  protected:
-  ShopScriptTest() { vdtest::ResetGameStatics(); }
+  ShopScriptTest() = default;
   ~ShopScriptTest() override {
     game.reset();
-    vdtest::ResetGameStatics();
     vd::Tandril::UsePromoSettings(vd::Settings{});
   }
   vdtest::TempDir dir;
@@ -45,7 +43,6 @@ TEST_F(ShopScriptTest, TheShopsRewardsPayForAnUpgrade) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     game.reset();
-    vdtest::ResetGameStatics();
     vd::GameOptions options;
     options.ads = c.ads;
     game = vdtest::StartGame(dir.path() / (c.ads ? "ads" : "no-ads"), options);
@@ -64,15 +61,15 @@ TEST_F(ShopScriptTest, TheShopsRewardsPayForAnUpgrade) {
     for (int frame = 0; frame < 60 * 120 && !player.finished(); ++frame) {
       player.BeforeFrame();
       game->engine().Step(1.0 / 60);
-      if (vd::CurrentScreen(game->engine()) == "Shop") energyInShop = GameStats::energy;
+      if (vd::CurrentScreen(game->engine()) == "Shop") energyInShop = GameStats::Get().energy;
     }
     player.BeforeFrame();
     game->engine().Step(1.0 / 60);
     EXPECT_TRUE(player.finished());
     EXPECT_EQ(energyInShop, c.energyBefore + c.rewarded);
     EXPECT_EQ(game->prefs().GetInt("Archer_healthLevel"), 1);
-    EXPECT_EQ(GameStats::energy, c.energyBefore + c.rewarded - 300);
-    EXPECT_EQ(game->prefs().GetInt("energy"), GameStats::energy);
+    EXPECT_EQ(GameStats::Get().energy, c.energyBefore + c.rewarded - 300);
+    EXPECT_EQ(game->prefs().GetInt("energy"), GameStats::Get().energy);
     EXPECT_EQ(vd::CurrentScreen(game->engine()), "Play");
     EXPECT_EQ(game->engine().timeScale(), 1.0f);
   }

@@ -19,7 +19,6 @@
 #include "battle/Worker.h"
 #include "config/JsonReader.h"
 #include "screens/UIManager.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -31,16 +30,12 @@ using vd::UIType;
 class BattleFlowTest : public ::testing::Test {
  protected:
   BattleFlowTest() {
-    vdtest::ResetGameStatics();
     vd::GameOptions options;
     options.seed = 11;
     game = vdtest::StartGame(dir.path(), options);
     game->prefs().SetInt("tutorial", 4);  // a player past the first battle's tutorial
   }
-  ~BattleFlowTest() override {
-    game.reset();
-    vdtest::ResetGameStatics();
-  }
+  ~BattleFlowTest() override { game.reset(); }
   rt::Engine& engine() { return game->engine(); }
 
   // Plays until the script is over and, if given, `until` (a screen) shows; at most `seconds`.
@@ -72,7 +67,7 @@ TEST_F(BattleFlowTest, NobodyDefendingLosesAndProgressStaysPut) {
   EXPECT_EQ(Screen(), "Defeat");
   EXPECT_EQ(engine().timeScale(), 0.0f);
   EXPECT_EQ(game->prefs().GetInt("levels_played"), 0);
-  EXPECT_GT(GameStats::enemiesToKill, 0);
+  EXPECT_GT(GameStats::Get().enemiesToKill, 0);
 }
 
 TEST_F(BattleFlowTest, ScriptedPlayerWinsThenNextStartsTheNextLevelRunning) {
@@ -95,18 +90,18 @@ TEST_F(BattleFlowTest, ScriptedPlayerWinsThenNextStartsTheNextLevelRunning) {
           until Victory 400)",
        420, "Victory");
   ASSERT_EQ(Screen(), "Victory");
-  EXPECT_EQ(GameStats::enemiesToKill, 0);
+  EXPECT_EQ(GameStats::Get().enemiesToKill, 0);
   EXPECT_EQ(game->prefs().GetInt("levels_played"), 1);
-  EXPECT_GT(GameStats::energy, 0);
-  const int energy = GameStats::energy;
+  EXPECT_GT(GameStats::Get().energy, 0);
+  const int energy = GameStats::Get().energy;
 
   Play("click Next\nwait 4\n", 4.5);
-  EXPECT_EQ(GameStats::currentLevel, 2);
+  EXPECT_EQ(GameStats::Get().currentLevel, 2);
   EXPECT_EQ(engine().activeSceneName(), "PlayScene");
   EXPECT_EQ(Screen(), "Play");
   EXPECT_EQ(engine().timeScale(), 1.0f);
-  EXPECT_EQ(GameStats::coins, GameStats::StartingCoins(2));
-  EXPECT_EQ(GameStats::energy, energy) << "energy carries over";
+  EXPECT_EQ(GameStats::Get().coins, GameStats::StartingCoins(2));
+  EXPECT_EQ(GameStats::Get().energy, energy) << "energy carries over";
 }
 
 // The victory panel's numbers are this battle's: every enemy of the level's waves, the energy
@@ -134,7 +129,7 @@ TEST_F(BattleFlowTest, TheVictoryPanelSumsUpTheBattle) {
   ASSERT_NE(summary, nullptr);
   EXPECT_EQ(summary->GetComponent<rt::Text>()->text,
             "Kills: " + std::to_string(enemies) + "   Energy earned: " +
-                std::to_string(GameStats::energy - 500) + "   Time: " + time);
+                std::to_string(GameStats::Get().energy - 500) + "   Time: " + time);
 }
 
 // A new player's first battle, from a fresh store: the tutorial's four steps hold the waves back;
@@ -144,7 +139,7 @@ TEST_F(BattleFlowTest, FirstBattleFromAFreshStoreTutorialThenAnUpgradeThenVictor
   game->StartLevel(1);
   Play("wait 1\n", 1.1);
   EXPECT_EQ(Tutorial(), 0) << "step 0 shows at once";
-  const int enemies = GameStats::enemiesToKill;
+  const int enemies = GameStats::Get().enemiesToKill;
   ASSERT_GT(enemies, 0);
 
   struct Step {
@@ -164,7 +159,7 @@ TEST_F(BattleFlowTest, FirstBattleFromAFreshStoreTutorialThenAnUpgradeThenVictor
     EXPECT_EQ(Tutorial(), step.tutorial) << step.press;
     EXPECT_EQ(Screen(), step.screen) << step.press;
     EXPECT_EQ(EnemiesOnTheField(), 0) << "no wave before the tutorial ends (" << step.press << ")";
-    EXPECT_EQ(GameStats::enemiesToKill, enemies);
+    EXPECT_EQ(GameStats::Get().enemiesToKill, enemies);
   }
   EXPECT_EQ(engine().FindObjectsOfType<vd::Worker>(true).size(), 1u) << "one worker bought";
   EXPECT_EQ(engine().FindObjectsOfType<vd::Soldier>(true).size(), 1u) << "one soldier bought";
@@ -176,17 +171,18 @@ TEST_F(BattleFlowTest, FirstBattleFromAFreshStoreTutorialThenAnUpgradeThenVictor
   EXPECT_EQ(Tutorial(), 4);
   EXPECT_EQ(engine().Find("Tutorial"), nullptr) << "the overlay is gone";
   EXPECT_GT(EnemiesOnTheField(), 0) << "the first wave is under way";
-  EXPECT_EQ(GameStats::energy, 0) << "nothing killed yet";
+  EXPECT_EQ(GameStats::Get().energy, 0) << "nothing killed yet";
 
   // A line of soldiers, then watch the energy as a player would, until it buys a first level.
   Play("click SpawnSpearman\nclick SpawnArcher\nclick SpawnRifleman\nclick SpawnArcher\n", 1);
   const int price = 300;  // the first level of any soldier's stat
-  for (int second = 0; second < 400 && GameStats::energy < price && Screen() == "Play"; ++second)
+  for (int second = 0; second < 400 && GameStats::Get().energy < price && Screen() == "Play";
+       ++second)
     Play("wait 1\n", 1.01);
   ASSERT_EQ(Screen(), "Play") << "the battle is still on when the energy is there";
-  ASSERT_GE(GameStats::energy, price);
-  ASSERT_GT(GameStats::enemiesToKill, 0);
-  const int energy = GameStats::energy;
+  ASSERT_GE(GameStats::Get().energy, price);
+  ASSERT_GT(GameStats::Get().enemiesToKill, 0);
+  const int energy = GameStats::Get().energy;
   Play(R"(click ShowUI.3
           click SetDefenceType.2
           click SetUpgradeType.2
@@ -195,12 +191,12 @@ TEST_F(BattleFlowTest, FirstBattleFromAFreshStoreTutorialThenAnUpgradeThenVictor
        2);
   EXPECT_EQ(Screen(), "Upgrade");
   EXPECT_EQ(game->prefs().GetInt("Rifleman_damageLevel"), 1);
-  EXPECT_EQ(GameStats::energy, energy - price);
+  EXPECT_EQ(GameStats::Get().energy, energy - price);
   EXPECT_EQ(game->prefs().GetInt("energy"), energy - price) << "the purchase is saved";
 
   Play("click Upgrade/Close\nuntil Victory 400\n", 420, "Victory");
   ASSERT_EQ(Screen(), "Victory");
-  EXPECT_EQ(GameStats::enemiesToKill, 0);
+  EXPECT_EQ(GameStats::Get().enemiesToKill, 0);
   EXPECT_EQ(game->prefs().GetInt("levels_played"), 1);
   EXPECT_EQ(game->prefs().GetInt("Rifleman_damageLevel"), 1);
   EXPECT_EQ(Tutorial(), 4);
@@ -220,7 +216,7 @@ TEST_F(BattleFlowTest, TheTutorialsOwnPurchasesWinTheFirstBattle) {
           until Victory 400)",
        420, "Victory");
   ASSERT_EQ(Screen(), "Victory");
-  EXPECT_GE(GameStats::energy, 300);
+  EXPECT_GE(GameStats::Get().energy, 300);
 }
 
 TEST_F(BattleFlowTest, PauseFromTheHudAndFromTheBackground) {
@@ -266,7 +262,7 @@ TEST_F(BattleFlowTest, APressOnAControlOverTheLockNeverReachesTheLock) {
     SCOPED_TRACE(vd::UITypeName(c.panel));
     game->StartLevel(11);
     Play("wait 1\n", 1.1);
-    if (c.panel != UIType::Play) vd::UIManager::defaultManager->ShowUI(c.panel, true);
+    if (c.panel != UIType::Play) vd::UIManager::defaultManager()->ShowUI(c.panel, true);
     Play("wait 0.1\n", 0.2);
     const rt::SceneObject* lock = engine().Find("lock");
     ASSERT_TRUE(lock && engine().mainCamera());
@@ -333,7 +329,7 @@ TEST_F(BattleFlowTest, UpgraderSpendsItsEnergyBeforeTheFirstWave) {
         EXPECT_EQ(game->prefs().GetInt(key), wanted ? 1 : 0) << key;
         spent += wanted ? 300 : 0;
       }
-    EXPECT_EQ(GameStats::energy, c.energy - spent);
+    EXPECT_EQ(GameStats::Get().energy, c.energy - spent);
   }
 }
 
@@ -348,30 +344,30 @@ TEST_F(BattleFlowTest, NextWaveComesAtOnceOnlyOnAClearFieldAndPaysNothing) {
     return engine().Find("CallNextWave")->GetComponent<rt::Button>()->interactable;
   };
   EXPECT_FALSE(usable()) << "nothing released yet";
-  while (spawner->waves[0].totalEnemies > 0 || vd::EnemySpawner::enemies.empty())
+  while (spawner->waves[0].totalEnemies > 0 || vd::EnemySpawner::enemies().empty())
     engine().Step(1.0 / 60);
   engine().Step(1.0 / 60);
   EXPECT_FALSE(usable()) << "enemies on the field";
   Play("click CallNextWave\n", 0.1);
   EXPECT_EQ(spawner->waveIndex, 0);
 
-  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies))
+  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies()))
     enemy->ApplyDamage(1 << 20);
   engine().Step(1.0 / 60);
   ASSERT_GT(spawner->NextWaveTime, 1) << "the countdown still has a while to run";
   EXPECT_TRUE(usable());
-  const int coins = GameStats::coins, energy = GameStats::energy;
+  const int coins = GameStats::Get().coins, energy = GameStats::Get().energy;
   Play("click CallNextWave\nwait 0.05\n", 0.1);
   EXPECT_EQ(spawner->waveIndex, 1);
   EXPECT_NEAR(spawner->NextWaveTime, spawner->waves[2].wait, 0.1) << "the next countdown begins";
-  EXPECT_EQ(GameStats::coins, coins);
-  EXPECT_EQ(GameStats::energy, energy);
+  EXPECT_EQ(GameStats::Get().coins, coins);
+  EXPECT_EQ(GameStats::Get().energy, energy);
 
   // At the last wave there is nothing to call.
   spawner->waveIndex = static_cast<int>(spawner->waves.size()) - 1;
   for (vd::Wave& wave : spawner->waves)
     wave.totalEnemies = 0;
-  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies))
+  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies()))
     enemy->ApplyDamage(1 << 20);
   engine().Step(1.0 / 60);
   EXPECT_FALSE(usable()) << "the last wave";
@@ -397,7 +393,6 @@ TEST_F(BattleFlowTest, UpgraderFreesTheDragonOnceThenLeavesItsPanelAlone) {
 TEST(BattleReport, CountsTheSoldiersBoughtWhateverThePriceStep) {
   for (const char* step : {"5", "7"}) {
     SCOPED_TRACE(step);
-    vdtest::ResetGameStatics();
     vdtest::TempDir dir;
     const auto content = dir.path() / "content";
     std::filesystem::copy(vd::DefaultContentDir(), content,
@@ -421,7 +416,6 @@ TEST(BattleReport, CountsTheSoldiersBoughtWhateverThePriceStep) {
       shop->CallOperation(buy);
     EXPECT_EQ(vd::Report(*game, "running", nullptr)["soldiersBought"], 3);
     game.reset();
-    vdtest::ResetGameStatics();
   }
 }
 

@@ -134,6 +134,42 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
     EXPECT_TRUE(r.contains(key)) << key;
 }
 
+// The headless program loads no window, sound, font or web library (the dynamic loader lists
+// what it loads); a run that wants pictures still gets them, through the window program.
+TEST(HeadlessRun, LoadsNoWindowSoundFontOrWebLibraryAndPicturesStillGetDrawn) {
+  const std::vector<std::string> windowLibraries{"libSDL2-2.0.so", "libSDL2_ttf", "libSDL2_mixer",
+                                                 "libcurl"};
+  const struct {
+    const char* what;
+    bool picture;
+    std::vector<std::string> loads, loadsNot;
+  } cases[] = {
+      {"a battle", false, {"libsqlite3"}, windowLibraries},
+      {"a battle with a picture", true, {"libSDL2-2.0.so", "libSDL2_ttf"}, {}},
+  };
+  for (const auto& c : cases) {
+    vdtest::TempDir dir;
+    const fs::path picture = dir.path() / "frame.png";
+    std::vector<std::string> args{"LD_DEBUG=files", VARANDEL_VARANDEL_EXE};
+    for (const std::string& a : Args(dir, {"--bot", "basic", "--level", "1", "--max-seconds", "2",
+                                           "--report", (dir.path() / "r.json").string()}))
+      args.push_back(a);
+    if (c.picture) {
+      args.push_back("--snapshot");
+      args.push_back("1:" + picture.string());
+    }
+    const auto done = vdtest::Run("/usr/bin/env", args);
+    ASSERT_EQ(done.exitCode, 0) << c.what << ": "
+                                << done.err.substr(done.err.size() > 2000 ? done.err.size() - 2000
+                                                                          : 0);
+    EXPECT_EQ(fs::exists(picture), c.picture) << c.what;
+    for (const std::string& library : c.loads)
+      EXPECT_NE(done.err.find("file=" + library), std::string::npos) << c.what << ": " << library;
+    for (const std::string& library : c.loadsNot)
+      EXPECT_EQ(done.err.find("file=" + library), std::string::npos) << c.what << ": " << library;
+  }
+}
+
 // A battle's end ends the run, at the frame its panel shows, and the report names it.
 TEST(HeadlessRun, TheRunEndsWithTheBattleAndSaysHow) {
   const struct {

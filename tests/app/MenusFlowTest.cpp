@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/Headless.h"
-#include "support/GameReset.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -28,7 +27,6 @@ nlohmann::json ReadJson(const fs::path& file) {
 }
 
 TEST(MenusFlow, FromTheMainMenuIntoTheFirstBattleAndHomeAgain) {
-  vdtest::ResetGameStatics();
   vdtest::TempDir dir;
   const fs::path script = dir.path() / "menus.txt";
   // A new player: the first battle's tutorial is showing, and the pause panel's Home leaves it.
@@ -50,7 +48,6 @@ until MainMenu 5
   options.report = (dir.path() / "report.json").string();
   std::ostringstream errors;
   ASSERT_EQ(vd::RunHeadless(options, errors), 0) << errors.str();
-  vdtest::ResetGameStatics();
 
   const auto report = ReadJson(options.report);
   EXPECT_EQ(report["outcome"], "running");
@@ -70,7 +67,6 @@ until MainMenu 5
 }
 
 TEST(MenusFlow, AWonBattleGoesOnThroughItsPanelWhileTheScriptHasMore) {
-  vdtest::ResetGameStatics();
   vdtest::TempDir dir;
   const fs::path script = dir.path() / "win.txt";
   std::ofstream(script) << kConsent << R"(until MainMenu 5
@@ -89,7 +85,6 @@ until MainMenu 5
   options.report = (dir.path() / "report.json").string();
   std::ostringstream errors;
   ASSERT_EQ(vd::RunHeadless(options, errors), 0) << errors.str();
-  vdtest::ResetGameStatics();
   const auto report = ReadJson(options.report);
   EXPECT_EQ(report["scene"], "MainMenu");
   EXPECT_EQ(report["outcome"], "running");
@@ -119,7 +114,6 @@ namespace {
 // `until` with a control's name waits until the control takes a press: the consent's tick is
 // pressed as soon as its panel shows, with no guessed wait.
 TEST(MenusFlow, UntilAControlWaitsForItToTakeAPress) {
-  vdtest::ResetGameStatics();
   struct Case {
     const char* script;
     const char* scene;
@@ -141,7 +135,6 @@ TEST(MenusFlow, UntilAControlWaitsForItToTakeAPress) {
     options.report = (dir.path() / "report.json").string();
     std::ostringstream errors;
     ASSERT_EQ(vd::RunHeadless(options, errors), 0) << errors.str();
-    vdtest::ResetGameStatics();
     EXPECT_EQ(ReadJson(options.report)["scene"], c.scene);
   }
 }

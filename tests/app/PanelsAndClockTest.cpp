@@ -115,7 +115,6 @@ TEST_F(StackedPanelsTest, ThreeLevelsOpenCloseFromTheTopOneAtATime) {
       }
       EXPECT_EQ(game->prefs().GetInt("levels_played", 0), 12) << "no reset was made";
       game.reset();
-      vdtest::ResetGameStatics();
     }
   }
 }
@@ -154,7 +153,6 @@ TEST_F(StackedPanelsTest, KeysWhileTheClockIsStoppedNeitherBuyNorStartIt) {
     for (const char* counter : {"coins", "soldiersBought", "workersBought", "wave", "kills"})
       EXPECT_EQ(after[counter], before[counter]) << counter;
     game.reset();
-    vdtest::ResetGameStatics();
   }
 }
 

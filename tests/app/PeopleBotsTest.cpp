@@ -19,7 +19,6 @@ class PeopleBotsTest : public vdtest::GameTest {
   // A battle of `level` played by `name` for `seconds`, from a store past the tutorial.
   void Play(const char* name, int level, double seconds, uint64_t seed = 1, int energy = 0) {
     game.reset();
-    vdtest::ResetGameStatics();
     std::filesystem::remove_all(dir.path());
     vd::GameOptions options;
     options.seed = seed;

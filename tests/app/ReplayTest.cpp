@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Recorder.h"
 #include "app/Script.h"
@@ -21,18 +22,26 @@ namespace fs = std::filesystem;
 
 using vdtest::ReadFile;
 
+// The command a recording says to replay it with, as words; the program's name left out.
+std::vector<std::string> ReplayWords(const std::string& recording) {
+  std::istringstream lines(recording);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with("# varandel ")) continue;
+    std::istringstream words(line.substr(std::string("# varandel ").size()));
+    std::vector<std::string> out;
+    for (std::string w; words >> w;)
+      out.push_back(w);
+    return out;
+  }
+  return {};
+}
+
 TEST(Replay, AWindowsGameRecordedPlaysBackHeadlessToTheSameReport) {
-  vdtest::TempDir dir;
-  const fs::path script = dir.path() / "play.txt";
-  const fs::path recording = dir.path() / "recording.txt";
-  // Through the start-up ad (the window's networks fill), the menus and a battle: clicks,
-  // keys (Escape pauses and resumes, M the sound, F11 full screen), the focus going and coming.
-  std::ofstream(script) << R"(until ontoglevaluechange 5
-click ontoglevaluechange
-click onnextlevelnew
-until Ad/Close 15
-click Ad/Close
-until Play 8
+  // Through the menus and a battle: clicks, keys (Escape pauses and resumes, M the sound, F11
+  // full screen), the focus going and coming. As shipped the window has no ad network, so
+  // nothing stands between the consent and the menu; with --ads the start-up ad comes first.
+  const std::string play = R"(until Play 8
 key M
 click Play
 until OnClick.1 8
@@ -50,29 +59,53 @@ key F11
 wait 1
 end
 )";
+  struct Case {
+    const char* name;
+    std::vector<std::string> windowOptions;
+    const char* startUp;  // between the consent and the menu
+    const char* network;  // what the recording says to replay with
+  } cases[] = {
+      {"no network", {}, "", "--set adNetwork=none"},
+      {"test network", {"--ads"}, "until Ad/Close 15\nclick Ad/Close\n", "--ads"},
+  };
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const auto window =
-      vdtest::Run(VARANDEL_VARANDEL_EXE,
-                  {"--data-dir", (dir.path() / "window").string(), "--seed", "5", "--script",
-                   script.string(), "--record", recording.string(), "--report",
-                   (dir.path() / "window.json").string(), "--max-seconds", "60"});
-  ASSERT_EQ(window.exitCode, 0) << window.err;
-  const std::string recorded = ReadFile(recording);
-  for (const char* line : {"screen ", "down ", "up ", "keydown Escape", "keydown M", "keydown F11",
-                           "background", "foreground", "move "})
-    EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
-  ASSERT_TRUE(recorded.ends_with("end\n"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vdtest::TempDir dir;
+    const fs::path script = dir.path() / "play.txt";
+    const fs::path recording = dir.path() / "recording.txt";
+    std::ofstream(script) << "until ontoglevaluechange 5\nclick ontoglevaluechange\n"
+                             "click onnextlevelnew\n"
+                          << c.startUp << play;
+    std::vector<std::string> window = {"--data-dir",    (dir.path() / "window").string(),
+                                       "--seed",        "5",
+                                       "--script",      script.string(),
+                                       "--record",      recording.string(),
+                                       "--report",      (dir.path() / "window.json").string(),
+                                       "--max-seconds", "60"};
+    window.insert(window.end(), c.windowOptions.begin(), c.windowOptions.end());
+    const auto played = vdtest::Run(VARANDEL_VARANDEL_EXE, window);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string recorded = ReadFile(recording);
+    for (const char* line : {"screen ", "down ", "up ", "keydown Escape", "keydown M",
+                             "keydown F11", "background", "foreground", "move ", c.network})
+      EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+    ASSERT_TRUE(recorded.ends_with("end\n"));
 
-  const auto headless =
-      vdtest::Run(VARANDEL_VARANDEL_EXE,
-                  {"--headless", "--ads", "--data-dir", (dir.path() / "headless").string(),
-                   "--seed", "5", "--script", recording.string(), "--report", "-"});
-  ASSERT_EQ(headless.exitCode, 0) << headless.err;
-  const std::string report = ReadFile(dir.path() / "window.json");
-  EXPECT_EQ(headless.out, report);
-  EXPECT_NE(report.find("\"scene\": \"PlayScene\""), std::string::npos) << report;
-  EXPECT_NE(report.find("\"desktopMuted\": 1"), std::string::npos) << report;
+    // Exactly as the recording says, on a data folder of its own.
+    std::vector<std::string> replay = ReplayWords(recorded);
+    ASSERT_FALSE(replay.empty()) << recorded;
+    for (const char* more : {"--data-dir", "", "--report", "-"})
+      replay.emplace_back(more);
+    replay[replay.size() - 3] = (dir.path() / "headless").string();
+    const auto headless = vdtest::Run(VARANDEL_VARANDEL_EXE, replay);
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    const std::string report = ReadFile(dir.path() / "window.json");
+    EXPECT_EQ(headless.out, report);
+    EXPECT_NE(report.find("\"scene\": \"PlayScene\""), std::string::npos) << report;
+    EXPECT_NE(report.find("\"desktopMuted\": 1"), std::string::npos) << report;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -20,13 +19,20 @@ TEST(StoredValuesTest, UnusableValuesReadAsDefaultsOnceEachAndStayInTheFile) {
     int stored;
     bool usable;
   } cases[] = {
-      {"Archer_damageLevel", 5, false},       {"Tower_healthLevel", -1, false},
-      {"Dragon_attackSpeedLevel", 9, false},  {"levels_played", 1000000, false},
-      {"levels_played", 31, false},           {"tutorial", -1, false},
-      {"tutorial", 5, false},                 {"energy", -5, false},
-      {"DragonP", 2, false},                  {"s", 1000, false},
-      {"Rifleman_attackRangeLevel", 4, true}, {"Swordman_healthLevel", 0, true},
-      {"levels_played", 30, true},            {"tutorial", 4, true},
+      {"Archer_damageLevel", 5, false},
+      {"Tower_healthLevel", -1, false},
+      {"Dragon_attackSpeedLevel", 9, false},
+      {"levels_played", 1000000, false},
+      {"levels_played", 31, false},
+      {"tutorial", -1, false},
+      {"tutorial", 5, false},
+      {"energy", -5, false},
+      {"DragonP", 2, false},
+      {"s", 1000, false},
+      {"Rifleman_attackRangeLevel", 4, true},
+      {"Swordman_healthLevel", 0, true},
+      {"levels_played", 30, true},
+      {"tutorial", 4, true},
       {"energy", 2147483647, true},
   };
   for (const auto& c : cases) {
@@ -38,7 +44,6 @@ TEST(StoredValuesTest, UnusableValuesReadAsDefaultsOnceEachAndStayInTheFile) {
       seeded.SetInt(c.key, c.stored);
       seeded.SetInt("Spearman_damageLevel", 3);  // a sane neighbour
     }
-    vdtest::ResetGameStatics();
     rt::LogRecorder log;
     {
       auto game = vdtest::StartGame(dir.path());
@@ -55,7 +60,6 @@ TEST(StoredValuesTest, UnusableValuesReadAsDefaultsOnceEachAndStayInTheFile) {
     EXPECT_EQ(reopened.GetInt(c.key, 0), c.stored);
     EXPECT_EQ(reopened.GetInt("Spearman_damageLevel", 0), 3);
   }
-  vdtest::ResetGameStatics();
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class ShotRecorder : public rt::Behaviour {
 class DragonTest : public vdtest::EngineTest {
  protected:
   vd::DragonParts Build(int level = 11, const vd::DragonContent& content = Stats()) {
-    GameStats::currentLevel = level;
+    GameStats::Get().currentLevel = level;
     auto& canvas = engine.CreateObject("Canvas");
     canvas.AddComponent<rt::Canvas>();
     hud = &engine.CreateObject("PlayUI", &canvas);
@@ -114,7 +114,6 @@ class DragonTest : public vdtest::EngineTest {
       if (!o->parent()) engine.Destroy(*o);
     engine.SetTimeScale(1);
     Frames(1);
-    vdtest::ResetGameStatics();
     prefs.DeleteAll();
   }
   void Click(std::string_view control) {
@@ -163,14 +162,14 @@ TEST_F(DragonTest, UnlockNeedsStrictlyMoreCoinsThanThePriceAndChargesOnce) {
     auto parts = Build();
     auto& ui = Switcher();
     RunFor(0.1);
-    GameStats::coins = c.coins;
+    GameStats::Get().coins = c.coins;
     rt::LogRecorder log;
     Click("ShwDrgnUnlkPnl");
     ASSERT_TRUE(parts.unlock.DrgnUnlkPnl->activeSelf());
     Click("UnlockDragon");
     EXPECT_TRUE(log.Contains("UnlockDragon Dragon Called")) << c.coins;
     EXPECT_EQ(prefs.GetInt("DragonP"), c.unlocked ? 1 : 0) << c.coins;
-    EXPECT_EQ(GameStats::coins, c.unlocked ? c.coins - 1000 : c.coins) << c.coins;
+    EXPECT_EQ(GameStats::Get().coins, c.unlocked ? c.coins - 1000 : c.coins) << c.coins;
     EXPECT_EQ(parts.unlock.dragonFireBtn->activeSelf(), c.unlocked) << c.coins;
     EXPECT_EQ(parts.unlock.dragonLock->activeSelf(), !c.unlocked) << c.coins;
     EXPECT_EQ(ui.activeUI == ui.ShopUI, !c.unlocked) << "short: the shop opens over the HUD";
@@ -179,7 +178,7 @@ TEST_F(DragonTest, UnlockNeedsStrictlyMoreCoinsThanThePriceAndChargesOnce) {
       // The panel stays open after the purchase: pressing again must not charge again.
       ASSERT_TRUE(engine.Find("UnlockDragon"));
       Click("UnlockDragon");
-      EXPECT_EQ(GameStats::coins, c.coins - 1000) << c.coins;
+      EXPECT_EQ(GameStats::Get().coins, c.coins - 1000) << c.coins;
     }
     Clear();
   }
@@ -277,7 +276,6 @@ TEST(DragonStore, EachUpgradeIsOnTheDiskAtOnce) {
   const auto file = dir.path() / "prefs.sqlite3";
   rt::PrefStore store(file);
   rt::Engine engine(store);
-  vdtest::ResetGameStatics();
   const struct {
     bool dragon;
     void (*upgrade)();
@@ -306,7 +304,6 @@ TEST(DragonStore, EachUpgradeIsOnTheDiskAtOnce) {
     EXPECT_NEAR(got, step.value, 1e-4f)
         << step.key << (step.dragon ? " with" : " without") << " a dragon";
   }
-  vdtest::ResetGameStatics();
 }
 
 TEST_F(DragonTest, FireControlIsUsableOnlyWhenIdleAndCooledDown) {
@@ -319,18 +316,18 @@ TEST_F(DragonTest, FireControlIsUsableOnlyWhenIdleAndCooledDown) {
   parts.dragon.Shoot();  // pressing during the cooldown does nothing
   Click("Shoot");
   RunFor(1);
-  EXPECT_FALSE(Dragon_Move::blTrip);
+  EXPECT_FALSE(Dragon_Move::blTrip());
   EXPECT_GT(parts.dragon.fillImage->fillAmount, fill) << "the indicator keeps filling";
 
   RunFor(29);
   EXPECT_TRUE(fire.interactable);
   Click("Shoot");
-  EXPECT_TRUE(Dragon_Move::blTrip);
+  EXPECT_TRUE(Dragon_Move::blTrip());
   EXPECT_FALSE(parts.move.idle());
   EXPECT_NEAR(parts.dragon.dragonCD, 30, 0.1f) << "the cooldown restarts at the launch";
   EXPECT_FALSE(fire.interactable);
   RunFor(8.5);
-  EXPECT_FALSE(Dragon_Move::blTrip) << "two legs of 4 s";
+  EXPECT_FALSE(Dragon_Move::blTrip()) << "two legs of 4 s";
   EXPECT_TRUE(parts.move.idle());
   EXPECT_FALSE(fire.interactable) << "still cooling down";
   RunFor(22);
@@ -369,16 +366,16 @@ TEST_F(DragonTest, FlightFollowsTheCurveOutAndBackWithItsTwoThresholds) {
     ExpectNear(body.position(), s.at, std::to_string(s.progress));
     EXPECT_EQ(parts.move.t0.get() != start, s.back) << "t0 and t2 swapped on the way back";
     EXPECT_NEAR(rt::Angle(body.rotation(), rest), s.back ? 180 : 0, 0.1f) << s.progress;
-    EXPECT_TRUE(Dragon_Move::blTrip);
+    EXPECT_TRUE(Dragon_Move::blTrip());
   }
   Frames(1, legStart + 0.9905f * 4 - engine.time().time);
   ExpectNear(body.position(), Curve(c, b, a, 0.9905f), "return done");
-  EXPECT_FALSE(Dragon_Move::blTrip);
+  EXPECT_FALSE(Dragon_Move::blTrip());
   EXPECT_TRUE(parts.move.idle());
   EXPECT_EQ(parts.move.t0.get(), start);
   EXPECT_NEAR(rt::Angle(body.rotation(), rest), 0, 1e-3f);
-  EXPECT_EQ(Dragon_Move::u, 0);
-  EXPECT_EQ(Dragon_Move::v, 0);
+  EXPECT_EQ(Dragon_Move::flags().u, 0);
+  EXPECT_EQ(Dragon_Move::flags().v, 0);
 }
 
 TEST_F(DragonTest, FiringLastsTheFlightAndAimsAtRandomEnemiesOfTheZone) {
@@ -389,27 +386,27 @@ TEST_F(DragonTest, FiringLastsTheFlightAndAimsAtRandomEnemiesOfTheZone) {
   const double launch = engine.time().time;
   RunFor(2.5);
   EXPECT_TRUE(shots.empty()) << "an empty zone: the routine runs but fires nothing";
-  EXPECT_TRUE(Dragon_Move::blTrip);
+  EXPECT_TRUE(Dragon_Move::blTrip());
 
   // Enemies come into the zone during the flight; one of them is gone before the next shot.
   rt::SceneObject& far1 = StillEnemy({0, -1000, 0});
   rt::SceneObject& far2 = StillEnemy({20, -1000, 0});
   rt::SceneObject& gone = StillEnemy({40, -1000, 0});
   for (rt::SceneObject* o : {&far1, &far2, &gone})
-    Dragon::emnies.emplace_back(*o);
+    Dragon::emnies().emplace_back(*o);
   engine.Destroy(gone);
   Frames(1);
   Dragon::UpgradeAttackSpeed();  // the interval read at the next wait
   Dragon::UpgradeDamage();       // and the damage at the next shot
   RunFor(10);
-  EXPECT_FALSE(Dragon_Move::blTrip);
+  EXPECT_FALSE(Dragon_Move::blTrip());
   ASSERT_GE(shots.size(), 3u);
   for (const Shot& s : shots) {
     EXPECT_EQ(s.damage, 26) << "the upgraded damage, 20 + 6";
     EXPECT_TRUE(s.target == &far1 || s.target == &far2) << "the enemy itself, never a gone one";
     EXPECT_LT(s.time, launch + 8 + 0.02) << "none after the two legs of 4 s";
   }
-  EXPECT_EQ(Dragon::emnies.size(), 2u) << "the destroyed entry was pruned";
+  EXPECT_EQ(Dragon::emnies().size(), 2u) << "the destroyed entry was pruned";
   for (size_t i = 1; i < shots.size(); ++i)
     EXPECT_NEAR(shots[i].time - shots[i - 1].time, 0.8, 0.02) << i;
   EXPECT_EQ(engine.FindIncludingInactive("DragonMuzzle"), nullptr) << "muzzles go after 1 s";
@@ -421,7 +418,7 @@ TEST_F(DragonTest, FiringLastsTheFlightAndAimsAtRandomEnemiesOfTheZone) {
 TEST_F(DragonTest, FiringRoutineEndsWithItsOwner) {
   auto parts = Build();
   Frames(1);
-  Dragon::emnies.emplace_back(StillEnemy({0, -1000, 0}));
+  Dragon::emnies().emplace_back(StillEnemy({0, -1000, 0}));
   parts.dragon.dragonCD = 0;
   parts.dragon.Shoot();
   RunFor(1.5);
@@ -429,7 +426,7 @@ TEST_F(DragonTest, FiringRoutineEndsWithItsOwner) {
   EXPECT_GE(fired, 1u);
   engine.Destroy(parts.dragon);
   RunFor(3);
-  EXPECT_TRUE(Dragon_Move::blTrip);
+  EXPECT_TRUE(Dragon_Move::blTrip());
   EXPECT_EQ(shots.size(), fired);
 }
 
@@ -444,14 +441,14 @@ TEST_F(DragonTest, ZoneListsEachEnemyOnceAndOnlyEnemies) {
   worker.localPosition = inZone;
   worker.AddComponent<rt::SphereCollider>();
   Frames(2);
-  ASSERT_EQ(Dragon::emnies.size(), 1u);
-  EXPECT_EQ(Dragon::emnies[0].get(), &wolf);
+  ASSERT_EQ(Dragon::emnies().size(), 1u);
+  EXPECT_EQ(Dragon::emnies()[0].get(), &wolf);
   parts.dragon.OnTriggerEnter(*wolf.GetComponent<rt::Collider>());  // entering twice
-  EXPECT_EQ(Dragon::emnies.size(), 1u);
+  EXPECT_EQ(Dragon::emnies().size(), 1u);
 
   wolf.localPosition = {0, 0, 0};
   Frames(1);
-  EXPECT_TRUE(Dragon::emnies.empty()) << "left the zone";
+  EXPECT_TRUE(Dragon::emnies().empty()) << "left the zone";
 }
 
 // ---- Content ----

@@ -5,7 +5,7 @@
 #include "ads/AdsManager.h"
 
 #include "battle/GameStats.h"
-#include "battle/StatsUIController.h"
+#include "screens/StatsUIController.h"
 #include "config/Content.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
@@ -52,46 +52,47 @@ TEST(StartingCoins, FollowTheLevelTableExactly) {
   const int coins[30] = {1000, 1000, 1250, 1250, 1800, 1250, 1250, 1800, 1800, 1800,
                          2000, 2200, 2300, 2400, 2500, 2000, 2250, 2500, 2500, 3000,
                          3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000};
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
   for (int level = 1; level <= 30; ++level) {
     GameStats::Reset();  // nothing left over from the level before
     UseShippedStartingCoins();
-    GameStats::currentLevel = level;
+    GameStats::Get().currentLevel = level;
     GameStats::LoadStats();
-    EXPECT_EQ(GameStats::coins, coins[level - 1]) << level;
+    EXPECT_EQ(GameStats::Get().coins, coins[level - 1]) << level;
   }
-  vdtest::ResetGameStatics();
 }
 
 TEST_F(EconomyTest, FreshInstallStartsLevelOneWithItsCoinsAndNoEnergy) {
   auto& hud = Hud();
   Frames(1);
-  EXPECT_EQ(GameStats::coins, 1000);
-  EXPECT_EQ(GameStats::energy, 0);
+  EXPECT_EQ(GameStats::Get().coins, 1000);
+  EXPECT_EQ(GameStats::Get().energy, 0);
   EXPECT_EQ(hud.coinsLabel->text, "1000");
   EXPECT_EQ(hud.energyLabel->text, "0");
-  EXPECT_EQ(StatsUIController::instance.get(), &hud);
+  EXPECT_EQ(StatsUIController::instance().get(), &hud);
 }
 
 TEST_F(EconomyTest, LevelOutsideTheTableKeepsThePreviousStartingCoins) {
   for (int level : {0, 31, -4}) {
-    GameStats::currentLevel = 17;
+    GameStats::Get().currentLevel = 17;
     GameStats::LoadStats();
-    GameStats::currentLevel = level;
+    GameStats::Get().currentLevel = level;
     GameStats::LoadStats();
-    EXPECT_EQ(GameStats::myCoins, 2250) << level;
-    EXPECT_EQ(GameStats::coins, 2250) << level;
+    EXPECT_EQ(GameStats::Get().myCoins, 2250) << level;
+    EXPECT_EQ(GameStats::Get().coins, 2250) << level;
   }
   GameStats::Reset();
-  GameStats::currentLevel = 99;
+  GameStats::Get().currentLevel = 99;
   GameStats::LoadStats();
-  EXPECT_EQ(GameStats::coins, 0) << "never set: nothing to keep";
+  EXPECT_EQ(GameStats::Get().coins, 0) << "never set: nothing to keep";
 }
 
 TEST_F(EconomyTest, SpendingAndEarningStoreAndShowAtOnceAndMayGoNegative) {
   auto& hud = Hud();
   Frames(1);
   GameStats::AddCoins(-1000);
-  EXPECT_EQ(GameStats::coins, 0);
+  EXPECT_EQ(GameStats::Get().coins, 0);
   EXPECT_EQ(hud.coinsLabel->text, "0");
   EXPECT_EQ(prefs.GetInt("coins", -1), 0);
   GameStats::AddEnergy(7);
@@ -106,9 +107,8 @@ TEST(EconomyFlush, EarnedEnergySurvivesARestartAndCoinsStartOver) {
   {
     rt::PrefStore store(file);
     rt::Engine engine(store);
-    vdtest::ResetGameStatics();
     UseShippedStartingCoins();
-    GameStats::currentLevel = 3;
+    GameStats::Get().currentLevel = 3;
     GameStats::LoadStats();
     GameStats::AddCoins(-400);
     GameStats::AddEnergy(55);
@@ -119,13 +119,11 @@ TEST(EconomyFlush, EarnedEnergySurvivesARestartAndCoinsStartOver) {
   }
   rt::PrefStore store(file);
   rt::Engine engine(store);
-  vdtest::ResetGameStatics();
   UseShippedStartingCoins();
-  GameStats::currentLevel = 3;
+  GameStats::Get().currentLevel = 3;
   GameStats::LoadStats();
-  EXPECT_EQ(GameStats::energy, 55);
-  EXPECT_EQ(GameStats::coins, 1250) << "the stored coins play no part";
-  vdtest::ResetGameStatics();
+  EXPECT_EQ(GameStats::Get().energy, 55);
+  EXPECT_EQ(GameStats::Get().coins, 1250) << "the stored coins play no part";
 }
 
 // The purse stops at the ends of an int rather than wrapping round, and what is stored is the
@@ -140,22 +138,20 @@ TEST(EconomyFlush, CoinsAndEnergyStopAtTheEndsOfAnInt) {
   {
     rt::PrefStore store(file);
     rt::Engine engine(store);
-    vdtest::ResetGameStatics();
     GameStats::LoadStats();
     GameStats::AddEnergy(370);  // a kill
-    EXPECT_EQ(GameStats::energy, INT_MAX);
-    GameStats::coins = INT_MIN + 5;
+    EXPECT_EQ(GameStats::Get().energy, INT_MAX);
+    GameStats::Get().coins = INT_MIN + 5;
     GameStats::AddCoins(-10);
-    EXPECT_EQ(GameStats::coins, INT_MIN);
-    GameStats::coins = INT_MAX - 1;
+    EXPECT_EQ(GameStats::Get().coins, INT_MIN);
+    GameStats::Get().coins = INT_MAX - 1;
     vd::PayReward(500, 150);
-    EXPECT_EQ(GameStats::coins, INT_MAX);
-    EXPECT_EQ(GameStats::energy, INT_MAX);
+    EXPECT_EQ(GameStats::Get().coins, INT_MAX);
+    EXPECT_EQ(GameStats::Get().energy, INT_MAX);
   }
   rt::PrefStore reopened(file);
   EXPECT_EQ(reopened.GetInt("energy"), INT_MAX);
   EXPECT_EQ(reopened.GetInt("coins"), INT_MAX);
-  vdtest::ResetGameStatics();
 }
 
 TEST_F(EconomyTest, VideoButtonIsOfferedEveryAdDelayOfGameTime) {

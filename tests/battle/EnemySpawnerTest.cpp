@@ -68,10 +68,10 @@ TEST_F(EnemySpawnerTest, SetUpCountsEveryEnemyOfTheBattleWhateverTheSceneSaid) {
   waves[1].totalEnemies = 999;  // overwritten by the sum
   auto& s = Spawner(waves);
   Frames(1);
-  EXPECT_EQ(vd::GameStats::enemiesToKill, 30);
+  EXPECT_EQ(vd::GameStats::Get().enemiesToKill, 30);
   EXPECT_EQ(s.waves[1].totalEnemies, 10);
   EXPECT_FLOAT_EQ(s.NextWaveTime, 20 - 1.0f / 60) << "loaded from the second wave's wait";
-  EXPECT_TRUE(EnemySpawner::enemies.empty());
+  EXPECT_TRUE(EnemySpawner::enemies().empty());
 }
 
 TEST_F(EnemySpawnerTest, SingleWaveIsReleasedAndNeverChanges) {
@@ -227,7 +227,7 @@ TEST_F(EnemySpawnerTest, NearestFollowsEveryChangeBetweenSearches) {
   vd::Enemy& a = make({0, 0, 10});
   vd::Enemy& b = make({0, 0, 20});
   vd::Enemy& c = make({0, 0, 30});
-  auto& list = EnemySpawner::enemies;
+  auto& list = EnemySpawner::enemies();
   list = {a, b, c};
   vd::Enemy* d = nullptr;
   auto& holder = engine.CreateObject("Holder");
@@ -285,7 +285,7 @@ TEST_F(EnemySpawnerTest, NearestFollowsEveryChangeBetweenSearches) {
 TEST_F(EnemySpawnerTest, NearestFindsANewEnemyMadeWhereAFreedOneWas) {
   auto& host = engine.CreateObject("Enemy");
   host.localPosition = {0, 0, 3};
-  auto& list = EnemySpawner::enemies;
+  auto& list = EnemySpawner::enemies();
   auto add = [&] {
     auto& e = host.AddComponent<vd::Enemy>();
     e.SetEnabled(false);

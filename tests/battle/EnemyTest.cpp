@@ -120,7 +120,7 @@ TEST_F(EnemyTest, StartPlacesOnWholeLanePositionsAndSetsThePayout) {
     EXPECT_EQ(at.z, 7);
     payouts.insert(enemies[i]->energy);
     EXPECT_EQ(enemies[i]->startHealth, 50);
-    EXPECT_EQ(EnemySpawner::enemies[i].get(), enemies[i]) << "joined in start order";
+    EXPECT_EQ(EnemySpawner::enemies()[i].get(), enemies[i]) << "joined in start order";
   }
   EXPECT_EQ(*lane.begin(), 72);
   EXPECT_EQ(*lane.rbegin(), 98) << "both ends of the lane are used";
@@ -139,36 +139,36 @@ TEST_F(EnemyTest, PayoutShrinksWithEveryHitAndMayGoNegative) {
       {{4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 6}, -2},
   };
   for (const auto& c : cases) {
-    GameStats::energy = 100;
-    GameStats::enemiesToKill = 5;
+    GameStats::Get().energy = 100;
+    GameStats::Get().enemiesToKill = 5;
     Enemy& e = MakeEnemy();
     Frames(1);
     e.energy = 10;  // 50 hit points that drew 5
     for (int hit : c.hits)
       e.ApplyDamage(hit);
     e.ApplyDamage(50);  // after death: ignored
-    EXPECT_EQ(GameStats::energy, 100 + c.paid) << c.hits.size() << " hits";
+    EXPECT_EQ(GameStats::Get().energy, 100 + c.paid) << c.hits.size() << " hits";
     EXPECT_EQ(prefs.GetInt("energy"), 100 + c.paid) << "stored";
-    EXPECT_EQ(GameStats::enemiesToKill, 4) << "counted once";
+    EXPECT_EQ(GameStats::Get().enemiesToKill, 4) << "counted once";
     Frames(1);
   }
 }
 
 TEST_F(EnemyTest, DeathLeavesTheListsAtOnceAndTheFieldAfterItsAnimation) {
-  GameStats::enemiesToKill = 5;
+  GameStats::Get().enemiesToKill = 5;
   Enemy& e = MakeEnemy();
   Frames(1);
   rt::Ref<rt::SceneObject> body = e.gameObject();
   rt::Ref<rt::SceneObject> bar = e.healthImage->gameObject().parent();
   rt::Ref<Enemy> behaviour = e;
-  vd::Dragon::emnies.emplace_back(e.gameObject());
+  vd::Dragon::emnies().emplace_back(e.gameObject());
 
   e.ApplyDamage(30);
   EXPECT_FLOAT_EQ(e.healthImage->fillAmount, 0.4f);
   e.ApplyDamage(30);
   EXPECT_EQ(e.healthImage->fillAmount, 0) << "below zero shows empty";
-  EXPECT_TRUE(EnemySpawner::enemies.empty());
-  EXPECT_TRUE(vd::Dragon::emnies.empty());
+  EXPECT_TRUE(EnemySpawner::enemies().empty());
+  EXPECT_TRUE(vd::Dragon::emnies().empty());
   EXPECT_EQ(audio.played, std::vector<std::string>{"wolf_death"});
 
   Frames(1);
@@ -190,18 +190,17 @@ TEST_F(EnemyTest, VictoryIsAskedWhenTheLastDeathsBehaviourGoes) {
     bool victory;
   } cases[] = {{2, true}, {3, false}};
   for (const auto& c : cases) {
-    vdtest::ResetGameStatics();
     engine.SetTimeScale(1);
     vd::UIManager& ui = Screens();
     Enemy& a = MakeEnemy();
     Enemy& b = MakeEnemy();
     Frames(1);
-    GameStats::enemiesToKill = c.toKill;
+    GameStats::Get().enemiesToKill = c.toKill;
     a.ApplyDamage(100);  // both die in the same frame
     b.ApplyDamage(100);
     EXPECT_TRUE(ui.PlayUI->activeSelf()) << "not before the frame's end";
     Frames(1);
-    EXPECT_EQ(GameStats::enemiesToKill, c.toKill - 2);
+    EXPECT_EQ(GameStats::Get().enemiesToKill, c.toKill - 2);
     EXPECT_EQ(ui.VictoryUI->activeSelf(), c.victory) << c.toKill;
     EXPECT_EQ(ui.PlayUI->activeSelf(), !c.victory);
     EXPECT_EQ(engine.timeScale(), c.victory ? 0 : 1);
@@ -214,7 +213,6 @@ TEST_F(EnemyTest, RunsAtItsTargetAndAttacksFromExactlyItsRange) {
     bool attacks;
   } cases[] = {{5.0f, true}, {5.01f, false}, {2.0f, true}, {40.0f, false}};
   for (const auto& c : cases) {
-    vdtest::ResetGameStatics();
     Enemy& e = MakeEnemy(100);
     Frames(1);
     const rt::Vec3 start = e.gameObject().position();

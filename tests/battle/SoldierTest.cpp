@@ -71,7 +71,7 @@ class SoldierTest : public vdtest::EngineTest {
     auto& e = o.AddComponent<vd::Enemy>();
     e.SetEnabled(false);  // no walking: these tests place the enemies themselves
     e.chest = engine.CreateObject("EnemyChest", &o);
-    vd::EnemySpawner::enemies.emplace_back(e);
+    vd::EnemySpawner::enemies().emplace_back(e);
     return e;
   }
 
@@ -142,11 +142,9 @@ TEST(SoldierUpgrade, TheRaisedLevelIsOnDiskAtOnce) {
   vdtest::TempDir dir;
   rt::PrefStore store(dir.path() / "prefs.sqlite3");
   rt::Engine engine(store);
-  vdtest::ResetGameStatics();
   Soldier::UpgradeDamage(Soldier::Rifleman);
   rt::PrefStore onDisk(dir.path() / "prefs.sqlite3");
   EXPECT_EQ(onDisk.GetInt("Rifleman_damageLevel"), 1);
-  vdtest::ResetGameStatics();
 }
 
 TEST_F(SoldierTest, AttacksComeEveryFourOverSpeedAndTwiceAsOftenAfterASpeedUpgrade) {
@@ -247,7 +245,7 @@ TEST_F(SoldierTest, NearestEnemyInRangeIsTakenAndAnEarlierTargetIsKept) {
       {"an empty list changes nothing", {}, -1, -1},
   };
   for (const auto& c : cases) {
-    vd::EnemySpawner::enemies.clear();
+    vd::EnemySpawner::enemies().clear();
     std::vector<vd::Enemy*> made;
     for (rt::Vec3 at : c.enemies)
       made.push_back(&MakeEnemy(at));

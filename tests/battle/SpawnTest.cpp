@@ -230,11 +230,11 @@ TEST_F(SpawnTest, TheTutorialAllowsAWorkerThenOneSoldier) {
   };
   for (const auto& c : cases) {
     prefs.SetInt("tutorial", c.tutorial);
-    GameStats::coins = 10000;
+    GameStats::Get().coins = 10000;
     made.clear();
     EXPECT_TRUE(spawner.CallOperation(c.press));
     EXPECT_EQ(made.size(), c.buys ? 1u : 0u) << c.tutorial << " " << c.press;
-    EXPECT_EQ(GameStats::coins < 10000, c.buys) << c.tutorial << " " << c.press;
+    EXPECT_EQ(GameStats::Get().coins < 10000, c.buys) << c.tutorial << " " << c.press;
   }
 }
 
@@ -254,11 +254,11 @@ TEST_F(SpawnTest, APurchaseNeedsThePriceAndOtherwiseOpensTheShop) {
   for (const auto& c : cases) {
     vd::SoldierSpwaner& spawner = Spawner(content);
     rt::SceneObject& shop = Shop();
-    GameStats::coins = c.coins;
+    GameStats::Get().coins = c.coins;
     made.clear();
     spawner.CallOperation(c.press);
     EXPECT_EQ(made.size(), c.buys ? 1u : 0u) << c.press << " " << c.coins;
-    EXPECT_EQ(GameStats::coins, c.buys ? 0 : c.coins);
+    EXPECT_EQ(GameStats::Get().coins, c.buys ? 0 : c.coins);
     EXPECT_EQ(shop.activeSelf(), !c.buys) << "the shop opens instead";
     EXPECT_EQ(spawner.button_archer->gameObject().GetComponentInChildren<rt::Text>()->text,
               std::string(c.press) == "SpawnArcher" ? c.label : "100");
@@ -276,12 +276,12 @@ TEST_F(SpawnTest, PricesRiseByFiveInABattleAndStartOverInTheNext) {
   engine.AddScene("Battle", [this, &content](rt::Engine&) { Spawner(content); });
   engine.LoadScene("Battle");
   Frames(1);
-  GameStats::coins = 3 * p + 15;
+  GameStats::Get().coins = 3 * p + 15;
   EXPECT_EQ(PriceLabel("SpawnRifleman"), std::to_string(p));
   for (int i = 0; i < 3; ++i)
     Click("SpawnRifleman");
   EXPECT_EQ(made, (std::vector<std::string>(3, Soldier::Rifleman)));
-  EXPECT_EQ(GameStats::coins, 0) << "p, then p + 5, then p + 10";
+  EXPECT_EQ(GameStats::Get().coins, 0) << "p, then p + 5, then p + 10";
   EXPECT_EQ(PriceLabel("SpawnRifleman"), std::to_string(p + 15));
   EXPECT_EQ(PriceLabel("SpawnArcher"), std::to_string(content.Kind(Soldier::Archer).price));
   engine.LoadScene("Battle");
@@ -304,8 +304,8 @@ TEST_F(SpawnTest, BoughtArcherWalksToItsRowAimingOnTheWayAndShootsOnArrival) {
   enemyObject.localPosition = {89, 0, 100};
   auto& enemy = enemyObject.AddComponent<vd::Enemy>();
   enemy.SetEnabled(false);  // stands where it is put
-  vd::EnemySpawner::enemies.emplace_back(enemy);
-  GameStats::coins = 1000;
+  vd::EnemySpawner::enemies().emplace_back(enemy);
+  GameStats::Get().coins = 1000;
 
   Click("SpawnArcher");
   Soldier* archer = engine.FindObjectOfType<Soldier>();

@@ -124,7 +124,6 @@ TEST(TowerStore, UpgradesWithoutATowerOnlyRaiseTheFlushedLevel) {
   const auto file = dir.path() / "prefs.sqlite3";
   rt::PrefStore store(file);
   rt::Engine engine(store);
-  vdtest::ResetGameStatics();
   Tower::UpgradeDamage();
   Tower::UpgradeDamage();
   Tower::UpgradeAttackSpeed();
@@ -139,7 +138,6 @@ TEST(TowerStore, UpgradesWithoutATowerOnlyRaiseTheFlushedLevel) {
   engine.Step(1.0 / 60);
   EXPECT_EQ(t.upgradedDamage, 16) << "the next tower starts from the stored levels";
   EXPECT_EQ(t.upgradedAttackSpeed, 5);
-  vdtest::ResetGameStatics();
 }
 
 TEST_F(TowerTest, SearchTakesTheNearestStrictlyInsideTheRangeAndKeepsAnOldTarget) {
@@ -154,7 +152,6 @@ TEST_F(TowerTest, SearchTakesTheNearestStrictlyInsideTheRangeAndKeepsAnOldTarget
       {{}, -1},
   };
   for (const auto& c : cases) {
-    vdtest::ResetGameStatics();
     t.target = nullptr;
     const std::vector<Enemy*> enemies = MakeEnemies(c.enemies);
     t.CallOperation("Attack");
@@ -166,7 +163,6 @@ TEST_F(TowerTest, SearchTakesTheNearestStrictlyInsideTheRangeAndKeepsAnOldTarget
   }
 
   // A target that walks out of range stays until another enemy comes in range.
-  vdtest::ResetGameStatics();
   const std::vector<Enemy*> enemies = MakeEnemies({{0, 0, 10}, {0, 0, 50}});
   t.CallOperation("Attack");
   ASSERT_EQ(t.target.get(), enemies[0]);
@@ -279,7 +275,6 @@ TEST_F(TowerTest, DamageToExactlyZeroKillsAndTheDeadTowerIgnoresEverything) {
     bool dies;
   } cases[] = {{9, false}, {10, true}, {25, true}};
   for (const auto& c : cases) {
-    vdtest::ResetGameStatics();
     audio.played.clear();
     Tower& t = MakeTower(10, 1, 30);
     Frames(1);
@@ -318,7 +313,6 @@ TEST_F(TowerTest, ProjectilesHitOnlyEnemiesAndOnlyOnce) {
       {true, Other::OtherTag, 0, false, false},
   };
   for (const auto& c : cases) {
-    vdtest::ResetGameStatics();
     std::vector<rt::SceneObject*> targets;
     const int count = c.other == Other::TwoEnemies ? 2 : 1;
     for (int i = 0; i < count; ++i) {
@@ -490,7 +484,6 @@ TEST_F(TowerTest, BuiltTowerFiresExactlyWhenAnEnemyIsNearerThanItsRange) {
                {{nowhere, range - 1}, true},
                {{nowhere, range + 10}, false}};
   for (const auto& c : cases) {
-    vdtest::ResetGameStatics();
     Tower& t = vd::BuildTower(engine, def, here, nullptr);
     std::vector<rt::Vec3> at;
     for (const float away : c.away)
@@ -540,7 +533,7 @@ TEST_F(TowerTest, TheTowerAloneLosesLevelOne) {
     engine.Step(1.0 / 60);
   EXPECT_TRUE(ui.DefeatUI->activeSelf());
   EXPECT_FALSE(ui.VictoryUI->activeSelf());
-  EXPECT_GT(vd::GameStats::enemiesToKill, 0);
+  EXPECT_GT(vd::GameStats::Get().enemiesToKill, 0);
 }
 
 }  // namespace

@@ -69,7 +69,6 @@ class WorkerTest : public vdtest::EngineTest {
       if (!o->parent()) engine.Destroy(*o);
     engine.SetTimeScale(1);
     Frames(1);
-    vdtest::ResetGameStatics();
     prefs.DeleteAll();
   }
   static std::string Text(const rt::Ref<rt::Text>& t) { return t ? t->text : "(none)"; }
@@ -129,11 +128,11 @@ TEST_F(WorkerTest, PricesAreTestedAsTheirTypesSay) {
     WrkerUpgrde& panel = Panel(content);
     auto& ui = Switcher();
     Frames(1);
-    GameStats::energy = c.energy;
+    GameStats::Get().energy = c.energy;
     Click("ShowWorkerPanel");
     ASSERT_TRUE(window->activeSelf());
     Click(c.control);
-    EXPECT_EQ(GameStats::energy, c.energyAfter) << c.control << " " << c.energy;
+    EXPECT_EQ(GameStats::Get().energy, c.energyAfter) << c.control << " " << c.energy;
     EXPECT_EQ(ui.activeUI == ui.ShopUI, !c.bought) << "short: the shop opens";
     EXPECT_EQ(window->activeSelf(), c.bought) << "short: the panel closes";
     EXPECT_EQ(prefs.GetInt(speed ? "s" : "g"), c.bought ? 1 : 0);
@@ -154,7 +153,7 @@ TEST_F(WorkerTest, PricesAreTestedAsTheirTypesSay) {
 TEST_F(WorkerTest, LevelsStopAtTheMaximum) {
   WrkerUpgrde& panel = Panel();
   Frames(1);
-  GameStats::energy = 10000;
+  GameStats::Get().energy = 10000;
   for (int i = 0; i < 2; ++i) {
     panel.UpgrdWalkSpeed();
     panel.UpgrdDigCoins();
@@ -163,11 +162,11 @@ TEST_F(WorkerTest, LevelsStopAtTheMaximum) {
   EXPECT_EQ(Text(panel.txtSpdInc), "3");
   EXPECT_EQ(Text(panel.goldCost), "Max ");
   EXPECT_EQ(Text(panel.txtGldInc), "20");
-  const int energy = GameStats::energy;
+  const int energy = GameStats::Get().energy;
   EXPECT_EQ(energy, 10000 - 150 - 250 - 100 - 150);
   panel.UpgrdWalkSpeed();
   panel.UpgrdDigCoins();
-  EXPECT_EQ(GameStats::energy, energy) << "nothing more to buy";
+  EXPECT_EQ(GameStats::Get().energy, energy) << "nothing more to buy";
   EXPECT_EQ(prefs.GetInt("s"), 2);
   EXPECT_EQ(prefs.GetInt("g"), 2);
   EXPECT_EQ(Text(panel.speedCost), "Max ");
@@ -192,7 +191,7 @@ TEST_F(WorkerTest, MineLoadsHousePaysAndEachSwitchRereadsTheStoredSpeed) {
   Panel();
   Worker& w = Hire({0, 0, 0});  // far from both: only the contacts below count
   Frames(1);
-  GameStats::coins = 0;
+  GameStats::Get().coins = 0;
   rt::Collider& body = *w.gameObject().GetComponent<rt::Collider>();
   rt::SceneObject& mine = places.mine.gameObject();
   rt::SceneObject& house = places.house.gameObject();
@@ -216,14 +215,14 @@ TEST_F(WorkerTest, MineLoadsHousePaysAndEachSwitchRereadsTheStoredSpeed) {
     else
       places.house.OnTriggerEnter(body);
     EXPECT_EQ(w.gold->activeSelf(), s.loaded) << s.what;
-    EXPECT_EQ(GameStats::coins, s.coins) << s.what;
+    EXPECT_EQ(GameStats::Get().coins, s.coins) << s.what;
     EXPECT_FLOAT_EQ(w.walkSpeed, s.speed) << s.what;
     EXPECT_EQ(w.target.get(), s.loaded ? &house : &mine) << s.what;
   }
   // Whatever else touches them is ignored.
   auto& stranger = engine.CreateObject("Wolf");
   places.house.OnTriggerEnter(stranger.AddComponent<rt::SphereCollider>());
-  EXPECT_EQ(GameStats::coins, 10);
+  EXPECT_EQ(GameStats::Get().coins, 10);
 }
 
 TEST_F(WorkerTest, SpeedBoughtWhileLoadedHoldsTheBaseSpeedUntilTheHouse) {
@@ -234,7 +233,7 @@ TEST_F(WorkerTest, SpeedBoughtWhileLoadedHoldsTheBaseSpeedUntilTheHouse) {
   rt::Collider& body = *w.gameObject().GetComponent<rt::Collider>();
   places.mine.OnTriggerEnter(body);
   ASSERT_FLOAT_EQ(w.walkSpeed, 2 / 1.5f);
-  GameStats::energy = 1000;
+  GameStats::Get().energy = 1000;
   rt::LogRecorder log;
   panel.UpgrdWalkSpeed();
   EXPECT_FLOAT_EQ(w.walkSpeed, 2.5f) << "the plain base speed, not / 1.5";
@@ -250,10 +249,10 @@ TEST_F(WorkerTest, WorkersEarnOnTheirOwnBetweenMineAndHouse) {
   Panel();
   Frames(1);
   Worker& w = Hire();
-  GameStats::coins = 0;
+  GameStats::Get().coins = 0;
   RunFor(120);
-  EXPECT_GT(GameStats::coins, 0);
-  EXPECT_EQ(GameStats::coins % 10, 0) << "whole deliveries only";
+  EXPECT_GT(GameStats::Get().coins, 0);
+  EXPECT_EQ(GameStats::Get().coins % 10, 0) << "whole deliveries only";
   const bool loaded = w.gold->activeSelf();
   EXPECT_EQ(w.target.get(), loaded ? &places.house.gameObject() : &places.mine.gameObject());
   EXPECT_FLOAT_EQ(w.gameObject().position().y, 3);

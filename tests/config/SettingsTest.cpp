@@ -37,6 +37,7 @@ constexpr Member kMembers[] = {
     {"installedApps", &Settings::installedApps},
     {"adForcedOutcome", &Settings::adForcedOutcome},
     {"adFailMessage", &Settings::adFailMessage},
+    {"adNetwork", &Settings::adNetwork},
 };
 
 // The ad network's numbers and the switches.
@@ -135,6 +136,7 @@ TEST(SettingsTest, ShippedFileHoldsEveryKeyAndEqualsTheFallbacks) {
   ASSERT_TRUE(result.settings) << result.error;
   EXPECT_EQ(Difference(*result.settings, Settings{}), "");
   EXPECT_TRUE(*result.settings == Settings{});
+  EXPECT_EQ(result.settings->adNetwork, "none") << "as shipped, no pretend ads";
 }
 
 TEST(SettingsTest, GoodOverridesSetTheirKeyOnly) {
@@ -165,6 +167,8 @@ TEST(SettingsTest, GoodOverridesSetTheirKeyOnly) {
       {"adForcedOutcome=nofill", &Settings::adForcedOutcome, "nofill"},
       {"adForcedOutcome=finished", &Settings::adForcedOutcome, "finished"},
       {"adFailMessage=Timeout 3", &Settings::adFailMessage, "Timeout 3"},
+      {"adNetwork=test", &Settings::adNetwork, "test"},
+      {"adNetwork=none", &Settings::adNetwork, "none"},
   };
   std::set<std::string_view> covered;
   for (const auto& c : cases) {
@@ -300,6 +304,9 @@ TEST(SettingsTest, BadOverridesSayWhichAndWhy) {
       {"adForcedOutcome=",
        "--set adForcedOutcome=: expected one of "
        "none|nofill|loadfail|skipped|finished, got \"\""},
+      {"adNetwork=Test", "--set adNetwork=Test: expected one of none|test, got \"Test\""},
+      {"adNetwork=", "--set adNetwork=: expected one of none|test, got \"\""},
+      {"adNetwork=test ", "--set adNetwork=test : expected one of none|test, got \"test \""},
       {"houseAds=1", "--set houseAds=1: expected true or false, got \"1\""},
       {"houseAds=yes", "--set houseAds=yes: expected true or false, got \"yes\""},
   };

@@ -24,7 +24,6 @@
 #include "frontend/UiLooks.h"
 #include "platform/Log.h"
 #include "screens/Tutorial.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 #include "upgrades/UpgradeController.h"
@@ -66,7 +65,6 @@ class BattleViewTest : public ::testing::Test {
  protected:
   void Start(int width, int height, int level = 2, int tutorial = 4) {
     game.reset();
-    vdtest::ResetGameStatics();
     vd::GameOptions options;
     options.screenWidth = width;
     options.screenHeight = height;
@@ -76,10 +74,7 @@ class BattleViewTest : public ::testing::Test {
     game->StartLevel(level);
     Frames(3);
   }
-  ~BattleViewTest() override {
-    game.reset();
-    vdtest::ResetGameStatics();
-  }
+  ~BattleViewTest() override { game.reset(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i)
       game->engine().Step(1.0 / 60);
@@ -180,15 +175,15 @@ TEST_F(BattleViewTest, KillsHitsDeliveriesPurchasesAndShotsShowOnTheField) {
   Frames(1);
   EXPECT_GT(brightness(Draw(), wolf), before * 1.2f) << "a hit does not flash";
   const int payout = enemy->energy - 1;
-  const int energy = vd::GameStats::energy;
+  const int energy = vd::GameStats::Get().energy;
   enemy->ApplyDamage(1'000'000);
   Frames(1);
-  EXPECT_EQ(vd::GameStats::energy - energy, payout);
+  EXPECT_EQ(vd::GameStats::Get().energy - energy, payout);
   const auto dying = Draw();
   EXPECT_EQ(texts(dying, fe::kEnergyColor), std::vector<std::string>{Plus(payout)});
 
   // A worker's delivery: its load goes as it reaches the house.
-  vd::GameStats::coins = 5000;
+  vd::GameStats::Get().coins = 5000;
   e.FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
   Frames(2);
   auto* worker = e.FindObjectOfType<vd::Worker>();
@@ -322,7 +317,7 @@ TEST_F(BattleViewTest, APriceAboveThePurseShowsRedOnADimmedControlThatStaysPress
       rt::Color price;
     };
     auto look = [&](int purse) {
-      (c.energy ? vd::GameStats::energy : vd::GameStats::coins) = purse;
+      (c.energy ? vd::GameStats::Get().energy : vd::GameStats::Get().coins) = purse;
       const auto list = Draw();
       Look l{0, {}};
       int faces = 0;
@@ -348,7 +343,7 @@ TEST_F(BattleViewTest, TheFreedDragonsControlsShowTheirStateAndAnswerTheirKeys) 
   rt::Engine& e = game->engine();
   Frames(2);
   const auto before = Draw();
-  vd::GameStats::coins = 5000;
+  vd::GameStats::Get().coins = 5000;
   e.FindObjectOfType<vd::Dragoo_Unlock>()->UnlockDragon();  // as its panel's control does
   Frames(2);
   rt::SceneObject* shoot = e.Find("Shoot");
@@ -472,8 +467,8 @@ TEST_F(BattleViewTest, EveryLabelOfEverySceneFitsItsBoxAndNoBadgeCoversText) {
         Frames(3);
       }
       // Long numbers where the HUD shows them.
-      vd::GameStats::coins = 123456;
-      vd::GameStats::energy = 98765;
+      vd::GameStats::Get().coins = 123456;
+      vd::GameStats::Get().energy = 98765;
       for (const auto& o : e.objects())
         if (o->GetComponent<rt::RectTransform>() && !o->activeSelf()) o->SetActive(true);
       Frames(1);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -17,14 +16,8 @@ namespace {
 
 class HudLayoutTest : public ::testing::Test {
  protected:
-  HudLayoutTest() {
-    vdtest::ResetGameStatics();
-    game = vdtest::StartGame(dir.path());
-  }
-  ~HudLayoutTest() override {
-    game.reset();
-    vdtest::ResetGameStatics();
-  }
+  HudLayoutTest() { game = vdtest::StartGame(dir.path()); }
+  ~HudLayoutTest() override { game.reset(); }
 
   // Where the element is on the screen, shown or not; empty when there is none.
   rt::Rect Place(const std::string& name) {

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   auto* workers = engine.FindObjectOfType<vd::WrkerUpgrde>(true);
   auto* screen = engine.FindObjectOfType<vd::UpgradeController>(true);
   auto* unlock = engine.FindObjectOfType<vd::Dragoo_Unlock>(true);
-  vd::UIManager* ui = vd::UIManager::defaultManager.get();
+  vd::UIManager* ui = vd::UIManager::defaultManager().get();
   if (!workers || !screen || !unlock || !ui || !engine.FindObjectOfType<vd::Dragon>()) {
     std::fprintf(stderr, "the battle scene lacks a part the purchases need\n");
     return 2;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
       unlock->UnlockDragon();
       Bought();
     }
-    vd::GameStats::currentLevel = round + 1;
+    vd::GameStats::Get().currentLevel = round + 1;
     ui->ShowUI(vd::UIType::Victory, true);
     std::printf("won %d\n", round + 1);
     std::fflush(stdout);

@@ -54,7 +54,7 @@ TEST_F(LevelSelectionTest, WonLevelsTheNextOneAndThePageShow) {
       EXPECT_EQ(Button(level).nextMark->activeSelf(), level == played + 1) << level;
     }
   }
-  LevelSelection::currentPage = 0;
+  LevelSelection::currentPage() = 0;
   Open("LevelSelection");
   const auto page = [this] { return engine.Find("PageIndicator")->GetComponent<rt::Text>()->text; };
   EXPECT_EQ(page(), "1/3");
@@ -87,7 +87,7 @@ TEST_F(LevelSelectionTest, ALockedLevelIgnoresPressesAndAnOpenOneStartsItsBattle
   Open("LevelSelection");
   rt::LogRecorder log;
   Press(2);
-  EXPECT_TRUE(vd::SceneLoader::sceneToLoad.empty());
+  EXPECT_TRUE(vd::SceneLoader::sceneToLoad().empty());
   EXPECT_FALSE(log.Contains("level click"));
 
   prefs.SetInt("levels_played", 6);
@@ -97,11 +97,11 @@ TEST_F(LevelSelectionTest, ALockedLevelIgnoresPressesAndAnOpenOneStartsItsBattle
   Press(7);
   EXPECT_TRUE(log.Contains("level click"));
   EXPECT_EQ(engine.timeScale(), 1.0f);
-  EXPECT_EQ(vd::GameStats::currentLevel, 7);
-  EXPECT_EQ(vd::GameStats::coins, vd::GameStats::StartingCoins(7)) << "the level's stats";
-  EXPECT_EQ(vd::GameStats::energy, 77);
-  EXPECT_EQ(vd::SceneLoader::sceneToLoad, "PlayScene");
-  EXPECT_TRUE(vd::SceneLoader::showad);
+  EXPECT_EQ(vd::GameStats::Get().currentLevel, 7);
+  EXPECT_EQ(vd::GameStats::Get().coins, vd::GameStats::StartingCoins(7)) << "the level's stats";
+  EXPECT_EQ(vd::GameStats::Get().energy, 77);
+  EXPECT_EQ(vd::SceneLoader::sceneToLoad(), "PlayScene");
+  EXPECT_TRUE(vd::SceneLoader::showad());
   RunFor(2.2);
   EXPECT_EQ(engine.activeSceneName(), "PlayScene");
 }
@@ -124,7 +124,7 @@ TEST_F(LevelSelectionTest, PagesWrapAroundBothWays) {
   for (const auto& s : steps) {
     Click(s.press);
     EXPECT_EQ(ShownPage(), s.page) << s.press;
-    EXPECT_EQ(LevelSelection::currentPage, s.page) << s.press;
+    EXPECT_EQ(LevelSelection::currentPage(), s.page) << s.press;
   }
 }
 
@@ -136,7 +136,7 @@ TEST_F(LevelSelectionTest, OpeningAgainShowsThePageLeftAndEveryPageFitsTheScreen
   ASSERT_EQ(engine.activeSceneName(), "MainMenu");
   Open("LevelSelection");
   EXPECT_EQ(ShownPage(), 1);
-  EXPECT_EQ(LevelSelection::currentPage, 1);
+  EXPECT_EQ(LevelSelection::currentPage(), 1);
   for (int level = 1; level <= 30; ++level) {
     const rt::Rect r =
         engine.FindIncludingInactive(Name(level))->GetComponent<rt::RectTransform>()->CanvasRect();
@@ -148,10 +148,10 @@ TEST_F(LevelSelectionTest, OpeningAgainShowsThePageLeftAndEveryPageFitsTheScreen
 }
 
 TEST_F(LevelSelectionTest, ARememberedPageBeyondTheScreensPagesStartsAtTheFirst) {
-  LevelSelection::currentPage = 7;
+  LevelSelection::currentPage() = 7;
   Open("LevelSelection");
   EXPECT_EQ(ShownPage(), 0);
-  EXPECT_EQ(LevelSelection::currentPage, 0);
+  EXPECT_EQ(LevelSelection::currentPage(), 0);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "menus/SceneLoader.h"
 #include "platform/Analytics.h"
 #include "platform/Log.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -21,15 +20,11 @@ using vd::LevelsManager;
 class LevelsManagerTest : public ::testing::Test {
  protected:
   LevelsManagerTest() {
-    vdtest::ResetGameStatics();
     game = vdtest::StartGame(dir.path());
     game->prefs().SetInt("tutorial", 4);
     engine().SetAnalytics(&analytics);
   }
-  ~LevelsManagerTest() override {
-    game.reset();
-    vdtest::ResetGameStatics();
-  }
+  ~LevelsManagerTest() override { game.reset(); }
   rt::Engine& engine() { return game->engine(); }
   void RunFor(double seconds) {
     for (int i = 0; i < seconds * 60; ++i)
@@ -79,7 +74,7 @@ TEST_F(LevelsManagerTest, ARestartLogsTheStartAgainAndBuildsTheLevelAfresh) {
         n += c;
     return n;
   }();
-  ASSERT_FALSE(EnemySpawner::enemies.empty());
+  ASSERT_FALSE(EnemySpawner::enemies().empty());
 
   vd::SceneLoader::LoadScene("PlayScene", false);  // the panels' Restart
   RunFor(2.2);
@@ -88,8 +83,8 @@ TEST_F(LevelsManagerTest, ARestartLogsTheStartAgainAndBuildsTheLevelAfresh) {
   const auto* again = engine().FindObjectOfType<EnemySpawner>();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->waveIndex, 0);
-  EXPECT_TRUE(EnemySpawner::enemies.empty());
-  EXPECT_EQ(vd::GameStats::enemiesToKill, total);
+  EXPECT_TRUE(EnemySpawner::enemies().empty());
+  EXPECT_EQ(vd::GameStats::Get().enemiesToKill, total);
 }
 
 TEST_F(LevelsManagerTest, WithoutAnAnalyticsServiceTheLevelIsStillBuilt) {
@@ -102,7 +97,7 @@ TEST_F(LevelsManagerTest, WithoutAnAnalyticsServiceTheLevelIsStillBuilt) {
 
 TEST_F(LevelsManagerTest, ALevelWithoutATemplateIsNamedAndBuildsNothing) {
   rt::LogRecorder log;
-  vd::GameStats::currentLevel = 31;
+  vd::GameStats::Get().currentLevel = 31;
   engine().LoadScene("PlayScene");
   RunFor(0.1);
   EXPECT_TRUE(log.Contains("battle: no level template for level 31"));

@@ -115,8 +115,8 @@ TEST_F(MainMenuTest, ShareShowsTheChooserWithTheTitleSubjectAndStoreAddress) {
 
 TEST_F(MainMenuTest, PlayGoesToTheLevelSelectionAndQuitAsksToEnd) {
   Click("Play");
-  EXPECT_EQ(vd::SceneLoader::sceneToLoad, "LevelSelection");
-  EXPECT_FALSE(vd::SceneLoader::showad);
+  EXPECT_EQ(vd::SceneLoader::sceneToLoad(), "LevelSelection");
+  EXPECT_FALSE(vd::SceneLoader::showad());
   RunFor(2.2);
   EXPECT_EQ(engine.activeSceneName(), "LevelSelection");
   Open("MainMenu");

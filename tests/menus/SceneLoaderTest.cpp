@@ -4,12 +4,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "battle/GameStats.h"
 #include "config/Content.h"
+#include "config/JsonReader.h"
 #include "config/ScreensContent.h"
 #include "menus/SceneLoader.h"
+#include "platform/AdSdk.h"
 #include "scenes/LoaderTemplate.h"
 #include "support/EngineFixture.h"
 
@@ -40,8 +47,8 @@ TEST_F(SceneLoaderTest, ARequestStartsTheClockAndLoadsNoEarlierThanTwoSecondsLat
   engine.SetTimeScale(0);  // asked for from a paused screen
   SceneLoader::LoadScene("There", true);
   EXPECT_EQ(engine.timeScale(), 1.0f);
-  EXPECT_EQ(SceneLoader::sceneToLoad, "There");
-  EXPECT_TRUE(SceneLoader::showad);
+  EXPECT_EQ(SceneLoader::sceneToLoad(), "There");
+  EXPECT_TRUE(SceneLoader::showad());
   ASSERT_NE(Loader(), nullptr);
   RunFor(1.95);
   EXPECT_EQ(SceneLoader::CurrentSceneName(), "Here");
@@ -89,7 +96,6 @@ TEST(SceneLoaderResources, AMissingLoaderTemplateIsReportedAndChangesNothing) {
   EXPECT_TRUE(log.Contains("resource \"SceneLoader\" is not registered"));
   EXPECT_EQ(engine.timeScale(), 0.0f);
   EXPECT_TRUE(engine.objects().empty());
-  vdtest::ResetGameStatics();
 }
 
 TEST_F(SceneLoaderTest, TheLoadingTextBlinksEveryHalfSecond) {
@@ -103,6 +109,64 @@ TEST_F(SceneLoaderTest, TheLoadingTextBlinksEveryHalfSecond) {
     RunFor(0.5);
   }
   EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(SceneLoaderTest, WithoutAnAdNetworkTheScreenStaysHalfASecond) {
+  rt::AdNetworkOptions none;
+  none.available = false;
+  rt::AdSdk sdk(engine, none);
+  SceneLoader::LoadScene("There", false);
+  RunFor(0.45);
+  EXPECT_EQ(SceneLoader::CurrentSceneName(), "Here");
+  RunFor(0.15);  // the wait and the load's three frames
+  EXPECT_EQ(SceneLoader::CurrentSceneName(), "There");
+}
+
+TEST_F(SceneLoaderTest, TheScreenNamesWhatComesGivesATipAndFillsItsBar) {
+  vd::ScreensContent content;
+  ASSERT_EQ(vd::ParseScreensContent(*vd::ReadFileText(vd::DefaultContentDir() / "screens.json"),
+                                    "screens.json", content),
+            "");
+  vd::RegisterLoaderTemplate(engine, content);
+  engine.AddScene("PlayScene", [](rt::Engine& e) { e.CreateObject("Battle"); });
+  const std::vector<std::string>& tips = content.loader.texts.tips;
+  ASSERT_GE(tips.size(), 2u);
+
+  const struct {
+    const char* scene;
+    int level;
+    const char* title;
+  } loads[] = {{"PlayScene", 1, "Level 1: The Farm Gate"},
+               {"There", 4, ""},
+               {"PlayScene", 4, "Level 4: Swift Shadows"}};
+  std::vector<std::string> tipsSeen;
+  for (const auto& load : loads) {
+    SCOPED_TRACE(load.scene);
+    vd::GameStats::currentLevel = load.level;
+    SceneLoader::LoadScene(load.scene, false);
+    const SceneLoader* loader = Loader()->GetComponent<SceneLoader>();
+    ASSERT_TRUE(loader->title && loader->tip && loader->bar);
+    EXPECT_EQ(loader->title->text, load.title);
+    tipsSeen.push_back(loader->tip->text);
+    // Steady while the text blinks, the bar growing from empty towards full.
+    float fill = -1;
+    for (int frame = 0; frame < 125 && Loader(); ++frame) {
+      EXPECT_TRUE(loader->tip->gameObject().activeInHierarchy());
+      EXPECT_GE(loader->bar->fillAmount, fill) << frame;
+      fill = loader->bar->fillAmount;
+      Frames(1);
+      if (frame == 0) {
+        EXPECT_LT(fill, 0.02f);
+      }
+    }
+    EXPECT_GT(fill, 0.79f) << "full but for the load's own frames";
+    EXPECT_EQ(Loader(), nullptr);
+  }
+  // The first battle opens on the battle's rule; the others take turns.
+  EXPECT_EQ(tipsSeen[0], tips[0]);
+  EXPECT_NE(tipsSeen[1], tipsSeen[2]);
+  for (const std::string& tip : tipsSeen)
+    EXPECT_NE(std::find(tips.begin(), tips.end(), tip), tips.end()) << tip;
 }
 
 // Copies a LoaderAnim with `count` objects, as a template would.
@@ -159,6 +223,82 @@ TEST_F(SceneLoaderTest, AnAnimationWithNothingToShowDoesNotHoldTheFrame) {
   }
   ASSERT_EQ(done, child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the frames did not run";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- What the loading screen says ----
+
+TEST(LoaderContent, ProblemsNameTheKeyAndWhatIsWrong) {
+  std::string error;
+  const auto shipped = vd::JsonReader::LoadFile(vd::DefaultContentDir() / "screens.json", error);
+  ASSERT_TRUE(shipped) << error;
+  using Edit = std::function<void(nlohmann::json&)>;
+  const auto names = [](size_t n) { return nlohmann::json(std::vector<std::string>(n, "A name")); };
+  const struct {
+    Edit edit;
+    const char* message;  // "" for good content
+  } cases[] = {
+      {[&](nlohmann::json& j) { j["loader"]["levelNames"] = names(29); },
+       "screens.json: loader.levelNames: expected 30 texts, got 29"},
+      {[&](nlohmann::json& j) { j["loader"]["levelNames"] = names(31); },
+       "screens.json: loader.levelNames: expected 30 texts, got 31"},
+      {[&](nlohmann::json& j) { j["loader"]["levelNames"][29] = " "; },
+       "screens.json: loader.levelNames: text 30 is empty"},
+      {[](nlohmann::json& j) { j["loader"]["tips"] = nlohmann::json::array(); },
+       "screens.json: loader.tips: expected at least 1 text, got 0"},
+      {[](nlohmann::json& j) { j["loader"]["tips"] = {"Fine."}; }, ""},
+      {[](nlohmann::json& j) {
+         j["loader"]["tips"] = {"Fine.", ""};
+       },
+       "screens.json: loader.tips: text 2 is empty"},
+      {[](nlohmann::json& j) { j["loader"]["levelTitle"] = "Level {number}"; },
+       "screens.json: loader.levelTitle: expected a text with {number} and {name}"},
+      {[](nlohmann::json& j) { j["loader"]["sceneTitles"].erase("MainMenu"); },
+       "screens.json: loader.sceneTitles.MainMenu: missing"},
+      {[](nlohmann::json& j) { j["loader"]["waitWithoutAdNetwork"] = 0; }, ""},
+      {[](nlohmann::json& j) { j["loader"]["waitWithoutAdNetwork"] = 2; }, ""},
+      {[](nlohmann::json& j) { j["loader"]["waitWithoutAdNetwork"] = 2.01; },
+       "screens.json: loader.waitWithoutAdNetwork: expected a number from 0 to 2, got the number "
+       "2.01"},
+      {[](nlohmann::json& j) { j["loader"]["waitWithoutAdNetwork"] = -0.01; },
+       "screens.json: loader.waitWithoutAdNetwork: expected a number from 0 to 2, got the number "
+       "-0.01"},
+      {[](nlohmann::json& j) { j["shopWithoutAdNetwork"]["message"] = " "; },
+       "screens.json: shopWithoutAdNetwork.message: expected a text to read, got an empty one"},
+  };
+  for (const auto& c : cases) {
+    nlohmann::json doc = *shipped;
+    c.edit(doc);
+    vd::ScreensContent out;
+    EXPECT_EQ(vd::ParseScreensContent(doc.dump(), "screens.json", out), c.message) << doc["loader"];
+  }
+}
+
+TEST(LoaderContent, TitlesNameTheLevelOrTheMenu) {
+  vd::ScreensContent content;
+  std::string error;
+  ASSERT_EQ(vd::ParseScreensContent(*vd::ReadFileText(vd::DefaultContentDir() / "screens.json"),
+                                    "screens.json", content),
+            "");
+  const vd::LoaderTexts& texts = content.loader.texts;
+  const struct {
+    const char* scene;
+    int level;
+    const char* title;
+  } cases[] = {
+      {"PlayScene", 1, "Level 1: The Farm Gate"},
+      {"PlayScene", 30, "Level 30: The Final Stand"},
+      {"PlayScene", 31, "Level 31"},  // one past: no name, and no dangling colon
+      {"PlayScene", 0, "Level 0"},
+      {"MainMenu", 7, "Main menu"},
+      {"LevelSelection", 7, "Choose a level"},
+      {"Elsewhere", 7, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SceneLoader::TitleFor(texts, c.scene, c.level), c.title) << c.scene << c.level;
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "platform/System.h"
 #include "screens/Toast.h"
 #include "support/EngineFixture.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 

@@ -11,7 +11,6 @@
 
 #include "app/Game.h"
 #include "platform/Log.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -96,7 +95,6 @@ TEST(Log, AFullFileBecomesTheOneOldCopy) {
 }
 
 TEST(Log, AGameWritesItsLogInTheDataFolder) {
-  vdtest::ResetGameStatics();
   vdtest::TempDir dir;
   Terminal terminal;
   {
@@ -105,7 +103,6 @@ TEST(Log, AGameWritesItsLogInTheDataFolder) {
     rt::Log::Error("something failed");
   }
   rt::Log::Debug("after the game");  // the game's end closed the file
-  vdtest::ResetGameStatics();
   const std::string log = ReadFile(dir.path() / vd::kLogFileName);
   EXPECT_NE(log.find("Index = 0 and position is (0, 0, 0)\n"), std::string::npos);
   EXPECT_NE(log.find("error: something failed\n"), std::string::npos);

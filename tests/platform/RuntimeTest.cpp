@@ -500,3 +500,42 @@ TEST_F(RuntimeTest, TypeQueriesFindClassesNotAskedAboutBefore) {
   EXPECT_EQ(engine.FindObjectsOfType<Crew>().size(), 2u);
   EXPECT_EQ(engine.FindObjectOfType<Crew>()->gameObject().name, "g");
 }
+
+namespace {
+
+struct Tally {
+  int count = 0;
+};
+// Reads its scene's tally when it goes: the old scene's removal callbacks still see their state.
+class TallyReader : public rt::Behaviour {
+ public:
+  void OnDestroy() override {
+    gTrace.push_back("gone at " + std::to_string(engine().SceneState<Tally>().count));
+  }
+};
+
+TEST_F(RuntimeTest, SceneStateLastsItsSceneAndRunStateTheEngine) {
+  engine.AddScene("A", [](rt::Engine& e) {
+    e.CreateObject("reader").AddComponent<TallyReader>();
+    e.SceneState<Tally>().count += 10;
+  });
+  engine.SceneState<Tally>().count = 5;
+  engine.RunState<Tally>().count = 1;
+  engine.LoadScene("A");
+  Frames(1);
+  // The scene was built on fresh state, and the run's is one object apart from it.
+  EXPECT_EQ(engine.SceneState<Tally>().count, 10);
+  EXPECT_EQ(&engine.SceneState<Tally>(), &engine.SceneState<Tally>());
+  engine.SceneState<Tally>().count = 42;
+  engine.LoadScene("A");
+  Frames(1);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"gone at 42"}));
+  EXPECT_EQ(engine.SceneState<Tally>().count, 10);
+  EXPECT_EQ(engine.RunState<Tally>().count, 1);
+
+  rt::PrefStore otherPrefs;
+  rt::Engine other(otherPrefs);
+  EXPECT_EQ(other.RunState<Tally>().count, 0);
+}
+
+}  // namespace

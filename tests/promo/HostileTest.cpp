@@ -67,7 +67,6 @@ TEST_F(HostileTest, BadBodiesAndPicturesAreRefusedOnceWithShortLogLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vdtest::ResetGameStatics();
     server.ClearFaults();
     if (!c.picture.empty()) server.SetPicture("hostile.png", c.picture);
     if (!c.fault.empty()) Fault(c.fault + "@/pictures/");

@@ -136,7 +136,6 @@ TEST_F(IconAdTest, EnabledAgainAfterTheFeedItIsToldAgainButStartsOnce) {
 TEST_F(IconAdTest, DestroyHidesAndMovesOnOnlyWithAutoRefresh) {
   for (const bool autoRefresh : {false, true}) {
     SCOPED_TRACE(autoRefresh);
-    vdtest::ResetGameStatics();
     server.SetFeed(vdtest::FeedJson(server.base(), apps));
     rt::PrefStore store;
     rt::Engine fresh(store);
@@ -204,7 +203,6 @@ TEST_F(IconAdTest, FailedPicturesLeaveItHiddenAndOnlyPassingFailuresRetry) {
   server.SetPicture("picture.bmp", vdtest::BmpBytes(4, 4));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vdtest::ResetGameStatics();
     server.ClearFaults();
     if (!c.fault.empty()) Fault(c.fault + "@/pictures/");
     const std::string media = c.media.starts_with("/") ? server.base() + c.media : c.media;
@@ -246,7 +244,6 @@ TEST_F(IconAdTest, StoreLinksEncodeTheIdentifierFromTheFeed) {
 TEST_F(IconAdTest, AnAppWithoutAnIdentifierOpensNothing) {
   for (const char* identifier : {"", "absent"}) {
     SCOPED_TRACE(identifier);
-    vdtest::ResetGameStatics();
     OvrinAds::ads = nullptr;  // a provider of its own for each feed
     system.opened.clear();
     nlohmann::json feed = nlohmann::json::parse(vdtest::FeedJson(server.base(), {{"com.a"}}));

@@ -177,7 +177,6 @@ TEST_F(PromoFeedTest, ChoosesInTurnSkippingInstalledAppsAndFittingTheScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vdtest::ResetGameStatics();
     rt::PrefStore store;
     rt::Engine fresh(store);
     web.Attach(fresh);
@@ -230,7 +229,6 @@ TEST_F(PromoFeedTest, TwoAppsStartAtEitherChosenByTheSeededGenerator) {
     SCOPED_TRACE(seed);
     std::optional<int> first;
     for (int run = 0; run < 2; ++run) {
-      vdtest::ResetGameStatics();
       rt::PrefStore store;
       rt::Engine fresh(store, {.seed = seed});
       web.Attach(fresh);
@@ -314,7 +312,6 @@ TEST_F(PromoFeedTest, RetriesAfterThreeRealSecondsThenLongerWhilePaused) {
 
 TEST_F(PromoFeedTest, AnIdentifierThatWouldChangeTheAddressIsNotSent) {
   for (const std::string bad : {"com.x&identifier=evil", "com.x y", "com.\"x\"", "x\r\ny", ""}) {
-    vdtest::ResetGameStatics();
     rt::PrefStore store;
     rt::Engine fresh(store);
     web.Attach(fresh);
@@ -354,7 +351,6 @@ TEST_F(PromoFeedTest, BadAnswersLeaveTheDisplaysHiddenAndRetryOnlyTransferErrors
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vdtest::ResetGameStatics();
     server.ClearFaults();
     server.SetFeed(c.feed.empty() ? Feed({{"com.a"}}) : c.feed);
     if (!c.fault.empty()) Fault(c.fault + "@/get_ads.php");

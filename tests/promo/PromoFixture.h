@@ -42,12 +42,10 @@ class PromoTest : public EngineTest {
     web.Attach(engine);
     engine.SetSystem(&system);
     vd::Tandril::RegisterPromoTemplates(engine.resources());
-    vd::Tandril::TandrilInterstitialAd::visible = false;
   }
   ~PromoTest() override {
     engine.SetSystem(nullptr);
     vd::Tandril::UsePromoSettings(vd::Settings{});
-    vd::Tandril::TandrilInterstitialAd::visible = false;
   }
 
   // One frame, then the network's answers, so the next frame sees them.

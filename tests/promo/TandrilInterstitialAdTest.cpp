@@ -48,12 +48,12 @@ TEST_F(InterstitialTest, LoadsOffScreenThenShowsAndTheBackKeyClosesIt) {
   ASSERT_TRUE(alive);
 
   ad.Show();
-  EXPECT_TRUE(TandrilInterstitialAd::visible);
+  EXPECT_TRUE(TandrilInterstitialAd::visible());
   EXPECT_FALSE(ad.IsLoaded());
   EXPECT_TRUE(ad.canvas->enabled());
   Key(rt::Key::Escape);
   EXPECT_FALSE(alive);
-  EXPECT_FALSE(TandrilInterstitialAd::visible);
+  EXPECT_FALSE(TandrilInterstitialAd::visible());
   EXPECT_TRUE(OvrinAds::ads->allDispalys.empty());
   EXPECT_TRUE(system.opened.empty());
 }
@@ -67,7 +67,7 @@ TEST_F(InterstitialTest, InstallOpensTheStorePageAndCloses) {
   EXPECT_EQ(system.opened,
             (std::vector<std::string>{"https://store.example/store/apps/details?id=com.a"}));
   EXPECT_FALSE(alive);
-  EXPECT_FALSE(TandrilInterstitialAd::visible);
+  EXPECT_FALSE(TandrilInterstitialAd::visible());
 }
 
 TEST_F(InterstitialTest, TheCloseControlClosesWithoutOpening) {
@@ -108,7 +108,6 @@ TEST_F(InterstitialTest, ShortMediaAddressesAndMissingCreativesAreNoAd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    vdtest::ResetGameStatics();
     nlohmann::json feed =
         nlohmann::json::parse(vdtest::FeedJson(server.base(), {{"com.a", c.types}}));
     for (auto& ad : feed["apps"][0]["ads"])

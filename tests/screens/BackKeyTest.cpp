@@ -10,7 +10,6 @@
 #include "platform/AdSdk.h"
 #include "screens/UIManager.h"
 #include "support/EngineFixture.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -33,7 +32,7 @@ class BackKeyTest : public vdtest::GameTest {
   }
   bool Shows(const std::string& name) { return engine().Find(name) != nullptr; }
   std::string Screen() {
-    const vd::UIManager* ui = vd::UIManager::defaultManager.get();
+    const vd::UIManager* ui = vd::UIManager::defaultManager().get();
     return std::string(ui ? ui->ActiveScreenName() : "");
   }
 };
@@ -92,7 +91,6 @@ TEST_F(BackKeyTest, EscapeClosesTheTopmostPanelOrGoesBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    vdtest::ResetGameStatics();
     if (std::string(c.scene) == "PlayScene")
       game->StartLevel(c.level);
     else
@@ -119,7 +117,7 @@ TEST_F(BackKeyTest, EscapeClosesTheTopmostPanelOrGoesBack) {
 TEST_F(BackKeyTest, TheShopClosesToTheBattle) {
   game->StartLevel(3);
   Frames(3);
-  vd::UIManager::defaultManager->ShowUI(static_cast<int>(vd::UIType::Shop));
+  vd::UIManager::defaultManager()->ShowUI(static_cast<int>(vd::UIType::Shop));
   Frames(1);
   ASSERT_EQ(Screen(), "Shop");
   Escape();

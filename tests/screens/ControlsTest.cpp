@@ -165,7 +165,7 @@ TEST_F(BattleControlsTest, DragPanelLiesUnderTheHudControls) {
   EXPECT_EQ(panels.PlayUI->children().front()->name, "DragPanel");
   // A press on a HUD control reaches the control, not the panel.
   Click("ShowUI.3");
-  EXPECT_EQ(vd::UIManager::defaultManager->ActiveScreenName(), "Upgrade");
+  EXPECT_EQ(vd::UIManager::defaultManager()->ActiveScreenName(), "Upgrade");
 }
 
 TEST_F(BattleControlsTest, FastForwardLeavesAStoppedClockAloneAndClimbsAfterResume) {
@@ -316,7 +316,7 @@ TEST_F(BattleControlsTest, FocusFlagFollowsTheNotificationsAcrossScenes) {
     focus.flag = c.focusGained;
     engine.Post(focus);
     Frames(1);
-    EXPECT_EQ(vd::BackgroundChecker::RunningInBackground, c.inBackground);
+    EXPECT_EQ(vd::BackgroundChecker::RunningInBackground(), c.inBackground);
   }
 }
 
@@ -381,7 +381,7 @@ class ScreenshotTest : public vdtest::EngineTest {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   static void Fake() {
-    vd::CaptureScreenshot::frameGrabber = [] {
+    vd::CaptureScreenshot::frameGrabber() = [] {
       auto picture = std::make_shared<rt::Picture>();
       picture->width = 4;
       picture->height = 2;
@@ -404,7 +404,7 @@ TEST_F(ScreenshotTest, WithoutADrawnFrameItSaysSoAndWritesNothing) {
     SCOPED_TRACE(c.what);
     log.Clear();
     if (c.grabber)
-      vd::CaptureScreenshot::frameGrabber = [] { return std::shared_ptr<const rt::Picture>(); };
+      vd::CaptureScreenshot::frameGrabber() = [] { return std::shared_ptr<const rt::Picture>(); };
     MakeAid();
     PressK();
     EXPECT_TRUE(log.Contains("screenshot: no drawn frame to capture, nothing written"));

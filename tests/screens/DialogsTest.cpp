@@ -29,7 +29,7 @@ class DialogsTest : public vdtest::EngineTest {
     engine.LoadScene("PlayScene");
     Frames(1);
   }
-  UIManager& ui() { return *UIManager::defaultManager; }
+  UIManager& ui() { return *UIManager::defaultManager(); }
 
   void Click(const std::string& name) {
     ASSERT_TRUE(vdtest::PressControl(engine, name)) << "no visible control " << name;
@@ -68,7 +68,7 @@ TEST_F(DialogsTest, VictoryRaisesTheStoredProgressOnly) {
       prefs.DeleteKey("levels_played");
     else
       prefs.SetInt("levels_played", c.stored);
-    GameStats::currentLevel = c.level;
+    GameStats::Get().currentLevel = c.level;
     log.Clear();
     ui().ShowUI(UIType::Victory, true);
     EXPECT_EQ(prefs.GetInt("levels_played"), c.expected);
@@ -82,7 +82,7 @@ TEST_F(DialogsTest, VictoryRaisesTheStoredProgressOnly) {
 
 TEST_F(DialogsTest, TheAdStepsKeepTheirOtherWork) {
   prefs.SetInt("levels_played", 2);
-  GameStats::currentLevel = 4;
+  GameStats::Get().currentLevel = 4;
   panels.victory->ShowAd();  // bound by the scene; the panel need not be showing
   EXPECT_EQ(prefs.GetInt("levels_played"), 4);
   panels.defeat->ShowAd();
@@ -111,7 +111,7 @@ TEST_F(DialogsTest, LeavingTheBattleLoadsTheNextSceneWithTheClockRunning) {
     SCOPED_TRACE(c.control);
     engine.LoadScene("PlayScene");
     Frames(1);
-    GameStats::currentLevel = c.level;
+    GameStats::Get().currentLevel = c.level;
     const int built = battlesBuilt;
     OpenPanel(c.panel);
     ASSERT_EQ(engine.timeScale(), 0.0f);
@@ -119,7 +119,7 @@ TEST_F(DialogsTest, LeavingTheBattleLoadsTheNextSceneWithTheClockRunning) {
     EXPECT_EQ(engine.timeScale(), 1.0f) << "the battle being left runs on behind the loader";
     RunFor(2.5);
     EXPECT_EQ(engine.activeSceneName(), c.scene);
-    EXPECT_EQ(GameStats::currentLevel, c.levelAfter);
+    EXPECT_EQ(GameStats::Get().currentLevel, c.levelAfter);
     EXPECT_EQ(engine.timeScale(), 1.0f);
     EXPECT_EQ(engine.Find("SceneLoader"), nullptr);
     if (std::string(c.scene) == "PlayScene") {
@@ -163,7 +163,7 @@ TEST_F(DialogsTest, TheLastLevelsVictoryClosesTheCampaign) {
     SCOPED_TRACE(level);
     engine.LoadScene("PlayScene");
     Frames(1);
-    GameStats::currentLevel = level;
+    GameStats::Get().currentLevel = level;
     ui().ShowUI(UIType::Victory, true);
     Frames(1);
     const bool last = level == 30;
@@ -179,7 +179,7 @@ TEST_F(DialogsTest, TheLastLevelsVictoryClosesTheCampaign) {
   const int built = battlesBuilt;
   panels.victory->Next();
   RunFor(2.5);
-  EXPECT_EQ(GameStats::currentLevel, 30);
+  EXPECT_EQ(GameStats::Get().currentLevel, 30);
   EXPECT_EQ(battlesBuilt, built + 1);
 }
 

@@ -10,7 +10,6 @@
 #include "screens/PlayerOptions.h"
 #include "screens/UIManager.h"
 #include "support/EngineFixture.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -63,7 +62,6 @@ TEST_F(SettingsPanelTest, ValuesSetOnThePanelAreKeptAndReadAtTheNextStart) {
   EXPECT_TRUE(stored.fullScreen);
   EXPECT_FALSE(stored.pauseOnFocusLoss);
 
-  vdtest::ResetGameStatics();
   Start();
   EXPECT_TRUE(engine().system()->fullScreen()) << "read at start-up";
 }
@@ -137,7 +135,6 @@ TEST_F(SettingsPanelTest, ResetClearsTheProgressOnlyAndStartsAtTheConsent) {
 TEST_F(SettingsPanelTest, LeavingTheWindowPausesTheBattleUnlessTurnedOff) {
   for (const bool pauses : {true, false}) {
     SCOPED_TRACE(pauses);
-    vdtest::ResetGameStatics();
     Start();
     game->prefs().SetInt("tutorial", 4);
     if (!pauses) game->prefs().SetInt(vd::kPauseOnFocusLossPref, 0);
@@ -148,7 +145,7 @@ TEST_F(SettingsPanelTest, LeavingTheWindowPausesTheBattleUnlessTurnedOff) {
     engine().Post(focus);
     engine().Post(pause);
     Frames(2);
-    EXPECT_EQ(vd::UIManager::defaultManager->ActiveScreenName(), pauses ? "Pause" : "Play");
+    EXPECT_EQ(vd::UIManager::defaultManager()->ActiveScreenName(), pauses ? "Pause" : "Play");
     game.reset();
   }
 }

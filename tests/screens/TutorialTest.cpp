@@ -19,7 +19,6 @@
 #include "scenes/BattleExtras.h"
 #include "screens/Tutorial.h"
 #include "support/EngineFixture.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -32,15 +31,11 @@ using vd::Tutorial;
 class TutorialBattleTest : public ::testing::Test {
  protected:
   TutorialBattleTest() {
-    vdtest::ResetGameStatics();
     vd::GameOptions options;
     options.seed = 11;
     game = vdtest::StartGame(dir.path(), options);
   }
-  ~TutorialBattleTest() override {
-    game.reset();
-    vdtest::ResetGameStatics();
-  }
+  ~TutorialBattleTest() override { game.reset(); }
   rt::Engine& engine() { return game->engine(); }
   rt::PrefStore& prefs() { return game->prefs(); }
 
@@ -131,7 +126,7 @@ TEST_F(TutorialBattleTest, EachStepLetsOnlyItsOwnPressThrough) {
 
 TEST_F(TutorialBattleTest, AStepThatPassesTheGateAdvancesEvenWhenCoinsAreShort) {
   StartBattle();
-  GameStats::coins = 0;
+  GameStats::Get().coins = 0;
   Play("click SpawnLabor\n", 0.5);
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Workers(), 0u);
@@ -163,14 +158,14 @@ TEST_F(TutorialBattleTest, WavesStandStillUntilTheTutorialIsOver) {
   for (int step = 1; step <= 3; ++step) {
     PlayTo(step);
     Play("wait 20\n", 21);
-    EXPECT_TRUE(vd::EnemySpawner::enemies.empty()) << "step " << step;
+    EXPECT_TRUE(vd::EnemySpawner::enemies().empty()) << "step " << step;
     EXPECT_EQ(spawner->NextWaveTime, countdown) << "step " << step;
     StartBattle();  // the next loop plays to the next step from the start again
     spawner = engine().FindObjectOfType<vd::EnemySpawner>();
   }
   PlayTo(4);
   Play("wait 5\n", 6);
-  EXPECT_FALSE(vd::EnemySpawner::enemies.empty());
+  EXPECT_FALSE(vd::EnemySpawner::enemies().empty());
   EXPECT_LT(spawner->NextWaveTime, countdown);
 }
 
@@ -200,12 +195,12 @@ TEST_F(TutorialBattleTest, ALaterBattleRestartsAnUnfinishedTutorialAndDropsAFini
 
 TEST_F(TutorialBattleTest, ANewPlayerWinsTheFirstBattleByFollowingIt) {
   StartBattle();
-  const int enemies = GameStats::enemiesToKill;
+  const int enemies = GameStats::Get().enemiesToKill;
   Play("wait 1\nclick SpawnLabor\nwait 5\nclick SpawnSpearman\nwait 5\nclick ShowUI.3\nwait 5\n",
        17);
   ASSERT_EQ(Step(), 3);
-  EXPECT_TRUE(vd::EnemySpawner::enemies.empty());
-  EXPECT_EQ(GameStats::enemiesToKill, enemies);
+  EXPECT_TRUE(vd::EnemySpawner::enemies().empty());
+  EXPECT_EQ(GameStats::Get().enemiesToKill, enemies);
   Play(R"(click StepForward
           click ShowUI.3
           wait 1

@@ -70,12 +70,12 @@ class UIManagerTest : public vdtest::EngineTest {
 };
 
 TEST_F(UIManagerTest, CreationStoresTheCountersAndRecordsTheHud) {
-  vd::GameStats::coins = 1234;
-  vd::GameStats::energy = 56;
+  vd::GameStats::Get().coins = 1234;
+  vd::GameStats::Get().energy = 56;
   StartBattle();
   EXPECT_EQ(prefs.GetInt("coins"), 1234);
   EXPECT_EQ(prefs.GetInt("energy"), 56);
-  EXPECT_EQ(UIManager::defaultManager.get(), &ui());
+  EXPECT_EQ(UIManager::defaultManager().get(), &ui());
   EXPECT_EQ(ui().activeUI.get(), panels.PlayUI);
   EXPECT_EQ(ui().waveTimeLabel.get(), panels.waveTimeLabel);
   EXPECT_EQ(Shown(), (std::set<std::string>{"PlayUI", "WorkerPanel"}));
@@ -83,7 +83,7 @@ TEST_F(UIManagerTest, CreationStoresTheCountersAndRecordsTheHud) {
   const rt::Ref<UIManager> first = ui();
   StartBattle();
   EXPECT_FALSE(first);
-  EXPECT_EQ(UIManager::defaultManager.get(), panels.manager) << "a new battle scene replaces it";
+  EXPECT_EQ(UIManager::defaultManager().get(), panels.manager) << "a new battle scene replaces it";
 }
 
 TEST_F(UIManagerTest, ScreenTransitionsAndTheClock) {
@@ -222,7 +222,7 @@ class DiskProbe : public rt::Behaviour {
 class VictoryOnRemoval : public rt::Behaviour {
  public:
   void OnDestroy() override {
-    if (UIManager* ui = UIManager::defaultManager.get()) ui->ShowUI(UIType::Victory, true);
+    if (UIManager* ui = UIManager::defaultManager().get()) ui->ShowUI(UIType::Victory, true);
   }
 };
 
@@ -241,23 +241,21 @@ TEST(UIManagerVictory, StoresAndFlushesTheCoinsBeforeThePanelShows) {
   const auto file = dir.path() / "prefs.sqlite3";
   rt::PrefStore store(file);
   rt::Engine engine(store);
-  vdtest::ResetGameStatics();
   const vd::ScreensContent screens = ShippedScreens();
   vd::BattlePanels panels;
   engine.AddScene("PlayScene", [&](rt::Engine& e) {
     panels = vd::BuildBattlePanels(e, screens);
     panels.VictoryUI->AddComponent<DiskProbe>().file = file;
   });
-  vd::GameStats::coins = 500;  // written, not flushed, when the switcher is created
+  vd::GameStats::Get().coins = 500;  // written, not flushed, when the switcher is created
   engine.LoadScene("PlayScene");
   engine.Step(1.0 / 60);
-  vd::GameStats::coins = 777;
-  vd::GameStats::currentLevel = 4;
+  vd::GameStats::Get().coins = 777;
+  vd::GameStats::Get().currentLevel = 4;
   panels.manager->ShowUI(UIType::Victory, true);
   engine.Step(1.0 / 60);
   EXPECT_EQ(panels.VictoryUI->GetComponent<DiskProbe>()->coinsOnDisk, 777);
   EXPECT_EQ(panels.VictoryUI->GetComponent<DiskProbe>()->progressOnDisk, 4);
-  vdtest::ResetGameStatics();
 }
 
 TEST(ScreensContent, ProblemsNameTheFileThePlaceAndWhatIsWrong) {

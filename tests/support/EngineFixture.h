@@ -1,6 +1,6 @@
 #pragma once
-// A fresh engine with an in-memory store for each test, and the game's process-wide statics
-// reset around it.
+// A fresh engine with an in-memory store for each test: the game's state lives with the engine, so
+// every test starts from a new one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +10,6 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/UI.h"
-#include "support/GameReset.h"
 #include "support/TempDir.h"
 
 namespace vdtest {
@@ -38,10 +37,9 @@ struct StoreFile {
 
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() { ResetGameStatics(); }
+  EngineTest() = default;
   // The same over a store kept in `file`, for tests of what is saved.
-  explicit EngineTest(const std::filesystem::path& file) : prefs(file) { ResetGameStatics(); }
-  ~EngineTest() override { ResetGameStatics(); }
+  explicit EngineTest(const std::filesystem::path& file) : prefs(file) {}
 
   // Runs n frames of dt real seconds.
   void Frames(int n, double dt = 1.0 / 60) {

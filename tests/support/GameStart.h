@@ -9,7 +9,6 @@
 
 #include "app/Game.h"
 #include "support/EngineFixture.h"
-#include "support/GameReset.h"
 #include "support/TempDir.h"
 
 namespace vdtest {
@@ -24,16 +23,13 @@ inline std::unique_ptr<vd::Game> StartGame(const std::filesystem::path& dataDir,
   return game;
 }
 
-// A whole game on a data folder of its own, the game's statics reset around it. The fixture
+// A whole game on a data folder of its own, with state of its own. The fixture
 // built on it starts the game when it is ready to; one whose members the game refers to resets
 // `game` in its own destructor.
 class GameTest : public ::testing::Test {
  protected:
-  GameTest() { ResetGameStatics(); }
-  ~GameTest() override {
-    game.reset();
-    ResetGameStatics();
-  }
+  GameTest() = default;
+  ~GameTest() override { game.reset(); }
 
   rt::Engine& engine() { return game->engine(); }
   void Frames(int n) {

@@ -53,7 +53,7 @@ class UpgradeControllerTest : public vdtest::EngineTest {
 
   // Opens the screen the way the HUD does; its first refresh comes with it.
   UpgradeController& Open() {
-    vd::UIManager::defaultManager->ShowUI(vd::UIType::Upgrade, true);
+    vd::UIManager::defaultManager()->ShowUI(vd::UIType::Upgrade, true);
     Frames(1);
     return *panels.UpgradeUI->GetComponent<UpgradeController>();
   }
@@ -139,15 +139,15 @@ TEST_F(UpgradeControllerTest, EnergyExactlyEqualToThePriceBuysTheLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.levelBefore) + "/4 with " + std::to_string(c.energy));
     prefs.DeleteAll();
-    vd::UIManager::defaultManager->ShowUI(vd::UIType::Upgrade, true);
+    vd::UIManager::defaultManager()->ShowUI(vd::UIType::Upgrade, true);
     Raise(DefenceType::Spearman, UpgradeType::Health, c.levelBefore);
-    GameStats::energy = c.energy;
+    GameStats::Get().energy = c.energy;
     Choose(DefenceType::Spearman, UpgradeType::Health);
     const int price = screen.upgradeCost;
     screen.Upgrade();  // direct, so a full stat is tried even with its button off
     const int level = vd::Soldier::GetHealthUpgradeLevel(vd::Soldier::Spearman);
     EXPECT_EQ(level, c.bought ? c.levelBefore + 1 : c.levelBefore);
-    EXPECT_EQ(GameStats::energy, c.bought ? c.energy - price : c.energy);
+    EXPECT_EQ(GameStats::Get().energy, c.bought ? c.energy - price : c.energy);
     EXPECT_EQ(prefs.GetInt("energy", -1), c.bought ? c.energy - price : -1);
     // Only a purchase that could not be paid sends the player to the shop.
     EXPECT_EQ(ShopShown(), !c.bought && c.levelBefore < 4);
@@ -195,7 +195,7 @@ TEST_F(UpgradeControllerTest, EachPurchaseRaisesExactlyTheChosenStatOfTheChosenD
   for (const Pair& p : pairs) {
     SCOPED_TRACE(p.key);
     prefs.DeleteAll();
-    GameStats::energy = 100000;
+    GameStats::Get().energy = 100000;
     Choose(p.defender, p.stat);
     Click("Upgrade");
     for (const std::string& key : keys)
@@ -242,9 +242,9 @@ TEST_F(UpgradeControllerTest, PairsWithNothingBehindThemSellNothing) {
     EXPECT_EQ(Shown(screen.upgradeLevel), "");
     EXPECT_EQ(Shown(screen.costLabel), "0");
     EXPECT_FALSE(screen.upgradeButton->interactable);
-    GameStats::energy = 10000;
+    GameStats::Get().energy = 10000;
     screen.Upgrade();
-    EXPECT_EQ(GameStats::energy, 10000);
+    EXPECT_EQ(GameStats::Get().energy, 10000);
     EXPECT_EQ(vd::Dragon::GetDamageUpgradeLevel() + vd::Dragon::GetAttackSpeedUpgradeLevel(), 0);
     EXPECT_EQ(vd::Tower::GetHealthUpgradeLevel(), 0);
     EXPECT_FALSE(prefs.HasKey("energy")) << "nothing was paid";
@@ -259,12 +259,12 @@ TEST_F(UpgradeControllerTest, PairsWithNothingBehindThemSellNothing) {
 TEST_F(UpgradeControllerTest, EveryRefreshPlaysTheTabSoundOnce) {
   Open();
   EXPECT_EQ(audio.played, std::vector<std::string>{kTabClick});  // the first refresh
-  GameStats::energy = 300;
+  GameStats::Get().energy = 300;
   const std::vector<std::string> presses = {"SetDefenceType.2", "SetUpgradeType.3", "Upgrade",
                                             "Upgrade"};  // the second cannot be paid
   for (const std::string& press : presses) {
     SCOPED_TRACE(press);
-    vd::UIManager::defaultManager->ShowUI(vd::UIType::Upgrade, true);
+    vd::UIManager::defaultManager()->ShowUI(vd::UIType::Upgrade, true);
     audio.played.clear();
     Click(press);
     EXPECT_EQ(audio.played, std::vector<std::string>{kTabClick});
@@ -296,7 +296,7 @@ TEST_F(UpgradeControllerTest, AnUpgradeReachesTheSoldiersAlreadyFighting) {
   vd::Soldier& rifleman = fighter(vd::Soldier::Rifleman);
   Frames(1);
   UpgradeController& screen = Open();
-  GameStats::energy = 2000;
+  GameStats::Get().energy = 2000;
   struct Case {
     std::string stat;
     int vd::Soldier::*effective;

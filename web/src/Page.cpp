@@ -176,9 +176,9 @@ class Page {
 
 bool Page::Start(const PageOptions& options, std::string& error) {
   vd::GameOptions game = options.game;
-  // A player's game, as the window's: the simulated ad networks fill, and the house ads run as
-  // the settings say.
-  game.ads = true;
+  // A player's game, as the window's: the ad network (none as shipped; set=adNetwork=test for
+  // the test one) and the house ads as the settings say.
+  game.adNetworkFromSettings = true;
   game.houseAds = true;
   game.dataDir = "/varandel";  // the preference store's name in the page's storage
   game.makeSystem = [](const std::filesystem::path&, std::vector<std::string> installed) {

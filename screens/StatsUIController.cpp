@@ -1,8 +1,9 @@
-#include "battle/StatsUIController.h"
+#include "screens/StatsUIController.h"
 
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "battle/BattleState.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
 #include "platform/VideoAdSdk.h"
@@ -10,11 +11,22 @@
 
 namespace vd {
 
+namespace {
+struct Hud {
+  rt::Ref<StatsUIController> instance;
+};
+}  // namespace
+
+rt::Ref<StatsUIController>& StatsUIController::instance() {
+  return rt::Engine::Current()->SceneState<Hud>().instance;
+}
+
 void StatsUIController::UpdateUI() {
-  StatsUIController* hud = instance.get();
+  StatsUIController* hud = instance().get();
   if (!hud) return;
-  if (rt::Text* label = hud->coinsLabel.get()) label->text = std::to_string(GameStats::coins);
-  if (rt::Text* label = hud->energyLabel.get()) label->text = std::to_string(GameStats::energy);
+  if (rt::Text* label = hud->coinsLabel.get()) label->text = std::to_string(GameStats::Get().coins);
+  if (rt::Text* label = hud->energyLabel.get())
+    label->text = std::to_string(GameStats::Get().energy);
 }
 
 void StatsUIController::WatchVideo() {
@@ -39,12 +51,14 @@ void StatsUIController::PlayRewardVideo() {
 
 void StatsUIController::ResumeAfterVideo() {
   // A battle that was paused or ended meanwhile stays as its screen has it.
-  const UIManager* ui = UIManager::defaultManager.get();
+  const UIManager* ui = UIManager::defaultManager().get();
   if (ui && ui->ActiveScreenName() == "Play") engine().SetTimeScale(1);
 }
 
 void StatsUIController::Start() {
-  instance = this;
+  instance() = this;
+  if (!purseChanged_.connected())
+    purseChanged_ = BattleState::Of(engine()).events.purseChanged.Connect([] { UpdateUI(); });
   currentTime = adDelay;
   GameStats::LoadStats();
   UpdateUI();

@@ -1,6 +1,7 @@
 #pragma once
 // The battle HUD's coin and energy counters, and the video button offered at a fixed interval.
 #include "platform/Object.h"
+#include "platform/Signal.h"
 #include "platform/UI.h"
 
 namespace vd {
@@ -13,10 +14,11 @@ class StatsUIController : public rt::Behaviour {
   rt::Ref<rt::Text> coinsLabel;
   rt::Ref<rt::Text> energyLabel;
 
-  // The controller that most recently started. A handle, so that once its scene is gone the
-  // refresh simply has nowhere to write.
-  static inline rt::Ref<StatsUIController> instance;
+  // The controller of the scene in play that most recently started; none once it is gone, so
+  // the refresh simply has nowhere to write.
+  static rt::Ref<StatsUIController>& instance();
 
+  // Writes the purse into the labels of `instance`; it hears every change of the purse.
   static void UpdateUI();
   void WatchVideo();
   // The video the button offers: 500 coins when watched to the end. Whatever the video comes
@@ -29,6 +31,8 @@ class StatsUIController : public rt::Behaviour {
 
  private:
   void ResumeAfterVideo();
+
+  rt::Connection purseChanged_;
 };
 
 }  // namespace vd

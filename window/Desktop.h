@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Game.h"
 
 namespace vd {
@@ -15,21 +16,13 @@ namespace vd {
 inline constexpr int kWindowFps = 60;
 inline constexpr int kMostStepsPerFrame = 4;
 
-struct DesktopOptions {
-  GameOptions game;
-  std::optional<int> level;  // start this battle at once, as the headless runner does
-  std::optional<std::filesystem::path> script;  // player actions, played in real time
-  // Real seconds before it closes; none: never. 0 closes it before the first frame.
-  std::optional<double> maxSeconds;
-  // Every input of the game, with its frame, as a script for the headless runner.
-  std::optional<std::filesystem::path> record;
-  // The headless runner's report, written when the window closes.
-  std::optional<std::string> report;
-};
-
 // Opens the window and plays until the player closes it or the game quits; returns the
 // process exit code.
 int RunDesktop(const DesktopOptions& options, std::ostream& errors);
+
+// The command that plays a recording of this window's game headless to the same report: the
+// same seed, settings and ad network.
+std::string ReplayCommand(const DesktopOptions& options, const Settings& settings);
 
 // Every clip the content names, for the sound to make them before the battle needs them.
 std::vector<std::string> ContentClips(const Content& content);

@@ -1,4 +1,4 @@
-#include "app/Desktop.h"
+#include "window/Desktop.h"
 
 #include <SDL.h>
 
@@ -314,6 +314,18 @@ void Desktop::Present() {
   }
 }
 
+// One word of a shell command, quoted when it has to be.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789._-/=:,+@%") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 double RefreshPeriod(SDL_Window* window) {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window);
@@ -342,6 +354,20 @@ std::vector<std::string> ContentClips(const Content& content) {
   clips.erase(std::unique(clips.begin(), clips.end()), clips.end());
   std::erase(clips, std::string());
   return clips;
+}
+
+std::string ReplayCommand(const DesktopOptions& options, const Settings& settings) {
+  // The headless runner plays on the test network without fill unless told otherwise: it gets
+  // the ad network the window had, and the settings that shaped it.
+  std::string command = "varandel --headless";
+  command += settings.adNetwork == "none" ? " --set adNetwork=none" : " --ads";
+  command += " --seed " + std::to_string(options.game.seed);
+  if (options.game.settingsFile != DefaultSettingsFile())
+    command += " --settings " + ShellWord(options.game.settingsFile.string());
+  for (const std::string& item : options.game.overrides)
+    command += " --set " + ShellWord(item);
+  if (options.record) command += " --script " + ShellWord(options.record->string());
+  return command;
 }
 
 int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
@@ -376,7 +402,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     Desktop desktop(*game, window, renderer);
     desktop.UpdateScreenSize();
     desktop.SetUpAudio();
-    CaptureScreenshot::frameGrabber = [&desktop] { return desktop.Grab(); };
+    CaptureScreenshot::frameGrabber() = [&desktop] { return desktop.Grab(); };
 
     if (options.level)
       game->StartLevel(*options.level);
@@ -388,9 +414,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     if (script) player.emplace(engine, std::move(*script), kWindowFps);
     std::optional<InputRecorder> recorder;
     if (options.record) {
-      recorder.emplace(*options.record, "varandel --headless --ads --seed " +
-                                            std::to_string(options.game.seed) + " --script " +
-                                            options.record->string());
+      recorder.emplace(*options.record, ReplayCommand(options, game->settings()));
       if (!recorder->ok()) {
         errors << "cannot write the recording to " << options.record->string() << "\n";
         code = Game::kBadSetup;
@@ -437,7 +461,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     game->prefs().SyncNow();  // the program's exit
     if (options.report && !WriteReport(*game, *options.report, errors, nullptr))
       code = Game::kBadSetup;
-    CaptureScreenshot::frameGrabber = nullptr;
+    CaptureScreenshot::frameGrabber() = nullptr;
     engine.drawHook = nullptr;
     engine.SetAudio(nullptr);
     // As in a headless run: what only shows at the end still fails the run.

@@ -1,0 +1,91 @@
+#pragma once
+// What one battle shares among its parts, and what it tells whoever listens. The battle scene
+// owns it: every scene starts from a fresh one (the engine drops it when the scene switches), so
+// a restarted battle begins clean without anyone resetting anything by hand.
+//
+// The battle raises its events here; the screens, the HUD, the tutorial and the sounds connect
+// to them. An event is raised where the deed is done, and its listeners run there and then, so a
+// frame does what it did when the battle called the screens itself, in the same order.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Signal.h"
+#include "platform/UI.h"
+
+namespace rt {
+class Engine;
+}
+
+namespace vd {
+
+class Enemy;
+class Soldier;
+class SpawnPointManager;
+class Worker;
+
+// What was bought or had its price changed.
+enum class Purchase { Archer, Rifleman, Swordman, Spearman, Worker, Dragon };
+
+struct BattleEvents {
+  // Coins or energy changed (or were loaded): the HUD's counters.
+  rt::Signal<> purseChanged;
+  // A purchase the purse could not pay, at this price.
+  rt::Signal<Purchase, int> shortOfCoins;
+  // An upgrade of the workers the energy could not pay.
+  rt::Signal<> shortOfEnergy;
+  // Paid for and done, at this price.
+  rt::Signal<Purchase, int> bought;
+  // A price went up (or down) to this.
+  rt::Signal<Purchase, int> priceChanged;
+  // The wave driver moved on to this wave (counted from 0).
+  rt::Signal<int> waveChanged;
+  // A boss came out.
+  rt::Signal<Enemy&> bossArrived;
+  rt::Signal<> dragonFreed;
+  // The last enemy went (true) or one reached the fence (false).
+  rt::Signal<bool> battleEnded;
+  // An enemy died of its wounds, paying this much energy.
+  rt::Signal<Enemy&, int> enemyKilled;
+  // An enemy came within the fence's warning distance, once per enemy.
+  rt::Signal<Enemy&> enemyNearFence;
+  // A worker brought this many coins to the house.
+  rt::Signal<Worker&, int> workerPaid;
+  // A press the tutorial asked for went through: it moves on.
+  rt::Signal<> tutorialPressDone;
+};
+
+class BattleState {
+ public:
+  // The state of the engine's scene in play.
+  static BattleState& Of(rt::Engine& engine);
+  // That of the running engine (there is one at a time).
+  static BattleState& Current();
+
+  // The living enemies, in the order they entered the battle.
+  std::vector<rt::Ref<Enemy>> enemies;
+  // The enemy objects inside the dragon's zone.
+  std::vector<rt::Ref<rt::SceneObject>> dragonZone;
+  // Energy paid by this battle's kills, for its victory panel; not saved.
+  int energyEarned = 0;
+  // Every enemy of this battle's waves, as counted at its start; not saved.
+  int enemiesInBattle = 0;
+
+  // What the battle's parts publish for the others.
+  rt::Ref<SpawnPointManager> spawnPoints;
+  // Where the wave driver writes the wave clock, asked every frame; none without a screen.
+  std::function<rt::Text*()> waveTimeLabel;
+
+  // The soldiers on the field, gathered once a frame for all the enemies looking for a target
+  // (a search of the whole scene per enemy and frame does not scale to large battles).
+  struct SoldierRoll {
+    uint64_t frame = UINT64_MAX;
+    std::vector<rt::Ref<Soldier>> soldiers;
+  } soldierRoll;
+
+  BattleEvents events;
+};
+
+}  // namespace vd
