@@ -13,6 +13,7 @@ namespace {
 struct LatestRequest {
   std::string sceneToLoad;
   bool showad = false;
+  int tipsShown = 0;  // in turn so far; each load shows the next (a first battle, the first)
 };
 LatestRequest& Latest() {
   return rt::Engine::Current()->RunState<LatestRequest>();
@@ -76,11 +77,12 @@ std::string SceneLoader::TitleFor(const LoaderTexts& texts, std::string_view sce
 }
 
 void SceneLoader::Awake() {
-  if (rt::Text* t = title.get()) t->text = TitleFor(texts, sceneToLoad, GameStats::currentLevel);
+  const int level = GameStats::Get().currentLevel;
+  if (rt::Text* t = title.get()) t->text = TitleFor(texts, sceneToLoad(), level);
   if (rt::Text* t = tip.get(); t && !texts.tips.empty()) {
     // The first battle opens on the first tip, the battle's one rule; the others take turns.
-    const bool firstBattle = sceneToLoad == "PlayScene" && GameStats::currentLevel == 1;
-    const int next = firstBattle ? 0 : tipsShown++;
+    const bool firstBattle = sceneToLoad() == "PlayScene" && level == 1;
+    const int next = firstBattle ? 0 : Latest().tipsShown++;
     t->text = texts.tips[static_cast<size_t>(next) % texts.tips.size()];
   }
   // The whole wait is real time, so it is measured from here, whatever the clock does.

@@ -35,8 +35,6 @@ class SceneLoader : public rt::Behaviour {
   float waitWithoutAdNetwork = 0.5f;
 
   static constexpr double kWaitSeconds = 2;  // real seconds before the load
-  // Tips shown in turn so far in this run; each load shows the next (a first battle, the first).
-  static inline int tipsShown = 0;
 
   // "Level 3: The Pack Returns" for a battle of level 3, a menu's own title, or empty.
   static std::string TitleFor(const LoaderTexts& texts, std::string_view sceneName, int level);

@@ -12,12 +12,11 @@
 #include "app/Game.h"
 #include "app/Report.h"
 #include "battle/GameStats.h"
-#include "battle/StatsUIController.h"
 #include "frontend/SceneDrawer.h"
 #include "menus/SceneLoader.h"
 #include "promo/PromoSupport.h"
+#include "screens/StatsUIController.h"
 #include "screens/UIManager.h"
-#include "support/GameReset.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -104,17 +103,11 @@ bool SpeaksOfAds(std::string text) {
 
 class NoAdNetworkGameTest : public ::testing::Test {
  protected:
-  NoAdNetworkGameTest() { vdtest::ResetGameStatics(); }
-  ~NoAdNetworkGameTest() override {
-    game.reset();
-    vdtest::ResetGameStatics();
-    vd::Tandril::UsePromoSettings(vd::Settings{});
-  }
+  ~NoAdNetworkGameTest() override { game.reset(); }
 
   // A player's game as shipped (no network), or the test network filling quickly.
   void Start(bool testNetwork) {
     game.reset();
-    vdtest::ResetGameStatics();
     vd::GameOptions options;
     options.adNetworkFromSettings = true;
     options.ads = testNetwork;
@@ -214,20 +207,20 @@ TEST_F(NoAdNetworkGameTest, InABattleNoControlOffersAVideoAndNoPanelWaits) {
     if (!c.testNetwork) {
       // Paid at once: no video to wait for, and the clock stays stopped behind the Shop.
       Press("showme");
-      EXPECT_EQ(GameStats::energy, 110);
+      EXPECT_EQ(GameStats::Get().energy, 110);
       EXPECT_EQ(engine().timeScale(), 0.0f);
     }
     EXPECT_TRUE(Press("Shop/Close"));
 
     // The HUD's timer comes to its offer of a video (every minute of the battle).
-    vd::StatsUIController* hud = vd::StatsUIController::instance.get();
+    vd::StatsUIController* hud = vd::StatsUIController::instance().get();
     ASSERT_NE(hud, nullptr);
     hud->currentTime = 0;
     RunFor(0.5);
     EXPECT_EQ(engine().Find("WatchVideo") != nullptr, c.testNetwork);
     EXPECT_EQ(Pressable("WatchVideo"), c.testNetwork);
 
-    vd::UIManager* ui = vd::UIManager::defaultManager.get();
+    vd::UIManager* ui = vd::UIManager::defaultManager().get();
     ASSERT_NE(ui, nullptr);
     for (const UIType end : {UIType::Pause, UIType::Victory, UIType::Defeat}) {
       SCOPED_TRACE(vd::UITypeName(end));

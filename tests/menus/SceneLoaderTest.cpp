@@ -142,7 +142,7 @@ TEST_F(SceneLoaderTest, TheScreenNamesWhatComesGivesATipAndFillsItsBar) {
   std::vector<std::string> tipsSeen;
   for (const auto& load : loads) {
     SCOPED_TRACE(load.scene);
-    vd::GameStats::currentLevel = load.level;
+    vd::GameStats::Get().currentLevel = load.level;
     SceneLoader::LoadScene(load.scene, false);
     const SceneLoader* loader = Loader()->GetComponent<SceneLoader>();
     ASSERT_TRUE(loader->title && loader->tip && loader->bar);
