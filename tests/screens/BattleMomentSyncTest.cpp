@@ -1,13 +1,15 @@
-// The battle's moments the store syncs at: its end (victory or defeat) and the game's pause
-// reach the disk at once, other panels wait for the store's clock.
+// The battle's moments the store syncs at: its end (victory or defeat, as the battle tells it)
+// and the game's pause reach the disk at once; other panels wait for the store's clock.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "battle/BattleState.h"
 #include "config/Content.h"
 #include "config/ScreensContent.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "scenes/BattlePanels.h"
-#include "support/GameReset.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -18,16 +20,28 @@ TEST(BattleMomentSync, TheBattlesEndAndThePauseSyncAtOnceOtherPanelsWait) {
   auto loaded = vd::LoadScreensContent(vd::DefaultContentDir());
   ASSERT_TRUE(loaded.content) << loaded.error;
   const vd::ScreensContent screens = *loaded.content;
+  using Happen = std::function<void(rt::Engine&, vd::BattlePanels&)>;
+  const auto ended = [](bool won) -> Happen {
+    return [won](rt::Engine& e, vd::BattlePanels&) {
+      vd::BattleState::Of(e).events.battleEnded.Emit(won);
+    };
+  };
+  const auto show = [](UIType panel) -> Happen {
+    return [panel](rt::Engine&, vd::BattlePanels& p) { p.manager->ShowUI(panel, true); };
+  };
   const struct {
-    UIType panel;
+    const char* name;
+    Happen happen;
     bool syncs;
   } cases[] = {
-      {UIType::Victory, true},  {UIType::Defeat, true}, {UIType::Pause, true},
-      {UIType::Upgrade, false}, {UIType::Shop, false},
+      {"won", ended(true), true},
+      {"lost", ended(false), true},
+      {"paused", show(UIType::Pause), true},
+      {"upgrades", show(UIType::Upgrade), false},
+      {"shop", show(UIType::Shop), false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.panel));
-    vdtest::ResetGameStatics();
+    SCOPED_TRACE(c.name);
     vdtest::TempDir dir;
     // The store's clock stands still: after its first sync only a moment can sync.
     rt::PrefStore store(dir.path() / "prefs.sqlite3",
@@ -45,9 +59,8 @@ TEST(BattleMomentSync, TheBattlesEndAndThePauseSyncAtOnceOtherPanelsWait) {
     store.Flush();
     ASSERT_TRUE(store.unsynced());
     const long before = store.syncs();
-    panels.manager->ShowUI(c.panel, true);
+    c.happen(engine, panels);
     EXPECT_EQ(store.syncs() - before, c.syncs ? 1 : 0);
-    vdtest::ResetGameStatics();
   }
 }
 
