@@ -1,12 +1,12 @@
 #include "ads/AdsManager.h"
 
+#include "ads/BackgroundChecker.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "promo/OvrinAds.h"
 #include "promo/PromoSupport.h"
-#include "screens/SmallControls.h"
 
 namespace vd {
 namespace {
@@ -377,7 +377,7 @@ void AdsManager::onlevelcompletenew() {
 void AdsManager::oncoinp() {
   onlevelFailnew();
   // Paid whether or not a video showed, before any result.
-  PayReward(100, 100);
+  PayReward(rewards.instant.coins, rewards.instant.energy);
 }
 
 void AdsManager::Rewardedvideo() {
@@ -394,7 +394,8 @@ void AdsManager::Rewardedvideo1() {
 void AdsManager::HandleShowResult(ShowResult) {}
 
 void AdsManager::HandleShowResult1(ShowResult result) {
-  if (result == ShowResult::Finished) PayReward(500, 0);
+  if (result == ShowResult::Finished)
+    PayReward(rewards.watchedVideo.coins, rewards.watchedVideo.energy);
 }
 
 void AdsManager::showRewardedVidnet() {

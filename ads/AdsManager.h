@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "config/RewardContent.h"
 #include "config/Settings.h"
 #include "platform/AdSdk.h"
 #include "platform/Object.h"
@@ -41,6 +42,7 @@ class AdsManager : public rt::Behaviour {
   bool isloadme = false;  // set: the scene with build index 1 is loaded on the next frame
   rt::Ref<Tandril::TandrilInterstitialAd> tandrilInterstitial;
   std::string rewardedVideoID;  // the rewarded unit, from the settings when created
+  RewardContent rewards;        // what its rewarded videos and the Shop's instant button pay
 
   // Start-up.
   void initm();

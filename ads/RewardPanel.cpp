@@ -28,11 +28,11 @@ void RewardPanel::showvme() {
   }
   if (ads->checkrewardedvidoe()) {
     // The ad SDK's video is paid up front: the payment stands however it is watched.
-    PayReward(250, 150);
+    PayReward(rewards.video.coins, rewards.video.energy);
     ads->ShowRewardBasedVideo();
     BattleState::Of(engine()).events.purseChanged.Emit();
     SetInteractable(vme, false);
-    Invoke("enablevme", kVideoRest);
+    Invoke("enablevme", rewards.videoRest);
   }
 }
 
@@ -42,16 +42,16 @@ void RewardPanel::HandleShowResult(rt::ShowResult result) {
 }
 
 void RewardPanel::PaidForVideo() {
-  PayReward(250, 150);
+  PayReward(rewards.video.coins, rewards.video.energy);
   SetInteractable(vme, false);
-  Invoke("enablevme", kVideoRest);
+  Invoke("enablevme", rewards.videoRest);
 }
 
 void RewardPanel::showme() {
   if (AdsManager* ads = AdsManager::Instance()) ads->oncoinp();
   SetInteractable(intme, false);
   BattleState::Of(engine()).events.purseChanged.Emit();
-  Invoke("enableme", kInstantRest);
+  Invoke("enableme", rewards.instantRest);
 }
 
 void RewardPanel::showrewards() {
@@ -64,7 +64,8 @@ void RewardPanel::showrewards() {
 }
 
 void RewardPanel::HandleShowResult1(rt::ShowResult result) {
-  if (result == rt::ShowResult::Finished) PayReward(500, 0);
+  if (result == rt::ShowResult::Finished)
+    PayReward(rewards.watchedVideo.coins, rewards.watchedVideo.energy);
 }
 
 void RewardPanel::enablevme() {

@@ -1,9 +1,10 @@
 #pragma once
-// The Shop panel's rewards for watching videos: the video-reward button (250 coins and 150
-// energy for a watched video, then 60 s of rest) and the instant-reward button (100 coins and
-// 100 energy at once, then 30 s of rest); and two small behaviours that hide ad buttons.
+// The Shop panel's rewards for watching videos: the video-reward button (coins and energy for a
+// watched video, then a rest) and the instant-reward button (coins and energy at once, then a
+// shorter rest), as content/rewards.json says; and two small behaviours that hide ad buttons.
 #include <span>
 
+#include "config/RewardContent.h"
 #include "platform/Object.h"
 #include "platform/VideoAdSdk.h"
 
@@ -14,8 +15,7 @@ class RewardPanel : public rt::Behaviour {
   rt::Ref<rt::SceneObject> vme;    // carries the video-reward button
   rt::Ref<rt::SceneObject> intme;  // carries the instant-reward button
 
-  static constexpr float kVideoRest = 60;    // game seconds
-  static constexpr float kInstantRest = 30;  // game seconds
+  RewardContent rewards;  // what the buttons pay and how long they rest (game seconds)
 
   void showvme();
   void showme();

@@ -38,10 +38,6 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
     return nullptr;
   }
   game->content_ = std::move(*content.content);
-  // What a battle starts with: read by the level buttons and the battle's HUD through the economy.
-  GameStats::startingCoins.clear();
-  for (const LevelDef& level : game->content_.levels)
-    GameStats::startingCoins.push_back(level.startingCoins);
 
   // The lock comes before the store is opened, so a second copy writes nothing at all.
   game->dataFolder_ = rt::ResolveDataFolder(options.dataDir);
@@ -68,6 +64,9 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   engineOptions.screenWidth = options.screenWidth;
   engineOptions.screenHeight = options.screenHeight;
   game->engine_ = std::make_unique<rt::Engine>(*game->prefs_, engineOptions);
+  // What a battle starts with: read by the level buttons and the battle's HUD through the economy.
+  for (const LevelDef& level : game->content_.levels)
+    game->engine_->RunState<GameStats>().startingCoins.push_back(level.startingCoins);
   rt::Engine& engine = *game->engine_;
   game->web_ = std::make_unique<rt::Web>();
   game->web_->Attach(engine);
@@ -112,7 +111,7 @@ void Game::StartLevel(int level) {
   if (!AdsManager::Instance()) {
     // What the start scene would have made: the run's ad manager and the ads' start-up.
     auto& ads = engine_->CreateObject("AdsManager");
-    ads.AddComponent<AdsManager>();
+    ads.AddComponent<AdsManager>().rewards = content_.rewards;
     ads.AddComponent<adInitialize>();
   }
   GameStats::Get().currentLevel = level;

@@ -18,8 +18,9 @@ rt::PrefStore* Store() {
 }  // namespace
 
 int GameStats::StartingCoins(int level) {
-  if (level < 1 || level > static_cast<int>(startingCoins.size())) return 0;
-  return startingCoins[static_cast<size_t>(level - 1)];
+  const std::vector<int>& table = Get().startingCoins;
+  if (level < 1 || level > static_cast<int>(table.size())) return 0;
+  return table[static_cast<size_t>(level - 1)];
 }
 
 int GameStats::Saturated(int a, int b) {
@@ -63,7 +64,10 @@ void GameStats::LoadStats() {
 }
 
 void GameStats::Reset() {
-  Get() = GameStats{};  // the table of starting coins is content, not progress: it stays
+  GameStats& s = Get();
+  std::vector<int> table = std::move(s.startingCoins);  // content, not progress: it stays
+  s = GameStats{};
+  s.startingCoins = std::move(table);
 }
 
 void GameStats::Flush(rt::PrefStore& prefs) {

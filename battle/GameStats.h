@@ -35,8 +35,8 @@ struct GameStats {
   static void LoadStats();
 
   // The starting coins of every level, the first level's first: the levels' content, given to
-  // the game when it is read.
-  static inline std::vector<int> startingCoins;
+  // the run when the game starts. Content, not progress: a reset of the progress keeps it.
+  std::vector<int> startingCoins;
   // The starting coins of a level; 0 for a level outside the table (which LoadStats leaves
   // alone).
   static int StartingCoins(int level);

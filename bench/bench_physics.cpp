@@ -6,8 +6,11 @@
 // and end each frame are the same share of all pairs too: ten times the colliders is then ten
 // times the work a good broad phase has to do (compare enters_per_frame). Every frame each
 // sphere moves along its own heading and bounces off the edges.
+//
+// Every timed case reports its slowest frame too (frame_max_us), beside the mean.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -70,9 +73,20 @@ class Mover final : public rt::Behaviour {
   void Update() override { Advance(gameObject().localPosition, velocity); }
 };
 
-void ReportCounters(benchmark::State& state, int n, int64_t contacts, int64_t enters) {
+// The slowest frame of a run, beside the mean the benchmark reports: a goal on frames needs the
+// spikes too.
+struct SlowestFrame {
+  double us = 0;
+  void Add(std::chrono::steady_clock::duration d) {
+    us = std::max(us, std::chrono::duration<double, std::micro>(d).count());
+  }
+};
+
+void ReportCounters(benchmark::State& state, int n, int64_t contacts, int64_t enters,
+                    const SlowestFrame& slowest) {
   using C = benchmark::Counter;
   const double frames = static_cast<double>(state.iterations());
+  state.counters["frame_max_us"] = slowest.us;
   state.counters["colliders"] = n;
   state.counters["contacts_per_frame"] = static_cast<double>(contacts) / frames;
   state.counters["enters_per_frame"] = static_cast<double>(enters) / frames;
@@ -104,6 +118,7 @@ void BM_PhysicsStep(benchmark::State& state) {
 
   int64_t contacts = 0;
   const int64_t entersBefore = gEnters;
+  SlowestFrame slowest;
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) {
       Advance(field.position[i], field.velocity[i]);
@@ -113,9 +128,10 @@ void BM_PhysicsStep(benchmark::State& state) {
     physics.Step();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    slowest.Add(end - start);
     contacts += static_cast<int64_t>(physics.contactCount());
   }
-  ReportCounters(state, n, contacts, gEnters - entersBefore);
+  ReportCounters(state, n, contacts, gEnters - entersBefore, slowest);
 }
 BENCHMARK(BM_PhysicsStep)
     ->Arg(1'000)
@@ -137,11 +153,14 @@ void BM_FrameWithMovers(benchmark::State& state) {
 
   int64_t contacts = 0;
   const int64_t entersBefore = gEnters;
+  SlowestFrame slowest;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     engine.Step(kFrame);
+    slowest.Add(std::chrono::steady_clock::now() - start);
     contacts += static_cast<int64_t>(engine.physics().contactCount());
   }
-  ReportCounters(state, n, contacts, gEnters - entersBefore);
+  ReportCounters(state, n, contacts, gEnters - entersBefore, slowest);
 }
 BENCHMARK(BM_FrameWithMovers)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
@@ -151,9 +170,11 @@ void BM_NaiveAllPairs(benchmark::State& state) {
   const float reach = 2 * RadiusFor(n);
   Field field(n, RadiusFor(n));
   int64_t contacts = 0;
+  SlowestFrame slowest;
   for (auto _ : state) {
     for (int i = 0; i < n; ++i)
       Advance(field.position[i], field.velocity[i]);
+    const auto start = std::chrono::steady_clock::now();
     int64_t found = 0;
     for (int i = 0; i < n; ++i) {
       const rt::Vec3 a = field.position[i];
@@ -161,9 +182,10 @@ void BM_NaiveAllPairs(benchmark::State& state) {
         found += (a - field.position[j]).SqrMagnitude() <= reach * reach;
     }
     benchmark::DoNotOptimize(found);
+    slowest.Add(std::chrono::steady_clock::now() - start);
     contacts += found;
   }
-  ReportCounters(state, n, contacts, 0);
+  ReportCounters(state, n, contacts, 0, slowest);
   state.counters.erase("enters_per_frame");
 }
 BENCHMARK(BM_NaiveAllPairs)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
@@ -231,6 +253,7 @@ void BM_BattleStep(benchmark::State& state) {
 
   int64_t contacts = 0, frame = 0;
   const int64_t entersBefore = gEnters;
+  SlowestFrame slowest;
   for (auto _ : state) {
     // Back and forth, so the scene stays a battle however long the benchmark runs.
     const float sign = (frame++ / 600) % 2 == 0 ? 1.0f : -1.0f;
@@ -243,10 +266,11 @@ void BM_BattleStep(benchmark::State& state) {
     physics.Step();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    slowest.Add(end - start);
     contacts += static_cast<int64_t>(physics.contactCount());
   }
-  ReportCounters(state, static_cast<int>(physics.colliderCount()), contacts,
-                 gEnters - entersBefore);
+  ReportCounters(state, static_cast<int>(physics.colliderCount()), contacts, gEnters - entersBefore,
+                 slowest);
 }
 BENCHMARK(BM_BattleStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

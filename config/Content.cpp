@@ -154,6 +154,7 @@ ContentResult ReadContent(const std::filesystem::path& dir) {
   take(LoadControlsContent(dir), content.controls);
   take(LoadMenusContent(dir), content.menus);
   take(LoadLayersContent(dir), content.layers);
+  take(LoadRewardContent(dir), content.rewards);
   if (result.error.empty()) result.error = CheckLevelsPlayable(content, file.string());
   if (result.error.empty()) result.content = std::move(content);
   return result;

@@ -13,6 +13,7 @@
 #include "config/EnemyContent.h"
 #include "config/LayersContent.h"
 #include "config/MenusContent.h"
+#include "config/RewardContent.h"
 #include "config/ScreensContent.h"
 #include "config/SoldierContent.h"
 #include "config/TutorialContent.h"
@@ -70,6 +71,7 @@ struct Content {
   ControlsContent controls;
   MenusContent menus;
   LayersContent layers;
+  RewardContent rewards;
 
   const LevelDef* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;

@@ -273,6 +273,27 @@ std::vector<std::string> JsonReader::Names(std::string_view key) const {
   return {};
 }
 
+std::vector<int> JsonReader::Ints(std::string_view key, size_t count, int lo, int hi) const {
+  const json* v = Field(key, true);
+  if (!v) return std::vector<int>(count, 0);
+  std::vector<int> out;
+  std::string got = DescribeJson(*v);
+  if (v->is_array() && v->size() != count) got = "a list of " + std::to_string(v->size());
+  if (v->is_array() && v->size() == count)
+    for (const json& n : *v) {
+      if (!(n.is_number_integer() || n.is_number_unsigned()) || n.get<int64_t>() < lo ||
+          n.get<int64_t>() > hi) {
+        got = DescribeJson(n) + " at [" + std::to_string(out.size()) + "]";
+        break;
+      }
+      out.push_back(static_cast<int>(n.get<int64_t>()));
+    }
+  if (out.size() == count) return out;
+  FailAt(key, "expected a list of " + std::to_string(count) + " whole numbers from " +
+                  std::to_string(lo) + " to " + std::to_string(hi) + ", got " + got);
+  return std::vector<int>(count, 0);
+}
+
 namespace {
 
 std::optional<rt::Vec3> AsVector(const json& v, double lo = -kMaxCoordinate,

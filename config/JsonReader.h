@@ -76,6 +76,8 @@ class JsonReader {
   std::string Text(std::string_view key, std::string fallback) const;
   // An optional list of texts; empty when absent.
   std::vector<std::string> Names(std::string_view key) const;
+  // A list of exactly `count` whole numbers, each from lo to hi; zeros when it is not one.
+  std::vector<int> Ints(std::string_view key, size_t count, int lo, int hi) const;
   // A list of positions [[x, y, z], ...]; empty when absent.
   std::vector<rt::Vec3> Vectors(std::string_view key) const;
   // [x, y, z], each from -kMaxCoordinate to kMaxCoordinate.

@@ -1,5 +1,7 @@
 #include "config/UpgradeContent.h"
 
+#include <algorithm>
+
 #include "config/JsonReader.h"
 
 namespace vd {
@@ -54,11 +56,15 @@ void ReadLayout(const JsonReader& l, UpgradeContent::Layout& out) {
   l.Done();
 }
 
+constexpr int kMaxCost = 1000000;
+
 std::string Read(const JsonReader& root, UpgradeContent& out) {
+  const std::vector<int> costs = root.Ints("upgradeCosts", out.upgradeCosts.size(), 0, kMaxCost);
+  std::copy(costs.begin(), costs.end(), out.upgradeCosts.begin());
   const char* const keys[] = {"DragonUpgradeCosts_1", "DragonUpgradeCosts_2",
                               "DragonUpgradeCosts_3", "DragonUpgradeCosts_4"};
   for (size_t i = 0; i < out.dragonUpgradeCosts.size(); ++i)
-    out.dragonUpgradeCosts[i] = root.Int(keys[i], 0, 1000000);
+    out.dragonUpgradeCosts[i] = root.Int(keys[i], 0, kMaxCost);
   ReadImages(root, out.images);
   out.unavailable = root.Text("unavailable");
   out.towerUnavailable = root.Text("towerUnavailable");

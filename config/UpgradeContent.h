@@ -10,6 +10,8 @@
 namespace vd {
 
 struct UpgradeContent {
+  // Every other stat's prices in energy, from level 0 to 1 up to level 3 to 4.
+  std::array<int, 4> upgradeCosts{};
   // The dragon's prices in energy, from level 0 to 1 up to level 3 to 4.
   std::array<int, 4> dragonUpgradeCosts{};
   // Sprite names of the info panel's pictures, by picture number (22 at least).

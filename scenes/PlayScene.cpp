@@ -138,6 +138,7 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildCamera(e, field);
 
   BattlePanels panels = BuildBattlePanels(e, content.screens);
+  panels.rewards->rewards = content.rewards;
   rt::SceneObject& hud = *panels.PlayUI;
   rt::Image& towerReload = BuildCounters(e, hud, *panels.manager);
 

@@ -2,6 +2,7 @@
 // run's ad manager and the ads' start-up. The start-up interstitial flow moves on to the scene
 // with build index 1.
 #include "ads/AdsManager.h"
+#include "ads/BackgroundChecker.h"
 #include "ads/privacyscripts.h"
 #include "platform/Log.h"
 #include "scenes/BattlePanels.h"
@@ -69,7 +70,7 @@ rt::SceneObject& Tick(rt::Engine& e, rt::SceneObject& check, std::string name,
 
 void BuildStartScene(rt::Engine& e, const Content& content) {
   // The run's ad manager; in a later visit of this scene it is a duplicate that removes itself.
-  e.CreateObject("AdsManager").AddComponent<AdsManager>();
+  e.CreateObject("AdsManager").AddComponent<AdsManager>().rewards = content.rewards;
   e.CreateObject("adInitialize").AddComponent<adInitialize>();
   if (!e.FindObjectOfType<BackgroundChecker>(true))
     e.CreateObject("BackgroundChecker").AddComponent<BackgroundChecker>();

@@ -83,6 +83,7 @@ void BuildUpgradeScreen(rt::Engine& e, const UpgradeContent& content, BattlePane
   // On the panel, so the first refresh comes when the panel is first shown.
   auto& controller = panels.UpgradeUI->AddComponent<UpgradeController>();
   controller.images = content.images;
+  controller.upgradeCosts = content.upgradeCosts;
   controller.DragonUpgradeCosts_1 = content.dragonUpgradeCosts[0];
   controller.DragonUpgradeCosts_2 = content.dragonUpgradeCosts[1];
   controller.DragonUpgradeCosts_3 = content.dragonUpgradeCosts[2];

@@ -33,7 +33,6 @@ ROOT = os.path.dirname(HERE)
 KINDS = ["Archer", "Rifleman", "Swordman", "Spearman", "Tower"]
 STATS = ["damage", "attackSpeed", "attackRange", "health"]
 SHORT = {"damage": "dmg", "attackSpeed": "spd", "attackRange": "rng", "health": "hp"}
-PRICES = [300, 450, 600, 700]  # the upgrade screen's fixed list, by level reached
 
 
 def upgrade_keys():
@@ -41,29 +40,31 @@ def upgrade_keys():
     return keys + ["Dragon_damageLevel", "Dragon_attackSpeedLevel"]
 
 
-def dragon_prices(content):
+def upgrade_prices(content):
+    """The upgrade screen's prices by level reached: every stat's but the dragon's, the dragon's."""
     with open(os.path.join(content, "upgrades.json")) as f:
         u = json.load(f)
-    return [u[f"DragonUpgradeCosts_{i}"] for i in range(1, 5)]
+    return u["upgradeCosts"], [u[f"DragonUpgradeCosts_{i}"] for i in range(1, 5)]
 
 
 NOT_SOLD = {"Tower_healthLevel"}  # nothing hurts the tower, so the screen does not sell it
 
 
-def all_upgrades_cost(dragon):
+def all_upgrades_cost(prices):
     """What every level of every stat the upgrade screen sells costs together."""
-    return sum(sum(dragon if key.startswith("Dragon_") else PRICES) for key in upgrade_keys()
+    others, dragon = prices
+    return sum(sum(dragon if key.startswith("Dragon_") else others) for key in upgrade_keys()
                if key not in NOT_SOLD)
 
 
-def spent_on(before, after, dragon):
+def spent_on(before, after, prices):
     """Energy the upgrades bought between two stores cost, and their short names."""
     spent, names = 0, []
     for key in upgrade_keys():
         old, new = int(before.get(key, 0)), int(after.get(key, 0))
-        prices = dragon if key.startswith("Dragon_") else PRICES
+        paid = prices[1] if key.startswith("Dragon_") else prices[0]
         for level in range(old, new):
-            spent += prices[level] if level < 4 else 0
+            spent += paid[level] if level < 4 else 0
         if new > old:
             kind, stat = key[: -len("Level")].split("_")
             names.append(f"{kind[:3]}.{SHORT[stat]}{new}")
@@ -98,9 +99,9 @@ def play(args, level, seed, data_dir):
     return json.loads(out.stdout)
 
 
-def row(level, seed, report, before, dragon):
+def row(level, seed, report, before, prices):
     after = report["prefs"]
-    spent, names = spent_on(before, after, dragon)
+    spent, names = spent_on(before, after, prices)
     earned = int(after.get("energy", 0)) - int(before.get("energy", 0)) + spent
     return {"level": level, "seed": seed, "outcome": report["outcome"],
             "seconds": report["gameSeconds"], "earned": earned, "spent": spent,
@@ -111,7 +112,7 @@ def row(level, seed, report, before, dragon):
             "quiet": report.get("longestQuiet", 0), "stars": report.get("stars")}
 
 
-def sequence(args, seed, levels, dragon):
+def sequence(args, seed, levels, prices):
     rows = []
     with tempfile.TemporaryDirectory(prefix="varandel-balance-") as data_dir:
         if args.skip_tutorial:
@@ -121,7 +122,7 @@ def sequence(args, seed, levels, dragon):
             for attempt in range(args.tries):
                 s = seed + 1000 * attempt
                 report = play(args, level, s, data_dir)
-                r = row(level, s, report, before, dragon)
+                r = row(level, s, report, before, prices)
                 r["try"] = attempt + 1
                 rows.append(r)
                 before = report["prefs"]
@@ -130,7 +131,7 @@ def sequence(args, seed, levels, dragon):
     return rows
 
 
-def alone(args, level, seed, dragon):
+def alone(args, level, seed, prices):
     with tempfile.TemporaryDirectory(prefix="varandel-balance-") as data_dir:
         seed_store(data_dir, args.upgrades, not args.no_dragon)
         before = {}
@@ -138,7 +139,7 @@ def alone(args, level, seed, dragon):
         for key, _, value in db.execute("select * from prefs"):
             before[key] = value
         db.close()
-        return [row(level, seed, play(args, level, seed, data_dir), before, dragon)]
+        return [row(level, seed, play(args, level, seed, data_dir), before, prices)]
 
 
 def numbers_of(text):
@@ -181,7 +182,7 @@ PLAYERS = [("basic", "alone"), ("novice", "alone"), ("upgrader", "sequence"),
            ("casual", "sequence"), ("expert", "sequence")]
 
 
-def play_cases(args, seeds, levels, dragon, pool):
+def play_cases(args, seeds, levels, prices, pool):
     """Every player on every seed, and level 30 with a full and a weak defence, as rows."""
     def variant(**changes):
         a = argparse.Namespace(**vars(args))
@@ -196,12 +197,12 @@ def play_cases(args, seeds, levels, dragon, pool):
     for name, how in sorted(PLAYERS, key=lambda p: p[1] != "sequence"):
         if how == "sequence":
             a = variant(bot=name, skip_tutorial=False, tries=3)
-            jobs[name] = {s: pool.submit(sequence, a, s, levels, dragon) for s in seeds}
+            jobs[name] = {s: pool.submit(sequence, a, s, levels, prices) for s in seeds}
         else:
             a = variant(bot=name, upgrades=0, no_dragon=True)
-            jobs[name] = {s: [pool.submit(alone, a, l, s, dragon) for l in levels] for s in seeds}
-    jobs["full"] = {s: pool.submit(alone, full, last, s, dragon) for s in seeds}
-    jobs["low"] = {s: pool.submit(alone, low, last, s, dragon) for s in seeds}
+            jobs[name] = {s: [pool.submit(alone, a, l, s, prices) for l in levels] for s in seeds}
+    jobs["full"] = {s: pool.submit(alone, full, last, s, prices) for s in seeds}
+    jobs["low"] = {s: pool.submit(alone, low, last, s, prices) for s in seeds}
     # A player's levels played alone read as one list of rows a seed, like a sequence's.
     done = lambda f: [r for x in f for r in x.result()] if isinstance(f, list) else f.result()
     return {case: {key: done(f) for key, f in futures.items()} for case, futures in jobs.items()}
@@ -240,13 +241,13 @@ def steepest_fall(rates, levels, after):
     return rates[worst[0]] - rates[worst[1]], worst
 
 
-def summarise(results, seeds, levels, dragon):
+def summarise(results, seeds, levels, prices):
     """Per player and level: wins over seeds, times, energy, stars; the targets met or not."""
     n = len(seeds)
     players = {name: player_summary(results[name], seeds, levels) for name, _ in PLAYERS}
     basic = players["basic"]["first_try"]
     up = players["upgrader"]
-    cost = all_upgrades_cost(dragon)
+    cost = all_upgrades_cost(prices)
     last = levels[-1]
     full = sum(results["full"][s][0]["outcome"] == "victory" for s in seeds)
     low = sum(results["low"][s][0]["outcome"] == "victory" for s in seeds)
@@ -459,10 +460,10 @@ def page(summary, seeds, levels, files):
     return "\n".join(lines)
 
 
-def report(args, seeds, levels, dragon, pool):
+def report(args, seeds, levels, prices, pool):
     os.makedirs(args.report, exist_ok=True)
-    results = play_cases(args, seeds, levels, dragon, pool)
-    summary = summarise(results, seeds, levels, dragon)
+    results = play_cases(args, seeds, levels, prices, pool)
+    summary = summarise(results, seeds, levels, prices)
     files = charts(summary, seeds, levels, args.report)
     with open(os.path.join(args.report, "balance.md"), "w") as f:
         f.write(page(summary, seeds, levels, files))
@@ -502,18 +503,18 @@ def main():
     jobs = max(1, args.jobs)
     seeds = numbers_of(args.seeds or ("1..10" if args.report else "1"))
     levels = numbers_of(args.levels)
-    dragon = dragon_prices(args.content)
+    prices = upgrade_prices(args.content)
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         if args.report:
-            report(args, seeds, levels, dragon, pool)
+            report(args, seeds, levels, prices, pool)
         elif args.alone:
             for seed in seeds:
-                futures = [pool.submit(alone, args, level, seed, dragon) for level in levels]
+                futures = [pool.submit(alone, args, level, seed, prices) for level in levels]
                 rows = [r for f in futures for r in f.result()]
                 kind = f"every upgrade at {args.upgrades}/4" if args.upgrades else "no upgrades"
                 show(rows, f"bot {args.bot}, seed {seed}, each level alone, {kind}")
         else:
-            futures = {seed: pool.submit(sequence, args, seed, levels, dragon) for seed in seeds}
+            futures = {seed: pool.submit(sequence, args, seed, levels, prices) for seed in seeds}
             for seed, f in futures.items():
                 show(f.result(), f"bot {args.bot}, seed {seed}, levels in sequence")
 

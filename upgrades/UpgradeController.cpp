@@ -45,7 +45,7 @@ constexpr PanelEntry kInfoPanel[4][6] = {
 };
 
 constexpr int kLevels = 4;  // a stat's last level
-constexpr int kPrices[kLevels] = {300, 450, 600, 700};
+static_assert(std::tuple_size_v<decltype(UpgradeController::upgradeCosts)> == kLevels);
 // The dragon's own picture (its damage) and the tower's (its strength), for the pairs they
 // have no upgrade for.
 constexpr int kDragonPicture = 20;
@@ -221,7 +221,7 @@ void UpgradeController::UpdateInfoPanel() {
 int UpgradeController::Price(const std::string& levelText) const {
   const int dragonPrices[kLevels] = {DragonUpgradeCosts_1, DragonUpgradeCosts_2,
                                      DragonUpgradeCosts_3, DragonUpgradeCosts_4};
-  const int* prices = defenceType == DefenceType::Dragon ? dragonPrices : kPrices;
+  const int* prices = defenceType == DefenceType::Dragon ? dragonPrices : upgradeCosts.data();
   for (int level = 0; level < kLevels; ++level)
     if (levelText == LevelText(level)) return prices[level];
   return 0;

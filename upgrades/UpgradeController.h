@@ -2,6 +2,7 @@
 // The upgrade screen: two rows of tabs pick a defender and a stat, the info panel shows the
 // stat's level and the price of the next one, and the buy button sells it for energy. The
 // levels themselves live with the defenders, in the preference store.
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ class UpgradeController : public rt::Behaviour {
   UpgradeType upgradeType = UpgradeType::Health;
   rt::Ref<rt::SceneObject> tHealth;
   rt::Ref<rt::SceneObject> tRange;
+  // Energy prices of the next level, from level 0 to 1 up to level 3 to 4: every stat's but
+  // the dragon's, which has its four below.
+  std::array<int, 4> upgradeCosts{};
   int DragonUpgradeCosts_1 = 0;
   int DragonUpgradeCosts_2 = 0;
   int DragonUpgradeCosts_3 = 0;

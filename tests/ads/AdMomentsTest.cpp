@@ -2,11 +2,15 @@
 // pause, and the HUD's video button with its reward.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ads/AdsManager.h"
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Headless.h"
 #include "battle/GameStats.h"
+#include "config/Content.h"
 #include "promo/PromoSupport.h"
 #include "promo/TandrilInterstitialAd.h"
 #include "screens/StatsUIController.h"
@@ -138,6 +142,40 @@ TEST(HudVideoButton, WithNoVideoReadyThePressLeavesTheBattleRunning) {
     EXPECT_EQ(UIManager::defaultManager()->ActiveScreenName(), "Play");
     EXPECT_EQ(engine.Find(rt::kAdOverlayName), nullptr);
     EXPECT_EQ(GameStats::Get().coins, coins);
+  }
+  vd::Tandril::UsePromoSettings(vd::Settings{});
+}
+
+// The run's ad manager, made by the first scene or by a battle started at once, pays what
+// content/rewards.json says.
+TEST(RunsAdManager, PaysTheContentsRewardsWhicheverSceneMadeIt) {
+  for (const bool firstScene : {true, false}) {
+    SCOPED_TRACE(firstScene ? "the first scene's" : "a battle's started at once");
+    vdtest::TempDir dir;
+    const auto content = dir.path() / "content";
+    std::filesystem::copy(vd::DefaultContentDir(), content,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(content / "rewards.json", std::ios::trunc) << R"({
+      "shop": {"video": {"coins": 1, "energy": 2, "restSeconds": 3},
+               "instant": {"coins": 11, "energy": 22, "restSeconds": 3}},
+      "watchedVideo": {"coins": 777, "energy": 5}})";
+    vd::GameOptions options;
+    options.contentDir = content;
+    auto game = vdtest::StartGame(dir.path() / "data", options);
+    ASSERT_TRUE(game);
+    if (firstScene)
+      game->OpenFirstScene();
+    else
+      game->StartLevel(1);
+    game->engine().Step(1.0 / 60);
+    vd::AdsManager* ads = vd::AdsManager::Instance();
+    ASSERT_TRUE(ads);
+    const int coins = GameStats::Get().coins, energy = GameStats::Get().energy;
+    ads->HandleShowResult1(rt::ShowResult::Finished);
+    ads->oncoinp();
+    EXPECT_EQ(GameStats::Get().coins, coins + 777 + 11);
+    EXPECT_EQ(GameStats::Get().energy, energy + 5 + 22);
+    game.reset();
   }
   vd::Tandril::UsePromoSettings(vd::Settings{});
 }

@@ -6,6 +6,7 @@
 
 #include "ads/AdsManager.h"
 #include "battle/GameStats.h"
+#include "config/Content.h"
 #include "platform/AdSdk.h"
 #include "platform/UI.h"
 #include "platform/VideoAdSdk.h"
@@ -13,6 +14,16 @@
 #include "support/EngineFixture.h"
 
 namespace vdtest {
+
+// What the shipped content's videos pay, as the game gives it to the behaviours.
+inline const vd::RewardContent& ShippedRewards() {
+  static const vd::RewardContent rewards = [] {
+    const vd::RewardContentResult loaded = vd::LoadRewardContent(vd::DefaultContentDir());
+    if (!loaded.content) ADD_FAILURE() << loaded.error;
+    return loaded.content.value_or(vd::RewardContent{});
+  }();
+  return rewards;
+}
 
 class AdsTest : public EngineTest {
  protected:
@@ -50,6 +61,7 @@ class AdsTest : public EngineTest {
   // The run's manager on its own object, started.
   vd::AdsManager& Manager() {
     auto& m = engine.CreateObject("AdsManager").AddComponent<vd::AdsManager>();
+    m.rewards = ShippedRewards();
     Frames(1);
     return m;
   }

@@ -362,6 +362,7 @@ TEST_F(AdsManagerSdkTest, UncheckedShowsLeaveTheRefusalToTheSdk) {
     SCOPED_TRACE(c.name);
     MakeSdks(Quick(c.outcome));
     auto& m = engine.CreateObject("AdsManager").AddComponent<vd::AdsManager>();
+    m.rewards = vdtest::ShippedRewards();
     m.InitVidnetadd("test-game");
     RunFor(1);
     EXPECT_TRUE(video->testMode());

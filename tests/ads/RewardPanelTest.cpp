@@ -21,6 +21,7 @@ class RewardPanelTest : public vdtest::AdsTest {
   RewardPanel& Panel() {
     auto& shop = engine.CreateObject("ShopUI");
     auto& panel = shop.AddComponent<RewardPanel>();
+    panel.rewards = vdtest::ShippedRewards();
     for (const char* name : {"showvme", "showme"}) {
       auto& o = engine.CreateObject(name, &shop);
       o.AddComponent<rt::RectTransform>();
@@ -240,6 +241,52 @@ TEST_F(RewardsOnDiskTest, EveryRewardIsOnTheDiskAsSoonAsItIsPaid) {
   StartedManager().HandleRewardBasedVideoRewarded({10, "coins"});
   rt::PrefStore onDisk(file);
   EXPECT_EQ(onDisk.GetString("GetReward"), "true");
+}
+
+// What the shipped content pays, and each bound of the file named with its key.
+TEST(RewardContent, ShippedRewardsAndBrokenOnesNamed) {
+  const vd::RewardContent& shipped = vdtest::ShippedRewards();
+  EXPECT_EQ(shipped.video.coins, 250);
+  EXPECT_EQ(shipped.video.energy, 150);
+  EXPECT_EQ(shipped.videoRest, 60);
+  EXPECT_EQ(shipped.instant.coins, 100);
+  EXPECT_EQ(shipped.instant.energy, 100);
+  EXPECT_EQ(shipped.instantRest, 30);
+  EXPECT_EQ(shipped.watchedVideo.coins, 500);
+  EXPECT_EQ(shipped.watchedVideo.energy, 0);
+  const auto file = [](const std::string& video, const std::string& watched) {
+    return R"({"shop": {"video": )" + video +
+           R"(, "instant": {"coins": 1, "energy": 1, "restSeconds": 1}}, "watchedVideo": )" +
+           watched + "}";
+  };
+  const std::string video = R"({"coins": 1, "energy": 2, "restSeconds": 3})";
+  const std::string watched = R"({"coins": 4, "energy": 5})";
+  const struct {
+    std::string text, error;
+  } cases[] = {
+      {file(video, watched), ""},
+      // Each end of a range, and one past it.
+      {file(R"({"coins": 0, "energy": 1000000, "restSeconds": 3600})", watched), ""},
+      {file(R"({"coins": -1, "energy": 2, "restSeconds": 3})", watched),
+       "r.json: shop.video.coins: expected a whole number from 0 to 1000000, got the number -1"},
+      {file(R"({"coins": 1, "energy": 1000001, "restSeconds": 3})", watched),
+       "r.json: shop.video.energy: expected a whole number from 0 to 1000000, got the number "
+       "1000001"},
+      {file(R"({"coins": 1, "energy": 2, "restSeconds": 3601})", watched),
+       "r.json: shop.video.restSeconds: expected a number from 0 to 3600, got the number 3601"},
+      {file(video, R"({"coins": 4})"), "r.json: watchedVideo.energy: missing"},
+      {file(video, R"({"coins": 4, "energy": 5, "restSeconds": 1})"),
+       "r.json: watchedVideo.restSeconds: unknown key"},
+  };
+  for (const auto& c : cases) {
+    vd::RewardContent out;
+    EXPECT_EQ(vd::ParseRewardContent(c.text, "r.json", out), c.error) << c.text;
+  }
+  vd::RewardContent out;
+  ASSERT_EQ(vd::ParseRewardContent(file(video, watched), "r.json", out), "");
+  EXPECT_EQ(out.video.energy, 2);
+  EXPECT_EQ(out.videoRest, 3);
+  EXPECT_EQ(out.watchedVideo.coins, 4);
 }
 
 TEST_F(RewardPanelTest, RewardedbtnssssHidesItsButtonAndRegisters) {

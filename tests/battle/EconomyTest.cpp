@@ -5,8 +5,8 @@
 #include "ads/AdsManager.h"
 
 #include "battle/GameStats.h"
-#include "screens/StatsUIController.h"
 #include "config/Content.h"
+#include "screens/StatsUIController.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -26,7 +26,7 @@ void UseShippedStartingCoins() {
         table.push_back(level.startingCoins);
     return table;
   }();
-  GameStats::startingCoins = coins;
+  GameStats::Get().startingCoins = coins;
 }
 
 class EconomyTest : public vdtest::EngineTest {
@@ -54,9 +54,9 @@ TEST(StartingCoins, FollowTheLevelTableExactly) {
                          3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000};
   rt::PrefStore prefs;
   rt::Engine engine(prefs);
+  UseShippedStartingCoins();
   for (int level = 1; level <= 30; ++level) {
-    GameStats::Reset();  // nothing left over from the level before
-    UseShippedStartingCoins();
+    GameStats::Reset();  // nothing left over from the level before; the table is content, kept
     GameStats::Get().currentLevel = level;
     GameStats::LoadStats();
     EXPECT_EQ(GameStats::Get().coins, coins[level - 1]) << level;

@@ -61,8 +61,10 @@ TEST_F(LevelsContent, EveryKindComesAndBossesOnlyFromTheMiddle) {
 }
 
 TEST_F(LevelsContent, WinningEveryLevelOncePaysLessThanEveryUpgrade) {
-  // Every stat's four levels: 16 soldier stats and 4 tower stats at 2050, the dragon's two.
-  long upgrades = 20 * (300 + 450 + 600 + 700);
+  // Every stat's four levels: 16 soldier stats and 4 tower stats, the dragon's two.
+  long upgrades = 0;
+  for (int price : content.upgrades.upgradeCosts)
+    upgrades += 20 * price;
   for (int price : content.upgrades.dragonUpgradeCosts)
     upgrades += 2 * price;
   long health = 0;

@@ -332,15 +332,30 @@ TEST(UpgradeContentTest, BadContentNamesKeyAndProblem) {
   }
   images += "],";
   const std::string prices =
-      R"({"DragonUpgradeCosts_1": 1, "DragonUpgradeCosts_2": 2, "DragonUpgradeCosts_3": 3,
+      R"({"upgradeCosts": [10, 20, 30, 40], "DragonUpgradeCosts_1": 1, "DragonUpgradeCosts_2": 2, "DragonUpgradeCosts_3": 3,
           "DragonUpgradeCosts_4": 4, )";
   const Case cases[] = {
       {prices + images + tail, ""},
       {prices + R"("images": ["a", "b"],)" + tail, "images: expected 22 picture names"},
-      {R"({"DragonUpgradeCosts_1": -5, "DragonUpgradeCosts_2": 2, "DragonUpgradeCosts_3": 3,
-          "DragonUpgradeCosts_4": 4, )" +
+      {R"({"upgradeCosts": [10, 20, 30, 40], "DragonUpgradeCosts_1": -5, "DragonUpgradeCosts_2": 2,
+          "DragonUpgradeCosts_3": 3, "DragonUpgradeCosts_4": 4, )" +
            images + tail,
        "DragonUpgradeCosts_1"},
+      // Every other stat's four prices: exactly four, each from 0 to a million.
+      {R"({"upgradeCosts": [10, 20, 30], )" + prices.substr(prices.find("\"Dragon")) + images +
+           tail,
+       "content/upgrades.json: upgradeCosts: expected a list of 4 whole numbers from 0 to 1000000, "
+       "got a list of 3"},
+      {R"({"upgradeCosts": [10, 20, 30, 1000001], )" + prices.substr(prices.find("\"Dragon")) +
+           images + tail,
+       "got the number 1000001 at [3]"},
+      {R"({"upgradeCosts": [-1, 20, 30, 40], )" + prices.substr(prices.find("\"Dragon")) + images +
+           tail,
+       "got the number -1 at [0]"},
+      {R"({"upgradeCosts": [0, 20, 30, 1000000], )" + prices.substr(prices.find("\"Dragon")) +
+           images + tail,
+       ""},
+      {"{" + prices.substr(prices.find("\"Dragon")) + images + tail, "upgradeCosts: missing"},
       {prices + images + R"("extra": 1, )" + tail, "extra"},
       {prices + images +
            R"("unavailable": "u", "towerUnavailable": "t", "defenceTabs": ["a"], "upgradeTabs": [],
@@ -353,6 +368,7 @@ TEST(UpgradeContentTest, BadContentNamesKeyAndProblem) {
     if (c.problem.empty()) {
       EXPECT_EQ(error, "");
       EXPECT_EQ(out.dragonUpgradeCosts[3], 4);
+      EXPECT_EQ(out.upgradeCosts[1], 20);
     } else {
       EXPECT_NE(error.find("content/upgrades.json"), std::string::npos) << error;
       EXPECT_NE(error.find(c.problem), std::string::npos) << error;
