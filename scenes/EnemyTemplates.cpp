@@ -68,34 +68,23 @@ rt::Template MakeEnemyTemplate(const EnemyKindDef& kind) {
                       });
 }
 
+// The content's kinds and counts come in the spawner's order of kinds.
+static_assert(kEnemyKinds.size() == kEnemyKindCount && kWaveCountNames.size() == kEnemyKindCount);
+
 EnemyTemplates MakeEnemyTemplates(const EnemyContent& content) {
-  const auto make = [&content](std::string_view kind) {
-    return MakeEnemyTemplate(content.Kind(kind));
-  };
-  return {make("wolf"),     make("wolfboss"),    make("rhino"), make("rhinoboss"),
-          make("cheetah"),  make("cheetahboss"), make("bear"),  make("bearboss"),
-          make("elephant"), make("elephantboss")};
+  EnemyTemplates t;
+  for (size_t k = 0; k < kEnemyKindCount; ++k)
+    t.kinds[k] = MakeEnemyTemplate(content.kinds[k]);
+  return t;
 }
 
 void SetUpSpawner(EnemySpawner& spawner, const EnemyTemplates& t, const LevelDef& level) {
-  spawner.wolf = t.wolf;
-  spawner.wolfboss = t.wolfboss;
-  spawner.rhino = t.rhino;
-  spawner.rhinoboss = t.rhinoboss;
-  spawner.cheetah = t.cheetah;
-  spawner.cheetahboss = t.cheetahboss;
-  spawner.bear = t.bear;
-  spawner.bearboss = t.bearboss;
-  spawner.elephant = t.elephant;
-  spawner.elephantboss = t.elephantboss;
+  for (size_t k = 0; k < kEnemyKindCount; ++k)
+    spawner.*EnemySpawner::kTemplates[k] = t.kinds[k];
   for (const WaveDef& def : level.waves) {
     Wave wave;
     wave.wait = def.wait;
-    int* counts[] = {&wave.wolves,    &wave.wolfboss,    &wave.rhinos, &wave.rhinosboss,
-                     &wave.cheetas,   &wave.cheetaboss,  &wave.bears,  &wave.bearboss,
-                     &wave.elephants, &wave.elephantboss};
-    for (size_t i = 0; i < def.counts.size(); ++i)
-      *counts[i] = def.counts[i];
+    wave.counts = def.counts;
     spawner.waves.push_back(wave);
   }
 }

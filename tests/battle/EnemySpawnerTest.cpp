@@ -54,7 +54,7 @@ class EnemySpawnerTest : public vdtest::EngineTest {
   }
   static Wave Wolves(int n, float wait = 0) {
     Wave w;
-    w.wolves = n;
+    w[vd::EnemyKind::wolf] = n;
     w.wait = wait;
     return w;
   }
@@ -159,17 +159,18 @@ TEST_F(EnemySpawnerTest, HudCountdownDropsTheFraction) {
 
 // Each of the ten counts of a wave releases copies of its own template.
 TEST_F(EnemySpawnerTest, EveryKindOfTheWaveReleasesItsOwnTemplate) {
+  using K = vd::EnemyKind;
   const struct {
-    int Wave::*count;
+    vd::EnemyKind count;
     const char* kind;
-  } cases[] = {{&Wave::wolves, "wolf"},          {&Wave::rhinos, "rhino"},
-               {&Wave::cheetas, "cheetah"},      {&Wave::bears, "bear"},
-               {&Wave::elephants, "elephant"},   {&Wave::wolfboss, "wolfboss"},
-               {&Wave::rhinosboss, "rhinoboss"}, {&Wave::cheetaboss, "cheetahboss"},
-               {&Wave::bearboss, "bearboss"},    {&Wave::elephantboss, "elephantboss"}};
+  } cases[] = {{K::wolf, "wolf"},           {K::rhino, "rhino"},
+               {K::cheetah, "cheetah"},     {K::bear, "bear"},
+               {K::elephant, "elephant"},   {K::wolfboss, "wolfboss"},
+               {K::rhinoboss, "rhinoboss"}, {K::cheetahboss, "cheetahboss"},
+               {K::bearboss, "bearboss"},   {K::elephantboss, "elephantboss"}};
   for (const auto& c : cases) {
     Wave w;
-    w.*c.count = 3;
+    w[c.count] = 3;
     auto& s = Spawner({w});
     releases.clear();
     Frames(1);
@@ -199,8 +200,8 @@ TEST_F(EnemySpawnerTest, TheNextWaveStartsWhenItsCountdownIsDownToHalfASecond) {
 
 TEST_F(EnemySpawnerTest, EveryOwedKindIsEquallyLikelyHoweverManyRemain) {
   Wave w;
-  w.wolves = 900;
-  w.elephantboss = 100;
+  w[vd::EnemyKind::wolf] = 900;
+  w[vd::EnemyKind::elephantboss] = 100;
   Spawner({w});
   Frames(1);
   RunFor(200);
