@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleState.h"
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
@@ -179,6 +180,28 @@ TEST_F(EnemySpawnerTest, EveryKindOfTheWaveReleasesItsOwnTemplate) {
     for (const Release& r : releases)
       EXPECT_EQ(r.kind, c.kind);
     engine.Destroy(s.gameObject());
+    Frames(1);
+  }
+}
+
+// A boss is announced as it arrives; the five animals come unannounced.
+TEST_F(EnemySpawnerTest, OnlyTheBossesAreAnnouncedAsTheyArrive) {
+  for (size_t k = 0; k < vd::kEnemyKindCount; ++k) {
+    const auto kind = static_cast<vd::EnemyKind>(k);
+    Wave w;
+    w[kind] = 1;
+    auto& s = Spawner({w});
+    s.*EnemySpawner::kTemplates[k] =
+        rt::Template("Enemy", [](rt::SceneObject& root) { root.AddComponent<vd::Enemy>(); });
+    int announced = 0;
+    const rt::Connection c = vd::BattleState::Of(engine).events.bossArrived.Connect(
+        [&announced](vd::Enemy&) { ++announced; });
+    Frames(1);
+    RunFor(3);
+    EXPECT_EQ(announced, k % 2 == 1 ? 1 : 0) << "kind " << k;
+    engine.Destroy(s.gameObject());
+    for (rt::SceneObject* e : engine.FindGameObjectsWithTag("Enemy"))
+      engine.Destroy(*e);
     Frames(1);
   }
 }
