@@ -1,12 +1,12 @@
 #include "ads/AdsManager.h"
 
+#include "ads/BackgroundChecker.h"
 #include "battle/GameStats.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "promo/OvrinAds.h"
 #include "promo/PromoSupport.h"
-#include "screens/SmallControls.h"
 
 namespace vd {
 namespace {

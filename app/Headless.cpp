@@ -36,8 +36,9 @@ std::optional<rt::Vec2> ScriptPlayer::ControlCenter(const ScriptAction& a) {
   auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
   if (!rect) {
     ++missingControls_;
-    rt::Log::Error("script line " + std::to_string(a.line) + ": no control named \"" + a.name +
-                   "\" in scene \"" + engine_.activeSceneName() + "\"");
+    rt::Log::Error("script line " + std::to_string(a.line) + ": no control named \"" +
+                   rt::LogSafe(a.name, kMaxQuotedBytes) + "\" in scene \"" +
+                   engine_.activeSceneName() + "\"");
     return std::nullopt;
   }
   return rect->ScreenRect().center();
@@ -175,8 +176,8 @@ void ScriptPlayer::BeforeFrame() {
         return;  // keep waiting through this frame
       }
       if (!shown)
-        rt::Log::Error("script line " + std::to_string(until->line) + ": \"" + until->name +
-                       "\" did not show within " +
+        rt::Log::Error("script line " + std::to_string(until->line) + ": \"" +
+                       rt::LogSafe(until->name, kMaxQuotedBytes) + "\" did not show within " +
                        rt::FormatFloat(static_cast<float>(until->seconds)) + " s");
       frames_.pop_front();
       Refill();

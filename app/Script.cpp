@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/SmallFile.h"
 
 namespace vd {
@@ -42,10 +43,12 @@ constexpr Grammar kGrammar[] = {
     {"end", Kind::End, 0, "no arguments"},
 };
 
+// A piece of the script as a message may hold it: short, and with nothing in it (a NUL, a form
+// feed, a terminal's escape) that reaches the terminal raw.
 std::string Quoted(std::string_view token) {
   // Built in place: g++ 12 at -O2 takes "\"" + std::string(...) for an overlapping copy.
   std::string quoted = "\"";
-  quoted.append(token).push_back('"');
+  quoted.append(rt::LogSafe(token, kMaxQuotedBytes)).push_back('"');
   return quoted;
 }
 
@@ -219,7 +222,7 @@ ScriptResult ParseScript(std::string_view text, std::string_view sourceName,
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (std::string problem = ReadLine(line, number, script, limits); !problem.empty())
       return {std::nullopt,
-              std::string(sourceName) + ":" + std::to_string(number) + ": " + problem};
+              rt::LogSafe(sourceName) + ":" + std::to_string(number) + ": " + problem};
   }
   return {std::move(script), {}};
 }

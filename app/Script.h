@@ -15,6 +15,7 @@
 //   down X Y, up X Y, move X Y    the pointer at a screen point, in this frame
 //   keydown KEY, keyup KEY        a key, in this frame
 //   end                 the run ends here
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -74,6 +75,8 @@ struct ScriptLimits {
   double maxSeconds = 0;
 };
 inline constexpr double kMaxScriptSeconds = 1e9;
+// A message quotes at most this much of a script's text (escaped), whatever the line held.
+inline constexpr size_t kMaxQuotedBytes = 80;
 // Pixel offsets of a drag lie within this many pixels either way.
 inline constexpr double kMaxDragPixels = 1e6;
 

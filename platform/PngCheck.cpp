@@ -7,12 +7,49 @@
 
 #include <stb_image.h>
 
+#include "platform/Log.h"
+
 namespace rt {
 namespace {
 
 std::uint32_t BigEndian(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
          p[3];
+}
+
+// The CRC-32 every chunk ends with, over its type and data.
+std::uint32_t Crc32(const std::uint8_t* data, size_t length) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xffffffffu;
+  for (size_t i = 0; i < length; ++i)
+    c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
+  return ~c;
+}
+
+// The Adler-32 the zlib stream of the image data ends with, over the inflated bytes.
+std::uint32_t Adler32(const std::vector<std::uint8_t>& data) {
+  std::uint32_t a = 1, b = 0;
+  size_t at = 0;
+  while (at < data.size()) {
+    // 5552 bytes is the most that cannot overflow before the remainder is taken.
+    const size_t end = std::min(data.size(), at + 5552);
+    for (; at < end; ++at) {
+      a += data[at];
+      b += a;
+    }
+    a %= 65521;
+    b %= 65521;
+  }
+  return (b << 16) | a;
 }
 
 struct Header {
@@ -126,6 +163,8 @@ std::optional<std::string> CheckPng(std::span<const std::uint8_t> bytes, int max
       return "the PNG's \"" + std::string(type) + "\" chunk says " + std::to_string(length) +
              " bytes, more than the file holds";
     const std::uint8_t* body = &bytes[at + 8];
+    if (Crc32(&bytes[at + 4], 4 + size_t{length}) != BigEndian(body + length))
+      return "the PNG's \"" + LogSafe(type) + "\" chunk fails its checksum (CRC)";
     at += 12 + length;
     if (!sawHeader) {
       if (type != "IHDR" || length != 13) return "the PNG does not start with its header chunk";
@@ -150,8 +189,10 @@ std::optional<std::string> CheckPng(std::span<const std::uint8_t> bytes, int max
   if (!sawHeader) return "the PNG has no header chunk";
   if (!sawEnd) return "the PNG has no end chunk (IEND): it is cut short";
   if (data.empty()) return "the PNG has no image data";
-  if (header.colour != 3) return std::nullopt;
-  if (paletteEntries == 0) return "the PNG has palette colours but no palette";
+  if (header.colour == 3 && paletteEntries == 0)
+    return "the PNG has palette colours but no palette";
+  static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};  // by colour type
+  const size_t bitsPerPixel = static_cast<size_t>(header.depth) * kChannels[header.colour];
   // Inflated into exactly the size the header asks for, so a bomb stops at that size.
   size_t expected = 0;
   {
@@ -166,7 +207,7 @@ std::optional<std::string> CheckPng(std::span<const std::uint8_t> bytes, int max
       const std::uint32_t w = header.width > x0 ? (header.width - x0 + dx - 1) / dx : 0;
       const std::uint32_t h = header.height > y0 ? (header.height - y0 + dy - 1) / dy : 0;
       if (w && h)
-        expected += static_cast<size_t>(h) * (1 + (static_cast<size_t>(w) * header.depth + 7) / 8);
+        expected += static_cast<size_t>(h) * (1 + (static_cast<size_t>(w) * bitsPerPixel + 7) / 8);
     };
     if (header.interlace)
       for (const auto& p : kAdam7)
@@ -180,6 +221,14 @@ std::optional<std::string> CheckPng(std::span<const std::uint8_t> bytes, int max
       reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()));
   if (got < 0) return "the PNG's image data does not inflate (broken, or more than its size needs)";
   raw.resize(static_cast<size_t>(got));
+  // The decoder does not look at the data's checksum: a picture damaged on the way would show.
+  if (data.size() < 6 || Adler32(raw) != BigEndian(&data[data.size() - 4]))
+    return "the PNG's image data fails its checksum (Adler-32)";
+  if (header.colour != 3) {
+    if (raw.size() < expected) return "the PNG's image data ends early";
+    if (raw.size() > expected) return "the PNG's image data holds more than its size needs";
+    return std::nullopt;
+  }
   int highest = 0;
   if (auto problem = HighestIndex(header, raw, highest)) return problem;
   if (static_cast<size_t>(highest) >= paletteEntries)

@@ -1,5 +1,6 @@
 // The battle's camera glide and zoom, the drag panel under the HUD, fast-forward and the speed
 // controls, the interface sounds and the developer aids.
+#include "ads/BackgroundChecker.h"
 #include "platform/Log.h"
 #include "scenes/BattleExtras.h"
 #include "screens/AudioManager.h"

@@ -2,6 +2,7 @@
 // run's ad manager and the ads' start-up. The start-up interstitial flow moves on to the scene
 // with build index 1.
 #include "ads/AdsManager.h"
+#include "ads/BackgroundChecker.h"
 #include "ads/privacyscripts.h"
 #include "platform/Log.h"
 #include "scenes/BattlePanels.h"

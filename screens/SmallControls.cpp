@@ -87,29 +87,13 @@ void ButtonSoundSweep::Start() {
 }
 
 namespace {
-struct RunFlags {
-  bool runningInBackground = false;
-  FrameGrabber frameGrabber;
+struct Grabber {
+  FrameGrabber grab;
 };
-RunFlags& Flags() {
-  return rt::Engine::Current()->RunState<RunFlags>();
-}
 }  // namespace
 
-bool& BackgroundChecker::RunningInBackground() {
-  return Flags().runningInBackground;
-}
-
 FrameGrabber& CaptureScreenshot::frameGrabber() {
-  return Flags().frameGrabber;
-}
-
-void BackgroundChecker::Start() {
-  engine().DontDestroyOnLoad(gameObject());
-}
-
-void BackgroundChecker::OnApplicationFocus(bool pauseStatus) {
-  RunningInBackground() = !pauseStatus;
+  return rt::Engine::Current()->RunState<Grabber>().grab;
 }
 
 void fpsCounter::Start() {

@@ -1,6 +1,6 @@
 #pragma once
-// Small interface behaviours (a bobbing element, a two-object toggle, the click-sound marker),
-// the application focus flag, and two developer aids: a frame-rate label and a screenshot key.
+// Small interface behaviours (a bobbing element, a two-object toggle, the click-sound marker)
+// and two developer aids: a frame-rate label and a screenshot key.
 #include <array>
 #include <functional>
 #include <memory>
@@ -59,17 +59,6 @@ class ButtonSoundSweep : public rt::Behaviour {
   // Adds a marker to every button under `root`, hidden ones included; returns those marked.
   static std::vector<rt::Ref<rt::Button>> MarkButtons(rt::SceneObject& root,
                                                       const std::vector<rt::Ref<rt::Button>>& skip);
-};
-
-// Whether the application has lost the input focus, for the whole process.
-class BackgroundChecker : public rt::Behaviour {
- public:
-  // Kept for the whole run.
-  static bool& RunningInBackground();
-
-  void Start() override;
-  // `pauseStatus` is true when the focus is gained.
-  void OnApplicationFocus(bool pauseStatus) override;
 };
 
 // How an immediate-mode label wants to look; rt::Gui labels carry text and place only, so the

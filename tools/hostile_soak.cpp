@@ -43,15 +43,27 @@ void Put32(std::string& out, std::uint32_t v) {
     out.push_back(static_cast<char>(v >> shift));
 }
 
-// A PNG of the given header whose image data inflates from `raw` (the tool does not check
-// CRCs, and neither does the decoder).
+std::uint32_t Crc(const std::string& data) {
+  std::uint32_t c = 0xffffffffu;
+  for (char ch : data) {
+    c ^= static_cast<unsigned char>(ch);
+    for (int k = 0; k < 8; ++k)
+      c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+enum class Damage { None, HeaderCrc, DataAdler };
+
+// A PNG of the given header whose image data inflates from `raw`, its checksums sound unless
+// `damage` says otherwise.
 std::string Png(std::uint32_t width, std::uint32_t height, int depth, int colour,
-                std::string palette, std::string raw) {
+                std::string palette, std::string raw, Damage damage = Damage::None) {
   std::string png("\x89PNG\r\n\x1a\n", 8);
-  const auto chunk = [&png](const std::string& type, const std::string& body) {
+  const auto chunk = [&png, damage](const std::string& type, const std::string& body) {
     Put32(png, static_cast<std::uint32_t>(body.size()));
     png += type + body;
-    Put32(png, 0);
+    Put32(png, Crc(type + body) + (type == "IHDR" && damage == Damage::HeaderCrc ? 1 : 0));
   };
   std::string header;
   Put32(header, width);
@@ -62,7 +74,9 @@ std::string Png(std::uint32_t width, std::uint32_t height, int depth, int colour
   int length = 0;
   unsigned char* z = stbi_zlib_compress(reinterpret_cast<unsigned char*>(raw.data()),
                                         static_cast<int>(raw.size()), &length, 5);
-  chunk("IDAT", std::string(reinterpret_cast<char*>(z), static_cast<size_t>(length)));
+  std::string data(reinterpret_cast<char*>(z), static_cast<size_t>(length));
+  if (damage == Damage::DataAdler) data.back() = static_cast<char>(data.back() ^ 1);
+  chunk("IDAT", data);
   std::free(z);
   chunk("IEND", "");
   return png;
@@ -71,13 +85,14 @@ std::string Png(std::uint32_t width, std::uint32_t height, int depth, int colour
 std::string Jpeg(int side) {
   std::vector<unsigned char> pixels(static_cast<size_t>(side) * side * 3);
   for (size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);  // noise: a heavy JPEG
+    // Noise over a ramp: heavy to decode, yet under the 8 MiB a picture may take.
+    pixels[i] = static_cast<unsigned char>((i / 3 % side) / 32 + ((i * 2654435761u) >> 27));
   std::string out;
   stbi_write_jpg_to_func(
       [](void* c, void* d, int n) {
         static_cast<std::string*>(c)->append(static_cast<char*>(d), static_cast<size_t>(n));
       },
-      &out, side, side, 3, pixels.data(), 90);
+      &out, side, side, 3, pixels.data(), 60);
   return out;
 }
 
@@ -110,11 +125,15 @@ std::vector<Class> Classes() {
   const std::string twoColours("\xff\0\0\0\0\xff", 6);
   std::string outside(1 + 64, '\0');
   outside[5] = '\xff';
+  const std::string rgb(1 + 64 * 3, '\x40');
   return {
       {"sound sample feed and pictures", "", "", "", "", ""},
       {"16-bit 4000x4000 PNG", Png(4000, 4000, 16, 2, "", std::string(4000 * (1 + 4000 * 6), '\0')),
        "", "", "", ""},
       {"4096x4096 JPEG", Jpeg(4096), "", "", "", ""},
+      {"PNG with a bad header CRC", Png(64, 1, 8, 2, "", rgb, Damage::HeaderCrc), "", "", "", ""},
+      {"PNG with a bad data checksum", Png(64, 1, 8, 2, "", rgb, Damage::DataAdler), "", "", "",
+       ""},
       {"palette index past the palette", Png(64, 1, 8, 3, twoColours, outside), "", "", "", ""},
       {"zlib bomb (1x1 inflating to 64 MiB)",
        Png(1, 1, 8, 3, twoColours, std::string(size_t{64} << 20, '\0')), "", "", "", ""},
@@ -128,6 +147,8 @@ std::vector<Class> Classes() {
       {"feed of a million wrong elements", "", "", "", million, ""},
       {"deeply nested feed", "", "", "", "{\"apps\": " + std::string(1000000, '['), ""},
       {"feed 500", "", "status:500@/get_ads.php", "", "", ""},
+      {"feed followed by a NUL and garbage", "", "", "", "@nul", ""},
+      {"native answer followed by a NUL", "", "", "", "", "@nul"},
       {"megabyte native answer", "", "", "", "", "{\"msg\": \"\x1b]0;x\x07" + huge + "\"}"},
   };
 }
@@ -135,6 +156,7 @@ std::vector<Class> Classes() {
 struct Result {
   double worstFrameMs = 0;
   size_t logBytes = 0, logLines = 0, bytes = 0, hangs = 0;
+  bool shown[3] = {};  // whether the icon, the full-screen ad and the native slot ever showed
 };
 
 Result Soak(vd::dev::PromoDevServer& server, const Class& c, double minutes) {
@@ -150,13 +172,16 @@ Result Soak(vd::dev::PromoDevServer& server, const Class& c, double minutes) {
           ? server.base() + (c.picture.empty() ? "/pictures/farm-button.png" : "/pictures/soak.png")
           : c.media;
   if (!c.picture.empty()) server.SetPicture("soak.png", c.picture);
-  server.SetFeed(c.feed.empty() ? FeedWithMedia(media) : c.feed);
-  server.SetNative(c.native.empty() ? nlohmann::json{{"msg", "Success"},
-                                                     {"creative_img", media},
-                                                     {"click_url", "https://ok.example/"},
-                                                     {"pro_code", "P"}}
-                                          .dump()
-                                    : c.native);
+  // "@nul": the sound answer with a NUL and garbage after it.
+  const std::string nul("\0garbage\xff", 10);
+  const std::string feed = FeedWithMedia(media);
+  const std::string native = nlohmann::json{
+      {"msg", "Success"},
+      {"creative_img", media},
+      {"click_url", "https://ok.example/"},
+      {"pro_code", "P"}}.dump();
+  server.SetFeed(c.feed.empty() ? feed : c.feed == "@nul" ? feed + nul : c.feed);
+  server.SetNative(c.native.empty() ? native : c.native == "@nul" ? native + nul : c.native);
   Result r;
   const rt::Log::Sink previous = rt::Log::SetSink([&r](rt::LogLevel, std::string_view line) {
     r.logBytes += line.size() + 1;
@@ -178,9 +203,9 @@ Result Soak(vd::dev::PromoDevServer& server, const Class& c, double minutes) {
   settings.nativeAdServer = server.base();
   vd::Tandril::UsePromoSettings(settings);
   vd::Tandril::OvrinAds::Init(settings.applicationIdentifier);
-  vd::Tandril::BuildIconAd(canvas, {.autoRefresh = true});
-  vd::Tandril::TandrilInterstitialAd::Create();
-  vd::Tandril::BuildNativeAd(canvas);
+  auto& icon = vd::Tandril::BuildIconAd(canvas, {.autoRefresh = true});
+  auto* interstitial = vd::Tandril::TandrilInterstitialAd::Create();
+  auto& slot = vd::Tandril::BuildNativeAd(canvas);
   const size_t before = server.bytesSent();
   const int frames = static_cast<int>(minutes * 60 * 60);
   for (int i = 0; i < frames; ++i) {
@@ -198,6 +223,9 @@ Result Soak(vd::dev::PromoDevServer& server, const Class& c, double minutes) {
     }
     if (web.inFlight() > 0) ++r.hangs;
     rt::BackgroundJobs::Shared().WaitIdle();
+    r.shown[0] = r.shown[0] || icon.visible();
+    r.shown[1] = r.shown[1] || (interstitial && interstitial->IsLoaded());
+    r.shown[2] = r.shown[2] || (slot.icon && slot.icon->enabled());
   }
   r.bytes = server.bytesSent() - before;
   engine.SetSystem(nullptr);
@@ -219,8 +247,8 @@ int main(int argc, char** argv) {
     std::cerr << "cannot listen on loopback\n";
     return 1;
   }
-  std::printf("%-38s %5s %6s %9s %9s %9s %12s\n", "class", "runs", "hangs", "worst ms", "log lines",
-              "log KiB", "KiB/minute");
+  std::printf("%-38s %5s %6s %7s %9s %9s %9s %12s\n", "class", "runs", "hangs", "shown", "worst ms",
+              "log lines", "log KiB", "KiB/minute");
   double worst = 0;
   for (const Class& c : Classes()) {
     Result total;
@@ -231,11 +259,15 @@ int main(int argc, char** argv) {
       total.logLines += r.logLines;
       total.bytes += r.bytes;
       total.hangs += r.hangs;
+      for (int d = 0; d < 3; ++d)
+        total.shown[d] = total.shown[d] || r.shown[d];
     }
     worst = std::max(worst, total.worstFrameMs);
-    std::printf("%-38s %5d %6zu %9.2f %9zu %9.1f %12.1f\n", c.name.c_str(), runs, total.hangs,
-                total.worstFrameMs, total.logLines / runs, total.logBytes / 1024.0 / runs,
-                total.bytes / 1024.0 / (minutes * runs));
+    const std::string shown = std::string(total.shown[0] ? "I" : "-") +
+                              (total.shown[1] ? "F" : "-") + (total.shown[2] ? "N" : "-");
+    std::printf("%-38s %5d %6zu %7s %9.2f %9zu %9.1f %12.1f\n", c.name.c_str(), runs, total.hangs,
+                shown.c_str(), total.worstFrameMs, total.logLines / runs,
+                total.logBytes / 1024.0 / runs, total.bytes / 1024.0 / (minutes * runs));
     std::fflush(stdout);
   }
   rusage usage{};

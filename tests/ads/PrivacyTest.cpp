@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsFixture.h"
+#include "ads/BackgroundChecker.h"
 #include "ads/privacyscripts.h"
 #include "app/Game.h"
 #include "platform/System.h"

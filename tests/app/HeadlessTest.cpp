@@ -9,6 +9,7 @@
 
 #include "app/Headless.h"
 #include "config/Content.h"
+#include "platform/Log.h"
 #include "support/EngineFixture.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -333,6 +334,77 @@ TEST(HeadlessRun, BadOptionsAndPathsAreRefusedBeforeAnythingIsWritten) {
       vdtest::Run(VARANDEL_VARANDEL_EXE, {"--headless", "--data-dir", (file / "data").string()});
   EXPECT_EQ(unmade.exitCode, 2);
   EXPECT_NE(unmade.err.find("cannot create the data folder"), std::string::npos) << unmade.err;
+}
+
+// Every option's value by its form and range, each range at both ends and one past, before
+// anything is written; the values that pass at the ends play.
+TEST(HeadlessRun, EveryOptionsFormAndRangeIsCheckedFirst) {
+  vdtest::TempDir dir;
+  const std::string picture = (dir.path() / "x.png").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string says;  // empty: the run plays (exit 0)
+  } cases[] = {
+      {{"--fps", "1", "--max-seconds", "0"}, ""},
+      {{"--fps", "1000", "--max-seconds", "0"}, ""},
+      {{"--fps", "0"}, "--fps wants a whole number of frames a second from 1 to 1000"},
+      {{"--fps", "1001"}, "--fps wants a whole number"},
+      {{"--fps", "0x10"}, "in decimal digits, not \"0x10\""},
+      {{"--fps", "+5"}, "--fps wants a whole number"},
+      {{"--fps", "6e1"}, "--fps wants a whole number"},
+      {{"--fps", ""}, "--fps wants a whole number"},
+      {{"--level", "1", "--max-seconds", "0"}, ""},
+      {{"--level", "30", "--max-seconds", "0"}, ""},
+      {{"--level", "0"}, "--level wants a level from 1 to 30"},
+      {{"--level", "31"}, "--level wants a level from 1 to 30"},
+      {{"--level", "0x1e"}, "--level wants a level from 1 to 30"},
+      {{"--max-seconds", "0"}, ""},
+      {{"--max-seconds", "1e300"}, "--max-seconds wants a number of seconds from 0 to 1000000"},
+      {{"--max-seconds", "1000000.5"}, "--max-seconds wants a number"},
+      {{"--max-seconds", "-1"}, "--max-seconds wants a number"},
+      {{"--max-seconds", "0x10"}, "--max-seconds wants a number"},
+      {{"--max-seconds", "inf"}, "--max-seconds wants a number"},
+      // 1000000 itself is a run's length: here its picture one past it is what fails.
+      {{"--max-seconds", "1000000", "--snapshot", "1000000.5:" + picture},
+       "second 1000000.5 is past the end of the run (--max-seconds 1000000)"},
+      {{"--max-seconds", "2", "--snapshot", "2:" + picture}, ""},
+      {{"--max-seconds", "2", "--snapshot", "2.02:" + picture},
+       "second 2.02 is past the end of the run (--max-seconds 2)"},
+      {{"--snapshot", "1e300:" + picture}, "past the end of the run (--max-seconds 900)"},
+      {{"--max-seconds", "0", "--snapshot", "0:" + picture}, "past the end of the run"},
+      {{"--snapshot", "nan:" + picture}, "--snapshot wants SECONDS:FILE"},
+      {{"--snapshot", "inf:" + picture}, "--snapshot wants SECONDS:FILE"},
+      {{"--bot", ""}, "--bot needs a name: basic, upgrader"},
+      {{"--screen", ""}, "--screen needs WIDTHxHEIGHT"},
+      {{"--settings", ""}, "--settings needs a file"},
+      {{"--content", ""}, "--content needs a folder"},
+      {{"--script", ""}, "--script needs a file"},
+      {{"--set", ""}, "--set needs key=value"},
+      {{"--headless"}, "--headless is given 2 times: give it once"},
+      {{"--ads", "--ads"}, "--ads is given 2 times: give it once"},
+      {{"--verbose", "--verbose", "--verbose"}, "--verbose is given 3 times"},
+      {{"--fps", "30", "--fps", "30"}, "--fps: At Most 1 required but received 2"},
+      {{"--level", "1", "--level", "2"}, "--level: At Most 1 required but received 2"},
+      {{"--fps", std::string("6\x1b[2J\xc2\x9b") + std::string(200, '0')},
+       "not \"6\\x1b[2J\\u009b"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = rt::LogSafe(testing::PrintToString(c.args), 120);
+    fs::remove_all(dir.path() / "data");
+    fs::remove(picture);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--report", (dir.path() / "report.json").string()});
+    const auto done = vdtest::Run(VARANDEL_VARANDEL_EXE, Args(dir, args));
+    if (c.says.empty()) {
+      EXPECT_EQ(done.exitCode, 0) << what << ": " << done.err;
+      continue;
+    }
+    EXPECT_EQ(done.exitCode, 2) << what;
+    EXPECT_NE(done.err.find(c.says), std::string::npos) << what << ": " << done.err;
+    EXPECT_LE(done.err.size(), 300u) << what;
+    EXPECT_FALSE(fs::exists(dir.path() / "data")) << what << ": nothing written";
+    EXPECT_FALSE(fs::exists(picture)) << what;
+  }
 }
 
 // What only shows at the end of a run still fails it: a report that could not be written, a

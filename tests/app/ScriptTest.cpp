@@ -205,6 +205,35 @@ TEST(ScriptTest, BadLinesSayWhereAndWhy) {
             "s.txt:1: \"1.5e9\" seconds is longer than any run (at most 1e+09)");
 }
 
+// A message quotes at most 80 bytes of what the script held, escaped, and says how long it was.
+TEST(ScriptTest, MessagesQuoteAShortEscapedPieceOfTheLine) {
+  const std::string a80(80, 'a'), mib(size_t{1} << 20, 'a');
+  const struct {
+    std::string name, text, error;
+  } cases[] = {
+      {"80 bytes whole", "jump" + a80.substr(4),
+       "s.txt:1: unknown action \"jump" + a80.substr(4) + "\""},
+      {"81 bytes cut", "click " + a80 + "*",
+       "s.txt:1: expected a control name (letters, digits, '.', '/', '_' and '-'), got \"" + a80 +
+           "... (81 bytes)\""},
+      {"a megabyte control name", "click *" + mib,
+       "s.txt:1: expected a control name (letters, digits, '.', '/', '_' and '-'), got \"*" +
+           a80.substr(1) + "... (1048577 bytes)\""},
+      {"NUL, form feed and a terminal's escape", std::string("jump\0\f\x1b[2J\xc2\x9b", 12),
+       "s.txt:1: unknown action \"jump\\x00\\x0c\\x1b[2J\\u009b\""},
+      {"binary garbage", "wait \xff\xfe\x80",
+       "s.txt:1: expected seconds (a number >= 0), got "
+       "\"\\xff\\xfe\\x80\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScriptResult result = ParseScript(c.text, "s.txt");
+    EXPECT_FALSE(result.script);
+    EXPECT_EQ(result.error.substr(0, c.error.size()), c.error);
+    EXPECT_LE(result.error.size(), 300u);  // the list of actions after an unknown one
+  }
+}
+
 TEST(ScriptTest, LoadScriptReadsTheFileAndNamesItInErrors) {
   const fs::path dir =
       fs::temp_directory_path() / ("varandel-script-" + std::to_string(::getpid()));
@@ -230,6 +259,12 @@ TEST(ScriptTest, LoadScriptReadsTheFileAndNamesItInErrors) {
   std::ofstream(huge).close();
   fs::resize_file(huge, (size_t{4} << 20) + 1);
   EXPECT_EQ(LoadScript(huge).error, huge.string() + ": cannot be read (is larger than 4 MiB)");
+  // Exactly 4 MiB is read: blank lines but the last.
+  std::ofstream(huge, std::ios::trunc) << std::string((size_t{4} << 20) - 6, '\n') << "wait 1";
+  ASSERT_EQ(fs::file_size(huge), size_t{4} << 20);
+  const ScriptResult edge = LoadScript(huge);
+  ASSERT_TRUE(edge.script) << edge.error.substr(0, 200);
+  EXPECT_EQ(edge.script->actions.size(), 1u);
   fs::remove_all(dir);
 }
 

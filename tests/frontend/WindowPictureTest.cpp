@@ -181,7 +181,8 @@ TEST(WindowPicture, PicturesThatCannotBeTakenFailTheRun) {
       {"soon:x.png", "--snapshot wants SECONDS:FILE"},
       {"-1:x.png", "--snapshot wants SECONDS:FILE"},
       {"3", "--snapshot wants SECONDS:FILE"},
-      {"50:" + (dir.path() / "never.png").string(), "the run ended before second 50"},
+      {"50:" + (dir.path() / "never.png").string(),
+       "second 50 is past the end of the run (--max-seconds 2)"},
       {"0.5:" + (dir.path() / "no-such-folder" / "x.png").string(), "does not exist"},
       {"0.5:/dev/full", "cannot write /dev/full"},
   };

@@ -50,6 +50,27 @@ TEST(PictureCheckTest, BrokenPngsAreRefusedWithTheirRealReason) {
   // Passes 1, 4, 5, 6 (two rows) and 7, each row a filter byte and its indices.
   interlaced.raw = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 5, 1, 1};
 
+  // Checksums: each chunk's CRC, and the image data's Adler-32 in a palette and a colour PNG.
+  const auto crcOf = [](const std::string& type) {
+    Png png;
+    png.badCrc = type;
+    png.text = vdtest::Of({'a', 0, 'b'});
+    return png.Encode();
+  };
+  Png adler;
+  adler.badAdler = true;
+  Png rgb;  // two pixels of true colour
+  rgb.width = 2;
+  rgb.colour = 2;
+  rgb.palette.clear();
+  rgb.raw = vdtest::Of({0, 255, 0, 0, 0, 0, 255});
+  Png rgbAdler = rgb;
+  rgbAdler.badAdler = true;
+  Png rgbShort = rgb;
+  rgbShort.raw.pop_back();
+  Png rgbLong = rgb;
+  rgbLong.raw.push_back(0);
+
   Bytes cutChunk = Png{}.Encode();
   cutChunk.erase(cutChunk.end() - 20, cutChunk.end());  // inside the image data
   const struct {
@@ -58,6 +79,16 @@ TEST(PictureCheckTest, BrokenPngsAreRefusedWithTheirRealReason) {
     std::string says;
   } cases[] = {
       {"an index past the palette", outside.Encode(), "uses colour 255 of a palette of 2"},
+      {"a header with a bad CRC", crcOf("IHDR"), "\"IHDR\" chunk fails its checksum (CRC)"},
+      {"a text chunk with a bad CRC", crcOf("tEXt"), "\"tEXt\" chunk fails its checksum"},
+      {"a palette with a bad CRC", crcOf("PLTE"), "\"PLTE\" chunk fails its checksum"},
+      {"image data with a bad CRC", crcOf("IDAT"), "\"IDAT\" chunk fails its checksum"},
+      {"an end chunk with a bad CRC", crcOf("IEND"), "\"IEND\" chunk fails its checksum"},
+      {"palette data with a bad Adler-32", adler.Encode(),
+       "image data fails its checksum (Adler-32)"},
+      {"colour data with a bad Adler-32", rgbAdler.Encode(), "fails its checksum (Adler-32)"},
+      {"colour data one byte short", rgbShort.Encode(), "ends early"},
+      {"colour data one byte long", rgbLong.Encode(), "more than its size needs"},
       {"packed indices past the palette", twoBit.Encode(), "uses colour 3 of a palette of 2"},
       {"an index past the palette after unfiltering", filtered.Encode(),
        "uses colour 255 of a palette of 2"},
@@ -90,7 +121,9 @@ TEST(PictureCheckTest, SoundPalettePngsDecodeToTheirColours) {
   interlaced.raw = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1};
   Png filtered;
   filtered.raw = {1, 0, 1, 255, 1};  // "sub": 0, 1, 0, 1
-  for (const Png& png : {Png{}, filtered, interlaced}) {
+  Png withText;                      // an ancillary chunk with a sound checksum is passed over
+  withText.text = vdtest::Of({'a', 0, 'b'});
+  for (const Png& png : {Png{}, filtered, interlaced, withText}) {
     const rt::DecodedPicture d = Decode(png.Encode());
     ASSERT_TRUE(d.picture) << d.error;
     EXPECT_EQ(d.picture->width, static_cast<int>(png.width));
@@ -100,6 +133,14 @@ TEST(PictureCheckTest, SoundPalettePngsDecodeToTheirColours) {
       EXPECT_TRUE(red || blue) << "pixel " << i / 4 << " is a palette colour";
     }
   }
+  Png rgb;
+  rgb.width = 2;
+  rgb.colour = 2;
+  rgb.palette.clear();
+  rgb.raw = vdtest::Of({0, 255, 0, 0, 0, 0, 255});
+  const rt::DecodedPicture colour = Decode(rgb.Encode());
+  ASSERT_TRUE(colour.picture) << colour.error;
+  EXPECT_EQ(colour.picture->rgba, (Bytes{255, 0, 0, 255, 0, 0, 255, 255}));
   const rt::DecodedPicture first = Decode(Png{}.Encode());
   ASSERT_TRUE(first.picture);
   EXPECT_EQ(first.picture->rgba,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/BackgroundChecker.h"
 #include "battle/EnemySpawner.h"
 #include "config/Content.h"
 #include "config/ControlsContent.h"

@@ -30,12 +30,14 @@ inline std::uint32_t Crc(const Bytes& data) {
   return ~c;
 }
 
-inline void Chunk(Bytes& png, const std::string& type, const Bytes& body) {
+// `crcOff` is added to the checksum written, to damage it on purpose.
+inline void Chunk(Bytes& png, const std::string& type, const Bytes& body,
+                  std::uint32_t crcOff = 0) {
   Put32(png, static_cast<std::uint32_t>(body.size()));
   Bytes typed(type.begin(), type.end());
   typed.insert(typed.end(), body.begin(), body.end());
   png.insert(png.end(), typed.begin(), typed.end());
-  Put32(png, Crc(typed));
+  Put32(png, Crc(typed) + crcOff);
 }
 
 // Raw bytes in stored (uncompressed) deflate blocks with the zlib frame around them.
@@ -77,6 +79,9 @@ struct Png {
   Bytes raw = Of({0, 0, 1, 1, 0});             // one row: filter 0, then indices
   bool end = true;
   bool compress = false;  // deflated for real rather than in stored blocks
+  std::string badCrc;     // the type of a chunk whose checksum is written wrong
+  bool badAdler = false;  // the image data's own checksum written wrong
+  Bytes text;             // a "tEXt" chunk after the header when not empty
 
   std::string String() const {
     const Bytes b = Encode();
@@ -89,18 +94,23 @@ struct Png {
     Put32(header, width);
     Put32(header, height);
     header.insert(header.end(), {depth, colour, 0, 0, interlace});
-    Chunk(png, "IHDR", header);
-    if (!palette.empty()) Chunk(png, "PLTE", palette);
+    const auto off = [this](const std::string& type) { return type == badCrc ? 1u : 0u; };
+    Chunk(png, "IHDR", header, off("IHDR"));
+    if (!text.empty()) Chunk(png, "tEXt", text, off("tEXt"));
+    if (!palette.empty()) Chunk(png, "PLTE", palette, off("PLTE"));
+    Bytes data;
     if (compress) {
       Bytes copy = raw;
       int length = 0;
       unsigned char* z = stbi_zlib_compress(copy.data(), static_cast<int>(copy.size()), &length, 8);
-      Chunk(png, "IDAT", Bytes(z, z + length));
+      data.assign(z, z + length);
       std::free(z);
     } else {
-      Chunk(png, "IDAT", Zlib(raw));
+      data = Zlib(raw);
     }
-    if (end) Chunk(png, "IEND", {});
+    if (badAdler) data.back() ^= 1;
+    Chunk(png, "IDAT", data, off("IDAT"));
+    if (end) Chunk(png, "IEND", {}, off("IEND"));
     return png;
   }
 };
