@@ -2,6 +2,7 @@
 // The tower and the player's two projectile kinds.
 #include <span>
 
+#include "battle/UnitStats.h"
 #include "platform/Audio.h"
 #include "platform/Object.h"
 #include "platform/Physics.h"
@@ -14,23 +15,12 @@ class Enemy;
 
 // Four upgradeable stats whose levels live in the store; fires a homing Bullet at the nearest
 // enemy in range whenever the battle scene asks and it has reloaded.
-class Tower : public rt::Behaviour {
+// Its attackSpeed is the reload period in whole seconds: larger is slower.
+class Tower : public rt::Behaviour, public UnitStats {
  public:
   rt::Ref<rt::Image> fillImage;  // the reload indicator, filling from 0 to 1
   float lookAngle = 0;           // degrees added to the yaw when turning to the target
-  int damage = 0;
-  int attackSpeed = 0;  // the reload period in whole seconds: larger is slower
-  int attackRange = 0;
-  int health = 0;
-  int damageUpgrade = 0;
-  int attackSpeedUpgrade = 0;
-  int attackRangeUpgrade = 0;
-  int healthUpgrade = 0;
-  int upgradedDamage = 0;
-  int upgradedAttackSpeed = 0;
-  int upgradedAttackRange = 0;
-  int upgradedHealth = 0;
-  float delay = 0;  // seconds until the next shot is allowed; 0 or less: ready
+  float delay = 0;               // seconds until the next shot is allowed; 0 or less: ready
   rt::Ref<Enemy> target;
   rt::Ref<rt::SceneObject> bulletSpawner;
   rt::Template bullet;  // carries a Bullet
