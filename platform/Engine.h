@@ -102,6 +102,10 @@ class Engine {
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   void SetScreenSize(int width, int height);
+  // On a touch screen, the least width and height of a control (what takes a press), in screen
+  // pixels: a smaller one grows about its middle, kept on the screen. 0 (the default): every
+  // control as laid out.
+  float minControlSize = 0;
   // Seconds without input before the display sleeps; negative: never.
   int sleepTimeout = 0;
 

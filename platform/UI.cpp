@@ -16,6 +16,24 @@ Canvas* OwnCanvas(const SceneObject& o) {
   return o.GetComponent<Canvas>();
 }
 
+// A control grown to at least `least` canvas units each way about its middle, moved back onto
+// the canvas where growing pushed it past an edge.
+Rect AtLeast(const SceneObject& o, Rect r, const Rect& canvas, float least) {
+  const bool control = std::any_of(o.behaviours().begin(), o.behaviours().end(), [](auto& b) {
+    return b->Handles(kPointerClick) || b->Handles(kPointerDown);
+  });
+  if (!control) return r;
+  auto grow = [least](float& at, float& size, float lo, float hi) {
+    if (size >= least) return;
+    at -= (least - size) / 2;
+    size = least;
+    at = std::max(lo, std::min(at, hi - size));
+  };
+  grow(r.x, r.width, canvas.x, canvas.x + canvas.width);
+  grow(r.y, r.height, canvas.y, canvas.y + canvas.height);
+  return r;
+}
+
 }  // namespace
 
 Rect RectTransform::CanvasRect() const {
@@ -31,7 +49,9 @@ Rect RectTransform::CanvasRect() const {
   const Vec2 size{hi.x - lo.x + sizeDelta.x, hi.y - lo.y + sizeDelta.y};
   const Vec2 pivotAt{lo.x + (hi.x - lo.x) * pivot.x + anchoredPosition.x,
                      lo.y + (hi.y - lo.y) * pivot.y + anchoredPosition.y};
-  return {pivotAt.x - pivot.x * size.x, pivotAt.y - pivot.y * size.y, size.x, size.y};
+  const Rect r{pivotAt.x - pivot.x * size.x, pivotAt.y - pivot.y * size.y, size.x, size.y};
+  if (engine().minControlSize <= 0) return r;
+  return AtLeast(gameObject(), r, canvas, engine().minControlSize / scale);
 }
 
 Rect RectTransform::ScreenRect() const {

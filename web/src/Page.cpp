@@ -24,6 +24,9 @@
 #include "frontend/SceneDrawer.h"
 #include "frontend/Shortcuts.h"
 #include "platform/Log.h"
+#include "platform/System.h"
+#include "platform/UI.h"
+#include "screens/PlayerOptions.h"
 
 namespace web {
 namespace {
@@ -38,7 +41,8 @@ struct PageOptions {
   vd::GameOptions game;
   std::optional<int> level;
   std::string bot;
-  double ahead = 0;  // simulated seconds played at once before the first frame is shown
+  double ahead = 0;              // simulated seconds played at once before the first frame is shown
+  bool aheadToLastWave = false;  // ahead=last: played at once until the last wave has come
 };
 
 // clang-format off
@@ -59,6 +63,18 @@ EM_JS(void, vd_copy_text, (const char* text), {
   try {
     if (navigator.clipboard) navigator.clipboard.writeText(value).catch(() => {});
   } catch (e) {}
+});
+
+// The page's full screen asked for or left; what the page then is comes back through
+// vd_full_screen (a refused request too: the browser grants it only near a press).
+EM_JS(void, vd_ask_full_screen, (int on), {
+  const now = Boolean(document.fullscreenElement);
+  if (Boolean(on) === now) return;
+  const done = () => { if (Module._vd_full_screen) Module._vd_full_screen(document.fullscreenElement ? 1 : 0); };
+  try {
+    const asked = on ? document.documentElement.requestFullscreen() : document.exitFullscreen();
+    if (asked && asked.catch) asked.catch(done);
+  } catch (e) { done(); }
 });
 
 EM_JS(void, vd_keep_awake, (int awake), {
@@ -124,6 +140,9 @@ bool ParseOptions(std::string_view query, PageOptions& out, std::string& error) 
       out.bot = value;
     } else if (name == "set") {
       out.game.overrides.push_back(value);
+    } else if (name == "ahead" && value == "last") {
+      out.ahead = 3600;
+      out.aheadToLastWave = true;
     } else if (name == "ahead") {
       if (!number(out.ahead)) return false;
       if (out.ahead < 0 || out.ahead > 3600) {
@@ -147,10 +166,15 @@ class Page {
   rt::Engine& engine() { return game_->engine(); }
   vd::Game& game() { return *game_; }
   bool running() const { return running_; }
+  bool touch() const { return touch_; }
 
   void OnPointer(int kind, float x, float y);
   void OnKey(rt::Key key, bool down);
   void OnHidden(bool hidden);
+  void OnTouch(bool touch, float leastControl);
+  void OnFullScreen(bool on);
+  // Another tab plays now: no more frames, sounds or writes.
+  void Stop();
   double MedianFrameMs() const;
   size_t timedFrames() const { return frameMs_.size(); }
 
@@ -162,6 +186,8 @@ class Page {
   fe::SceneDrawer drawer_;
   fe::DrawList list_;
   fe::KeyboardShortcuts shortcuts_;
+  bool touch_ = false;
+  int keysHiddenIn_ = -1;  // the scene whose key list was last hidden, on a touch screen
   rt::Vec2 mouse_{};
   double lastMs_ = -1;
   bool hidden_ = false;
@@ -217,6 +243,10 @@ bool Page::Start(const PageOptions& options, std::string& error) {
   }
   audio_.SetMuted(game_->prefs().GetInt(fe::kMutePref, 0) != 0);
   engine().SetAudio(&audio_);
+  game_->system().onFullScreen = [](bool on) { vd_ask_full_screen(on ? 1 : 0); };
+  // The stored value was applied before the page could hear it: asked for now, and put right
+  // when the browser refuses (it grants full screen only near a press).
+  vd_ask_full_screen(game_->system().fullScreen() ? 1 : 0);
   engine().SetMaximumDeltaTime(kLongestFrame);
 
   emscripten_get_canvas_element_size("#canvas", &width_, &height_);
@@ -227,9 +257,13 @@ bool Page::Start(const PageOptions& options, std::string& error) {
     game_->OpenFirstScene();
   // Played at the headless runner's fixed step, undrawn: a measurement can start late in a
   // battle without waiting for it in real time.
-  for (double t = 0; t < options.ahead && !engine().quitRequested(); t += kFixedStep) {
+  for (int frame = 1; frame * kFixedStep <= options.ahead && !engine().quitRequested(); ++frame) {
     if (bot_) bot_->BeforeFrame();
     engine().Step(kFixedStep);
+    if (options.aheadToLastWave && frame % 60 == 0) {
+      const nlohmann::json r = vd::Report(*game_, vd::Outcome(engine()));
+      if (r.value("outcome", "") != "running" || r.value("wave", 0) >= r.value("waves", 1)) break;
+    }
   }
   running_ = true;
   return true;
@@ -281,6 +315,45 @@ void Page::OnHidden(bool hidden) {
   }
 }
 
+void Page::OnTouch(bool touch, float leastControl) {
+  touch_ = touch;
+  engine().minControlSize = touch ? leastControl : 0;
+  keysHiddenIn_ = -1;
+}
+
+void Page::OnFullScreen(bool on) {
+  if (!running_) return;
+  if (vd::PlayerOptionValues::Read(game_->prefs()).fullScreen != on)
+    vd::PlayerOptions::SetFullScreen(engine(), on);  // stores it; the page is so already
+  else if (game_->system().fullScreen() != on)
+    game_->system().SetFullScreen(on);
+}
+
+void Page::Stop() {
+  running_ = false;
+  engine().drawHook = nullptr;
+  game_->system().onFullScreen = nullptr;
+  audio_.SetMuted(true);
+}
+
+// What a press at that point reaches: the first of the topmost graphic and its parents that
+// takes a press (a click, or a press held as the sliders take it).
+rt::SceneObject* PressedAt(rt::Engine& engine, rt::Vec2 at) {
+  for (rt::SceneObject* o = engine.events().Hit(at); o; o = o->parent())
+    for (const auto& b : o->behaviours())
+      if (b->isActiveAndEnabled() &&
+          (b->Handles(rt::kPointerClick) || b->Handles(rt::kPointerDown)))
+        return o;
+  return nullptr;
+}
+
+// No keyboard on a touch screen: the settings' list of keys goes (its labels are the ones named
+// Keys...).
+void HideKeyList(rt::Engine& engine) {
+  for (const auto& o : engine.objects())
+    if (o->name.starts_with("Keys") && o->GetComponent<rt::Text>()) o->SetActive(false);
+}
+
 void Page::Frame(double nowMs) {
   const double start = emscripten_get_now();
   const double delta = lastMs_ < 0 ? 0 : (nowMs - lastMs_) / 1000;
@@ -292,12 +365,18 @@ void Page::Frame(double nowMs) {
     height_ = h;
     engine().SetScreenSize(w, h);
   }
+  if (touch_ && keysHiddenIn_ != engine().activeSceneIndex()) {
+    keysHiddenIn_ = engine().activeSceneIndex();
+    HideKeyList(engine());
+  }
   if (bot_) bot_->BeforeFrame();
   fe::DrawOptions options;
   options.muted = audio_.muted();
+  options.keyHints = !touch_;
   engine().drawHook = [this, options] { drawer_.Build(engine(), list_, options); };
   engine().Step(delta);
   renderer_->Draw(list_);
+  audio_.Poll();
 
   rt::System& system = game_->system();
   if (system.clipboardChanges() != clipboardChanges_) {
@@ -383,6 +462,25 @@ EMSCRIPTEN_KEEPALIVE void vd_hidden(int hidden) {
   if (web::page) web::page->OnHidden(hidden != 0);
 }
 
+// A touch screen, and the least size of a control on it in the canvas's pixels.
+EMSCRIPTEN_KEEPALIVE void vd_touch(int touch, float leastControl) {
+  if (web::page) web::page->OnTouch(touch != 0, leastControl);
+}
+
+// The page is now full screen (1) or not, however that came about.
+EMSCRIPTEN_KEEPALIVE void vd_full_screen(int on) {
+  if (web::page) web::page->OnFullScreen(on != 0);
+}
+
+// 1 when the controls show the keys that press them (not on a touch screen).
+EMSCRIPTEN_KEEPALIVE int vd_key_badges() {
+  return web::page && !web::page->touch() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void vd_stop() {
+  if (web::page && web::page->running()) web::page->Stop();
+}
+
 // The headless runner's report of the game as it is now, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* vd_report() {
   if (!web::page) return "null";
@@ -404,6 +502,25 @@ EMSCRIPTEN_KEEPALIVE const char* vd_control(const char* name) {
       nlohmann::json{
           {"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}, {"shown", shown}}
           .dump();
+  return web::answer.c_str();
+}
+
+// Every control a press would reach now (shown, on top at its middle), with its box in the
+// canvas's pixels.
+EMSCRIPTEN_KEEPALIVE const char* vd_controls() {
+  if (!web::page) return "null";
+  rt::Engine& engine = web::page->engine();
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& o : engine.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    auto* rect = o->GetComponent<rt::RectTransform>();
+    if (!rect) continue;
+    const rt::Rect r = rect->ScreenRect();
+    if (web::PressedAt(engine, r.center()) != o.get()) continue;
+    out.push_back(
+        {{"name", o->name}, {"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
+  }
+  web::answer = out.dump();
   return web::answer.c_str();
 }
 

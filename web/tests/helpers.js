@@ -10,9 +10,10 @@ const ROOT = path.join(__dirname, "../..");
 const BUILD = process.env.VARANDEL_WEB_BUILD || path.join(ROOT, "build/web");
 
 async function openPage(query = "", {touch = false, width = 1280, height = 720, scale = 1,
-                                     before} = {}) {
-  const server = await serve(BUILD);
-  const browser = await launch();
+                                     before, server: shared, browser: sharedBrowser,
+                                     firstFrame = true} = {}) {
+  const server = shared || await serve(BUILD);
+  const browser = sharedBrowser || await launch();
   const page = await browser.newPage();
   await page.setViewport({width, height, deviceScaleFactor: scale, hasTouch: touch,
                          isMobile: touch});
@@ -23,12 +24,12 @@ async function openPage(query = "", {touch = false, width = 1280, height = 720, 
   const origin = `http://127.0.0.1:${server.address().port}`;
   const url = `${origin}/${query.replaceAll("{origin}", encodeURIComponent(origin))}`;
   await page.goto(url);
-  await page.waitForFunction("window.firstFrameAt", {timeout: 30000});
+  if (firstFrame) await page.waitForFunction("window.firstFrameAt", {timeout: 30000});
   const close = async () => {
-    await browser.close();
-    server.close();
+    if (!sharedBrowser) await browser.close();
+    if (!shared) server.close();
   };
-  return {page, browser, errors, close, url};
+  return {page, browser, server, errors, close, url};
 }
 
 const report = (page) => page.evaluate(() => window.report());
@@ -67,7 +68,11 @@ async function press(page, name, {touch = false} = {}) {
 // closes the ad and the test only waits: a press of ours could land just after the player's,
 // on the menu's Settings button where the ad's Close was.
 async function toMainMenu(page, {touch = false, consent = true, bot = false} = {}) {
-  await until(page, (r) => r.scene === "StartScene", {what: "the start scene"});
+  // With the consent given in an earlier run (and no ad network) the start scene may be gone
+  // before the first look.
+  const first = await until(page, (r) => r.scene === "StartScene" || r.scene === "MainMenu",
+                            {what: "the start scene"});
+  if (first.scene === "MainMenu") return;
   if (consent) {
     await press(page, "ontoglevaluechange", {touch});
     await press(page, "onnextlevelnew", {touch});
@@ -109,5 +114,13 @@ function laneColour() {
   return [1, 2, 3].map((i) => Math.round(Number(m[i]) * 255));
 }
 
-module.exports = {openPage, report, until, press, centre, toMainMenu, pixels, laneColour, BUILD,
+// What the page's own screens show (loading, turn the phone, another tab, thanks): the ids of
+// those showing.
+const screensShown = (page) => page.evaluate(
+  () => Array.from(document.querySelectorAll(".screen.shown")).map((e) => e.id));
+
+// The stored record as the page's storage holds it now.
+const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem("varandel/prefs")));
+
+module.exports = {openPage, screensShown, stored, report, until, press, centre, toMainMenu, pixels, laneColour, BUILD,
                   ROOT};

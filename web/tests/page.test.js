@@ -32,8 +32,9 @@ test("a first game: consent, level 1 won by the built-in player, level 2 open af
      {timeout: 420000}, async () => {
   const {page, errors, close} = await openPage("?bot=basic");
   try {
-    assert.strictEqual(await page.evaluate(() => Boolean(window.Module.vdAudio)), false,
-                       "no sound before the first press");
+    assert.strictEqual(await page.evaluate(() => Boolean(window.Module.vdAudio &&
+                                                         window.Module.vdAudio.context)),
+                       false, "no sound before the first press");
     await toMainMenu(page, {bot: true});
     assert.strictEqual(await page.evaluate(() => window.Module.vdAudio.context.state), "running",
                        "the first press starts the sound");
@@ -76,8 +77,8 @@ test("a first game: consent, level 1 won by the built-in player, level 2 open af
   }
 });
 
-test("presses by touch on a phone's screen; the canvas keeps 16:9 at the pixel ratio",
-     {timeout: 120000}, async () => {
+test("presses by touch on a phone's screen; the canvas fills the screen at the pixel ratio, " +
+     "with bars only past the aspects the game lays out for", {timeout: 120000}, async () => {
   const {page, close} = await openPage("", {touch: true, width: 900, height: 700, scale: 2});
   const canvas = () => page.evaluate(() => {
     const c = document.getElementById("canvas");
@@ -85,13 +86,20 @@ test("presses by touch on a phone's screen; the canvas keeps 16:9 at the pixel r
     return {width: c.width, height: c.height, cssWidth: box.width, cssHeight: box.height};
   });
   try {
+    // 900x700 is squarer than 4:3: bars above and below.
     assert.deepStrictEqual(await canvas(),
-                           {width: 1800, height: 1013, cssWidth: 900, cssHeight: 506.25});
-    await page.setViewport({width: 700, height: 300, deviceScaleFactor: 3, hasTouch: true,
+                           {width: 1800, height: 1350, cssWidth: 900, cssHeight: 675});
+    // A phone on its side (844x390, 2.16:1) is filled whole.
+    await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true,
+                            isMobile: true});
+    await page.waitForFunction(() => document.getElementById("canvas").height === 1170);
+    assert.deepStrictEqual(await canvas(),
+                           {width: 2532, height: 1170, cssWidth: 844, cssHeight: 390});
+    // Past 21:9, bars at the sides.
+    await page.setViewport({width: 1000, height: 300, deviceScaleFactor: 3, hasTouch: true,
                             isMobile: true});
     await page.waitForFunction(() => document.getElementById("canvas").height === 900);
-    const turned = await canvas();
-    assert.strictEqual(turned.width, 1600);
+    assert.strictEqual((await canvas()).width, 2100);
     await until(page, (r) => r.frames > 0);  // the game draws at the new size from here on
     await toMainMenu(page, {touch: true});
     await press(page, "Play", {touch: true});
