@@ -1,7 +1,8 @@
 #pragma once
-// The tower and the player's two projectile kinds.
+// The tower; it fires a Bullet (battle/Projectile.h, with the other projectiles).
 #include <span>
 
+#include "battle/Projectile.h"
 #include "battle/UnitStats.h"
 #include "platform/Audio.h"
 #include "platform/Object.h"
@@ -64,38 +65,6 @@ class Tower : public rt::Behaviour, public UnitStats {
   bool turnKnown_ = false;
   float turnAngle_ = 0;
   rt::Quat turn_;
-};
-
-// Fired by the tower and by soldiers.
-class Bullet : public rt::Behaviour {
- public:
-  rt::Ref<rt::SceneObject> target;
-  int damage = 0;
-  float speed = 10;
-  float rotationDamping = 10;
-  rt::Template vfxHit;  // optional
-
-  void SetTarget(rt::Ref<rt::SceneObject> t) { target = t; }
-
-  void Start() override;
-  void Update() override;
-  void OnTriggerEnter(rt::Collider& other) override;
-};
-
-// Fired by the dragon; gives up as soon as its target is gone.
-class Bullet_1 : public rt::Behaviour {
- public:
-  rt::Ref<rt::SceneObject> target;
-  int damage = 0;
-  float speed = 10;
-  float rotationDamping = 10;
-  rt::Template vfxHIT;  // required
-
-  void SetTarget(rt::Ref<rt::SceneObject> t) { target = t; }
-
-  void Start() override;
-  void Update() override;
-  void OnTriggerEnter(rt::Collider& other) override;
 };
 
 }  // namespace vd

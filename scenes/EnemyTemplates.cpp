@@ -27,15 +27,12 @@ void AddCollider(rt::SceneObject& root, const ColliderDef& def) {
   }
 }
 
+ShotFlight Flight(const ProjectileDef& def, std::string hitEffect) {
+  return {def.speed, def.rotationDamping, rt::Vec3::One() * def.size, std::move(hitEffect)};
+}
+
 rt::Template EnemyProjectile(const ProjectileDef& def) {
-  return rt::Template(def.name, [def](rt::SceneObject& root) {
-    auto& box = root.AddComponent<rt::BoxCollider>();
-    box.size = rt::Vec3::One() * def.size;
-    PutOnLayer(box, layer::kEnemyShots);
-    auto& bullet = root.AddComponent<EnemyBullet>();
-    bullet.speed = def.speed;
-    bullet.rotationDamping = def.rotationDamping;
-  });
+  return ShotTemplate<EnemyBullet>(def.name, Flight(def, ""), layer::kEnemyShots);
 }
 
 void BuildEnemy(const EnemyKindDef& kind, const rt::Template& projectile, rt::SceneObject& root) {
@@ -90,17 +87,8 @@ void SetUpSpawner(EnemySpawner& spawner, const EnemyTemplates& t, const LevelDef
 }
 
 rt::Template MakeTowerBullet(const TowerDef& tower) {
-  return rt::Template(
-      tower.projectile.name,
-      [def = tower.projectile, hit = EffectTemplate(tower.hitEffect)](rt::SceneObject& root) {
-        auto& box = root.AddComponent<rt::BoxCollider>();
-        box.size = rt::Vec3::One() * def.size;
-        PutOnLayer(box, layer::kPlayerShots);
-        auto& bullet = root.AddComponent<Bullet>();
-        bullet.speed = def.speed;
-        bullet.rotationDamping = def.rotationDamping;
-        bullet.vfxHit = hit;
-      });
+  return ShotTemplate<Bullet>(tower.projectile.name, Flight(tower.projectile, tower.hitEffect),
+                              layer::kPlayerShots);
 }
 
 Tower& BuildTower(rt::Engine& engine, const TowerDef& def, rt::Vec3 position,

@@ -14,17 +14,11 @@
 namespace vd {
 namespace {
 
-rt::Template Projectile(const SoldierKind& kind) {
-  return rt::Template(kind.projectileName,
-                      [kind, hit = EffectTemplate(kind.hitEffect)](rt::SceneObject& root) {
-                        auto& box = root.AddComponent<rt::BoxCollider>();
-                        box.size = rt::Vec3::One() * kind.projectileSize;
-                        PutOnLayer(box, layer::kPlayerShots);
-                        auto& bullet = root.AddComponent<Bullet>();
-                        bullet.speed = kind.projectileSpeed;
-                        bullet.rotationDamping = kind.projectileTurn;
-                        bullet.vfxHit = hit;
-                      });
+rt::Template Shot(const SoldierKind& kind) {
+  return ShotTemplate<Bullet>(kind.projectileName,
+                              {kind.projectileSpeed, kind.projectileTurn,
+                               rt::Vec3::One() * kind.projectileSize, kind.hitEffect},
+                              layer::kPlayerShots);
 }
 
 void BuildSoldier(const SoldierKind& kind, const rt::Template& projectile,
@@ -85,9 +79,9 @@ rt::Button& BuyControl(rt::Engine& e, rt::SceneObject& hud, const char* operatio
 }  // namespace
 
 rt::Template MakeSoldierTemplate(const SoldierKind& kind) {
-  return rt::Template(
-      kind.name, [kind, projectile = Projectile(kind), muzzle = EffectTemplate(kind.muzzleEffect)](
-                     rt::SceneObject& root) { BuildSoldier(kind, projectile, muzzle, root); });
+  return rt::Template(kind.name,
+                      [kind, projectile = Shot(kind), muzzle = EffectTemplate(kind.muzzleEffect)](
+                          rt::SceneObject& root) { BuildSoldier(kind, projectile, muzzle, root); });
 }
 
 SoldierTemplates MakeSoldierTemplates(const SoldierContent& content) {

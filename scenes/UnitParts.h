@@ -1,8 +1,11 @@
 #pragma once
 // The small pieces the units' templates are made of.
 #include <string>
+#include <string_view>
 
+#include "config/LayersContent.h"
 #include "platform/Engine.h"
+#include "platform/Physics.h"
 
 namespace vd {
 
@@ -14,5 +17,28 @@ rt::Image& UnitHealthBar(rt::SceneObject& root, rt::Vec3 at);
 // A short-lived effect is a named object; how it looks is the renderer's business. No name,
 // no effect.
 rt::Template EffectTemplate(const std::string& name);
+
+// How a shot flies and what its hit leaves.
+struct ShotFlight {
+  float speed = 10;
+  float rotationDamping = 10;
+  rt::Vec3 size = rt::Vec3::One();  // its box trigger
+  std::string hitEffect;            // empty: none
+};
+// A shot's template: a box trigger on `layer` and the projectile P (one of its variants) with
+// the flight and the hit effect.
+template <class P>
+rt::Template ShotTemplate(std::string name, const ShotFlight& flight, std::string_view layer) {
+  return rt::Template(std::move(name), [flight, layer, hit = EffectTemplate(flight.hitEffect)](
+                                           rt::SceneObject& root) {
+    auto& box = root.AddComponent<rt::BoxCollider>();
+    box.size = flight.size;
+    PutOnLayer(box, layer);
+    auto& shot = root.AddComponent<P>();
+    shot.speed = flight.speed;
+    shot.rotationDamping = flight.rotationDamping;
+    shot.vfxHit = hit;
+  });
+}
 
 }  // namespace vd
