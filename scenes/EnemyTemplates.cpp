@@ -13,20 +13,6 @@
 namespace vd {
 namespace {
 
-void AddCollider(rt::SceneObject& root, const ColliderDef& def) {
-  if (def.box) {
-    auto& box = root.AddComponent<rt::BoxCollider>();
-    box.size = def.size;
-    box.center = def.center;
-    PutOnLayer(box, layer::kEnemies);
-  } else {
-    auto& sphere = root.AddComponent<rt::SphereCollider>();
-    sphere.radius = def.radius;
-    sphere.center = def.center;
-    PutOnLayer(sphere, layer::kEnemies);
-  }
-}
-
 ShotFlight Flight(const ProjectileDef& def, std::string hitEffect) {
   return {def.speed, def.rotationDamping, rt::Vec3::One() * def.size, std::move(hitEffect)};
 }
@@ -37,9 +23,7 @@ rt::Template EnemyProjectile(const ProjectileDef& def) {
 
 void BuildEnemy(const EnemyKindDef& kind, const rt::Template& projectile, rt::SceneObject& root) {
   root.tag = "Enemy";
-  AddCollider(root, kind.collider);
-  root.AddComponent<rt::AudioSource>();
-  root.AddComponent<rt::Animator>().controller = kind.animator;
+  AddUnitBody(root, kind.collider, layer::kEnemies, kind.animator);
 
   auto& enemy = root.AddComponent<Enemy>();
   enemy.health = kind.health;
@@ -48,9 +32,10 @@ void BuildEnemy(const EnemyKindDef& kind, const rt::Template& projectile, rt::Sc
   enemy.attackRange = kind.attackRange;
   enemy.rotationDamping = kind.rotationDamping;
   enemy.y = kind.y;
-  enemy.chest = UnitPoint(root, "Chest", kind.chest);
-  enemy.bulletSpawner = UnitPoint(root, "BulletSpawner", kind.muzzle);
-  enemy.healthImage = UnitHealthBar(root, kind.healthBar);
+  const UnitPoints points = AddUnitPoints(root, kind.chest, kind.muzzle, kind.healthBar, false);
+  enemy.chest = *points.chest;
+  enemy.bulletSpawner = *points.muzzle;
+  enemy.healthImage = *points.healthImage;
   enemy.bullet = projectile;
   enemy.attackSound = kind.attackSound;
   enemy.deathSound = kind.deathSound;

@@ -23,12 +23,10 @@ rt::Template Shot(const SoldierKind& kind) {
 
 void BuildSoldier(const SoldierKind& kind, const rt::Template& projectile,
                   const rt::Template& muzzleEffect, rt::SceneObject& root) {
-  auto& collider = root.AddComponent<rt::SphereCollider>();
+  ColliderDef collider;  // a sphere standing on the soldier's feet
   collider.radius = kind.colliderRadius;
   collider.center = {0, kind.colliderRadius, 0};
-  PutOnLayer(collider, layer::kSoldiers);
-  root.AddComponent<rt::AudioSource>();
-  root.AddComponent<rt::Animator>().controller = kind.animator;
+  AddUnitBody(root, collider, layer::kSoldiers, kind.animator);
 
   auto& soldier = root.AddComponent<Soldier>();
   soldier.name = kind.name;
@@ -37,10 +35,11 @@ void BuildSoldier(const SoldierKind& kind, const rt::Template& projectile,
   soldier.attackSpeed = kind.attackSpeed;
   soldier.attackRange = kind.attackRange;
   soldier.health = kind.health;
-  soldier.chest = UnitPoint(root, "Chest", kind.chest);
-  soldier.bulletSpawner = UnitPoint(root, "BulletSpawner", kind.muzzle);
-  soldier.effectSpwaner = UnitPoint(root, "EffectSpawner", kind.muzzle);
-  soldier.healthImage = UnitHealthBar(root, kind.healthBar);
+  const UnitPoints points = AddUnitPoints(root, kind.chest, kind.muzzle, kind.healthBar, true);
+  soldier.chest = *points.chest;
+  soldier.bulletSpawner = *points.muzzle;
+  soldier.effectSpwaner = *points.effect;
+  soldier.healthImage = *points.healthImage;
   soldier.bullet = projectile;
   soldier.fireEffect = muzzleEffect;
   soldier.fireSound = kind.fireSound;

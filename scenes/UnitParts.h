@@ -1,9 +1,12 @@
 #pragma once
 // The small pieces the units' templates are made of.
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "config/EnemyContent.h"
 #include "config/LayersContent.h"
+#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 
@@ -14,6 +17,21 @@ rt::SceneObject& UnitPoint(rt::SceneObject& parent, std::string name, rt::Vec3 a
 // A health bar: "HealthBar" at `at` with the child "Fill", the image whose fill shows health.
 // The bar is the fill's parent, which a dying unit removes.
 rt::Image& UnitHealthBar(rt::SceneObject& root, rt::Vec3 at);
+// What every unit's template starts with: its trigger collider on `layer`, an audio source and
+// its animator.
+void AddUnitBody(rt::SceneObject& root, const ColliderDef& collider, std::string_view layer,
+                 std::shared_ptr<const rt::AnimatorController> animator);
+// The points a unit's behaviour is given, made in this order under it: "Chest", "BulletSpawner"
+// at the muzzle, "EffectSpawner" at the muzzle too (only with `effectPoint`; else null) and the
+// health bar.
+struct UnitPoints {
+  rt::SceneObject* chest;
+  rt::SceneObject* muzzle;
+  rt::SceneObject* effect;
+  rt::Image* healthImage;
+};
+UnitPoints AddUnitPoints(rt::SceneObject& root, rt::Vec3 chest, rt::Vec3 muzzle, rt::Vec3 healthBar,
+                         bool effectPoint);
 // A short-lived effect is a named object; how it looks is the renderer's business. No name,
 // no effect.
 rt::Template EffectTemplate(const std::string& name);
