@@ -17,6 +17,7 @@
 
 namespace vd {
 
+class BattleState;
 class Soldier;
 
 // Runs at a soldier picked at random (or at the house when there is none), shoots at it from
@@ -88,6 +89,7 @@ class Enemy : public rt::Behaviour {
   bool toldNearFence_ = false;
 
   static inline uint64_t lifeEvents_ = 0;
+  BattleState* battle_ = nullptr;  // the scene's, which outlives its enemies
 };
 
 // The line before the house: the first living enemy to touch it loses the battle.

@@ -19,6 +19,7 @@ std::filesystem::path DefaultContentDir() {
 namespace {
 
 constexpr int kMaxStartingCoins = 10000000;
+constexpr float kMaxStarLine = 1000;  // far beyond any lane
 
 std::string ReadLevels(const JsonReader& root, std::vector<LevelDef>& out) {
   const auto levels = root.Objects("levels");
@@ -37,6 +38,12 @@ std::string ReadLevels(const JsonReader& root, std::vector<LevelDef>& out) {
     if (l.ok() && level.level != static_cast<int>(i) + 1)
       l.FailAt("level", "expected " + std::to_string(i + 1) + " (levels in order)");
     level.startingCoins = l.Int("startingCoins", 1, kMaxStartingCoins);
+    const JsonReader stars = l.Object("stars");
+    level.stars.three = stars.Number("three", 0, kMaxStarLine);
+    level.stars.two = stars.Number("two", 0, kMaxStarLine);
+    if (stars.ok() && level.stars.two >= level.stars.three)
+      stars.FailAt("two", "must be nearer the fence than \"three\" (smaller)");
+    stars.Done();
     for (const JsonReader& w : l.Objects("waves", 1)) {
       WaveDef wave;
       wave.wait = w.Number("wait", 0, 3600);
@@ -130,12 +137,16 @@ ContentResult ReadContent(const std::filesystem::path& dir) {
   const auto file = dir / "levels.json";
   auto doc = JsonReader::LoadFile(file, result.error);
   if (!doc) return result;
-  result.error = ReadLevels(JsonReader::Root(*doc, file.string()), content.levels);
+  const JsonReader levels = JsonReader::Root(*doc, file.string());
+  result.error = ReadLevels(levels, content.levels);
+  if (result.error.empty()) result.error = levels.CheckEveryKeyRead();
   if (!result.error.empty()) return result;
   const auto fieldFile = dir / "field.json";
   auto field = JsonReader::LoadFile(fieldFile, result.error);
   if (!field) return result;
-  result.error = ReadField(JsonReader::Root(*field, fieldFile.string()), content.field);
+  const JsonReader fieldRoot = JsonReader::Root(*field, fieldFile.string());
+  result.error = ReadField(fieldRoot, content.field);
+  if (result.error.empty()) result.error = fieldRoot.CheckEveryKeyRead();
   if (!result.error.empty()) return result;
   // Each part of the battle reads its own file; the first problem stops the start.
   auto take = [&result](auto loaded, auto& into) {
