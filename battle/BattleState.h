@@ -75,6 +75,10 @@ class BattleState {
 
   // What the battle's parts publish for the others.
   rt::Ref<SpawnPointManager> spawnPoints;
+  // The defeat line's place along the lane and how near it an enemy comes before the battle
+  // warns of it; no warning without a line.
+  float fenceZ = 0;
+  float fenceWarning = -1;
   // Where the wave driver writes the wave clock, asked every frame; none without a screen.
   std::function<rt::Text*()> waveTimeLabel;
 

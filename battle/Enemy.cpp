@@ -1,5 +1,6 @@
 #include "battle/Enemy.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -73,6 +74,7 @@ void Enemy::Start() {
 
 void Enemy::Update() {
   if (health <= 0) return;
+  if (!toldNearFence_) WatchTheFence();
   if (!target) FindNearestSoldier();
   if (Soldier* soldier = target.get()) {
     const rt::Vec3 at = soldier->gameObject().position();
@@ -91,6 +93,14 @@ void Enemy::Update() {
     TurnToward(home->position(), true);
     MoveForward();
   }
+}
+
+void Enemy::WatchTheFence() {
+  BattleState& battle = BattleState::Of(engine());
+  if (battle.fenceWarning < 0) return;
+  if (std::abs(battle.fenceZ - gameObject().position().z) > battle.fenceWarning) return;
+  toldNearFence_ = true;
+  battle.events.enemyNearFence.Emit(*this);
 }
 
 void Enemy::SetRunning(bool running) {
@@ -213,6 +223,12 @@ void EnemyBullet::OnTriggerEnter(rt::Collider& other) {
 }
 
 // ---- DefeatTrigger ----
+
+void DefeatTrigger::Awake() {
+  BattleState& battle = BattleState::Of(engine());
+  battle.fenceZ = gameObject().position().z;
+  battle.fenceWarning = warningDistance;
+}
 
 void DefeatTrigger::OnTriggerEnter(rt::Collider& other) {
   rt::SceneObject& self = gameObject();

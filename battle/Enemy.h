@@ -82,6 +82,9 @@ class Enemy : public rt::Behaviour {
   void MoveForward();
   void SetRunning(bool running);
   void Die();
+  void WatchTheFence();
+
+  bool toldNearFence_ = false;
 
   static inline uint64_t lifeEvents_ = 0;
 };
@@ -102,6 +105,10 @@ class EnemyBullet : public rt::Behaviour {
 // The line before the house: the first living enemy to touch it loses the battle.
 class DefeatTrigger : public rt::Behaviour {
  public:
+  // How near the line, along the lane, an enemy comes before the battle warns of it.
+  float warningDistance = 0;
+
+  void Awake() override;
   void OnTriggerEnter(rt::Collider& other) override;
 };
 

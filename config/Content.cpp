@@ -66,6 +66,7 @@ std::string ReadField(const JsonReader& root, FieldLayout& f) {
   f.camera = ReadPlacement(camera, false);
   f.spawner = ReadPlacement(root.Object("spawner"), false);
   f.defeatLine = ReadPlacement(root.Object("defeatLine"), true);
+  f.fenceWarning = root.Number("fenceWarning", 0, 1000, f.fenceWarning);
   f.house = ReadPlacement(root.Object("house"), true);
   f.mine = ReadPlacement(root.Object("mine"), true);
   f.barracks = ReadPlacement(root.Object("barracks"), false);

@@ -50,6 +50,8 @@ struct FieldLayout {
   Placement camera;
   float fieldOfView = 60;
   Placement spawner, defeatLine, house, mine, barracks, tower;
+  // How near the defeat line (along the lane) an enemy comes before the battle warns of it.
+  float fenceWarning = 20;
   rt::Vec3 dragonCage{}, dragonLock{}, dragonT0{}, dragonT1{}, dragonT2{};
   struct Slot {
     std::string kind;  // "Archer", "Rifleman", "Swordman" or "Spearman"

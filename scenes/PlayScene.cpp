@@ -143,7 +143,8 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   rt::Image& towerReload = BuildCounters(e, hud, *panels.manager);
 
   BuildLevelsManager(e, field);
-  BuildDefeatLine(e, field.defeatLine.position, field.defeatLine.size);
+  BuildDefeatLine(e, field.defeatLine.position, field.defeatLine.size).warningDistance =
+      field.fenceWarning;
   BuildMineAndHouse(e, field.mine.position, field.mine.size, field.house.position,
                     field.house.size);
   BuildTower(e, content.enemies.tower, field.tower.position, &towerReload);

@@ -67,8 +67,15 @@ class BattleEventsTest : public vdtest::GameTest {
     links.push_back(e.bought.Connect(priced("bought")));
     links.push_back(e.priceChanged.Connect(priced("price")));
     links.push_back(e.waveChanged.Connect([note](int w) { note("wave " + std::to_string(w)); }));
+    links.push_back(
+        e.bossArrived.Connect([note](vd::Enemy& boss) { note("boss " + boss.gameObject().name); }));
     links.push_back(e.dragonFreed.Connect([note] { note("dragon freed"); }));
     links.push_back(e.battleEnded.Connect([note](bool won) { note(won ? "won" : "lost"); }));
+    links.push_back(e.enemyNearFence.Connect([this, note](vd::Enemy& enemy) {
+      note("near");
+      nearAt.push_back(enemy.gameObject().position().z);
+      nearWho.push_back(&enemy);
+    }));
     links.push_back(e.enemyKilled.Connect(
         [note](vd::Enemy&, int payout) { note("killed " + std::to_string(payout)); }));
   }
@@ -87,6 +94,8 @@ class BattleEventsTest : public vdtest::GameTest {
   std::vector<std::string> heard;
   std::vector<rt::Connection> links;
   int games = 0;
+  std::vector<float> nearAt;  // where each warned-of enemy stood along the lane
+  std::vector<const vd::Enemy*> nearWho;
 };
 
 TEST_F(BattleEventsTest, PurchasesTellWhatWasBoughtOrWhatWasShort) {
@@ -163,6 +172,32 @@ TEST_F(BattleEventsTest, TheWaveDriverTellsEachNewWave) {
   EXPECT_TRUE(heard.empty());
 }
 
+// Level 16's sixth wave brings a wolf boss among a wolf and a rhino, its ninth a wolf, a cheetah
+// and an elephant: a boss alone is told of, as it comes out.
+TEST_F(BattleEventsTest, ABossIsToldOfAsItComesOut) {
+  struct Case {
+    int wave;
+    std::vector<std::string> bosses;
+  };
+  for (const Case& c : {Case{5, {"boss WolfBoss"}}, Case{8, {}}}) {
+    SCOPED_TRACE(c.wave);
+    Start(16);
+    vd::EnemySpawner& waves = *engine().FindObjectOfType<vd::EnemySpawner>();
+    waves.waveIndex = c.wave - 1;
+    waves.NextWave();
+    heard.clear();
+    ASSERT_EQ(waves.waves[static_cast<size_t>(c.wave)].totalEnemies, 3);
+    for (int frame = 0;
+         frame < 60 * 60 && waves.waves[static_cast<size_t>(c.wave)].totalEnemies > 0; ++frame)
+      Frames(1);
+    EXPECT_EQ(waves.waves[static_cast<size_t>(c.wave)].totalEnemies, 0) << "all came out";
+    std::vector<std::string> bosses;
+    for (const std::string& h : heard)
+      if (h.starts_with("boss")) bosses.push_back(h);
+    EXPECT_EQ(bosses, c.bosses);
+  }
+}
+
 TEST_F(BattleEventsTest, TheLastKillWinsAndTheFenceLoses) {
   Start(1);
   vd::Enemy* enemy = FirstEnemy();
@@ -176,8 +211,11 @@ TEST_F(BattleEventsTest, TheLastKillWinsAndTheFenceLoses) {
   EXPECT_EQ(heard, (std::vector<std::string>{"killed " + std::to_string(payout), "won"}));
   EXPECT_EQ(Screen(), "Victory");
 
-  // A battle nobody defends: the first enemy at the fence ends it, once.
+  // A battle nobody defends: each enemy is warned of once as it nears the fence, and the first
+  // one there ends the battle, once.
   Start(1);
+  nearAt.clear();
+  nearWho.clear();
   for (int frame = 0; frame < 600 * 60 && Screen() != "Defeat"; ++frame)
     Frames(1);
   EXPECT_EQ(Screen(), "Defeat");
@@ -185,6 +223,17 @@ TEST_F(BattleEventsTest, TheLastKillWinsAndTheFenceLoses) {
   EXPECT_EQ(heard.back(), "lost");
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "lost"), 1);
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "won"), 0);
+  const auto near = std::find(heard.begin(), heard.end(), "near");
+  EXPECT_LT(near - heard.begin(), heard.end() - 1 - heard.begin()) << "warned before the loss";
+  const float fence = BattleState::Of(engine()).fenceZ;
+  EXPECT_EQ(BattleState::Of(engine()).fenceWarning, 20) << "as content/field.json has it";
+  ASSERT_FALSE(nearAt.empty());
+  for (float z : nearAt) {
+    EXPECT_LE(fence - z, 20.0f);
+    EXPECT_GT(fence - z, 19.0f) << "told as it came within the distance, not later";
+  }
+  std::sort(nearWho.begin(), nearWho.end());
+  EXPECT_EQ(std::adjacent_find(nearWho.begin(), nearWho.end()), nearWho.end()) << "once per enemy";
 }
 
 // Two battles in one run: the second starts from a fresh battle state, the run's purse goes on.
