@@ -44,112 +44,125 @@ std::optional<rt::Vec2> ScriptPlayer::ControlCenter(const ScriptAction& a) {
   return rect->ScreenRect().center();
 }
 
+namespace {
+
+using E = rt::InputEvent::Kind;
+
+rt::InputEvent PointerEvent(E kind, rt::Vec2 at) {
+  rt::InputEvent e{kind};
+  e.position = at;
+  return e;
+}
+rt::InputEvent KeyEvent(E kind, rt::Key key) {
+  rt::InputEvent e{kind};
+  e.key = key;
+  return e;
+}
+rt::InputEvent FlagEvent(E kind, bool value) {
+  rt::InputEvent e{kind};
+  e.flag = value;
+  return e;
+}
+
+}  // namespace
+
 void ScriptPlayer::Expand(const ScriptAction& a) {
   using K = ScriptAction::Kind;
-  using E = rt::InputEvent::Kind;
-  auto pointer = [](E kind, rt::Vec2 at) {
-    rt::InputEvent e{kind};
-    e.position = at;
-    return e;
-  };
-  auto key = [&a](E kind) {
-    rt::InputEvent e{kind};
-    e.key = a.key;
-    return e;
-  };
-  auto flag = [](E kind, bool value) {
-    rt::InputEvent e{kind};
-    e.flag = value;
-    return e;
-  };
-  auto idle = [this](uint64_t n) {
-    if (n > 0) frames_.push_back({{}, nullptr, 0, n});
-  };
   switch (a.kind) {
     case K::Wait:
-      idle(FramesFor(a.seconds));
+      if (const uint64_t n = FramesFor(a.seconds); n > 0) frames_.push_back({{}, nullptr, 0, n});
       break;
     case K::Click:
-      if (auto at = ControlCenter(a))
-        frames_.push_back({{pointer(E::PointerDown, *at), pointer(E::PointerUp, *at)}});
-      break;
     case K::Hold:
-      if (auto at = ControlCenter(a)) {
-        frames_.push_back({{pointer(E::PointerDown, *at)}});
-        const uint64_t frames = FramesFor(a.seconds);
-        idle(frames > 0 ? frames - 1 : 0);
-        frames_.push_back({{pointer(E::PointerUp, *at)}});
-      }
-      break;
     case K::Drag:
-      if (auto at = ControlCenter(a)) {
-        // The move spreads over ten frames, as a hand's would.
-        constexpr int kSteps = 10;
-        frames_.push_back({{pointer(E::PointerDown, *at)}});
-        for (int i = 1; i <= kSteps; ++i) {
-          const float t = static_cast<float>(i) / kSteps;
-          const rt::Vec2 p{at->x + static_cast<float>(a.dx) * t,
-                           at->y + static_cast<float>(a.dy) * t};
-          frames_.push_back({{pointer(E::PointerMove, p)}});
-        }
-        frames_.push_back({{pointer(
-            E::PointerUp, {at->x + static_cast<float>(a.dx), at->y + static_cast<float>(a.dy)})}});
-      }
+      ExpandPress(a);
       break;
     case K::Key:
-      frames_.push_back({{key(E::KeyDown)}});
-      frames_.push_back({{key(E::KeyUp)}});
+      frames_.push_back({{KeyEvent(E::KeyDown, a.key)}});
+      frames_.push_back({{KeyEvent(E::KeyUp, a.key)}});
       break;
     case K::Background:  // focus goes first, then the pause, as on a phone
-      frames_.push_back({{flag(E::Focus, false), flag(E::Pause, true)}});
+      frames_.push_back({{FlagEvent(E::Focus, false), FlagEvent(E::Pause, true)}});
       break;
     case K::Foreground:
-      frames_.push_back({{flag(E::Pause, false), flag(E::Focus, true)}});
+      frames_.push_back({{FlagEvent(E::Pause, false), FlagEvent(E::Focus, true)}});
       break;
     case K::Until:
       frames_.push_back({{}, &a, FramesFor(a.seconds)});
       break;
-    case K::Screen: {
-      Frame f;
-      f.raw = true;
+    case K::Screen:
+    case K::Frame:
+    case K::Down:
+    case K::Up:
+    case K::Move:
+    case K::KeyDown:
+    case K::KeyUp:
+    case K::End:
+      ExpandRecorded(a);
+      break;
+  }
+}
+
+// A press on a named control: a click, a hold or a drag, each from the control's centre.
+void ScriptPlayer::ExpandPress(const ScriptAction& a) {
+  using K = ScriptAction::Kind;
+  const std::optional<rt::Vec2> at = ControlCenter(a);
+  if (!at) return;
+  if (a.kind == K::Click) {
+    frames_.push_back({{PointerEvent(E::PointerDown, *at), PointerEvent(E::PointerUp, *at)}});
+  } else if (a.kind == K::Hold) {
+    frames_.push_back({{PointerEvent(E::PointerDown, *at)}});
+    const uint64_t frames = FramesFor(a.seconds);
+    if (frames > 1) frames_.push_back({{}, nullptr, 0, frames - 1});
+    frames_.push_back({{PointerEvent(E::PointerUp, *at)}});
+  } else {
+    // The move spreads over ten frames, as a hand's would.
+    constexpr int kSteps = 10;
+    frames_.push_back({{PointerEvent(E::PointerDown, *at)}});
+    for (int i = 1; i <= kSteps; ++i) {
+      const float t = static_cast<float>(i) / kSteps;
+      const rt::Vec2 p{at->x + static_cast<float>(a.dx) * t, at->y + static_cast<float>(a.dy) * t};
+      frames_.push_back({{PointerEvent(E::PointerMove, p)}});
+    }
+    frames_.push_back({{PointerEvent(
+        E::PointerUp, {at->x + static_cast<float>(a.dx), at->y + static_cast<float>(a.dy)})}});
+  }
+}
+
+// What a recording holds: input in the frame it stands in (no frame of its own), the screen's
+// size, a wait for a frame count and the end.
+void ScriptPlayer::ExpandRecorded(const ScriptAction& a) {
+  using K = ScriptAction::Kind;
+  Frame f;
+  f.raw = true;
+  switch (a.kind) {
+    case K::Screen:
       f.screen = rt::Vec2{static_cast<float>(a.dx), static_cast<float>(a.dy)};
-      frames_.push_back(f);
       break;
-    }
-    case K::Frame: {
-      Frame f;
+    case K::Frame:
+      f.raw = false;
       f.frameWait = &a;
-      frames_.push_back(f);
       break;
-    }
     case K::Down:
     case K::Up:
     case K::Move: {
       const E kind = a.kind == K::Down ? E::PointerDown
                      : a.kind == K::Up ? E::PointerUp
                                        : E::PointerMove;
-      Frame f;
-      f.raw = true;
-      f.input = {pointer(kind, {static_cast<float>(a.dx), static_cast<float>(a.dy)})};
-      frames_.push_back(f);
+      f.input = {PointerEvent(kind, {static_cast<float>(a.dx), static_cast<float>(a.dy)})};
       break;
     }
     case K::KeyDown:
-    case K::KeyUp: {
-      Frame f;
-      f.raw = true;
-      f.input = {key(a.kind == K::KeyDown ? E::KeyDown : E::KeyUp)};
-      frames_.push_back(f);
+    case K::KeyUp:
+      f.input = {KeyEvent(a.kind == K::KeyDown ? E::KeyDown : E::KeyUp, a.key)};
       break;
-    }
-    case K::End: {
-      Frame f;
-      f.raw = true;
+    case K::End:
       f.end = true;
-      frames_.push_back(f);
       break;
-    }
+    default:
+      return;
   }
+  frames_.push_back(f);
 }
 
 void ScriptPlayer::Refill() {

@@ -63,6 +63,8 @@ class ScriptPlayer {
   };
   void Refill();
   void Expand(const ScriptAction& a);
+  void ExpandPress(const ScriptAction& a);
+  void ExpandRecorded(const ScriptAction& a);
   std::optional<rt::Vec2> ControlCenter(const ScriptAction& a);
   uint64_t FramesFor(double seconds) const;
 

@@ -130,12 +130,16 @@ ContentResult ReadContent(const std::filesystem::path& dir) {
   const auto file = dir / "levels.json";
   auto doc = JsonReader::LoadFile(file, result.error);
   if (!doc) return result;
-  result.error = ReadLevels(JsonReader::Root(*doc, file.string()), content.levels);
+  const JsonReader levels = JsonReader::Root(*doc, file.string());
+  result.error = ReadLevels(levels, content.levels);
+  if (result.error.empty()) result.error = levels.CheckEveryKeyRead();
   if (!result.error.empty()) return result;
   const auto fieldFile = dir / "field.json";
   auto field = JsonReader::LoadFile(fieldFile, result.error);
   if (!field) return result;
-  result.error = ReadField(JsonReader::Root(*field, fieldFile.string()), content.field);
+  const JsonReader fieldRoot = JsonReader::Root(*field, fieldFile.string());
+  result.error = ReadField(fieldRoot, content.field);
+  if (result.error.empty()) result.error = fieldRoot.CheckEveryKeyRead();
   if (!result.error.empty()) return result;
   // Each part of the battle reads its own file; the first problem stops the start.
   auto take = [&result](auto loaded, auto& into) {

@@ -9,12 +9,6 @@ namespace vd {
 
 namespace {
 
-std::string ReadName(const JsonReader& r, std::string_view key) {
-  std::string name = r.Text(key);
-  if (r.ok() && name.empty()) r.FailAt(key, "expected a name, got empty text");
-  return name;
-}
-
 void ReadControl(const JsonReader& r, ControlLayout& out) {
   out.caption = r.Text("caption");
   out.rect.anchor = ReadAnchor(r);
@@ -25,10 +19,10 @@ void ReadControl(const JsonReader& r, ControlLayout& out) {
 }
 
 void ReadClips(const JsonReader& r, ControlsContent::Clips& out) {
-  out.buttonClick = ReadName(r, "buttonClick");
-  out.tabClick = ReadName(r, "tabClick");
-  out.animationIn = ReadName(r, "animationIn");
-  out.animationOut = ReadName(r, "animationOut");
+  out.buttonClick = r.Clip("buttonClick");
+  out.tabClick = r.Clip("tabClick");
+  out.animationIn = r.Clip("animationIn");
+  out.animationOut = r.Clip("animationOut");
   r.Done();
 }
 

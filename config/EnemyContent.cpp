@@ -55,8 +55,8 @@ void ReadBody(const JsonReader& b, EnemyKindDef& kind) {
 }
 
 void ReadSounds(const JsonReader& s, EnemyKindDef& kind) {
-  kind.attackSound = s.Name("attack");
-  kind.deathSound = s.Name("death");
+  kind.attackSound = s.Clip("attack");
+  kind.deathSound = s.Clip("death");
   s.Done();
 }
 
@@ -121,7 +121,9 @@ std::string LoadFile(const std::filesystem::path& file, Out& out, Read read) {
   std::string error;
   const auto doc = JsonReader::LoadFile(file, error);
   if (!doc) return error;
-  return read(JsonReader::Root(*doc, file.string()), out);
+  const JsonReader root = JsonReader::Root(*doc, file.string());
+  if (std::string problem = read(root, out); !problem.empty()) return problem;
+  return root.CheckEveryKeyRead();
 }
 
 }  // namespace

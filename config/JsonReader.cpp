@@ -5,7 +5,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "config/KnownNames.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 
 namespace vd {
 
@@ -21,7 +23,10 @@ std::string DescribeJson(const json& v) {
 }
 
 JsonReader::JsonReader(const json* value, std::shared_ptr<State> state, std::string path)
-    : value_(value), state_(std::move(state)), path_(std::move(path)) {}
+    : value_(value), state_(std::move(state)), path_(std::move(path)) {
+  if (value_->is_object() && !value_->empty() && state_->seen.insert(value_).second)
+    state_->objects.emplace_back(value_, path_);
+}
 
 JsonReader JsonReader::Root(const json& value, std::string source) {
   auto state = std::make_shared<State>();
@@ -197,6 +202,7 @@ const json* JsonReader::Field(std::string_view key, bool required) const {
     return nullptr;
   }
   read_.push_back(&it.key());
+  state_->read.insert(&it.key());
   return &*it;
 }
 
@@ -404,6 +410,38 @@ void JsonReader::Done() const {
       FailAt(it.key(), "unknown key");
       return;
     }
+}
+
+std::string JsonReader::Sprite(std::string_view key) const {
+  std::string name = Text(key);
+  if (ok() && !IsKnownSprite(name))
+    FailAt(key, "no picture is called \"" + rt::LogSafe(name, 80) +
+                    "\" (the pictures: " + KnownSpritesInWords() + ")");
+  return name;
+}
+
+std::string JsonReader::Sprite(std::string_view key, std::string fallback) const {
+  return Field(key, false) ? Sprite(key) : fallback;
+}
+
+std::string JsonReader::Clip(std::string_view key) const {
+  std::string name = Name(key);
+  if (ok() && !IsKnownClip(name))
+    FailAt(key, "no sound is called \"" + rt::LogSafe(name, 80) +
+                    "\" (a sound's name holds one of: " + KnownClipWordsInWords() + ")");
+  return name;
+}
+
+const std::string& JsonReader::CheckEveryKeyRead() const {
+  for (const auto& [object, path] : state_->objects) {
+    if (!ok()) break;
+    for (auto it = object->begin(); it != object->end(); ++it)
+      if (!state_->read.contains(&it.key())) {
+        JsonReader(object, state_, path).FailAt(it.key(), "unknown key");
+        break;
+      }
+  }
+  return error();
 }
 
 rt::AnimatorController ReadAnimator(const JsonReader& r) {

@@ -87,6 +87,10 @@ class JsonReader {
   rt::Vec3 Size(std::string_view key) const;
   // A name other things find this one by: letters, digits, '_', '-' and '.', not empty.
   std::string Name(std::string_view key) const;
+  // A picture the interface draws, or a sound the game makes (config/KnownNames.h).
+  std::string Sprite(std::string_view key) const;
+  std::string Sprite(std::string_view key, std::string fallback) const;
+  std::string Clip(std::string_view key) const;
 
   // A nested object; a missing or wrong one is a problem and gives an empty reader.
   JsonReader Object(std::string_view key) const;
@@ -95,6 +99,10 @@ class JsonReader {
 
   // Every key of this object that was not read is an unknown key.
   void Done() const;
+  // The same for every object any reader of this document was made for, nested ones too: a
+  // name the game does not know ("clips.animationIn") would otherwise be passed over in
+  // silence. Call once the whole document is read; returns error().
+  const std::string& CheckEveryKeyRead() const;
 
   const nlohmann::json& value() const { return *value_; }
   const std::string& path() const { return path_; }
@@ -103,6 +111,11 @@ class JsonReader {
   struct State {
     std::string source;
     std::string error;
+    // Each object a reader was made for, with its path, in the order they were met; and
+    // every key read anywhere (the document's own strings).
+    std::vector<std::pair<const nlohmann::json*, std::string>> objects;
+    std::set<const nlohmann::json*> seen;
+    std::set<const std::string*> read;
   };
   JsonReader(const nlohmann::json* value, std::shared_ptr<State> state, std::string path);
   const nlohmann::json* Field(std::string_view key, bool required) const;
@@ -122,7 +135,9 @@ std::string ParseContentText(std::string_view text, std::string_view source, T& 
   std::string error;
   const std::optional<nlohmann::json> doc = ParseJsonText(text, error);
   if (!doc) return std::string(source) + ": " + error;
-  return read(JsonReader::Root(*doc, std::string(source)), out);
+  const JsonReader root = JsonReader::Root(*doc, std::string(source));
+  if (std::string problem = read(root, out); !problem.empty()) return problem;
+  return root.CheckEveryKeyRead();
 }
 
 // Result is a {std::optional<T> content; std::string error;} pair.
@@ -132,7 +147,9 @@ Result LoadContentFile(const std::filesystem::path& file, Read read) {
   const auto doc = JsonReader::LoadFile(file, result.error);
   if (!doc) return result;
   typename decltype(result.content)::value_type content{};
-  result.error = read(JsonReader::Root(*doc, file.string()), content);
+  const JsonReader root = JsonReader::Root(*doc, file.string());
+  result.error = read(root, content);
+  if (result.error.empty()) result.error = root.CheckEveryKeyRead();
   if (result.error.empty()) result.content = std::move(content);
   return result;
 }

@@ -36,8 +36,8 @@ StarsLayout ReadStars(const JsonReader& r, rt::Vec2 box) {
   stars.size = {r.Number("width", 10, 400), r.Number("height", 10, 400)};
   stars.gap = r.Number("gap", 0, 400);
   stars.y = r.Number("y", -kLayoutReach, kLayoutReach);
-  stars.on = r.Text("on");
-  stars.off = r.Text("off");
+  stars.on = r.Sprite("on");
+  stars.off = r.Sprite("off");
   r.Done();
   const float row = static_cast<float>(stars.count) * stars.size.x +
                     static_cast<float>(stars.count - 1) * stars.gap;
@@ -87,8 +87,8 @@ LevelGridLayout ReadGrid(const JsonReader& r) {
   grid.gap = r.Number("gap", 0, 500);
   grid.y = r.Number("y", -kLayoutReach, kLayoutReach);
   grid.fontSize = r.Number("fontSize", 8, 200, grid.fontSize);
-  grid.lockSprite = r.Text("lock");
-  grid.wonSprite = r.Text("won", grid.wonSprite);
+  grid.lockSprite = r.Sprite("lock");
+  grid.wonSprite = r.Sprite("won", grid.wonSprite);
   grid.markSize = r.Number("markSize", 16, grid.size.x, grid.markSize);
   grid.nextText = r.Text("next", grid.nextText);
   r.Done();

@@ -42,8 +42,8 @@ void ReadProjectile(const JsonReader& p, SoldierKind& kind) {
 }
 
 void ReadSounds(const JsonReader& s, SoldierKind& kind) {
-  kind.fireSound = s.Name("fire");
-  kind.deathSound = s.Name("death");
+  kind.fireSound = s.Clip("fire");
+  kind.deathSound = s.Clip("death");
   s.Done();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "config/JsonReader.h"
+#include "config/KnownNames.h"
+#include "platform/Log.h"
 
 namespace vd {
 
@@ -34,9 +36,14 @@ void ReadImages(const JsonReader& r, std::vector<std::string>& out) {
     r.FailAt("images", problem);
     return;
   }
-  for (const std::string& name : out) {
-    if (!name.empty()) continue;
-    r.FailAt("images", "expected picture names, got empty text");
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (IsKnownSprite(out[i])) continue;
+    // Built in place: g++ 12 at -O2 takes "[" + std::string(...) for an overlapping copy.
+    std::string problem = "[";
+    problem.append(std::to_string(i)).append("]: no picture is called \"");
+    problem.append(rt::LogSafe(out[i], 80)).append("\" (the pictures: ");
+    problem.append(KnownSpritesInWords()).append(")");
+    r.FailAt("images", problem);
     return;
   }
 }

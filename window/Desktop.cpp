@@ -370,31 +370,92 @@ std::string ReplayCommand(const DesktopOptions& options, const Settings& setting
   return command;
 }
 
+namespace {
+
+// The window and its renderer; false, with the reason written, when there is none.
+bool OpenWindow(SDL_Window*& window, SDL_Renderer*& renderer, std::ostream& errors) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    errors << "cannot open a window: " << SDL_GetError()
+           << " (varandel --headless runs without one)\n";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  window =
+      SDL_CreateWindow("Varandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                       kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  renderer =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+             : nullptr;
+  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer) return true;
+  errors << "cannot open a window: " << SDL_GetError()
+         << " (varandel --headless runs without one)\n";
+  if (window) SDL_DestroyWindow(window);
+  SDL_Quit();
+  return false;
+}
+
+// Fixed steps as real time asks, until the window closes, the game quits, the script ends or
+// the time is up.
+void PlayInRealTime(Desktop& desktop, rt::Engine& engine, ScriptPlayer* player,
+                    const DesktopOptions& options, double period) {
+  const double step = 1.0 / kWindowFps;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 start = SDL_GetPerformanceCounter();
+  Uint64 last = start;
+  double owed = step;  // the first drawn frame steps once
+  if (options.maxSeconds && *options.maxSeconds <= 0) return;
+  while (desktop.PumpEvents() && !engine.quitRequested()) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    owed += static_cast<double>(now - last) / static_cast<double>(frequency);
+    last = now;
+    // As many fixed steps as real time asks; the rest of a stall is dropped.
+    const int steps = std::min(static_cast<int>(owed / step), kMostStepsPerFrame);
+    owed = steps == kMostStepsPerFrame ? std::min(owed - steps * step, step) : owed - steps * step;
+    for (int i = 0; i < steps && !(player && player->ended()) && !engine.quitRequested(); ++i)
+      desktop.Step(player, i == steps - 1);
+    desktop.Present();
+    if (player && player->ended()) break;
+    if (options.maxSeconds &&
+        static_cast<double>(now - start) / static_cast<double>(frequency) >= *options.maxSeconds)
+      break;
+    // Where vsync does not hold the frame (no display to wait for), wait out the period.
+    const double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+    if (spent < period - 0.001) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+  }
+}
+
+// The end of a played run: the store flushed, the report written, and what only shows at the
+// end failing the run as in a headless one. Returns the exit code.
+int EndRun(Game& game, const DesktopOptions& options, const ScriptPlayer* player,
+           std::ostream& errors) {
+  int code = 0;
+  game.prefs().Flush();
+  if (options.report && !WriteReport(game, *options.report, errors, nullptr))
+    code = Game::kBadSetup;
+  if (game.prefs().unsaved()) {
+    errors << "the progress could not be saved to " << game.prefs().file().string() << "\n";
+    code = Game::kBadSetup;
+  }
+  if (player && player->missingControls() > 0) {
+    errors << "the script named " << player->missingControls()
+           << " control(s) that the scene did not have (see the lines above)\n";
+    code = Game::kBadSetup;
+  }
+  return code;
+}
+
+}  // namespace
+
 int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
   std::optional<Script> script;
   int exitCode = 0;
   auto game = StartScripted(options.game, options.script, script, errors, exitCode);
   if (!game) return exitCode;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    errors << "cannot open a window: " << SDL_GetError()
-           << " (varandel --headless runs without one)\n";
-    return Game::kBadSetup;
-  }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  SDL_Window* window =
-      SDL_CreateWindow("Varandel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                       kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* renderer =
-      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
-             : nullptr;
-  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
-    errors << "cannot open a window: " << SDL_GetError()
-           << " (varandel --headless runs without one)\n";
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-    return Game::kBadSetup;
-  }
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  if (!OpenWindow(window, renderer, errors)) return Game::kBadSetup;
 
   int code = 0;
   {
@@ -409,7 +470,6 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     else
       game->OpenFirstScene();
 
-    const double period = RefreshPeriod(window);
     std::optional<ScriptPlayer> player;
     if (script) player.emplace(engine, std::move(*script), kWindowFps);
     std::optional<InputRecorder> recorder;
@@ -428,51 +488,16 @@ int RunDesktop(const DesktopOptions& options, std::ostream& errors) {
     if (rt::System* system = engine.system())
       system->onFullScreen = [&desktop](bool on) { desktop.SetFullScreen(on); };
 
-    const double step = 1.0 / kWindowFps;
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 start = SDL_GetPerformanceCounter();
-    Uint64 last = start;
-    double owed = step;  // the first drawn frame steps once
-    const bool noFrame = options.maxSeconds && *options.maxSeconds <= 0;
-    while (code == 0 && !noFrame && desktop.PumpEvents() && !engine.quitRequested()) {
-      const Uint64 now = SDL_GetPerformanceCounter();
-      owed += static_cast<double>(now - last) / static_cast<double>(frequency);
-      last = now;
-      // As many fixed steps as real time asks; the rest of a stall is dropped.
-      const int steps = std::min(static_cast<int>(owed / step), kMostStepsPerFrame);
-      owed =
-          steps == kMostStepsPerFrame ? std::min(owed - steps * step, step) : owed - steps * step;
-      for (int i = 0; i < steps && !(player && player->ended()) && !engine.quitRequested(); ++i)
-        desktop.Step(player ? &*player : nullptr, i == steps - 1);
-      desktop.Present();
-      if (player && player->ended()) break;
-      if (options.maxSeconds &&
-          static_cast<double>(now - start) / static_cast<double>(frequency) >= *options.maxSeconds)
-        break;
-      // Where vsync does not hold the frame (no display to wait for), wait out the period.
-      const double spent =
-          static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
-      if (spent < period - 0.001) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
-    }
+    if (code == 0)
+      PlayInRealTime(desktop, engine, player ? &*player : nullptr, options, RefreshPeriod(window));
     if (recorder && recorder->ok()) recorder->End(engine);
     engine.postObserver = nullptr;
     if (rt::System* system = engine.system()) system->onFullScreen = nullptr;
-    game->prefs().Flush();
-    if (options.report && !WriteReport(*game, *options.report, errors, nullptr))
-      code = Game::kBadSetup;
+    const int ended = EndRun(*game, options, player ? &*player : nullptr, errors);
+    if (code == 0) code = ended;
     CaptureScreenshot::frameGrabber() = nullptr;
     engine.drawHook = nullptr;
     engine.SetAudio(nullptr);
-    // As in a headless run: what only shows at the end still fails the run.
-    if (game->prefs().unsaved()) {
-      errors << "the progress could not be saved to " << game->prefs().file().string() << "\n";
-      code = Game::kBadSetup;
-    }
-    if (player && player->missingControls() > 0) {
-      errors << "the script named " << player->missingControls()
-             << " control(s) that the scene did not have (see the lines above)\n";
-      code = Game::kBadSetup;
-    }
   }
   game.reset();  // the game's objects go before the sound they may play
   SDL_DestroyRenderer(renderer);

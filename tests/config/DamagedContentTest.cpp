@@ -55,10 +55,37 @@ TEST(DamagedContent, EachIsRefusedWithFileKeyAndProblem) {
        "soldiers.json: kinds[0].projectile.name: expected a name"},
       {"soldiers.json", "/kinds/0/sounds/fire", "bang!",
        "soldiers.json: kinds[0].sounds.fire: expected a name"},
+      // Names the game does not know, each where it stands.
+      {"controls.json", "/clips/animationIn", "fanfare",
+       "controls.json: clips.animationIn: no sound is called \"fanfare\""},
+      {"menus.json", "/mainMenu/ratePanel/stars/on", "gold_star",
+       "menus.json: mainMenu.ratePanel.stars.on: no picture is called \"gold_star\""},
+      {"upgrades.json", "/images/0", "upgrade.22",
+       "upgrades.json: images: [0]: no picture is called \"upgrade.22\""},
+      {"upgrades.json", "/images/1", "upgrade.-1", "images: [1]: no picture is called"},
+      {"upgrades.json", "/images/2", "upgrade.01", "images: [2]: no picture is called"},
+      {"enemies.json", "/kinds/wolf/sounds/death", "howl",
+       "enemies.json: kinds.wolf.sounds.death: no sound is called \"howl\""},
+      // A key nobody reads, however deep, is a key the game does not know.
+      {"controls.json", "/clips/animationInn", "animation_in",
+       "controls.json: clips.animationInn: unknown key"},
+      {"menus.json", "/mainMenu/ratePanel/stars/glow", true,
+       "menus.json: mainMenu.ratePanel.stars.glow: unknown key"},
       // A level nobody can finish: its battle would never end.
       {"levels.json", "/levels/4/waves", json::parse(R"([{"wait": 0}, {"wait": 10, "wolves": 0}])"),
        "levels.json: levels[4] (level 5): its waves add up to no enemy"},
   };
+  // The ends of the upgrade pictures' numbers are pictures.
+  {
+    vdtest::TempDir dir;
+    fs::copy(vd::DefaultContentDir(), dir.path(), fs::copy_options::recursive);
+    json doc = json::parse(Read(dir.path() / "upgrades.json"));
+    doc["images"][0] = "upgrade.21";
+    doc["images"][1] = "upgrade.0";
+    std::ofstream(dir.path() / "upgrades.json", std::ios::trunc) << doc.dump(1);
+    const vd::ContentResult loaded = vd::LoadContent(dir.path());
+    EXPECT_TRUE(loaded.content) << loaded.error;
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + c.pointer);
     vdtest::TempDir dir;

@@ -43,7 +43,7 @@ std::string Kind(const std::string& name, const std::string& collider, const std
     "body": {"collider": )" +
          collider + R"(, "chest": [0, 1, 0], "muzzle": [0, 1, 1], "healthBar": [0, 2, 0]},
     "projectile": {"name": "Bite", "speed": 30, "rotationDamping": 8, "size": 0.5},
-    "sounds": {"attack": "a", "death": "d"},
+    "sounds": {"attack": "wolf_attack", "death": "wolf_death"},
     "animator": {"default": "run", "states": [
       {"name": "run", "length": 1}, {"name": "dead", "length": 1, "loop": false}, )" +
          attack + "]}}";

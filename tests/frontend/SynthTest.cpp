@@ -2,6 +2,8 @@
 // samples and is the same every run; the families sound different.
 #include "frontend/Synth.h"
 
+#include "config/KnownNames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,6 +69,26 @@ TEST(Synth, TheNamePicksTheWaveform) {
     return count;
   };
   EXPECT_LT(crossings(boss, kRate / 5), crossings(wolf, kRate / 5));
+}
+
+}  // namespace
+
+namespace {
+
+// The names content may give sounds by (checked at load) are the names with a sound of their
+// own; any other gets the bare blip.
+TEST(Synth, TheNamesContentMayUseHaveASoundOfTheirOwn) {
+  const auto blip = SynthesizeClip("something_new", kRate);
+  for (const char* known : {"button_click", "tab_click",       "animation_in", "animation_out",
+                            "victory",      "defeat",          "bow_release",  "rifle_shot",
+                            "gun",          "sword_swing",     "slash",        "spear_throw",
+                            "throw",        "tower_destroyed", "explosion",    "wolf_attack",
+                            "wolf_death",   "soldier_death",   "hit",          "music_menu"}) {
+    EXPECT_TRUE(vd::IsKnownClip(known)) << known;
+    EXPECT_NE(SynthesizeClip(known, kRate), blip) << known;
+  }
+  for (const char* unknown : {"something_new", "attack", "fanfare", ""})
+    EXPECT_FALSE(vd::IsKnownClip(unknown)) << unknown;
 }
 
 }  // namespace

@@ -136,8 +136,8 @@ TEST_F(SceneLoaderTest, TheScreenNamesWhatComesGivesATipAndFillsItsBar) {
     const char* scene;
     int level;
     const char* title;
-  } loads[] = {{"PlayScene", 1, "Level 1: The Farm Gate"},
-               {"There", 4, ""},
+  } loads[] = {{"There", 4, ""},
+               {"PlayScene", 1, "Level 1: The Farm Gate"},
                {"PlayScene", 4, "Level 4: Swift Shadows"}};
   std::vector<std::string> tipsSeen;
   for (const auto& load : loads) {
@@ -162,9 +162,9 @@ TEST_F(SceneLoaderTest, TheScreenNamesWhatComesGivesATipAndFillsItsBar) {
     EXPECT_GT(fill, 0.79f) << "full but for the load's own frames";
     EXPECT_EQ(Loader(), nullptr);
   }
-  // The first battle opens on the battle's rule; the others take turns.
-  EXPECT_EQ(tipsSeen[0], tips[0]);
-  EXPECT_NE(tipsSeen[1], tipsSeen[2]);
+  // The first battle opens on the battle's rule, out of turn; the others take turns.
+  EXPECT_EQ(tipsSeen[1], tips[0]);
+  EXPECT_NE(tipsSeen[0], tipsSeen[2]);
   for (const std::string& tip : tipsSeen)
     EXPECT_NE(std::find(tips.begin(), tips.end(), tip), tips.end()) << tip;
 }

@@ -456,7 +456,7 @@ TEST(ControlsContentTest, BadValuesAreNamed) {
   const std::string good = R"({"drag": {"sensitivity": 1},
     "fastForward": {"caption": ">>", "anchor": "bottom-right", "x": -40, "y": -30,
                     "width": 180, "height": 120},
-    "clips": {"buttonClick": "a", "tabClick": "b", "animationIn": "c", "animationOut": "d"},
+    "clips": {"buttonClick": "button_click", "tabClick": "tab_click", "animationIn": "animation_in", "animationOut": "animation_out"},
     "fpsCounter": {"enabled": false, "frequency": 1},
     "screenshot": {"enabled": true, "quality": 2}})";
   struct Case {
@@ -467,7 +467,7 @@ TEST(ControlsContentTest, BadValuesAreNamed) {
       {R"("quality": 2)", R"("quality": 6)", "test.json: screenshot.quality"},
       {R"("frequency": 1)", R"("frequency": 0)", "test.json: fpsCounter.frequency"},
       {R"("bottom-right")", R"("under")", "test.json: fastForward.anchor"},
-      {R"("tabClick": "b")", R"("tabClick": "")", "test.json: clips.tabClick"},
+      {R"("tabClick": "tab_click")", R"("tabClick": "")", "test.json: clips.tabClick"},
       {R"("sensitivity": 1})", R"("sensitivity": 1, "speed": 2})", "speed"},
   };
   for (const Case& c : cases) {

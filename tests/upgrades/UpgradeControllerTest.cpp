@@ -327,7 +327,7 @@ TEST(UpgradeContentTest, BadContentNamesKeyAndProblem) {
                     "defenceTabsY": 180, "upgradeTabsY": 280, "pictureSize": 220, "infoY": 390}})";
   std::string images = R"("images": [)";
   for (int i = 0; i < 22; ++i) {
-    images += i ? ",\"p" : "\"p";
+    images += i ? ",\"upgrade." : "\"upgrade.";
     images += std::to_string(i) + '"';
   }
   images += "],";
