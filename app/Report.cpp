@@ -1,7 +1,10 @@
 #include "app/Report.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "battle/BattleState.h"
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
 #include "battle/SoldierSpwaner.h"
@@ -19,6 +22,8 @@ namespace {
 
 struct BattleCounts {
   int kills = 0, soldiersBought = 0, workersBought = 0, wave = 0, waves = 0;
+  int stars = 0;  // what a win earned
+  float closest = std::numeric_limits<float>::infinity();  // from the fence, the nearest any came
 };
 
 BattleCounts CountBattle(Game& game) {
@@ -33,6 +38,9 @@ BattleCounts CountBattle(Game& game) {
     c.kills = total - GameStats::Get().enemiesToKill;
     c.wave = spawner->waveIndex + 1;
     c.waves = static_cast<int>(spawner->waves.size());
+    const BattleState& battle = BattleState::Of(game.engine());
+    c.stars = battle.stars;
+    c.closest = battle.approach.closest;
   }
   if (const auto* shop = engine.FindObjectOfType<SoldierSpwaner>(true)) {
     // Every purchase raises that kind's price by the content's step.
@@ -73,6 +81,9 @@ nlohmann::ordered_json Report(Game& game, const std::string& outcome,
   r["workersBought"] = counts.workersBought;
   r["wave"] = counts.wave;
   r["waves"] = counts.waves;
+  r["stars"] = counts.stars;
+  r["closestApproach"] =
+      std::isfinite(counts.closest) ? nlohmann::ordered_json(counts.closest) : nullptr;
   if (arrivals) {
     r["firstArrival"] = arrivals->first();
     r["longestQuiet"] = arrivals->longest();

@@ -12,4 +12,14 @@ BattleState& BattleState::Current() {
   return Of(*rt::Engine::Current());
 }
 
+std::string StarsKey(int level) {
+  return "stars_" + std::to_string(level);
+}
+
+int StarsFor(float closest, const StarLines& lines) {
+  if (closest >= lines.three) return 3;
+  if (closest >= lines.two) return 2;
+  return 1;
+}
+
 }  // namespace vd

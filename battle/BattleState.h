@@ -6,11 +6,16 @@
 // The battle raises its events here; the screens, the HUD, the tutorial and the sounds connect
 // to them. An event is raised where the deed is done, and its listeners run there and then, so a
 // frame does what it did when the battle called the screens itself, in the same order.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/Content.h"
+#include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Signal.h"
 #include "platform/UI.h"
@@ -89,7 +94,25 @@ class BattleState {
     std::vector<rt::Ref<Soldier>> soldiers;
   } soldierRoll;
 
+  // How near the fence the battle's animals came: the least distance along the lane from the
+  // fence that any of them reached, for the stars of a win.
+  struct Approach {
+    rt::Vec3 fence{};
+    rt::Vec3 toFence{0, 0, 1};  // the lane's way, from the spawner to the fence
+    float closest = std::numeric_limits<float>::infinity();
+    void Note(rt::Vec3 at) { closest = std::min(closest, rt::Dot(fence - at, toFence)); }
+  } approach;
+  // The battle's level's star lines, and the stars its win earned (0 before a win).
+  StarLines starLines;
+  int stars = 0;
+
   BattleEvents events;
 };
+
+// The stars of a won battle whose animals came `closest` to the fence: three when none passed
+// the first line, two when none passed the second, nearer one, one otherwise.
+int StarsFor(float closest, const StarLines& lines);
+// The saved key of the best stars won on a level.
+std::string StarsKey(int level);
 
 }  // namespace vd

@@ -69,7 +69,8 @@ void Enemy::Start() {
   const int x = random.Range(kLaneLeft, kLaneRight + 1);
   self.SetPosition({static_cast<float>(x), y, self.position().z});
   energy = health / random.Range(5, 8);
-  BattleState::Of(engine()).enemies.emplace_back(this);
+  battle_ = &BattleState::Of(engine());
+  battle_->enemies.emplace_back(this);
 }
 
 void Enemy::Update() {
@@ -135,6 +136,7 @@ void Enemy::TurnToward(rt::Vec3 point, bool running) {
 void Enemy::MoveForward() {
   rt::SceneObject& self = gameObject();
   self.SetPosition(self.position() + self.forward() * (speed * engine().time().deltaTime));
+  if (battle_) battle_->approach.Note(self.position());
 }
 
 void Enemy::FindNearestSoldier() {

@@ -16,6 +16,7 @@
 
 namespace vd {
 
+class BattleState;
 class Soldier;
 
 // Runs at a soldier picked at random (or at the house when there is none), shoots at it from
@@ -87,6 +88,7 @@ class Enemy : public rt::Behaviour {
   bool toldNearFence_ = false;
 
   static inline uint64_t lifeEvents_ = 0;
+  BattleState* battle_ = nullptr;  // the scene's, which outlives its enemies
 };
 
 // The enemy's projectile: homes on a soldier's chest and hurts the first soldier it touches.

@@ -19,6 +19,7 @@ std::filesystem::path DefaultContentDir() {
 namespace {
 
 constexpr int kMaxStartingCoins = 10000000;
+constexpr float kMaxStarLine = 1000;  // far beyond any lane
 
 std::string ReadLevels(const JsonReader& root, std::vector<LevelDef>& out) {
   const auto levels = root.Objects("levels");
@@ -37,6 +38,12 @@ std::string ReadLevels(const JsonReader& root, std::vector<LevelDef>& out) {
     if (l.ok() && level.level != static_cast<int>(i) + 1)
       l.FailAt("level", "expected " + std::to_string(i + 1) + " (levels in order)");
     level.startingCoins = l.Int("startingCoins", 1, kMaxStartingCoins);
+    const JsonReader stars = l.Object("stars");
+    level.stars.three = stars.Number("three", 0, kMaxStarLine);
+    level.stars.two = stars.Number("two", 0, kMaxStarLine);
+    if (stars.ok() && level.stars.two >= level.stars.three)
+      stars.FailAt("two", "must be nearer the fence than \"three\" (smaller)");
+    stars.Done();
     for (const JsonReader& w : l.Objects("waves", 1)) {
       WaveDef wave;
       wave.wait = w.Number("wait", 0, 3600);

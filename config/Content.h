@@ -33,9 +33,17 @@ struct WaveDef {
   std::array<int, 10> counts{};  // by kWaveCountNames
 };
 
+// Where a won battle's stars are decided: distances from the fence, along the lane. Three stars
+// when no animal came nearer than `three`, two when none came nearer than `two`, one otherwise.
+struct StarLines {
+  float three = 0;
+  float two = 0;
+};
+
 struct LevelDef {
   int level = 0;
   int startingCoins = 0;  // the purse a battle of this level starts with
+  StarLines stars;
   std::vector<WaveDef> waves;
 };
 

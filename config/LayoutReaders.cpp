@@ -70,4 +70,21 @@ std::vector<LabelLayout> ReadLabels(const JsonReader& r) {
   return out;
 }
 
+StarsLayout ReadStars(const JsonReader& r, rt::Vec2 box) {
+  StarsLayout stars;
+  stars.count = r.Int("count", 1, 10);
+  stars.size = {r.Number("width", 10, 400), r.Number("height", 10, 400)};
+  stars.gap = r.Number("gap", 0, 400);
+  stars.y = r.Number("y", -kLayoutReach, kLayoutReach);
+  stars.on = r.Sprite("on");
+  stars.off = r.Sprite("off");
+  r.Done();
+  const float row = static_cast<float>(stars.count) * stars.size.x +
+                    static_cast<float>(stars.count - 1) * stars.gap;
+  if (r.ok() && row > box.x)
+    r.Fail("the row of stars (" + std::to_string(static_cast<int>(row)) +
+           " wide) does not fit the panel's box (" + std::to_string(static_cast<int>(box.x)) + ")");
+  return stars;
+}
+
 }  // namespace vd

@@ -36,4 +36,7 @@ std::vector<ControlLayout> ReadControls(const JsonReader& r,
   return out;
 }
 
+// A row of stars that must fit across a box `box` wide.
+StarsLayout ReadStars(const JsonReader& r, rt::Vec2 box);
+
 }  // namespace vd

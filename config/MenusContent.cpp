@@ -30,23 +30,6 @@ PanelLayout ReadPanel(const JsonReader& r, std::string_view name,
   return panel;
 }
 
-StarsLayout ReadStars(const JsonReader& r, rt::Vec2 box) {
-  StarsLayout stars;
-  stars.count = r.Int("count", 1, 10);
-  stars.size = {r.Number("width", 10, 400), r.Number("height", 10, 400)};
-  stars.gap = r.Number("gap", 0, 400);
-  stars.y = r.Number("y", -kLayoutReach, kLayoutReach);
-  stars.on = r.Sprite("on");
-  stars.off = r.Sprite("off");
-  r.Done();
-  const float row = static_cast<float>(stars.count) * stars.size.x +
-                    static_cast<float>(stars.count - 1) * stars.gap;
-  if (r.ok() && row > box.x)
-    r.Fail("the row of stars (" + std::to_string(static_cast<int>(row)) +
-           " wide) does not fit the panel's box (" + std::to_string(static_cast<int>(box.x)) + ")");
-  return stars;
-}
-
 MainMenuLayout ReadMainMenu(const JsonReader& r) {
   MainMenuLayout menu;
   menu.title = ReadLabel(r.Object("title"), "Title");
@@ -91,6 +74,9 @@ LevelGridLayout ReadGrid(const JsonReader& r) {
   grid.wonSprite = r.Sprite("won", grid.wonSprite);
   grid.markSize = r.Number("markSize", 16, grid.size.x, grid.markSize);
   grid.nextText = r.Text("next", grid.nextText);
+  grid.starSize = r.Number("starSize", 8, grid.size.x / 3, grid.starSize);
+  grid.starOn = r.Sprite("starOn", grid.starOn);
+  grid.starOff = r.Sprite("starOff", grid.starOff);
   r.Done();
   if (!r.ok()) return grid;
   // A page is all on the screen at once: nothing may stand off the canvas.
@@ -113,6 +99,7 @@ LevelSelectionLayout ReadLevelSelection(const JsonReader& r) {
   selection.title = ReadLabel(r.Object("title"), "Title");
   selection.grid = ReadGrid(r.Object("buttons"));
   selection.page = ReadLabel(r.Object("page"), "PageIndicator");
+  selection.starTotal = ReadLabel(r.Object("starTotal"), "StarTotal");
   selection.controls = ReadControls(r, kLevelSelectionControls);
   r.Done();
   return selection;

@@ -13,14 +13,6 @@
 
 namespace vd {
 
-struct StarsLayout {
-  int count = 5;
-  rt::Vec2 size{120, 120};
-  float gap = 30;
-  float y = 0;  // of the row's centre from the box's centre
-  std::string on = "star_on", off = "star_off";
-};
-
 struct MainMenuLayout {
   LabelLayout title;
   std::vector<ControlLayout> controls;  // kMainMenuControls
@@ -45,6 +37,9 @@ struct LevelGridLayout {
   std::string wonSprite = "tick";  // the mark of a level won, in the button's top right corner
   float markSize = 80;
   std::string nextText = "next";  // under the number of the next level to play
+  // A won level's best stars in a row along the button's bottom edge.
+  float starSize = 44;
+  std::string starOn = "star_on", starOff = "star_off";
 
   int pageCount(int levels) const { return (levels + perPage - 1) / perPage; }
   int rows() const { return (perPage + columns - 1) / columns; }
@@ -54,6 +49,7 @@ struct LevelSelectionLayout {
   LabelLayout title;
   LevelGridLayout grid;
   LabelLayout page;                     // "PageIndicator": the page shown of how many
+  LabelLayout starTotal;                // "StarTotal": its text, then "27 / 90"
   std::vector<ControlLayout> controls;  // kLevelSelectionControls
 };
 

@@ -88,6 +88,13 @@ LoaderLayout ReadLoader(const JsonReader& r) {
   return loader;
 }
 
+template <class List>
+auto FindNamed(const List& list, std::string_view name) -> decltype(&list.front()) {
+  for (const auto& item : list)
+    if (item.name == name) return &item;
+  return nullptr;
+}
+
 std::string Read(const JsonReader& root, ScreensContent& out) {
   ScreensContent content;
   content.hud = ReadHud(root.Object("hud"));
@@ -96,6 +103,11 @@ std::string Read(const JsonReader& root, ScreensContent& out) {
     content.panels.push_back(ReadPanel(panels.Object(wanted.panel), wanted));
   panels.Done();
   content.loader = ReadLoader(root.Object("loader"));
+  const JsonReader victory = root.Object("victoryStars");
+  if (const PanelLayout* panel = FindNamed(content.panels, "VictoryUI"))
+    content.victoryStars = ReadStars(victory.Object("row"), panel->box);
+  content.victoryStarSeconds = victory.Number("seconds", 0, 5);
+  victory.Done();
   const JsonReader shop = root.Object("shopWithoutAdNetwork");
   content.shopMessageWithoutAdNetwork = shop.Text("message");
   if (shop.ok() && content.shopMessageWithoutAdNetwork.find_first_not_of(' ') == std::string::npos)
@@ -105,13 +117,6 @@ std::string Read(const JsonReader& root, ScreensContent& out) {
   if (!root.ok()) return root.error();
   out = std::move(content);
   return {};
-}
-
-template <class List>
-auto FindNamed(const List& list, std::string_view name) -> decltype(&list.front()) {
-  for (const auto& item : list)
-    if (item.name == name) return &item;
-  return nullptr;
 }
 
 }  // namespace

@@ -45,6 +45,15 @@ struct PanelLayout {
   const ControlLayout* Control(std::string_view controlName) const;
 };
 
+// A row of stars across a panel's box, lit from the left.
+struct StarsLayout {
+  int count = 5;
+  rt::Vec2 size{120, 120};
+  float gap = 30;
+  float y = 0;  // of the row's centre from the box's centre
+  std::string on = "star_on", off = "star_off";
+};
+
 struct HudLayout {
   LabelLayout waveLabel;
   // "Level 7" beside the wave counter; its text names the level when the battle is built.
@@ -85,6 +94,9 @@ struct ScreensContent {
   HudLayout hud;
   std::vector<PanelLayout> panels;  // in kPanelControls order
   LoaderLayout loader;
+  // The victory panel's stars, lit one by one as it shows, this many real seconds apart.
+  StarsLayout victoryStars;
+  float victoryStarSeconds = 0.4f;
   // The Shop's message where no ad network is there, in place of its "Message" label's text:
   // the Shop then offers no video.
   std::string shopMessageWithoutAdNetwork = "Not enough coins or energy for that.";

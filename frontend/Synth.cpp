@@ -167,6 +167,14 @@ std::optional<std::vector<int16_t>> InterfaceSound(std::string_view name, int ra
     c.Hiss(0, 0.22f, 0.3f, 0.25f, 0, true);
     return c.Pcm();
   }
+  if (Has(name, "starchime")) {  // the victory panel's stars, each a step higher
+    const float steps[] = {1046.5f, 1318.5f, 1568.0f};
+    const float f = steps[std::clamp(name.back() - '1', 0, 2)];
+    Clip c(rate, 0.45f);
+    c.Tone(0, 0.45f, f, f, 0.3f, 1, 6);
+    c.Tone(0, 0.3f, f * 2, f * 2, 0.12f, 0, 9);
+    return c.Pcm();
+  }
   if (Has(name, "victory")) {
     Clip c(rate, 1.3f);
     const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};

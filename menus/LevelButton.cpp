@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "battle/BattleState.h"
 #include "battle/GameStats.h"
 #include "menus/SceneLoader.h"
 #include "platform/Engine.h"
@@ -16,6 +17,12 @@ void LevelButton::Start() {
   if (rt::SceneObject* lock = lockImage.get()) lock->SetActive(locked_);
   if (rt::SceneObject* won = wonMark.get()) won->SetActive(level <= played);
   if (rt::SceneObject* next = nextMark.get()) next->SetActive(level == played + 1);
+  const int best = engine().prefs().GetInt(StarsKey(level), 0);
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (rt::Image* star = stars[i].get()) {
+      star->sprite = static_cast<int>(i) < best ? starOn : starOff;
+      star->gameObject().SetActive(level <= played);
+    }
   if (!locked_) {
     // A locked button has no handler: pressing it does nothing.
     if (auto* button = gameObject().GetComponent<rt::Button>())

@@ -2,6 +2,8 @@
 // One level's button on the selection screen: locked until the level before it is won,
 // otherwise it starts that level's battle.
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/Object.h"
 #include "platform/UI.h"
@@ -15,6 +17,9 @@ class LevelButton : public rt::Behaviour {
   rt::Ref<rt::Text> titleLabel;
   rt::Ref<rt::SceneObject> wonMark;   // shows on a level already won
   rt::Ref<rt::SceneObject> nextMark;  // shows on the next level to play
+  // The best stars won on the level, lit from the left; the row shows on a level won.
+  std::vector<rt::Ref<rt::Image>> stars;
+  std::string starOn = "star_on", starOff = "star_off";
 
   // Once, when the screen starts: locked or not by "levels_played", and the label.
   void Start() override;

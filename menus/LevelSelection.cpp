@@ -1,5 +1,8 @@
 #include "menus/LevelSelection.h"
 
+#include <algorithm>
+
+#include "battle/BattleState.h"
 #include "menus/SceneLoader.h"
 
 #include <string>
@@ -34,6 +37,17 @@ void LevelSelection::Start() {
   for (int page = 0; page < count; ++page)
     Show(page, page == currentPage());
   ShowPageNumber();
+  ShowStarTotal();
+}
+
+void LevelSelection::ShowStarTotal() const {
+  rt::Text* label = starTotalLabel.get();
+  if (!label) return;
+  int total = 0;
+  for (int level = 1; level <= levelCount; ++level)
+    total += std::clamp(engine().prefs().GetInt(StarsKey(level), 0), 0, 3);
+  label->text =
+      starTotalText + " " + std::to_string(total) + " / " + std::to_string(3 * levelCount);
 }
 
 void LevelSelection::NextPage() {

@@ -17,6 +17,9 @@ class LevelSelection : public rt::Behaviour {
 
   std::vector<rt::Ref<rt::SceneObject>> pages;  // in paging order
   rt::Ref<rt::Text> pageLabel;                  // "1/3": the page shown of how many
+  rt::Ref<rt::Text> starTotalLabel;             // "Stars 27 / 90": the best of every level
+  std::string starTotalText = "Stars";          // what stands before the figures
+  int levelCount = 0;
 
   void NextPage();
   void PreviousPage();
@@ -29,6 +32,7 @@ class LevelSelection : public rt::Behaviour {
  private:
   void Show(int page, bool shown) const;
   void ShowPageNumber() const;
+  void ShowStarTotal() const;
 };
 
 }  // namespace vd

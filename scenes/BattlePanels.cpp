@@ -82,6 +82,26 @@ void OfferNoVideos(const BuiltPanel& shop, const ScreensContent& content) {
       text->text = content.shopMessageWithoutAdNetwork;
 }
 
+// The victory panel's row of stars, "VictoryStar.1" from the left, all unlit until it shows.
+void BuildVictoryStars(rt::Engine& e, rt::SceneObject& box, const ScreensContent& content,
+                       VictoryDialog& victory) {
+  const StarsLayout& row = content.victoryStars;
+  victory.starOn = row.on;
+  victory.starOff = row.off;
+  victory.starSeconds = content.victoryStarSeconds;
+  victory.audio = &box.AddComponent<rt::AudioSource>();
+  const float step = row.size.x + row.gap;
+  const float first = -step * static_cast<float>(row.count - 1) / 2;
+  for (int i = 0; i < row.count; ++i) {
+    auto& star = UiPanel(e, box, "VictoryStar." + std::to_string(i + 1), {0.5f, 0.5f},
+                         {first + step * static_cast<float>(i), row.y}, row.size);
+    auto& image = star.AddComponent<rt::Image>();
+    image.sprite = row.off;
+    image.raycastTarget = false;
+    victory.stars.emplace_back(image);
+  }
+}
+
 }  // namespace
 
 rt::Text& BuildLabel(rt::Engine& e, rt::SceneObject& parent, const LabelLayout& def) {
@@ -195,6 +215,8 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   for (rt::Button* b : victory.controls)
     if (b->gameObject().name == "Next") out.victory->nextControl = b->gameObject();
   out.victory->campaignPanel = *campaign.panel;
+  if (rt::SceneObject* box = victory.panel->FindChild("Box"))
+    BuildVictoryStars(e, *box, content, *out.victory);
 
   ui.waveTimeLabel = *out.waveTimeLabel;
   ui.PlayUI = hud;

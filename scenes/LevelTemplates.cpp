@@ -1,5 +1,6 @@
 #include "scenes/LevelTemplates.h"
 
+#include "battle/BattleState.h"
 #include "battle/EnemySpawner.h"
 #include "scenes/EnemyTemplates.h"
 
@@ -16,6 +17,7 @@ std::vector<rt::Template> MakeLevelTemplates(const Content& content) {
   std::vector<rt::Template> out;
   for (const LevelDef& level : content.levels)
     out.emplace_back(LevelTemplateName(level.level), [enemies, level](rt::SceneObject& root) {
+      BattleState::Of(root.engine()).starLines = level.stars;
       auto& o = root.engine().CreateObject("EnemySpawner", &root);
       SetUpSpawner(o.AddComponent<EnemySpawner>(), enemies, level);
     });

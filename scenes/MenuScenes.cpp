@@ -239,6 +239,17 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
       button.lockImage = lock;
       button.wonMark = won;
       button.nextMark = next.gameObject();
+      button.starOn = grid.starOn;
+      button.starOff = grid.starOff;
+      for (int s = 0; s < 3; ++s) {
+        const float x = grid.starSize * 1.1f * static_cast<float>(s - 1);
+        auto& star = UiPanel(e, b.gameObject(), "Star." + std::to_string(s + 1), {0.5f, 1},
+                             {x, -grid.starSize * 0.6f}, {grid.starSize, grid.starSize});
+        auto& image = star.AddComponent<rt::Image>();
+        image.sprite = grid.starOff;
+        image.raycastTarget = false;
+        button.stars.emplace_back(image);
+      }
       if (rt::SceneObject* caption = b.gameObject().FindChild("Caption"))
         button.titleLabel = caption->GetComponent<rt::Text>();
     }
@@ -249,6 +260,9 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
   auto& selection = e.CreateObject("LevelSelection").AddComponent<LevelSelection>();
   selection.pages = std::move(pages);
   selection.pageLabel = BuildLabel(e, canvas, def.page);
+  selection.starTotalLabel = BuildLabel(e, canvas, def.starTotal);
+  selection.starTotalText = def.starTotal.text;
+  selection.levelCount = kLevelCount;
   const std::vector<rt::Button*> controls = Controls(e, canvas, def.controls);
   Bind(Control(controls, "PreviousPage"), selection, &LevelSelection::PreviousPage);
   Bind(Control(controls, "NextPage"), selection, &LevelSelection::NextPage);

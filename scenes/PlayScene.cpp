@@ -145,6 +145,9 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildLevelsManager(e, field);
   BuildDefeatLine(e, field.defeatLine.position, field.defeatLine.size).warningDistance =
       field.fenceWarning;
+  BattleState::Approach& approach = BattleState::Of(e).approach;
+  approach.fence = field.defeatLine.position;
+  approach.toFence = (field.defeatLine.position - field.spawner.position).Normalized();
   BuildMineAndHouse(e, field.mine.position, field.mine.size, field.house.position,
                     field.house.size);
   BuildTower(e, content.enemies.tower, field.tower.position, &towerReload);

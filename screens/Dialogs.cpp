@@ -38,6 +38,7 @@ void VictoryDialog::OnEnable() {
   line += std::to_string(GameStats::Get().currentLevel);
   rt::Log::Debug(line);
   RecordProgress();
+  StartRoutine(LightStars(BattleState::Of(engine()).stars));
   if (rt::Text* summary = summaryLabel.get()) summary->text = Summary(engine());
   const bool campaignWon = GameStats::Get().currentLevel >= kLastLevel;
   if (rt::SceneObject* next = nextControl.get()) next->SetActive(!campaignWon);
@@ -61,9 +62,26 @@ std::string VictoryDialog::Summary(const rt::Engine& engine) {
 void VictoryDialog::RecordProgress() {
   // Progress only grows: winning an earlier level again changes nothing.
   rt::PrefStore& prefs = engine().prefs();
-  if (prefs.GetInt("levels_played", 0) < GameStats::Get().currentLevel)
-    prefs.SetInt("levels_played", GameStats::Get().currentLevel);
+  const int level = GameStats::Get().currentLevel;
+  if (prefs.GetInt("levels_played", 0) < level) prefs.SetInt("levels_played", level);
+  // So do a level's stars: a replay can raise them, never lower them.
+  BattleState& battle = BattleState::Of(engine());
+  battle.stars = StarsFor(battle.approach.closest, battle.starLines);
+  const std::string key = StarsKey(level);
+  if (prefs.GetInt(key, 0) < battle.stars) prefs.SetInt(key, battle.stars);
 }
+
+rt::Routine VictoryDialog::LightStars(int earned) {
+  for (const rt::Ref<rt::Image>& star : stars)
+    if (star) star->sprite = starOff;
+  for (int i = 0; i < earned && i < static_cast<int>(stars.size()); ++i) {
+    co_await rt::WaitRealSeconds(starSeconds);
+    if (rt::Image* star = stars[static_cast<size_t>(i)].get()) star->sprite = starOn;
+    if (rt::AudioSource* a = audio.get()) a->PlayOneShot("starchime" + std::to_string(i + 1));
+  }
+}
+
+
 
 void VictoryDialog::ShowAd() {
   RecordProgress();

@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include <vector>
+
+#include "platform/Audio.h"
 #include "platform/Object.h"
+#include "platform/Routine.h"
 #include "platform/UI.h"
 
 namespace vd {
@@ -16,6 +20,12 @@ class VictoryDialog : public rt::Behaviour {
   rt::Ref<rt::Text> summaryLabel;          // this battle's kills, energy and time
   rt::Ref<rt::SceneObject> nextControl;    // not offered after the last level
   rt::Ref<rt::SceneObject> campaignPanel;  // shown over the panel after the last level
+  // The stars the win earned, lit one by one (in real time: the clock stands still behind the
+  // panel), each with its chime.
+  std::vector<rt::Ref<rt::Image>> stars;
+  std::string starOn = "star_on", starOff = "star_off";
+  float starSeconds = 0.4f;
+  rt::Ref<rt::AudioSource> audio;
 
   void ShowAd();
   void Home();
@@ -30,6 +40,7 @@ class VictoryDialog : public rt::Behaviour {
 
  private:
   void RecordProgress();
+  rt::Routine LightStars(int earned);
 };
 
 class DefeatDialog : public rt::Behaviour {

@@ -33,6 +33,9 @@ PARAMS = {
     "extra": {20: ["elephant"]},
     # the wait before a wave: wait1 + waitL * (L - 1) seconds
     "wait1": 16.5, "waitL": -0.15,
+    # the star lines, in metres ahead of the fence: three stars when no animal came nearer than
+    # stars3, two when none came nearer than stars2
+    "stars3": 60, "stars2": 30,
 }
 P = PARAMS
 LEVELS_FILE = os.path.join(ROOT, 'content', 'levels.json')
@@ -98,7 +101,8 @@ def main():
     levels = [level_waves(L) for L in range(1, len(COINS) + 1)]
     lines = ['{', '  "levels": [']
     for L, waves in enumerate(levels, 1):
-        lines.append('    {"level": %d, "startingCoins": %d, "waves": [' % (L, COINS[L - 1]))
+        lines.append('    {"level": %d, "startingCoins": %d, "stars": {"three": %g, "two": %g}, '
+                     '"waves": [' % (L, COINS[L - 1], P['stars3'], P['stars2']))
         ws = []
         for w in waves:
             parts = []

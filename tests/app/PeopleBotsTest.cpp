@@ -9,6 +9,7 @@
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Report.h"
+#include "battle/BattleState.h"
 #include "platform/UI.h"
 #include "support/GameStart.h"
 
@@ -94,6 +95,20 @@ TEST_F(PeopleBotsTest, TheNoviceKeepsToOneKindChosenByTheSeed) {
     EXPECT_EQ(vd::Report(*game, "running").dump(), report) << "the same seed, the same run";
   }
   EXPECT_GE(favourites.size(), 2u) << "the kind is drawn, not fixed";
+}
+
+// A whole battle's stars: the animals' nearest approach, measured as they run, against the
+// level's lines, saved with the win.
+TEST_F(PeopleBotsTest, AWinsStarsComeFromHowNearTheAnimalsCame) {
+  Play("casual", 1, 300);
+  const auto report = vd::Report(*game, vd::Outcome(engine()));
+  ASSERT_EQ(report["outcome"], "victory");
+  const float closest = report["closestApproach"].get<float>();
+  EXPECT_GT(closest, 0);
+  EXPECT_LT(closest, 140) << "the animals ran some way down the lane";
+  const int stars = vd::StarsFor(closest, game->content().Level(1)->stars);
+  EXPECT_EQ(report["stars"], stars);
+  EXPECT_EQ(game->prefs().GetInt("stars_1", 0), stars);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ std::string ThirtyLevels(const std::string& first) {
   std::string text = "{\"levels\": [" + first;
   for (int i = 2; i <= 30; ++i)
     text += ", {\"level\": " + std::to_string(i) +
-            ", \"startingCoins\": 1000, \"waves\": [{\"wait\": 0, \"wolves\": 1}]}";
+            ", \"startingCoins\": 1000, \"stars\": {\"three\": 60, \"two\": 30}, \"waves\": "
+            "[{\"wait\": 0, \"wolves\": 1}]}";
   return text + "]}";
 }
 
@@ -78,24 +79,29 @@ TEST(Content, BrokenLevelsAreNamed) {
       {"{\"levels\": []}", "t.json: levels: expected 30 levels, got 0"},
       {"[1]", "t.json: expected a JSON object, got an array"},
       {"{oops", "t.json: not JSON: "},
-      {ThirtyLevels(
-           "{\"level\": 1, \"startingCoins\": 1000, \"waves\": [{\"wait\": 0, \"wolves\": -1}]}"),
+      {ThirtyLevels("{\"level\": 1, \"startingCoins\": 1000, \"stars\": {\"three\": 60, \"two\": "
+                    "30}, \"waves\": [{\"wait\": 0, \"wolves\": -1}]}"),
        "t.json: levels[0].waves[0].wolves: expected a whole number from 0 to 100000, got the "
        "number -1"},
-      {ThirtyLevels(
-           "{\"level\": 1, \"startingCoins\": 1000, \"waves\": [{\"wait\": 0, \"wolfs\": 2}]}"),
+      {ThirtyLevels("{\"level\": 1, \"startingCoins\": 1000, \"stars\": {\"three\": 60, \"two\": "
+                    "30}, \"waves\": [{\"wait\": 0, \"wolfs\": 2}]}"),
        "t.json: levels[0].waves[0].wolfs: unknown key"},
-      {ThirtyLevels("{\"level\": 1, \"startingCoins\": 1000, \"waves\": []}"),
+      {ThirtyLevels("{\"level\": 1, \"startingCoins\": 1000, \"stars\": {\"three\": 60, \"two\": "
+                    "30}, \"waves\": []}"),
        "t.json: levels[0].waves: expected at least 1 entries, got 0"},
-      {ThirtyLevels("{\"level\": 2, \"startingCoins\": 1000, \"waves\": [{\"wait\": 0}]}"),
+      {ThirtyLevels("{\"level\": 2, \"startingCoins\": 1000, \"stars\": {\"three\": 60, \"two\": "
+                    "30}, \"waves\": [{\"wait\": 0}]}"),
        "t.json: levels[0].level: expected 1 (levels in order)"},
-      {ThirtyLevels("{\"level\": 1, \"startingCoins\": 1000, \"waves\": [{\"wait\": \"soon\"}]}"),
+      {ThirtyLevels("{\"level\": 1, \"startingCoins\": 1000, \"stars\": {\"three\": 60, \"two\": "
+                    "30}, \"waves\": [{\"wait\": \"soon\"}]}"),
        "t.json: levels[0].waves[0].wait: expected a number from 0 to 3600, got text"},
       // A battle's purse: from 1 coin to ten million, and never left out.
-      {ThirtyLevels("{\"level\": 1, \"startingCoins\": 0, \"waves\": [{\"wolves\": 1}]}"),
+      {ThirtyLevels("{\"level\": 1, \"startingCoins\": 0, \"stars\": {\"three\": 60, \"two\": 30}, "
+                    "\"waves\": [{\"wolves\": 1}]}"),
        "t.json: levels[0].startingCoins: expected a whole number from 1 to 10000000, got the "
        "number 0"},
-      {ThirtyLevels("{\"level\": 1, \"startingCoins\": 10000001, \"waves\": [{\"wolves\": 1}]}"),
+      {ThirtyLevels("{\"level\": 1, \"startingCoins\": 10000001, \"stars\": {\"three\": 60, "
+                    "\"two\": 30}, \"waves\": [{\"wolves\": 1}]}"),
        "t.json: levels[0].startingCoins: expected a whole number from 1 to 10000000, got the "
        "number 10000001"},
       {ThirtyLevels("{\"level\": 1, \"waves\": [{\"wait\": 0, \"wolves\": 1}]}"),

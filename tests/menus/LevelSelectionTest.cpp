@@ -9,6 +9,7 @@
 #include "menus/LevelSelection.h"
 #include "menus/MenuFixture.h"
 #include "menus/SceneLoader.h"
+#include "platform/UI.h"
 
 namespace {
 
@@ -41,6 +42,31 @@ class LevelSelectionTest : public vdtest::MenuTest {
     Click(Name(level));
   }
 };
+
+// A won level shows its best stars, lit from the left; the total over every level stands at the
+// top, a hand-edited value counted only up to three.
+TEST_F(LevelSelectionTest, EachWonLevelShowsItsStarsAndTheTotalTheirSum) {
+  prefs.SetInt("levels_played", 3);
+  const int stored[] = {3, 1, 0, 7, 2};  // level 4 is not won yet, its stars are not shown
+  for (int level = 1; level <= 5; ++level)
+    prefs.SetInt("stars_" + std::to_string(level), stored[level - 1]);
+  prefs.SetInt("stars_30", -1);
+  Open("LevelSelection");
+  const char* const want[] = {"+++", "+--", "---"};
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE(level);
+    const LevelButton& button = Button(level);
+    ASSERT_EQ(button.stars.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const rt::Image* star = button.stars[i].get();
+      EXPECT_EQ(star->gameObject().activeSelf(), level <= 3);
+      if (level <= 3) {
+        EXPECT_EQ(star->sprite, want[level - 1][i] == '+' ? "star_on" : "star_off") << i;
+      }
+    }
+  }
+  EXPECT_EQ(engine.Find("StarTotal")->GetComponent<rt::Text>()->text, "Stars 9 / 90");
+}
 
 // A won level carries its mark, the next one to play says so, and only it; the page indicator
 // follows the page shown, wrapping round with it.
