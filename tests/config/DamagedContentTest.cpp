@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/Content.h"
+#include "config/JsonReader.h"
 #include "config/Settings.h"
 #include "support/TempDir.h"
 
@@ -160,6 +161,34 @@ TEST(DamagedContent, AWaveOfAKindWithoutATemplateIsRefused) {
   EXPECT_EQ(vd::CheckLevelsPlayable(content, "levels.json"),
             "levels.json: levels[0] (level 1): waves[0].wolves: asks for 3 but there is no "
             "template for the kind \"wolf\"");
+}
+
+}  // namespace
+
+namespace {
+
+// A reader that forgets to say it is done with an object still gets its unknown keys named,
+// however deep, once the whole document is read.
+TEST(DamagedContent, AKeyNoReaderReadIsNamedWithItsPath) {
+  const auto read = [](const vd::JsonReader& root, int& out) {
+    const vd::JsonReader outer = root.Object("outer");
+    for (const vd::JsonReader& item : outer.Objects("items"))
+      out += item.Int("n", 0, 9);
+    return root.error();  // no Done() anywhere
+  };
+  const struct {
+    std::string text, error;
+  } cases[] = {
+      {R"({"outer": {"items": [{"n": 1}, {"n": 2}]}})", ""},
+      {R"({"outer": {"items": [{"n": 1}, {"n": 2, "m": 3}]}})",
+       "t.json: outer.items[1].m: unknown key"},
+      {R"({"outer": {"items": [], "extra": true}})", "t.json: outer.extra: unknown key"},
+      {R"({"outer": {"items": []}, "top": 1})", "t.json: top: unknown key"},
+  };
+  for (const auto& c : cases) {
+    int out = 0;
+    EXPECT_EQ(vd::ParseContentText(c.text, "t.json", out, read), c.error) << c.text;
+  }
 }
 
 }  // namespace
