@@ -4,35 +4,61 @@ namespace rt {
 
 namespace {
 
+// Four floats worked on at once. Each lane of a sum, product, quotient or square root is the
+// same IEEE operation as on one float, rounded the same: a result made this way is the scalar
+// result bit for bit, with one division instruction for four quotients instead of four.
+typedef float Lanes __attribute__((vector_size(16)));
+
+// Vec3::Normalized, its three quotients at once.
+[[gnu::always_inline]] inline Vec3 Unit(Vec3 v) {
+  const float m = v.Magnitude();
+  if (!(m > 1e-5f)) return Vec3::Zero();
+  const Lanes q = Lanes{v.x, v.y, v.z, 1.0f} / Lanes{m, m, m, m};
+  return {q[0], q[1], q[2]};
+}
+// Quat::Normalized, its four quotients at once.
+[[gnu::always_inline]] inline Quat Unit(Quat a) {
+  const float m = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z + a.w * a.w);
+  if (!(m > 0)) return Quat::Identity();
+  const Lanes q = Lanes{a.x, a.y, a.z, a.w} / Lanes{m, m, m, m};
+  return {q[0], q[1], q[2], q[3]};
+}
+
 // The bodies of LookRotation and Slerp, made inline where Turning needs both: the calls
 // and the packing of their arguments cost a turning unit about as much as its sums.
 [[gnu::always_inline]] inline Quat Look(Vec3 forward, Vec3 up) {
-  Vec3 f = forward.Normalized();
+  Vec3 f = Unit(forward);
   if (f.SqrMagnitude() == 0.0f) return Quat::Identity();
   Vec3 r = Cross(up, f);
   if (r.SqrMagnitude() < 1e-10f) r = Cross(Vec3::Forward(), f);  // looking straight up or down
-  r = r.Normalized();
+  r = Unit(r);
   const Vec3 u = Cross(f, r);
-  // Columns r, u, f form the rotation matrix; convert it to a quaternion.
+  // Columns r, u, f form the rotation matrix; convert it to a quaternion. Three of its parts
+  // are divided by s, the fourth is a quarter of s (divided by one, which changes no bit).
   const float m00 = r.x, m01 = u.x, m02 = f.x;
   const float m10 = r.y, m11 = u.y, m12 = f.y;
   const float m20 = r.z, m21 = u.z, m22 = f.z;
   const float trace = m00 + m11 + m22;
-  Quat q;
+  Lanes parts, by;
   if (trace > 0) {
     const float s = std::sqrt(trace + 1.0f) * 2.0f;
-    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    parts = Lanes{m21 - m12, m02 - m20, m10 - m01, 0.25f * s};
+    by = Lanes{s, s, s, 1.0f};
   } else if (m00 > m11 && m00 > m22) {
     const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
-    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    parts = Lanes{0.25f * s, m01 + m10, m02 + m20, m21 - m12};
+    by = Lanes{1.0f, s, s, s};
   } else if (m11 > m22) {
     const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
-    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    parts = Lanes{m01 + m10, 0.25f * s, m12 + m21, m02 - m20};
+    by = Lanes{s, 1.0f, s, s};
   } else {
     const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
-    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    parts = Lanes{m02 + m20, m12 + m21, 0.25f * s, m10 - m01};
+    by = Lanes{s, s, 1.0f, s};
   }
-  return q.Normalized();
+  const Lanes q = parts / by;
+  return Unit(Quat{q[0], q[1], q[2], q[3]});
 }
 
 }  // namespace
@@ -76,9 +102,8 @@ namespace {
     cosTheta = -cosTheta;
   }
   if (cosTheta > 0.9995f) {
-    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                a.w + (b.w - a.w) * t}
-        .Normalized();
+    return Unit(Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                     a.w + (b.w - a.w) * t});
   }
   const float theta = std::acos(cosTheta);
   const float sinTheta = std::sin(theta);

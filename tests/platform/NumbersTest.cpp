@@ -1,5 +1,6 @@
 // Float labels and the random generator's range rules.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 
 #include <set>
@@ -103,6 +104,91 @@ TEST(SlerpToward, IsTheSlerpTowardTheLookRotation) {
         EXPECT_TRUE(SameBits(rt::SlerpToward(current, d, t), expected))
             << d.x << " " << d.y << " " << d.z << " " << t;
       }
+}
+
+// The turning written plainly, one float at a time, as the formulas read: what the game's
+// faster turning must give bit for bit.
+rt::Quat PlainLook(rt::Vec3 forward, rt::Vec3 up) {
+  rt::Vec3 f = forward.Normalized();
+  if (f.SqrMagnitude() == 0.0f) return rt::Quat::Identity();
+  rt::Vec3 r = rt::Cross(up, f);
+  if (r.SqrMagnitude() < 1e-10f) r = rt::Cross(rt::Vec3::Forward(), f);
+  r = r.Normalized();
+  const rt::Vec3 u = rt::Cross(f, r);
+  const float m00 = r.x, m01 = u.x, m02 = f.x, m10 = r.y, m11 = u.y, m12 = f.y, m20 = r.z,
+              m21 = u.z, m22 = f.z;
+  const float trace = m00 + m11 + m22;
+  rt::Quat q;
+  if (trace > 0) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+  } else if (m00 > m11 && m00 > m22) {
+    const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
+    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+  } else if (m11 > m22) {
+    const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
+    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+  } else {
+    const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
+    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+  }
+  return q.Normalized();
+}
+
+rt::Quat PlainSlerp(rt::Quat a, rt::Quat b, float t) {
+  t = rt::Clamp01(t);
+  float cosTheta = rt::Dot(a, b);
+  if (cosTheta < 0) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 0.9995f)
+    return rt::Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
+        .Normalized();
+  const float theta = std::acos(cosTheta);
+  const float sinTheta = std::sin(theta);
+  const float wa = std::sin((1 - t) * theta) / sinTheta;
+  const float wb = std::sin(t * theta) / sinTheta;
+  return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
+// Many turns of every kind: units facing close to their goal (the short, straight blend) and
+// far from it, goals level, climbing, straight up, behind, tiny and none, rotations of any
+// length, fractions outside 0..1; each branch of the look met many times.
+TEST(Turning, IsThePlainFormulaBitForBitOverManyTurns) {
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  auto next = [&state] {  // -1..1
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<float>(static_cast<int64_t>(state >> 11) - (int64_t{1} << 52)) /
+           static_cast<float>(int64_t{1} << 52);
+  };
+  rt::Turning turning, turned;
+  const rt::Quat turn = rt::Quat::AngleAxis(37, rt::Vec3::Up());
+  int differ = 0;
+  for (int i = 0; i < 200'000; ++i) {
+    rt::Vec3 d{next() * 10, i % 2 ? 0.0f : next() * 3, next() * 10};
+    if (i % 97 == 0) d = {0, 0, 0};
+    if (i % 89 == 0) d = {0, next() + 2, 0};
+    if (i % 83 == 0) d = d * 1e-6f;
+    rt::Quat current{next(), next(), next(), next()};
+    if (i % 3 != 0) current = current.Normalized();
+    if (i % 4 != 0)  // facing nearly its goal, as a running unit does
+      current = PlainLook(d + rt::Vec3{next() * 0.05f, 0, next() * 0.05f}, rt::Vec3::Up());
+    const float t = i % 7 == 0 ? next() * 2 : (next() + 1) * 0.1f;
+    const rt::Quat look = PlainLook(d, rt::Vec3::Up());
+    const rt::Quat plain = PlainSlerp(current, look, t);
+    differ += !SameBits(rt::Quat::LookRotation(d), look);
+    differ += !SameBits(rt::SlerpToward(current, d, t), plain);
+    differ += !SameBits(rt::Slerp(current, look, t), plain);
+    differ += !SameBits(turning.Toward(current, d, t), plain);
+    differ += !SameBits(turned.Toward(current, d, t, turn), PlainSlerp(current, turn * look, t));
+    if (differ > 0) {
+      ADD_FAILURE() << "turn " << i << " differs: direction " << d.x << " " << d.y << " " << d.z
+                    << ", t " << t;
+      break;
+    }
+  }
 }
 
 // Any one input changed, with the others as before, gives the rotation worked out afresh.
