@@ -361,6 +361,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& errors) {
     if (outcome != "running") break;
   }
   game->prefs().Flush();
+  game->prefs().SyncNow();  // the program's exit
   bool failed = false;
   if (game->prefs().unsaved()) {
     errors << "the progress could not be saved to " << game->prefs().file().string()

@@ -1,11 +1,12 @@
 #pragma once
 // Counts the disk syncs SQLite makes, and the wall time spent waiting for them, by putting a thin
 // layer over the default file system layer (VFS) of SQLite: every file the preference store
-// opens afterwards goes through it. For benchmarks that want to say how much of their wall time
-// is the disk. The store's own layer (which grows its log in chunks) sits over whichever layer
-// is the default when the first store opens: install this one before that, or it sees nothing.
+// opens afterwards goes through it. For benchmarks (and tests) that want to say how many syncs
+// their work made and how much of their wall time is the disk. The store's own layer (which
+// grows its log in chunks) sits over whichever layer is the default when the first store
+// opens, so this one must be there before that: a program that includes this header has it
+// installed before main() runs, whatever order its cases run in.
 //
-//   vdbench::SyncCounter::Install();            // once, before the first store opens
 //   const auto before = vdbench::SyncCounter::Now();
 //   ...
 //   const auto spent = vdbench::SyncCounter::Now() - before;  // .syncs, .seconds
@@ -74,5 +75,8 @@ class SyncCounter {
     return &table;
   }
 };
+
+// Installed while the program starts, before any of its code can open a store.
+inline const bool kSyncCounterInstalled = (SyncCounter::Install(), true);
 
 }  // namespace vdbench

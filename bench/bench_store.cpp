@@ -1,7 +1,9 @@
 // The preference store on the real disk: one flush of a changed coin value, as every kill and
 // every delivery makes one. The folder is a fresh one under the system's temporary folder, so
-// the figure is that disk's sync. Counters per flush: the syncs SQLite asked for
-// (syncs_per_flush) and the wall time they took (sync_us), and the processor time split into
+// the figure is that disk's sync. A flush commits at once and its disk sync is grouped (at most
+// one per 250 ms of wall time), so a loop of flushes shows the commit's own cost and a sync
+// now and then. Counters per flush: the syncs SQLite asked for (syncs_per_flush) and the wall
+// time they took (sync_us), and the processor time split into
 // user (user_us: SQLite's own work) and system (sys_us: writes and syncs in the kernel). Also
 // under
 //   strace -f -c -e trace=fsync,fdatasync build/release/bench/bench_store
@@ -24,7 +26,6 @@ double Seconds(const timeval& t) {
 }
 
 void BM_FlushChangedCoins(benchmark::State& state) {
-  vdbench::SyncCounter::Install();
   vdbench::TempFolder folder;
   rt::PrefStore store(folder.path() / "prefs.sqlite3");
   // A store as a player's looks after some play.
@@ -59,7 +60,6 @@ BENCHMARK(BM_FlushChangedCoins)->Iterations(1'000)->Unit(benchmark::kMicrosecond
 // changed coin value flushed, the store closed. Per session: the syncs (syncs_per_session) and
 // their wall time (sync_us). existing:1 opens a store an earlier session closed.
 void BM_StoreSession(benchmark::State& state) {
-  vdbench::SyncCounter::Install();
   const bool existing = state.range(0) != 0;
   vdbench::TempFolder folder;
   const auto file = folder.path() / "prefs.sqlite3";

@@ -278,6 +278,8 @@ void Engine::SwitchScene(int index) {
   scenes_[index].builder(*this);
   EndConstruction();
   RunStarts();
+  // What the old scene left and the new one made at its start reaches the disk now.
+  prefs_.SyncNow();
 }
 
 // ---- The frame ----
@@ -309,6 +311,7 @@ void Engine::Step(double realDelta) {
     const int index = std::exchange(pendingScene_, -1);
     SwitchScene(index);
   }
+  prefs_.Tick();  // the store's own clock decides whether a grouped disk sync is due
 }
 
 void Engine::ApplyInput() {
@@ -366,6 +369,9 @@ void Engine::Notify(bool focus, bool value) {
         b->OnApplicationPause(value);
     }
   }
+  // Losing the focus, hiding or pausing may be the last the program hears before it is
+  // stopped: what the handlers above committed goes to the disk at once.
+  if (focus != value) prefs_.SyncNow();
 }
 
 void Engine::RunStarts() {

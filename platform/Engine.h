@@ -15,6 +15,7 @@
 //   8. routines waiting for the end of the frame;
 //   9. removals marked this frame (removal callbacks, children first; handles go none);
 //  10. a pending scene switch: the new scene's creation callbacks, then its Start callbacks.
+//  11. the preference store's grouped disk sync, when its own clock says one is due.
 #include <algorithm>
 #include <cstdint>
 #include <functional>

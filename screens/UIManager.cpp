@@ -40,7 +40,7 @@ void Show(UIType type, bool hideActiveUI) {
   if (UIManager* ui = UIManager::defaultManager().get()) ui->ShowUI(type, hideActiveUI);
 }
 
-void Listen(Switcher& switcher, BattleState& battle) {
+void Listen(Switcher& switcher, BattleState& battle, rt::Engine& engine) {
   battle.waveTimeLabel = []() -> rt::Text* {
     UIManager* ui = UIManager::defaultManager().get();
     return ui ? ui->waveTimeLabel.get() : nullptr;
@@ -51,6 +51,10 @@ void Listen(Switcher& switcher, BattleState& battle) {
   switcher.listening.push_back(events.shortOfEnergy.Connect([] { Show(UIType::Shop, false); }));
   switcher.listening.push_back(events.battleEnded.Connect(
       [](bool won) { Show(won ? UIType::Victory : UIType::Defeat, true); }));
+  // The battle's end is a moment the store syncs to the disk at once, after the panel above
+  // saved what it shows.
+  switcher.listening.push_back(
+      events.battleEnded.Connect([&engine](bool) { engine.prefs().SyncNow(); }));
 }
 
 }  // namespace
@@ -65,7 +69,7 @@ void UIManager::Awake() {
   prefs.SetInt("energy", GameStats::Get().energy);
   Switcher& switcher = engine().SceneState<Switcher>();
   switcher.manager = this;
-  if (switcher.listening.empty()) Listen(switcher, BattleState::Of(engine()));
+  if (switcher.listening.empty()) Listen(switcher, BattleState::Of(engine()), engine());
   activeUI = PlayUI;
   battleStart = engine().time().time;
   BattleState::Of(engine()).energyEarned = 0;
@@ -112,6 +116,8 @@ void UIManager::ShowUI(UIType type, bool hideActiveUI) {
       engine().SetTimeScale(0);
       activeUI = Panel(type);
       SetShown(activeUI, true);
+      // The game's pause is a moment the store syncs to the disk at once.
+      if (type == UIType::Pause) engine().prefs().SyncNow();
       return;
     case UIType::Victory:
       SetShown(wrkrUI, false);

@@ -432,6 +432,7 @@ int EndRun(Game& game, const DesktopOptions& options, const ScriptPlayer* player
            std::ostream& errors) {
   int code = 0;
   game.prefs().Flush();
+  game.prefs().SyncNow();  // the program's exit
   if (options.report && !WriteReport(game, *options.report, errors, nullptr))
     code = Game::kBadSetup;
   if (game.prefs().unsaved()) {

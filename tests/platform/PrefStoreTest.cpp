@@ -27,7 +27,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/SyncCounter.h"
 #include "config/Content.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
@@ -550,6 +552,15 @@ TEST_F(PrefStoreFileTest, FailedFlushKeepsValuesAndRetriesAtTheNextFlush) {
          fs::remove(file);
          return [] {};
        }},
+      // Another store put in its place (a backup copied back): memory is the truth, and none
+      // of the stranger's rows stay.
+      {"file replaced",
+       [](const fs::path& file) {
+         const fs::path other = file.string() + ".other";
+         Sql(other, std::string(kTable) + "INSERT INTO prefs VALUES ('stranger', 'int', 1);");
+         fs::rename(other, file);
+         return [] {};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -886,6 +897,181 @@ TEST(SavedPurchases, AKillNeverKeepsAPaymentWithoutItsPurchaseNorLosesAWin) {
     // A victory whose panel showed keeps the next level open.
     EXPECT_GE(disk.GetInt("levels_played"), finished.won);
   }
+}
+
+// ---- Grouped disk syncs: a flush commits at once, the sync waits for the store's clock ----
+
+// The store's clock, driven by the test.
+struct TestClock {
+  PrefStore::Clock::time_point now{};
+  std::function<PrefStore::Clock::time_point()> Reader() {
+    return [this] { return now; };
+  }
+  void At(int ms) { now = PrefStore::Clock::time_point{} + std::chrono::milliseconds(ms); }
+};
+
+TEST_F(PrefStoreFileTest, AFlushCommitsAtOnceAndItsSyncWaitsAtMost250MsOrForAMoment) {
+  TestClock clock;
+  auto store = std::make_unique<PrefStore>(file_, clock.Reader());
+  int coins = 0;
+  enum class Do { Commit, Unchanged, Tick, Moment, Exit };
+  struct Step {
+    const char* what;
+    int atMs;
+    Do action;
+    long syncs;    // the store's after the step, and the disk's since the store opened
+    bool waiting;  // something committed is not yet synced
+  };
+  const Step steps[] = {
+      {"the first commit syncs at once", 0, Do::Commit, 1, false},
+      {"a commit at once after it waits", 0, Do::Commit, 1, true},
+      {"and another", 100, Do::Commit, 1, true},
+      {"a frame 1 ms short of 250 ms", 249, Do::Tick, 1, true},
+      {"the frame at 250 ms takes it", 250, Do::Tick, 2, false},
+      {"nothing committed since: no sync", 900, Do::Tick, 2, false},
+      {"a moment with nothing committed", 900, Do::Moment, 2, false},
+      {"a flush of nothing", 900, Do::Unchanged, 2, false},
+      {"250 ms after the last sync, a commit syncs at once", 900, Do::Commit, 3, false},
+      {"a commit 1 ms later waits", 901, Do::Commit, 3, true},
+      {"a moment takes it at once", 902, Do::Moment, 4, false},
+      {"the moment counts as the last sync", 1150, Do::Commit, 4, true},
+      {"so the frame 250 ms after it syncs", 1152, Do::Tick, 5, false},
+      {"a commit waiting at the exit", 1153, Do::Commit, 5, true},
+      {"the exit syncs it", 1153, Do::Exit, 6, false},
+  };
+  // SQLite syncs the log's header when the log starts (the first commit after the store opens,
+  // and after a checkpoint empties it): the disk's count is compared from the first step on.
+  long diskBase = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    clock.At(step.atMs);
+    switch (step.action) {
+      case Do::Commit:
+        store->SetInt("coins", ++coins);
+        store->Flush();
+        // Committed, whether synced or not: another connection reads it now.
+        EXPECT_EQ(Rows(file_).at("coins"), Numbered("int integer ", coins));
+        break;
+      case Do::Unchanged:
+        store->SetInt("coins", coins);
+        store->Flush();
+        break;
+      case Do::Tick:
+        store->Tick();
+        break;
+      case Do::Moment:
+        store->SyncNow();
+        break;
+      case Do::Exit: {
+        const long syncs = store->syncs();
+        store.reset();
+        EXPECT_EQ(syncs + 1, step.syncs);
+        continue;  // closing checkpoints too, which syncs by itself
+      }
+    }
+    EXPECT_EQ(store->syncs(), step.syncs);
+    // Commits make no syncs of their own: every one the disk saw is one the store took.
+    if (&step == steps) diskBase = vdbench::SyncCounter::Now().syncs - step.syncs;
+    EXPECT_EQ(vdbench::SyncCounter::Now().syncs - diskBase, step.syncs);
+    EXPECT_EQ(store->unsynced(), step.waiting);
+  }
+  EXPECT_EQ(PrefStore(file_).GetInt("coins"), coins);
+}
+
+TEST_F(PrefStoreFileTest, ABurstOfCommitsIsSyncedAtMostOnceIn250MsAndNoneWaitsLonger) {
+  TestClock clock;
+  PrefStore store(file_, clock.Reader());
+  // Three seconds of a frame every millisecond and a commit every 7: the coins of a busy battle.
+  constexpr int kMs = 3000;
+  std::vector<int> syncedAt;
+  int oldestWaiting = -1, longestWait = 0;
+  for (int ms = 0; ms < kMs; ++ms) {
+    clock.At(ms);
+    const long before = store.syncs();
+    if (ms % 7 == 0) {
+      store.SetInt("coins", ms);
+      store.Flush();
+      if (oldestWaiting < 0) oldestWaiting = ms;
+    }
+    store.Tick();
+    if (store.syncs() != before) syncedAt.push_back(ms);
+    if (!store.unsynced()) oldestWaiting = -1;
+    if (oldestWaiting >= 0) longestWait = std::max(longestWait, ms - oldestWaiting);
+  }
+  ASSERT_FALSE(syncedAt.empty());
+  for (std::size_t i = 1; i < syncedAt.size(); ++i)
+    EXPECT_GE(syncedAt[i] - syncedAt[i - 1], 250) << "syncs " << i - 1 << " and " << i;
+  EXPECT_LT(longestWait, 250);
+  EXPECT_EQ(syncedAt.size(), static_cast<std::size_t>(kMs / 250));
+}
+
+// The moments the engine hears of: losing the focus, a pause and a scene change sync what is
+// committed at once; coming back does not.
+TEST_F(PrefStoreFileTest, TheEnginesMomentsSyncAtOnce) {
+  TestClock clock;  // stands still: only a moment can sync after the first commit
+  PrefStore store(file_, clock.Reader());
+  rt::Engine engine(store);
+  engine.AddScene("A", [](rt::Engine&) {});
+  engine.AddScene("B", [](rt::Engine&) {});
+  const auto notice = [&](rt::InputEvent::Kind kind, bool flag) {
+    return [&engine, kind, flag] {
+      rt::InputEvent e{kind};
+      e.flag = flag;
+      engine.Post(e);
+    };
+  };
+  using K = rt::InputEvent::Kind;
+  struct Case {
+    const char* name;
+    std::function<void()> happen;
+    bool syncs;
+  };
+  const Case cases[] = {
+      {"the focus lost", notice(K::Focus, false), true},
+      {"the focus back", notice(K::Focus, true), false},
+      {"paused (hidden, minimised)", notice(K::Pause, true), true},
+      {"resumed", notice(K::Pause, false), false},
+      {"a scene change", [&engine] { engine.LoadScene("B"); }, true},
+      {"a plain frame", [] {}, false},
+  };
+  store.SetInt("coins", 1);
+  store.Flush();
+  ASSERT_EQ(store.syncs(), 1);
+  int coins = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.SetInt("coins", ++coins);
+    store.Flush();
+    ASSERT_TRUE(store.unsynced());
+    const long before = store.syncs();
+    c.happen();
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(store.syncs() - before, c.syncs ? 1 : 0);
+    EXPECT_EQ(store.unsynced(), !c.syncs);
+    store.SyncNow();  // the next case starts from a synced store
+  }
+  // With nothing committed, none of them syncs.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", nothing committed");
+    const long before = store.syncs();
+    c.happen();
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(store.syncs(), before);
+  }
+}
+
+// A crash between a commit and its disk sync keeps the commit: what a killed process had
+// committed is in the system's cache, and the file read after it has it. (A power cut, which
+// loses what was not synced, cannot be made in a test.)
+TEST_F(PrefStoreFileTest, AKillBetweenACommitAndItsSyncKeepsTheCommit) {
+  vdtest::Child child =
+      vdtest::Spawn(VARANDEL_HELPER_commit_then_wait_child, {file_.string(), "5"});
+  EXPECT_EQ(vdtest::ReadLine(child), "committed 5 syncs 1 unsynced 1\n");
+  vdtest::KillAndCollect(child);
+  rt::LogRecorder log;
+  PrefStore reopened(file_);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(reopened.All(), (Values{{"counter", 5}, {"text", std::string("v5")}}));
 }
 
 }  // namespace

@@ -1,20 +1,28 @@
-// The preference store of the web page: the same keys, types and values as the desktop's
+// The page's backend of the preference store: the same keys, types and values as the desktop's
 // SQLite table, kept as one record in the browser's localStorage. One record written in one
-// synchronous call makes a flush all or nothing, and done when it returns: a reload right
-// after it reads it back. IndexedDB would answer later, after the page may already be gone.
+// synchronous call makes a flush all or nothing, and committed when it returns: a reload, or a
+// killed tab, right after it reads it back. When the browser moves the record to the disk is
+// its own business (no page can ask for a sync), so Sync() has nothing to do: the grouped sync
+// of the desktop's store is, in the page, whatever the browser does with its storage. IndexedDB
+// would answer later, after the page may already be gone.
 //
-// The record: {"prefs": {"<key>": {"type": "int" | "float" | "string", "value": ...}, ...}}
-// under "varandel/prefs" (the data folder's name and the store's).
+// The record: {"prefs": {"<key>": {"type": "int" | "float" | "string", "value": ...}, ...},
+// "version": <n>} under "varandel/prefs" (the data folder's name and the store's). The version
+// grows by one at every write, and a write over a newer one is refused (BrowserPrefStore.h):
+// two tabs of the game never wipe each other's progress.
 #include <emscripten.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
+#include "BrowserPrefStore.h"
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 
@@ -48,6 +56,12 @@ EM_JS(int, vd_storage_set, (const char* name, const char* text, char* error, int
 
 EM_JS(void, vd_storage_remove, (const char* name), {
   try { window.localStorage.removeItem(UTF8ToString(name)); } catch (e) {}
+});
+
+// Versions as doubles: JavaScript's numbers hold whole numbers exactly up to 2^53.
+EM_JS(void, vd_prefs_newer, (const char* name, double read, double found), {
+  window.dispatchEvent(new CustomEvent("varandel-prefs-newer",
+      {detail: {record: UTF8ToString(name), read: read, found: found}}));
 });
 // clang-format on
 
@@ -125,185 +139,147 @@ Json Encode(const PrefValue& value) {
   return {{"type", "string"}, {"value", std::get<std::string>(value)}};
 }
 
-}  // namespace
+std::function<void(const browser_prefs::NewerRecord&)>& NewerHandler() {
+  static std::function<void(const browser_prefs::NewerRecord&)> handler;
+  return handler;
+}
 
-struct PrefStore::Impl {
-  using Values = std::map<std::string, PrefValue, std::less<>>;
+// The version a stored record carries; 0 for none (an older build's) or for text that does
+// not read as a record at all.
+std::uint64_t VersionOf(const Json& doc) {
+  if (!doc.is_object() || !doc.contains("version")) return 0;
+  const Json& version = doc["version"];
+  return version.is_number_unsigned() ? version.get<std::uint64_t>() : 0;
+}
 
-  fs::path file;
-  std::string record;  // its name in the browser's storage; empty in memory only
-  Values values;
-  // Rows that did not load are written back as they were, until their key is set or deleted.
-  std::map<std::string, Json, std::less<>> unread;
-  bool dirty = false;
+class BrowserBackend final : public PrefBackend {
+ public:
+  explicit BrowserBackend(const fs::path& file) : record(RecordName(file)) {}
 
-  Impl() = default;
-
-  explicit Impl(fs::path path) : file(std::move(path)), record(RecordName(file)) {
+  void Start(Loaded& loaded) {
     const std::optional<std::string> text = StorageGet(record);
     if (!text) return;
-    if (auto damage = Load(*text)) {
-      values.clear();
+    if (auto damage = Load(*text, loaded)) {
+      loaded = {};
       unread.clear();
-      std::string aside = record + ".corrupt-" + UtcStamp();
-      for (int n = 1; StorageGet(aside); ++n)
-        aside = record + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
-      std::string error;
-      if (!StorageSet(aside, *text, error)) {
-        // Nothing is thrown away that could not be kept aside: the damaged record stays, and
-        // this run's progress lives in memory only.
-        Log::Error("the preference store " + record + " in the browser's storage is damaged (" +
-                   *damage + ") and could not be moved aside (" + error +
-                   "); starting with no preferences, which will not be saved");
-        record.clear();
-        return;
-      }
-      vd_storage_remove(record.c_str());
-      Log::Error("the preference store " + record + " in the browser's storage is damaged (" +
-                 *damage + "); moved it aside to " + aside + " and starting with no preferences");
+      MoveAside(*text, *damage);
+      return;
     }
+    written = *text;
   }
 
-  std::optional<std::string> Load(const std::string& text) {
+  bool Commit(const Changes& changes) override {
+    if (record.empty()) return true;  // memory only: the damaged record could not be kept aside
+    if (const std::optional<std::string> now = StorageGet(record); now && *now != written) {
+      // Someone else wrote since: read its version (the text compare spares that parse at
+      // every flush of a tab that is alone).
+      const std::uint64_t found = VersionOf(Json::parse(*now, nullptr, false));
+      if (found > version) {
+        Refuse(found);
+        return false;
+      }
+    }
+    for (auto it = unread.begin(); it != unread.end();)
+      it = changes.unread.contains(it->first) ? std::next(it) : unread.erase(it);
+    Json prefs = Json::object();
+    for (const auto& [key, row] : unread)
+      prefs[key] = row;
+    for (const auto& [key, value] : changes.all)
+      prefs[key] = Encode(value);
+    const Json doc = {{"prefs", prefs}, {"version", version + 1}};
+    std::string text = doc.dump();
+    std::string error;
+    if (!StorageSet(record, text, error)) {
+      Log::Error("could not save the preferences to " + record +
+                 " in the browser's storage: " + error + " (will retry at the next save)");
+      return false;
+    }
+    ++version;
+    written = std::move(text);
+    return true;
+  }
+
+  void Sync() override {}  // the browser's storage moves to the disk when the browser wants
+
+  void KeepUnread(std::string_view key, const PrefValue& value) override {
+    if (!record.empty()) unread.insert_or_assign(std::string(key), Encode(value));
+  }
+
+ private:
+  std::optional<std::string> Load(const std::string& text, Loaded& into) {
     const Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return "it is not JSON";
     if (!doc.is_object() || !doc.contains("prefs") || !doc["prefs"].is_object())
       return "it has no \"prefs\" object";
+    if (doc.contains("version") && !doc["version"].is_number_unsigned())
+      return "its version is not a whole number";
+    version = VersionOf(doc);
     for (const auto& [key, row] : doc["prefs"].items()) {
       PrefValue value;
       if (auto unfit = Decode(row, value)) {
         Log::Error("skipped the preference \"" + key + "\" in " + record + ": " + *unfit);
         unread.emplace(key, row);
+        into.unread.insert(key);
         continue;
       }
-      values.insert_or_assign(key, std::move(value));
+      into.values.insert_or_assign(key, std::move(value));
     }
     return std::nullopt;
   }
 
-  void Set(std::string_view key, PrefValue value) {
-    if (auto u = unread.find(key); u != unread.end()) {
-      unread.erase(u);
-      dirty = true;
-    }
-    auto it = values.find(key);
-    if (it != values.end() && it->second.index() == value.index() && it->second == value) return;
-    values.insert_or_assign(std::string(key), std::move(value));
-    dirty = true;
-  }
-
-  void Delete(std::string_view key) {
-    if (auto it = values.find(key); it != values.end()) {
-      values.erase(it);
-      dirty = true;
-    }
-    if (auto u = unread.find(key); u != unread.end()) {
-      unread.erase(u);
-      dirty = true;
-    }
-  }
-
-  void Flush() {
-    if (record.empty() || !dirty) return;
-    Json prefs = Json::object();
-    for (const auto& [key, row] : unread)
-      prefs[key] = row;
-    for (const auto& [key, value] : values)
-      prefs[key] = Encode(value);
-    const Json doc = {{"prefs", prefs}};
+  void MoveAside(const std::string& text, const std::string& damage) {
+    std::string aside = record + ".corrupt-" + UtcStamp();
+    for (int n = 1; StorageGet(aside); ++n)
+      aside = record + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
     std::string error;
-    if (!StorageSet(record, doc.dump(), error)) {
-      Log::Error("could not save the preferences to " + record +
-                 " in the browser's storage: " + error + " (will retry at the next save)");
+    if (!StorageSet(aside, text, error)) {
+      // Nothing is thrown away that could not be kept aside: the damaged record stays, and
+      // this run's progress lives in memory only.
+      Log::Error("the preference store " + record + " in the browser's storage is damaged (" +
+                 damage + ") and could not be moved aside (" + error +
+                 "); starting with no preferences, which will not be saved");
+      record.clear();
       return;
     }
-    dirty = false;
+    vd_storage_remove(record.c_str());
+    Log::Error("the preference store " + record + " in the browser's storage is damaged (" +
+               damage + "); moved it aside to " + aside + " and starting with no preferences");
   }
+
+  // Another tab saved newer progress: said once for each newer version, however often this
+  // tab's flushes try again.
+  void Refuse(std::uint64_t found) {
+    if (found == refused) return;
+    refused = found;
+    Log::Error("did not save the preferences to " + record +
+               " in the browser's storage: another tab of the game saved newer ones there "
+               "(version " +
+               std::to_string(found) + ", this tab's " + std::to_string(version) +
+               "); this tab's changes are not saved");
+    vd_prefs_newer(record.c_str(), static_cast<double>(version), static_cast<double>(found));
+    if (const auto& handler = NewerHandler()) handler({record, version, found});
+  }
+
+  std::string record;         // its name in the browser's storage; empty in memory only
+  std::uint64_t version = 0;  // the one read at the start, or this tab's last write
+  std::string written;        // the text of that record, as it is in the storage
+  std::uint64_t refused = 0;  // the newer version last said to the page
+  // Rows that did not load (or were set aside) are written back as they were, until their key
+  // is set or deleted.
+  std::map<std::string, Json, std::less<>> unread;
 };
 
-PrefStore::PrefStore() : impl_(std::make_unique<Impl>()) {}
+}  // namespace
 
-PrefStore::PrefStore(const std::filesystem::path& file) : impl_(std::make_unique<Impl>(file)) {}
-
-PrefStore::~PrefStore() {
-  Flush();
+void browser_prefs::OnNewerRecord(std::function<void(const NewerRecord&)> handler) {
+  NewerHandler() = std::move(handler);
 }
 
-int PrefStore::GetInt(std::string_view key, int defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return defaultValue;
-  const int* value = std::get_if<int>(&it->second);
-  return value != nullptr ? *value : defaultValue;
-}
-
-float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return defaultValue;
-  const float* value = std::get_if<float>(&it->second);
-  return value != nullptr ? *value : defaultValue;
-}
-
-std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it != impl_->values.end())
-    if (const auto* value = std::get_if<std::string>(&it->second)) return *value;
-  return std::string(defaultValue);
-}
-
-bool PrefStore::HasKey(std::string_view key) const {
-  return impl_->values.contains(key);
-}
-
-void PrefStore::SetInt(std::string_view key, int value) {
-  impl_->Set(key, value);
-}
-
-void PrefStore::SetFloat(std::string_view key, float value) {
-  // The desktop's table cannot hold NaN either; the same refusal keeps the two alike.
-  if (std::isnan(value)) {
-    Log::Error("refused to store NaN as the preference \"" + std::string(key) + "\"");
-    return;
-  }
-  impl_->Set(key, value);
-}
-
-void PrefStore::SetString(std::string_view key, std::string_view value) {
-  impl_->Set(key, std::string(value));
-}
-
-void PrefStore::DeleteKey(std::string_view key) {
-  impl_->Delete(key);
-}
-
-void PrefStore::SetAside(std::string_view key) {
-  // Kept in the record as it is, unread, until the key is written or deleted.
-  const auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return;
-  if (!impl_->record.empty()) impl_->unread.insert_or_assign(it->first, Encode(it->second));
-  impl_->values.erase(it);
-}
-
-bool PrefStore::unsaved() const {
-  return !impl_->record.empty() && impl_->dirty;
-}
-
-void PrefStore::DeleteAll() {
-  if (impl_->values.empty() && impl_->unread.empty()) return;
-  impl_->values.clear();
-  impl_->unread.clear();
-  impl_->dirty = true;
-}
-
-void PrefStore::Flush() {
-  impl_->Flush();
-}
-
-const std::map<std::string, PrefValue, std::less<>>& PrefStore::All() const {
-  return impl_->values;
-}
-
-const std::filesystem::path& PrefStore::file() const {
-  return impl_->file;
+std::unique_ptr<PrefBackend> OpenPrefBackend(const std::filesystem::path& file,
+                                             PrefBackend::Loaded& loaded) {
+  auto backend = std::make_unique<BrowserBackend>(file);
+  backend->Start(loaded);
+  return backend;
 }
 
 }  // namespace rt
