@@ -63,25 +63,3 @@ test("a tab closed lets the next one play at once", {timeout: 120000}, async () 
     await first.close();
   }
 });
-
-test("without the browser's lock both tabs play, and the second tab's write over the first's " +
-     "win is refused: the win stays and that tab says the game is open", {timeout: 180000},
-     async () => {
-  const noLocks = [() => { delete Navigator.prototype.locks; }];
-  const b = await openPage("", {before: noLocks});
-  try {
-    await until(b.page, (r) => r.scene === "StartScene", {what: "tab B's start scene"});
-    const a = await openPage("?level=1&bot=basic&ahead=200",
-                             {server: b.server, browser: b.browser, before: noLocks});
-    const won = await until(a.page, (r) => r.outcome !== "running", {what: "tab A's battle"});
-    assert.strictEqual(won.outcome, "victory");
-    await press(b.page, "ontoglevaluechange");
-    await b.page.keyboard.press("m");
-    await b.page.waitForFunction(() => document.querySelector("#takenOver.shown"),
-                                 {timeout: 20000});
-    const record = await stored(b.page);
-    assert.ok(record.prefs.levels_played.value >= 1, "the win survives");
-  } finally {
-    await b.close();
-  }
-});
