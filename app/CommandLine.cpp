@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Headless.h"
+#include "config/Content.h"
 #include "platform/Log.h"
 
 namespace vd {
@@ -57,7 +58,9 @@ void AddOptions(CLI::App& app, RawOptions& raw) {
   app.add_option("--fps", raw.fps, "Frames a second of the fixed step, 1 to 1000 (headless)");
   app.add_option("--seed", raw.seed, "Seed of the game's random generator (0 to 2^64-1)");
   app.add_option("--data-dir", raw.dataDir, "Folder of the saved progress");
-  app.add_option("--level", raw.level, "Level to start directly, 1 to 30 (default: the menus)");
+  app.add_option(
+      "--level", raw.level,
+      "Level to start directly, 1 to " + std::to_string(kLevelCount) + " (default: the menus)");
   app.add_option("--bot", raw.bot,
                  "A built-in player: basic, upgrader, novice, casual or expert (headless)");
   app.add_option("--script", raw.script, "Script of player actions");
@@ -165,9 +168,9 @@ bool ReadNumbers(const CLI::App& app, const RawOptions& raw, HeadlessOptions& op
     options.fps = static_cast<int>(whole);
   }
   if (app.count("--level") > 0) {
-    if (!ReadWhole(raw.level, 1, 30, whole)) {
-      errors << "--level wants a level from 1 to 30 in decimal digits, not " << Quoted(raw.level)
-             << "\n";
+    if (!ReadWhole(raw.level, 1, kLevelCount, whole)) {
+      errors << "--level wants a level from 1 to " << kLevelCount << " in decimal digits, not "
+             << Quoted(raw.level) << "\n";
       return false;
     }
     options.level = static_cast<int>(whole);

@@ -201,33 +201,6 @@ void Enemy::OnDestroy() {
   if (GameStats::Get().enemiesToKill <= 0) BattleState::Of(engine()).events.battleEnded.Emit(true);
 }
 
-// ---- EnemyBullet ----
-
-void EnemyBullet::Start() {
-  engine().Destroy(gameObject(), 10);
-}
-
-void EnemyBullet::Update() {
-  rt::SceneObject& self = gameObject();
-  const float dt = engine().time().deltaTime;
-  if (rt::SceneObject* aim = target.get()) {
-    // Full 3D: it may climb or dive toward the chest.
-    self.SetRotation(
-        rt::SlerpToward(self.rotation(), aim->position() - self.position(), rotationDamping * dt));
-  }
-  self.SetPosition(self.position() + self.forward() * (speed * dt));
-}
-
-void EnemyBullet::OnTriggerEnter(rt::Collider& other) {
-  rt::SceneObject& self = gameObject();
-  if (self.removalMarked()) return;  // already spent on a soldier touched in the same step
-  Soldier* soldier = other.gameObject().GetComponent<Soldier>();
-  if (!soldier) return;
-  soldier->ApplyDamage(damage);
-  if (auto* box = self.GetComponent<rt::BoxCollider>()) box->SetEnabled(false);
-  engine().Destroy(self);
-}
-
 // ---- DefeatTrigger ----
 
 void DefeatTrigger::Awake() {

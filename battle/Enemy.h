@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/Projectile.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Math.h"
@@ -89,19 +90,6 @@ class Enemy : public rt::Behaviour {
 
   static inline uint64_t lifeEvents_ = 0;
   BattleState* battle_ = nullptr;  // the scene's, which outlives its enemies
-};
-
-// The enemy's projectile: homes on a soldier's chest and hurts the first soldier it touches.
-class EnemyBullet : public rt::Behaviour {
- public:
-  rt::Ref<rt::SceneObject> target;
-  int damage = 0;
-  float speed = 10;
-  float rotationDamping = 10;
-
-  void Start() override;
-  void Update() override;
-  void OnTriggerEnter(rt::Collider& other) override;
 };
 
 // The line before the house: the first living enemy to touch it loses the battle.

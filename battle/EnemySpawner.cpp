@@ -125,40 +125,28 @@ std::string EnemySpawner::WaveText() const {
 
 void EnemySpawner::SpwanEnemy() {
   Wave& wave = waves[waveIndex];
-  struct Kind {
-    int Wave::*count;
-    rt::Template EnemySpawner::*prefab;
-  };
-  static constexpr Kind kKinds[10] = {
-      {&Wave::wolves, &EnemySpawner::wolf},
-      {&Wave::rhinos, &EnemySpawner::rhino},
-      {&Wave::cheetas, &EnemySpawner::cheetah},
-      {&Wave::bears, &EnemySpawner::bear},
-      {&Wave::elephants, &EnemySpawner::elephant},
-      {&Wave::wolfboss, &EnemySpawner::wolfboss},
-      {&Wave::rhinosboss, &EnemySpawner::rhinoboss},
-      {&Wave::cheetaboss, &EnemySpawner::cheetahboss},
-      {&Wave::bearboss, &EnemySpawner::bearboss},
-      {&Wave::elephantboss, &EnemySpawner::elephantboss},
-  };
+  // The kind each draw from 1 to 10 names: the five animals, then their bosses.
+  using K = EnemyKind;
+  static constexpr EnemyKind kDraws[10] = {
+      K::wolf,     K::rhino,     K::cheetah,     K::bear,     K::elephant,
+      K::wolfboss, K::rhinoboss, K::cheetahboss, K::bearboss, K::elephantboss};
   // Draw kinds 1..10 until one the wave still owes comes up: each owed kind equally likely.
   // The loop ends because totalEnemies is the sum of the counts still owed.
   if (wave.Sum() < 1) return;
-  const Kind* kind;
+  EnemyKind kind;
   do
-    kind = &kKinds[engine().random().Range(1, 11) - 1];
-  while (wave.*(kind->count) < 1);
-  wave.*(kind->count) -= 1;
+    kind = kDraws[engine().random().Range(1, 11) - 1];
+  while (wave[kind] < 1);
+  wave[kind] -= 1;
   wave.totalEnemies -= 1;
-  const rt::Template& prefab = this->*(kind->prefab);
+  const rt::Template& prefab = this->*kTemplates[static_cast<size_t>(kind)];
   if (!prefab) {
     rt::Log::Error("enemy spawner: no template for this kind of enemy; nothing released");
     return;
   }
   rt::SceneObject& made =
       engine().Instantiate(prefab, gameObject().position(), gameObject().rotation());
-  const bool boss = kind >= kKinds + 5;  // the second half of the table
-  if (Enemy* enemy = boss ? made.GetComponent<Enemy>() : nullptr)
+  if (Enemy* enemy = IsBoss(kind) ? made.GetComponent<Enemy>() : nullptr)
     BattleState::Of(engine()).events.bossArrived.Emit(*enemy);
 }
 

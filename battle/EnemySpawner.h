@@ -1,6 +1,7 @@
 #pragma once
 // The wave driver: releases the level's enemies wave by wave on a random schedule, shows the
 // wave progress on the HUD and keeps the list of living enemies.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,24 +12,38 @@ namespace vd {
 
 class Enemy;
 
+// The ten kinds of enemy, in the order of a wave's counts (and of the content's): each animal,
+// then its boss.
+enum class EnemyKind {
+  wolf,
+  wolfboss,
+  rhino,
+  rhinoboss,
+  cheetah,
+  cheetahboss,
+  bear,
+  bearboss,
+  elephant,
+  elephantboss
+};
+inline constexpr size_t kEnemyKindCount = 10;
+constexpr bool IsBoss(EnemyKind kind) {
+  return static_cast<size_t>(kind) % 2 == 1;
+}
+
 // One wave of the table. The counts are consumed as the wave is released.
 struct Wave {
   float wait = 0;  // game seconds the previous wave has before this one may start
-  int wolves = 0;
-  int wolfboss = 0;
-  int rhinos = 0;
-  int rhinosboss = 0;
-  int cheetas = 0;
-  int cheetaboss = 0;
-  int bears = 0;
-  int bearboss = 0;
-  int elephants = 0;
-  int elephantboss = 0;
-  int totalEnemies = 0;  // still to release; recomputed at battle start
+  std::array<int, kEnemyKindCount> counts{};  // still to release, by EnemyKind
+  int totalEnemies = 0;                       // still to release; recomputed at battle start
 
+  int& operator[](EnemyKind kind) { return counts[static_cast<size_t>(kind)]; }
+  int operator[](EnemyKind kind) const { return counts[static_cast<size_t>(kind)]; }
   int Sum() const {
-    return wolves + wolfboss + rhinos + rhinosboss + cheetas + cheetaboss + bears + bearboss +
-           elephants + elephantboss;
+    int sum = 0;
+    for (int count : counts)
+      sum += count;
+    return sum;
   }
 };
 
@@ -42,6 +57,12 @@ class EnemySpawner : public rt::Behaviour {
 
   rt::Template wolf, wolfboss, rhino, rhinoboss, cheetah, cheetahboss, bear, bearboss, elephant,
       elephantboss;
+  // The template field of each kind, by EnemyKind.
+  static constexpr std::array<rt::Template EnemySpawner::*, kEnemyKindCount> kTemplates = {
+      &EnemySpawner::wolf,        &EnemySpawner::wolfboss, &EnemySpawner::rhino,
+      &EnemySpawner::rhinoboss,   &EnemySpawner::cheetah,  &EnemySpawner::cheetahboss,
+      &EnemySpawner::bear,        &EnemySpawner::bearboss, &EnemySpawner::elephant,
+      &EnemySpawner::elephantboss};
   std::vector<Wave> waves;
   int waveIndex = 0;
   float NextWaveTime = 0;

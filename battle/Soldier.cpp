@@ -13,33 +13,7 @@
 namespace vd {
 namespace {
 
-// One upgradeable stat: its key suffix and the soldier's fields for it.
-struct Stat {
-  const char* suffix;
-  int Soldier::*base;
-  int Soldier::*level;
-  int Soldier::*effective;
-};
-
-constexpr Stat kDamage{"_damageLevel", &Soldier::damage, &Soldier::damageUpgrade,
-                       &Soldier::upgradedDamage};
-constexpr Stat kAttackSpeed{"_attackSpeedLevel", &Soldier::attackSpeed,
-                            &Soldier::attackSpeedUpgrade, &Soldier::upgradedAttackSpeed};
-constexpr Stat kAttackRange{"_attackRangeLevel", &Soldier::attackRange,
-                            &Soldier::attackRangeUpgrade, &Soldier::upgradedAttackRange};
-constexpr Stat kHealth{"_healthLevel", &Soldier::health, &Soldier::healthUpgrade,
-                       &Soldier::upgradedHealth};
-constexpr Stat kStats[] = {kDamage, kAttackSpeed, kAttackRange, kHealth};
-
-rt::PrefStore* Store() {
-  rt::Engine* engine = rt::Engine::Current();
-  return engine ? &engine->prefs() : nullptr;
-}
-
-int StoredLevel(const std::string& name, const Stat& stat) {
-  const rt::PrefStore* prefs = Store();
-  return prefs ? prefs->GetInt(name + stat.suffix, 0) : 0;
-}
+using Stat = UnitStats::Stat;
 
 // X / (L + 1) * L + X in single precision, in exactly that order, then toward zero: the start
 // formula is not the sum of the in-battle steps, and its rounding is what players see.
@@ -51,16 +25,11 @@ int StartValue(int x, int level) {
 
 // Stores the next level and applies one in-battle step to every soldier of the kind.
 std::vector<Soldier*> RaiseLevel(const std::string& name, const Stat& stat) {
-  rt::Engine* engine = rt::Engine::Current();
-  if (!engine) return {};
-  rt::PrefStore& prefs = engine->prefs();
-  prefs.SetInt(name + stat.suffix, prefs.GetInt(name + stat.suffix, 0) + 1);
-  GameStats::Flush(prefs);
+  if (!UnitStats::RaiseStoredLevel(name, stat)) return {};
   std::vector<Soldier*> raised;
-  for (Soldier* s : engine->FindObjectsOfType<Soldier>()) {
+  for (Soldier* s : rt::Engine::Current()->FindObjectsOfType<Soldier>()) {
     if (s->name != name) continue;
-    s->*stat.effective += s->*stat.base / (s->*stat.level + 2);
-    s->*stat.level += 1;
+    s->StepUp(stat);
     raised.push_back(s);
   }
   return raised;
@@ -84,10 +53,9 @@ void Soldier::Start() {
   audioSource = gameObject().GetComponent<rt::AudioSource>();
   if (SpawnPointManager* manager = SpawnPointManager::defaultManager())
     manager->AllocatePositionTo(*this);
-  for (const Stat& stat : kStats) {
-    this->*stat.level = StoredLevel(name, stat);
+  ReadStoredLevels(name);
+  for (const Stat& stat : kStats)
     this->*stat.effective = StartValue(this->*stat.base, this->*stat.level);
-  }
   startHealth = static_cast<float>(upgradedHealth);
 }
 

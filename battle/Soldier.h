@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "battle/UnitStats.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Object.h"
@@ -15,27 +16,17 @@ namespace vd {
 class Enemy;
 class SpawnPoint;
 
-class Soldier : public rt::Behaviour {
+class Soldier : public rt::Behaviour, public UnitStats {
  public:
   static constexpr const char* Archer = "Archer";
   static constexpr const char* Swordman = "Swordman";
   static constexpr const char* Rifleman = "Rifleman";
   static constexpr const char* Spearman = "Spearman";
 
+  // The stats are the UnitStats: attacks every 4 / speed seconds; upgradedHealth is the hit
+  // points left.
   std::string name = "Archer";  // the kind; upgrade keys and slot names are formed from it
   float lookAngle = 0;          // degrees added to the heading when facing a target
-  int damage = 0;
-  int attackSpeed = 1;  // attacks every 4 / speed seconds
-  int attackRange = 0;
-  int health = 0;
-  int damageUpgrade = 0;
-  int attackSpeedUpgrade = 0;
-  int attackRangeUpgrade = 0;
-  int healthUpgrade = 0;
-  int upgradedDamage = 0;
-  int upgradedAttackSpeed = 0;
-  int upgradedAttackRange = 0;
-  int upgradedHealth = 0;  // hit points left
   rt::Ref<Enemy> target;
   rt::Ref<rt::Animator> animator;
   rt::Ref<rt::SceneObject> bulletSpawner;
@@ -49,6 +40,8 @@ class Soldier : public rt::Behaviour {
   std::string deathSound;
   std::string fireSound;
   rt::Ref<SpawnPoint> targetPoint;
+
+  Soldier() { attackSpeed = 1; }  // a template that leaves it out still attacks
 
   void SetSpawnPoint(SpawnPoint& point);
   void Activate();

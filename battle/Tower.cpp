@@ -10,27 +10,9 @@
 namespace vd {
 namespace {
 
-// One upgradeable stat: its key and the tower's fields for it.
-struct Stat {
-  const char* key;
-  int Tower::*base;
-  int Tower::*level;
-  int Tower::*effective;
-};
+using Stat = UnitStats::Stat;
 
-constexpr Stat kDamage{"Tower_damageLevel", &Tower::damage, &Tower::damageUpgrade,
-                       &Tower::upgradedDamage};
-constexpr Stat kHealth{"Tower_healthLevel", &Tower::health, &Tower::healthUpgrade,
-                       &Tower::upgradedHealth};
-constexpr Stat kAttackRange{"Tower_attackRangeLevel", &Tower::attackRange,
-                            &Tower::attackRangeUpgrade, &Tower::upgradedAttackRange};
-constexpr Stat kAttackSpeed{"Tower_attackSpeedLevel", &Tower::attackSpeed,
-                            &Tower::attackSpeedUpgrade, &Tower::upgradedAttackSpeed};
-
-int StoredLevel(const Stat& stat) {
-  const rt::Engine* engine = rt::Engine::Current();
-  return engine ? engine->prefs().GetInt(stat.key, 0) : 0;
-}
+constexpr const char* kTower = "Tower";  // its stored keys: "Tower_damageLevel", ...
 
 // B + (B div (L+1)) * L: not monotonic in L (base 7 gives 7, 10, 11, 10, 11), unlike the
 // in-battle steps.
@@ -39,21 +21,16 @@ int ClosedForm(int base, int level) {
 }
 
 // Stores the next level and returns the tower of the battle, if there is one.
-Tower* RaiseStoredLevel(const Stat& stat) {
-  rt::Engine* engine = rt::Engine::Current();
-  if (!engine) return nullptr;
-  rt::PrefStore& prefs = engine->prefs();
-  prefs.SetInt(stat.key, prefs.GetInt(stat.key, 0) + 1);
-  GameStats::Flush(prefs);
-  return engine->FindObjectOfType<Tower>();
+Tower* RaiseTowerLevel(const Stat& stat) {
+  if (!UnitStats::RaiseStoredLevel(kTower, stat)) return nullptr;
+  return rt::Engine::Current()->FindObjectOfType<Tower>();
 }
 
-// Damage, health and range during a battle: one integer step of base div (L'+1).
+// Damage, health and range during a battle: one integer step.
 void Upgrade(const Stat& stat) {
-  Tower* tower = RaiseStoredLevel(stat);
+  Tower* tower = RaiseTowerLevel(stat);
   if (!tower) return;  // the next tower starts from the stored level
-  tower->*stat.level += 1;
-  tower->*stat.effective += tower->*stat.base / (tower->*stat.level + 1);
+  tower->StepUp(stat);
 }
 
 }  // namespace
@@ -70,10 +47,7 @@ std::span<const rt::Operation> Tower::Operations() const {
 
 void Tower::Start() {
   audioSource = gameObject().GetComponent<rt::AudioSource>();
-  damageUpgrade = StoredLevel(kDamage);
-  attackRangeUpgrade = StoredLevel(kAttackRange);
-  healthUpgrade = StoredLevel(kHealth);
-  attackSpeedUpgrade = StoredLevel(kAttackSpeed);
+  ReadStoredLevels(kTower);
   upgradedDamage = ClosedForm(damage, damageUpgrade);
   upgradedAttackRange = ClosedForm(attackRange, attackRangeUpgrade);
   upgradedHealth = ClosedForm(health, healthUpgrade);
@@ -165,7 +139,7 @@ void Tower::UpgradeAttackRange() {
 }
 
 void Tower::UpgradeAttackSpeed() {
-  Tower* tower = RaiseStoredLevel(kAttackSpeed);
+  Tower* tower = RaiseTowerLevel(kAttackSpeed);
   if (!tower) return;
   tower->attackSpeedUpgrade += 1;
   tower->upgradedAttackSpeed -= 1;
@@ -173,73 +147,16 @@ void Tower::UpgradeAttackSpeed() {
 }
 
 int Tower::GetDamageUpgradeLevel() {
-  return StoredLevel(kDamage);
+  return StoredLevel(kTower, kDamage);
 }
 int Tower::GetHealthUpgradeLevel() {
-  return StoredLevel(kHealth);
+  return StoredLevel(kTower, kHealth);
 }
 int Tower::GetAttackSpeedUpgradeLevel() {
-  return StoredLevel(kAttackSpeed);
+  return StoredLevel(kTower, kAttackSpeed);
 }
 int Tower::GetAttackRangeUpgradeLevel() {
-  return StoredLevel(kAttackRange);
-}
-
-// ---- Bullet and Bullet_1 ----
-
-namespace {
-
-// Homes on the target's position (full 3D) and flies along its own facing.
-void Fly(rt::SceneObject& self, const rt::SceneObject* target, float speed, float rotationDamping) {
-  const float dt = self.engine().time().deltaTime;
-  if (target) {
-    self.SetRotation(rt::SlerpToward(self.rotation(), target->position() - self.position(),
-                                     dt * rotationDamping));
-  }
-  self.SetPosition(self.position() + self.forward() * (speed * dt));
-}
-
-// The hit: an effect shown for 0.2 s, the damage, and the collider off so it cannot hit twice.
-// Returns false for a contact to ignore.
-bool Hit(rt::SceneObject& self, rt::Collider& other, int damage, const rt::Template* effect) {
-  if (self.removalMarked()) return false;  // spent on an enemy touched in the same step
-  rt::SceneObject& touched = other.gameObject();
-  if (touched.tag != "Enemy") return false;
-  rt::Engine& e = self.engine();
-  if (Enemy* enemy = touched.GetComponent<Enemy>()) {
-    if (effect) e.Destroy(e.Instantiate(*effect, self.position(), self.rotation()), 0.2f);
-    enemy->ApplyDamage(damage);
-    if (auto* box = self.GetComponent<rt::BoxCollider>()) box->SetEnabled(false);
-  }
-  return true;
-}
-
-}  // namespace
-
-void Bullet::Start() {
-  engine().Destroy(gameObject(), 4);
-}
-
-void Bullet::Update() {
-  Fly(gameObject(), target.get(), speed, rotationDamping);
-}
-
-void Bullet::OnTriggerEnter(rt::Collider& other) {
-  // Also an "Enemy" without its behaviour (a dying one) takes the projectile, unharmed.
-  if (Hit(gameObject(), other, damage, vfxHit ? &vfxHit : nullptr)) engine().Destroy(gameObject());
-}
-
-void Bullet_1::Start() {
-  engine().Destroy(gameObject(), 5);
-}
-
-void Bullet_1::Update() {
-  Fly(gameObject(), target.get(), speed, rotationDamping);
-  if (!target) engine().Destroy(gameObject());
-}
-
-void Bullet_1::OnTriggerEnter(rt::Collider& other) {
-  if (Hit(gameObject(), other, damage, &vfxHIT)) engine().Destroy(gameObject());
+  return StoredLevel(kTower, kAttackRange);
 }
 
 }  // namespace vd

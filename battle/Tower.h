@@ -1,7 +1,9 @@
 #pragma once
-// The tower and the player's two projectile kinds.
+// The tower; it fires a Bullet (battle/Projectile.h, with the other projectiles).
 #include <span>
 
+#include "battle/Projectile.h"
+#include "battle/UnitStats.h"
 #include "platform/Audio.h"
 #include "platform/Object.h"
 #include "platform/Physics.h"
@@ -14,23 +16,12 @@ class Enemy;
 
 // Four upgradeable stats whose levels live in the store; fires a homing Bullet at the nearest
 // enemy in range whenever the battle scene asks and it has reloaded.
-class Tower : public rt::Behaviour {
+// Its attackSpeed is the reload period in whole seconds: larger is slower.
+class Tower : public rt::Behaviour, public UnitStats {
  public:
   rt::Ref<rt::Image> fillImage;  // the reload indicator, filling from 0 to 1
   float lookAngle = 0;           // degrees added to the yaw when turning to the target
-  int damage = 0;
-  int attackSpeed = 0;  // the reload period in whole seconds: larger is slower
-  int attackRange = 0;
-  int health = 0;
-  int damageUpgrade = 0;
-  int attackSpeedUpgrade = 0;
-  int attackRangeUpgrade = 0;
-  int healthUpgrade = 0;
-  int upgradedDamage = 0;
-  int upgradedAttackSpeed = 0;
-  int upgradedAttackRange = 0;
-  int upgradedHealth = 0;
-  float delay = 0;  // seconds until the next shot is allowed; 0 or less: ready
+  float delay = 0;               // seconds until the next shot is allowed; 0 or less: ready
   rt::Ref<Enemy> target;
   rt::Ref<rt::SceneObject> bulletSpawner;
   rt::Template bullet;  // carries a Bullet
@@ -74,38 +65,6 @@ class Tower : public rt::Behaviour {
   bool turnKnown_ = false;
   float turnAngle_ = 0;
   rt::Quat turn_;
-};
-
-// Fired by the tower and by soldiers.
-class Bullet : public rt::Behaviour {
- public:
-  rt::Ref<rt::SceneObject> target;
-  int damage = 0;
-  float speed = 10;
-  float rotationDamping = 10;
-  rt::Template vfxHit;  // optional
-
-  void SetTarget(rt::Ref<rt::SceneObject> t) { target = t; }
-
-  void Start() override;
-  void Update() override;
-  void OnTriggerEnter(rt::Collider& other) override;
-};
-
-// Fired by the dragon; gives up as soon as its target is gone.
-class Bullet_1 : public rt::Behaviour {
- public:
-  rt::Ref<rt::SceneObject> target;
-  int damage = 0;
-  float speed = 10;
-  float rotationDamping = 10;
-  rt::Template vfxHIT;  // required
-
-  void SetTarget(rt::Ref<rt::SceneObject> t) { target = t; }
-
-  void Start() override;
-  void Update() override;
-  void OnTriggerEnter(rt::Collider& other) override;
 };
 
 }  // namespace vd

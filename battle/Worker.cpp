@@ -111,6 +111,67 @@ void House::OnTriggerEnter(rt::Collider& other) {
 
 // ---- WrkerUpgrde ----
 
+template <class T>
+struct WrkerUpgrde::Upgrade {
+  const char* levelKey;  // the level bought
+  const char* valueKey;  // the workers' value
+  const char* costKey;   // the next level's price
+  int WrkerUpgrde::*level;
+  T WrkerUpgrde::*value;
+  T WrkerUpgrde::*cost;
+  T WrkerUpgrde::*step;      // what a level adds to the value
+  T WrkerUpgrde::*costStep;  // and to the price
+  rt::Ref<rt::Text> WrkerUpgrde::*costLabel;
+  rt::Ref<rt::Text> WrkerUpgrde::*valueLabel;
+  T Worker::*workerValue;
+  rt::Ref<rt::SceneObject> WrkerUpgrde::*button;  // its price goes on the button's look
+};
+
+namespace {
+
+// Walking speed is a float and written in general format; coins are whole numbers.
+std::string Shown(float v) {
+  return rt::FormatFloat(v);
+}
+std::string Shown(int v) {
+  return std::to_string(v);
+}
+void Store(rt::PrefStore& prefs, const char* key, float v) {
+  prefs.SetFloat(key, v);
+}
+void Store(rt::PrefStore& prefs, const char* key, int v) {
+  prefs.SetInt(key, v);
+}
+
+// The walkers' base speed: the plain value, without the load's factor, until the next mine or
+// house.
+const WrkerUpgrde::Upgrade<float> kSpeed{"s",
+                                         "WalkSpeed",
+                                         "SpdLvl",
+                                         &WrkerUpgrde::spdUpgrdLVL,
+                                         &WrkerUpgrde::speed,
+                                         &WrkerUpgrde::CostSpeed,
+                                         &WrkerUpgrde::spdInc,
+                                         &WrkerUpgrde::spdcstInc,
+                                         &WrkerUpgrde::speedCost,
+                                         &WrkerUpgrde::txtSpdInc,
+                                         &Worker::walkSpeed,
+                                         &WrkerUpgrde::speedUpgrdBtn};
+const WrkerUpgrde::Upgrade<int> kGold{"g",
+                                      "DigCoins",
+                                      "DigLvl",
+                                      &WrkerUpgrde::gldUpgrLVL,
+                                      &WrkerUpgrde::digGold,
+                                      &WrkerUpgrde::CostDig,
+                                      &WrkerUpgrde::gldInc,
+                                      &WrkerUpgrde::gldcstInc,
+                                      &WrkerUpgrde::goldCost,
+                                      &WrkerUpgrde::txtGldInc,
+                                      &Worker::digCoins,
+                                      &WrkerUpgrde::goldUpgrdBtn};
+
+}  // namespace
+
 void WrkerUpgrde::Start() {
   rt::PrefStore& prefs = engine().prefs();
   gldUpgrLVL = prefs.GetInt("g", 0);
@@ -122,78 +183,53 @@ void WrkerUpgrde::Start() {
   prefs.SetInt("DigCoins", digGold);
   CostSpeed = prefs.GetFloat("SpdLvl", CostSpeed);
   CostDig = prefs.GetInt("DigLvl", CostDig);
-  ShowSpeedLabels();
-  ShowGoldLabels();
-  if (spdUpgrdLVL == lvls) ShowSpeedMax();
-  if (gldUpgrLVL == lvls) ShowGoldMax();
+  ShowLabels(kSpeed);
+  ShowLabels(kGold);
+  if (spdUpgrdLVL == lvls) ShowMax(kSpeed);
+  if (gldUpgrLVL == lvls) ShowMax(kGold);
 }
 
 void WrkerUpgrde::UpgrdWalkSpeed() {
-  ShowSpeedLabels();
+  Buy(kSpeed);
+}
+
+void WrkerUpgrde::UpgrdDigCoins() {
+  Buy(kGold);
+}
+
+template <class T>
+void WrkerUpgrde::Buy(const Upgrade<T>& u) {
+  ShowLabels(u);
   rt::PrefStore& prefs = engine().prefs();
-  spdUpgrdLVL = prefs.GetInt("s", 0);
-  if (spdUpgrdLVL == lvls) {
-    ShowSpeedMax();
+  this->*u.level = prefs.GetInt(u.levelKey, 0);
+  if (this->*u.level == lvls) {
+    ShowMax(u);
     return;
   }
-  if (CostSpeed > static_cast<float>(GameStats::Get().energy)) {
+  if (this->*u.cost > static_cast<T>(GameStats::Get().energy)) {
     ShortOfEnergy();
     return;
   }
   // The energy paid and the level bought reach the file together.
   const GameStats::OneFlush purchase;
-  GameStats::AddEnergy(-static_cast<int>(CostSpeed));  // a fractional price is paid truncated
-  speed += spdInc;
-  CostSpeed += spdcstInc;
-  spdUpgrdLVL = prefs.GetInt("s", 0) + 1;
-  prefs.SetInt("s", spdUpgrdLVL);
-  prefs.SetFloat("WalkSpeed", speed);
-  prefs.SetFloat("SpdLvl", CostSpeed);
+  GameStats::AddEnergy(-static_cast<int>(this->*u.cost));  // a fractional price is paid truncated
+  this->*u.value += this->*u.step;
+  this->*u.cost += this->*u.costStep;
+  this->*u.level = prefs.GetInt(u.levelKey, 0) + 1;
+  prefs.SetInt(u.levelKey, this->*u.level);
+  Store(prefs, u.valueKey, this->*u.value);
+  Store(prefs, u.costKey, this->*u.cost);
   Wrkers();
   for (const auto& w : arrWrkrs) {
     if (Worker* worker = w.get()) {
-      // Plain base speed, without the load's factor, until the next mine or house.
-      worker->walkSpeed = speed;
+      worker->*u.workerValue = this->*u.value;
       worker->UpdateStats();
     }
     rt::Log::Debug(Line("wr ", std::to_string(arrWrkrs.size())));
   }
-  ShowSpeedLabels();
-  if (spdUpgrdLVL != lvls) return;
-  ShowSpeedMax();
-}
-
-void WrkerUpgrde::UpgrdDigCoins() {
-  ShowGoldLabels();
-  rt::PrefStore& prefs = engine().prefs();
-  gldUpgrLVL = prefs.GetInt("g", 0);
-  if (gldUpgrLVL == lvls) {
-    ShowGoldMax();
-    return;
-  }
-  if (GameStats::Get().energy < CostDig) {
-    ShortOfEnergy();
-    return;
-  }
-  const GameStats::OneFlush purchase;
-  GameStats::AddEnergy(-CostDig);
-  digGold += gldInc;
-  CostDig += gldcstInc;
-  gldUpgrLVL = prefs.GetInt("g", 0) + 1;
-  prefs.SetInt("g", gldUpgrLVL);
-  prefs.SetInt("DigCoins", digGold);
-  prefs.SetInt("DigLvl", CostDig);
-  Wrkers();
-  for (const auto& w : arrWrkrs) {
-    if (Worker* worker = w.get()) {
-      worker->digCoins = digGold;
-      worker->UpdateStats();
-    }
-    rt::Log::Debug(Line("wr ", std::to_string(arrWrkrs.size())));
-  }
-  ShowGoldLabels();
-  if (gldUpgrLVL != lvls) return;
-  ShowGoldMax();
+  ShowLabels(u);
+  if (this->*u.level != lvls) return;
+  ShowMax(u);
 }
 
 void WrkerUpgrde::Wrkers() {
@@ -203,28 +239,18 @@ void WrkerUpgrde::Wrkers() {
   rt::Log::Debug(Line("Wrkrs found  =  ", std::to_string(arrWrkrs.size())));
 }
 
-void WrkerUpgrde::ShowSpeedLabels() {
-  SetText(speedCost, Line("Energy: ", rt::FormatFloat(CostSpeed)));
-  SetPrice(speedUpgrdBtn, static_cast<int>(CostSpeed));
-  SetText(txtSpdInc, rt::FormatFloat(speed) + "+" + rt::FormatFloat(spdInc));
+template <class T>
+void WrkerUpgrde::ShowLabels(const Upgrade<T>& u) {
+  SetText(this->*u.costLabel, Line("Energy: ", Shown(this->*u.cost)));
+  SetText(this->*u.valueLabel, Shown(this->*u.value) + "+" + Shown(this->*u.step));
+  SetPrice(this->*u.button, static_cast<int>(this->*u.cost));
 }
 
-void WrkerUpgrde::ShowGoldLabels() {
-  SetText(goldCost, Line("Energy: ", std::to_string(CostDig)));
-  SetPrice(goldUpgrdBtn, CostDig);
-  SetText(txtGldInc, std::to_string(digGold) + "+" + std::to_string(gldInc));
-}
-
-void WrkerUpgrde::ShowSpeedMax() {
-  SetText(speedCost, "Max ");
-  SetPrice(speedUpgrdBtn, -1);
-  SetText(txtSpdInc, rt::FormatFloat(speed));
-}
-
-void WrkerUpgrde::ShowGoldMax() {
-  SetText(goldCost, "Max ");
-  SetPrice(goldUpgrdBtn, -1);
-  SetText(txtGldInc, std::to_string(digGold));
+template <class T>
+void WrkerUpgrde::ShowMax(const Upgrade<T>& u) {
+  SetText(this->*u.costLabel, "Max ");
+  SetText(this->*u.valueLabel, Shown(this->*u.value));
+  SetPrice(this->*u.button, -1);
 }
 
 void WrkerUpgrde::ShortOfEnergy() {

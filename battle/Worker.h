@@ -76,12 +76,18 @@ class WrkerUpgrde : public rt::Behaviour {
 
   std::span<const rt::Operation> Operations() const override;
 
+  // One of the two upgrades (walking speed, coins a load): its stored keys and its fields here.
+  template <class T>
+  struct Upgrade;
+
  private:
-  // The label pairs: price and "value+increment", or "Max " and the value alone.
-  void ShowSpeedLabels();
-  void ShowGoldLabels();
-  void ShowSpeedMax();
-  void ShowGoldMax();
+  template <class T>
+  void Buy(const Upgrade<T>& upgrade);
+  // Its label pair: price and "value+increment", or "Max " and the value alone.
+  template <class T>
+  void ShowLabels(const Upgrade<T>& upgrade);
+  template <class T>
+  void ShowMax(const Upgrade<T>& upgrade);
   void ShortOfEnergy();
 };
 

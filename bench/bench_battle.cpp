@@ -125,22 +125,7 @@ struct Session {
 
 // Level 30's enemy mix, by the spawner's own table: kind k comes as often as its share of all
 // the level's enemies.
-struct EnemyKind {
-  int vd::Wave::*count;
-  rt::Template vd::EnemySpawner::*prefab;
-};
-constexpr std::array<EnemyKind, 10> kKinds = {{
-    {&vd::Wave::wolves, &vd::EnemySpawner::wolf},
-    {&vd::Wave::wolfboss, &vd::EnemySpawner::wolfboss},
-    {&vd::Wave::rhinos, &vd::EnemySpawner::rhino},
-    {&vd::Wave::rhinosboss, &vd::EnemySpawner::rhinoboss},
-    {&vd::Wave::cheetas, &vd::EnemySpawner::cheetah},
-    {&vd::Wave::cheetaboss, &vd::EnemySpawner::cheetahboss},
-    {&vd::Wave::bears, &vd::EnemySpawner::bear},
-    {&vd::Wave::bearboss, &vd::EnemySpawner::bearboss},
-    {&vd::Wave::elephants, &vd::EnemySpawner::elephant},
-    {&vd::Wave::elephantboss, &vd::EnemySpawner::elephantboss},
-}};
+constexpr auto& kKinds = vd::EnemySpawner::kTemplates;
 
 // Smooth weighted round robin: deterministic, and every prefix of the sequence keeps the mix.
 class KindSequence {
@@ -148,7 +133,7 @@ class KindSequence {
   explicit KindSequence(const std::vector<vd::Wave>& waves) {
     for (const vd::Wave& w : waves)
       for (size_t k = 0; k < kKinds.size(); ++k)
-        weight_[k] += w.*(kKinds[k].count);
+        weight_[k] += w.counts[k];
     for (int w : weight_)
       total_ += w;
   }
@@ -185,7 +170,7 @@ void BuildStressBattle(Session& s, int enemyCount, int warmupFrames, float stret
   const rt::SceneObject& spawnAt = spawner->gameObject();
   const rt::Vec3 origin = spawnAt.position();
   for (int i = 0; i < enemyCount; ++i) {
-    const rt::Template& prefab = spawner->*(kKinds[kinds.Next()].prefab);
+    const rt::Template& prefab = spawner->*kKinds[kinds.Next()];
     const float z = 50 + stretch * (static_cast<float>(i) + 0.5f) / static_cast<float>(enemyCount);
     rt::SceneObject& o =
         e.Instantiate(prefab, {origin.x, origin.y, origin.z + z}, spawnAt.rotation());

@@ -116,17 +116,9 @@ rt::SceneObject& RoutePoint(rt::Engine& e, rt::SceneObject& route, std::string n
 }  // namespace
 
 rt::Template DragonProjectile(const DragonContent& content) {
-  const DragonContent::Projectile p = content.projectile;
-  return rt::Template("DragonFire", [p](rt::SceneObject& root) {
-    auto& box = root.AddComponent<rt::BoxCollider>();
-    box.size = p.size;
-    PutOnLayer(box, layer::kPlayerShots);
-    ProjectileLook(root, "DragonFire", false);
-    auto& bullet = root.AddComponent<Bullet_1>();
-    bullet.speed = p.speed;
-    bullet.rotationDamping = p.rotationDamping;
-    bullet.vfxHIT = EffectTemplate(p.hitEffect);
-  });
+  const DragonContent::Projectile& p = content.projectile;
+  return ShotTemplate<Bullet_1>("DragonFire", {p.speed, p.rotationDamping, p.size, p.hitEffect},
+                                layer::kPlayerShots);
 }
 
 DragonParts BuildDragon(rt::Engine& e, const DragonContent& c, const DragonPlaces& at,

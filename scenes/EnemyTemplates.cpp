@@ -14,37 +14,17 @@
 namespace vd {
 namespace {
 
-void AddCollider(rt::SceneObject& root, const ColliderDef& def) {
-  if (def.box) {
-    auto& box = root.AddComponent<rt::BoxCollider>();
-    box.size = def.size;
-    box.center = def.center;
-    PutOnLayer(box, layer::kEnemies);
-  } else {
-    auto& sphere = root.AddComponent<rt::SphereCollider>();
-    sphere.radius = def.radius;
-    sphere.center = def.center;
-    PutOnLayer(sphere, layer::kEnemies);
-  }
+ShotFlight Flight(const ProjectileDef& def, std::string hitEffect) {
+  return {def.speed, def.rotationDamping, rt::Vec3::One() * def.size, std::move(hitEffect)};
 }
 
 rt::Template EnemyProjectile(const ProjectileDef& def) {
-  return rt::Template(def.name, [def](rt::SceneObject& root) {
-    auto& box = root.AddComponent<rt::BoxCollider>();
-    box.size = rt::Vec3::One() * def.size;
-    PutOnLayer(box, layer::kEnemyShots);
-    auto& bullet = root.AddComponent<EnemyBullet>();
-    bullet.speed = def.speed;
-    bullet.rotationDamping = def.rotationDamping;
-    ProjectileLook(root, def.name, true);
-  });
+  return ShotTemplate<EnemyBullet>(def.name, Flight(def, ""), layer::kEnemyShots);
 }
 
 void BuildEnemy(const EnemyKindDef& kind, const rt::Template& projectile, rt::SceneObject& root) {
   root.tag = "Enemy";
-  AddCollider(root, kind.collider);
-  root.AddComponent<rt::AudioSource>();
-  root.AddComponent<rt::Animator>().controller = kind.animator;
+  AddUnitBody(root, kind.collider, layer::kEnemies, kind.animator);
 
   auto& enemy = root.AddComponent<Enemy>();
   enemy.health = kind.health;
@@ -53,9 +33,10 @@ void BuildEnemy(const EnemyKindDef& kind, const rt::Template& projectile, rt::Sc
   enemy.attackRange = kind.attackRange;
   enemy.rotationDamping = kind.rotationDamping;
   enemy.y = kind.y;
-  enemy.chest = UnitPoint(root, "Chest", kind.chest);
-  enemy.bulletSpawner = UnitPoint(root, "BulletSpawner", kind.muzzle);
-  enemy.healthImage = UnitHealthBar(root, kind.healthBar);
+  const UnitPoints points = AddUnitPoints(root, kind.chest, kind.muzzle, kind.healthBar, false);
+  enemy.chest = *points.chest;
+  enemy.bulletSpawner = *points.muzzle;
+  enemy.healthImage = *points.healthImage;
   enemy.bullet = projectile;
   enemy.attackSound = kind.attackSound;
   enemy.deathSound = kind.deathSound;
@@ -71,51 +52,30 @@ rt::Template MakeEnemyTemplate(const EnemyKindDef& kind) {
                       });
 }
 
+// The content's kinds and counts come in the spawner's order of kinds.
+static_assert(kEnemyKinds.size() == kEnemyKindCount && kWaveCountNames.size() == kEnemyKindCount);
+
 EnemyTemplates MakeEnemyTemplates(const EnemyContent& content) {
-  const auto make = [&content](std::string_view kind) {
-    return MakeEnemyTemplate(content.Kind(kind));
-  };
-  return {make("wolf"),     make("wolfboss"),    make("rhino"), make("rhinoboss"),
-          make("cheetah"),  make("cheetahboss"), make("bear"),  make("bearboss"),
-          make("elephant"), make("elephantboss")};
+  EnemyTemplates t;
+  for (size_t k = 0; k < kEnemyKindCount; ++k)
+    t.kinds[k] = MakeEnemyTemplate(content.kinds[k]);
+  return t;
 }
 
 void SetUpSpawner(EnemySpawner& spawner, const EnemyTemplates& t, const LevelDef& level) {
-  spawner.wolf = t.wolf;
-  spawner.wolfboss = t.wolfboss;
-  spawner.rhino = t.rhino;
-  spawner.rhinoboss = t.rhinoboss;
-  spawner.cheetah = t.cheetah;
-  spawner.cheetahboss = t.cheetahboss;
-  spawner.bear = t.bear;
-  spawner.bearboss = t.bearboss;
-  spawner.elephant = t.elephant;
-  spawner.elephantboss = t.elephantboss;
+  for (size_t k = 0; k < kEnemyKindCount; ++k)
+    spawner.*EnemySpawner::kTemplates[k] = t.kinds[k];
   for (const WaveDef& def : level.waves) {
     Wave wave;
     wave.wait = def.wait;
-    int* counts[] = {&wave.wolves,    &wave.wolfboss,    &wave.rhinos, &wave.rhinosboss,
-                     &wave.cheetas,   &wave.cheetaboss,  &wave.bears,  &wave.bearboss,
-                     &wave.elephants, &wave.elephantboss};
-    for (size_t i = 0; i < def.counts.size(); ++i)
-      *counts[i] = def.counts[i];
+    wave.counts = def.counts;
     spawner.waves.push_back(wave);
   }
 }
 
 rt::Template MakeTowerBullet(const TowerDef& tower) {
-  return rt::Template(
-      tower.projectile.name,
-      [def = tower.projectile, hit = EffectTemplate(tower.hitEffect)](rt::SceneObject& root) {
-        auto& box = root.AddComponent<rt::BoxCollider>();
-        box.size = rt::Vec3::One() * def.size;
-        PutOnLayer(box, layer::kPlayerShots);
-        auto& bullet = root.AddComponent<Bullet>();
-        bullet.speed = def.speed;
-        bullet.rotationDamping = def.rotationDamping;
-        bullet.vfxHit = hit;
-        ProjectileLook(root, def.name, false);
-      });
+  return ShotTemplate<Bullet>(tower.projectile.name, Flight(tower.projectile, tower.hitEffect),
+                              layer::kPlayerShots);
 }
 
 Tower& BuildTower(rt::Engine& engine, const TowerDef& def, rt::Vec3 position,

@@ -1,6 +1,8 @@
 #pragma once
 // The enemies' part of the battle scene, built from content/enemies.json and content/tower.json:
 // the ten enemy templates, the tower with its projectile and the defeat line.
+#include <array>
+
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
 #include "battle/Tower.h"
@@ -10,10 +12,9 @@
 
 namespace vd {
 
-// Named like EnemySpawner's template fields.
+// The ten kinds' templates, by EnemyKind (the order of kEnemyKinds).
 struct EnemyTemplates {
-  rt::Template wolf, wolfboss, rhino, rhinoboss, cheetah, cheetahboss, bear, bearboss, elephant,
-      elephantboss;
+  std::array<rt::Template, kEnemyKindCount> kinds;
 };
 
 // One kind: tagged "Enemy", with its collider, audio source, animator and Enemy (the kind's

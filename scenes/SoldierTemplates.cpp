@@ -15,28 +15,19 @@
 namespace vd {
 namespace {
 
-rt::Template Projectile(const SoldierKind& kind) {
-  return rt::Template(kind.projectileName,
-                      [kind, hit = EffectTemplate(kind.hitEffect)](rt::SceneObject& root) {
-                        auto& box = root.AddComponent<rt::BoxCollider>();
-                        box.size = rt::Vec3::One() * kind.projectileSize;
-                        PutOnLayer(box, layer::kPlayerShots);
-                        auto& bullet = root.AddComponent<Bullet>();
-                        bullet.speed = kind.projectileSpeed;
-                        bullet.rotationDamping = kind.projectileTurn;
-                        bullet.vfxHit = hit;
-                        ProjectileLook(root, kind.projectileName, false);
-                      });
+rt::Template Shot(const SoldierKind& kind) {
+  return ShotTemplate<Bullet>(kind.projectileName,
+                              {kind.projectileSpeed, kind.projectileTurn,
+                               rt::Vec3::One() * kind.projectileSize, kind.hitEffect},
+                              layer::kPlayerShots);
 }
 
 void BuildSoldier(const SoldierKind& kind, const rt::Template& projectile,
                   const rt::Template& muzzleEffect, rt::SceneObject& root) {
-  auto& collider = root.AddComponent<rt::SphereCollider>();
+  ColliderDef collider;  // a sphere standing on the soldier's feet
   collider.radius = kind.colliderRadius;
   collider.center = {0, kind.colliderRadius, 0};
-  PutOnLayer(collider, layer::kSoldiers);
-  root.AddComponent<rt::AudioSource>();
-  root.AddComponent<rt::Animator>().controller = kind.animator;
+  AddUnitBody(root, collider, layer::kSoldiers, kind.animator);
 
   auto& soldier = root.AddComponent<Soldier>();
   soldier.name = kind.name;
@@ -45,10 +36,11 @@ void BuildSoldier(const SoldierKind& kind, const rt::Template& projectile,
   soldier.attackSpeed = kind.attackSpeed;
   soldier.attackRange = kind.attackRange;
   soldier.health = kind.health;
-  soldier.chest = UnitPoint(root, "Chest", kind.chest);
-  soldier.bulletSpawner = UnitPoint(root, "BulletSpawner", kind.muzzle);
-  soldier.effectSpwaner = UnitPoint(root, "EffectSpawner", kind.muzzle);
-  soldier.healthImage = UnitHealthBar(root, kind.healthBar);
+  const UnitPoints points = AddUnitPoints(root, kind.chest, kind.muzzle, kind.healthBar, true);
+  soldier.chest = *points.chest;
+  soldier.bulletSpawner = *points.muzzle;
+  soldier.effectSpwaner = *points.effect;
+  soldier.healthImage = *points.healthImage;
   soldier.bullet = projectile;
   soldier.fireEffect = muzzleEffect;
   soldier.fireSound = kind.fireSound;
@@ -91,9 +83,9 @@ rt::Button& BuyControl(rt::Engine& e, rt::SceneObject& hud, const char* operatio
 }  // namespace
 
 rt::Template MakeSoldierTemplate(const SoldierKind& kind) {
-  return rt::Template(
-      kind.name, [kind, projectile = Projectile(kind), muzzle = EffectTemplate(kind.muzzleEffect)](
-                     rt::SceneObject& root) { BuildSoldier(kind, projectile, muzzle, root); });
+  return rt::Template(kind.name,
+                      [kind, projectile = Shot(kind), muzzle = EffectTemplate(kind.muzzleEffect)](
+                          rt::SceneObject& root) { BuildSoldier(kind, projectile, muzzle, root); });
 }
 
 SoldierTemplates MakeSoldierTemplates(const SoldierContent& content) {

@@ -1,5 +1,6 @@
 #include "scenes/UnitParts.h"
 
+#include "platform/Audio.h"
 #include "scenes/Looks.h"
 
 namespace vd {
@@ -18,6 +19,33 @@ rt::Image& UnitHealthBar(rt::SceneObject& root, rt::Vec3 at) {
   fill.fillMethod = rt::Image::Fill::Horizontal;
   fill.raycastTarget = false;
   return fill;
+}
+
+void AddUnitBody(rt::SceneObject& root, const ColliderDef& def, std::string_view layer,
+                 std::shared_ptr<const rt::AnimatorController> animator) {
+  if (def.box) {
+    auto& box = root.AddComponent<rt::BoxCollider>();
+    box.size = def.size;
+    box.center = def.center;
+    PutOnLayer(box, layer);
+  } else {
+    auto& sphere = root.AddComponent<rt::SphereCollider>();
+    sphere.radius = def.radius;
+    sphere.center = def.center;
+    PutOnLayer(sphere, layer);
+  }
+  root.AddComponent<rt::AudioSource>();
+  root.AddComponent<rt::Animator>().controller = std::move(animator);
+}
+
+UnitPoints AddUnitPoints(rt::SceneObject& root, rt::Vec3 chest, rt::Vec3 muzzle, rt::Vec3 healthBar,
+                         bool effectPoint) {
+  UnitPoints p{};
+  p.chest = &UnitPoint(root, "Chest", chest);
+  p.muzzle = &UnitPoint(root, "BulletSpawner", muzzle);
+  if (effectPoint) p.effect = &UnitPoint(root, "EffectSpawner", muzzle);
+  p.healthImage = &UnitHealthBar(root, healthBar);
+  return p;
 }
 
 rt::Template EffectTemplate(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "ads/AdsManager.h"
 #include "battle/BattleState.h"
 #include "battle/GameStats.h"
+#include "config/Content.h"
 #include "menus/SceneLoader.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -14,8 +15,6 @@
 
 namespace vd {
 namespace {
-
-constexpr int kLastLevel = 30;
 
 void LoadMainMenu() {
   SceneLoader::LoadScene("MainMenu", false);
@@ -40,7 +39,7 @@ void VictoryDialog::OnEnable() {
   RecordProgress();
   StartRoutine(LightStars(BattleState::Of(engine()).stars));
   if (rt::Text* summary = summaryLabel.get()) summary->text = Summary(engine());
-  const bool campaignWon = GameStats::Get().currentLevel >= kLastLevel;
+  const bool campaignWon = GameStats::Get().currentLevel >= kLevelCount;
   if (rt::SceneObject* next = nextControl.get()) next->SetActive(!campaignWon);
   if (rt::SceneObject* panel = campaignPanel.get()) panel->SetActive(campaignWon);
   if (adOnShow) ShowAd();
@@ -81,8 +80,6 @@ rt::Routine VictoryDialog::LightStars(int earned) {
   }
 }
 
-
-
 void VictoryDialog::ShowAd() {
   RecordProgress();
   if (AdsManager* ads = AdsManager::Instance()) ads->onlevelcompletenew();
@@ -97,7 +94,7 @@ void VictoryDialog::Restart() {
 }
 
 void VictoryDialog::Next() {
-  if (GameStats::Get().currentLevel < kLastLevel) GameStats::Get().currentLevel += 1;
+  if (GameStats::Get().currentLevel < kLevelCount) GameStats::Get().currentLevel += 1;
   Restart();
 }
 

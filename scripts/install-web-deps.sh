@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 ensure_packages "The web version needs" \
-  emscripten chromium nodejs npm fonts-dejavu-core nlohmann-json3-dev libstb-dev
+  emscripten chromium nodejs npm fonts-dejavu-core python3-fonttools nlohmann-json3-dev libstb-dev
 
 # Exactly the locked versions; puppeteer-core brings no browser of its own.
 (cd web && npm ci --no-audit --no-fund)

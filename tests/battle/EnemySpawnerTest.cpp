@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleState.h"
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
@@ -54,7 +55,7 @@ class EnemySpawnerTest : public vdtest::EngineTest {
   }
   static Wave Wolves(int n, float wait = 0) {
     Wave w;
-    w.wolves = n;
+    w[vd::EnemyKind::wolf] = n;
     w.wait = wait;
     return w;
   }
@@ -159,17 +160,18 @@ TEST_F(EnemySpawnerTest, HudCountdownDropsTheFraction) {
 
 // Each of the ten counts of a wave releases copies of its own template.
 TEST_F(EnemySpawnerTest, EveryKindOfTheWaveReleasesItsOwnTemplate) {
+  using K = vd::EnemyKind;
   const struct {
-    int Wave::*count;
+    vd::EnemyKind count;
     const char* kind;
-  } cases[] = {{&Wave::wolves, "wolf"},          {&Wave::rhinos, "rhino"},
-               {&Wave::cheetas, "cheetah"},      {&Wave::bears, "bear"},
-               {&Wave::elephants, "elephant"},   {&Wave::wolfboss, "wolfboss"},
-               {&Wave::rhinosboss, "rhinoboss"}, {&Wave::cheetaboss, "cheetahboss"},
-               {&Wave::bearboss, "bearboss"},    {&Wave::elephantboss, "elephantboss"}};
+  } cases[] = {{K::wolf, "wolf"},           {K::rhino, "rhino"},
+               {K::cheetah, "cheetah"},     {K::bear, "bear"},
+               {K::elephant, "elephant"},   {K::wolfboss, "wolfboss"},
+               {K::rhinoboss, "rhinoboss"}, {K::cheetahboss, "cheetahboss"},
+               {K::bearboss, "bearboss"},   {K::elephantboss, "elephantboss"}};
   for (const auto& c : cases) {
     Wave w;
-    w.*c.count = 3;
+    w[c.count] = 3;
     auto& s = Spawner({w});
     releases.clear();
     Frames(1);
@@ -178,6 +180,28 @@ TEST_F(EnemySpawnerTest, EveryKindOfTheWaveReleasesItsOwnTemplate) {
     for (const Release& r : releases)
       EXPECT_EQ(r.kind, c.kind);
     engine.Destroy(s.gameObject());
+    Frames(1);
+  }
+}
+
+// A boss is announced as it arrives; the five animals come unannounced.
+TEST_F(EnemySpawnerTest, OnlyTheBossesAreAnnouncedAsTheyArrive) {
+  for (size_t k = 0; k < vd::kEnemyKindCount; ++k) {
+    const auto kind = static_cast<vd::EnemyKind>(k);
+    Wave w;
+    w[kind] = 1;
+    auto& s = Spawner({w});
+    s.*EnemySpawner::kTemplates[k] =
+        rt::Template("Enemy", [](rt::SceneObject& root) { root.AddComponent<vd::Enemy>(); });
+    int announced = 0;
+    const rt::Connection c = vd::BattleState::Of(engine).events.bossArrived.Connect(
+        [&announced](vd::Enemy&) { ++announced; });
+    Frames(1);
+    RunFor(3);
+    EXPECT_EQ(announced, k % 2 == 1 ? 1 : 0) << "kind " << k;
+    engine.Destroy(s.gameObject());
+    for (rt::SceneObject* e : engine.FindGameObjectsWithTag("Enemy"))
+      engine.Destroy(*e);
     Frames(1);
   }
 }
@@ -199,8 +223,8 @@ TEST_F(EnemySpawnerTest, TheNextWaveStartsWhenItsCountdownIsDownToHalfASecond) {
 
 TEST_F(EnemySpawnerTest, EveryOwedKindIsEquallyLikelyHoweverManyRemain) {
   Wave w;
-  w.wolves = 900;
-  w.elephantboss = 100;
+  w[vd::EnemyKind::wolf] = 900;
+  w[vd::EnemyKind::elephantboss] = 100;
   Spawner({w});
   Frames(1);
   RunFor(200);

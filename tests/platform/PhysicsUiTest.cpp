@@ -544,6 +544,91 @@ TEST_F(UiTest, LayoutScalesWithTheScreenWithoutStretching) {
   EXPECT_NEAR(wide.x + wide.width, 2550, 1e-3);
 }
 
+TEST_F(UiTest, OnATouchScreenSmallControlsGrowAboutTheirMiddleAndStayOnTheScreen) {
+  engine.SetScreenSize(1920, 1080);  // canvas units are screen pixels
+  struct Case {
+    const char* what;
+    rt::Vec2 anchor, position, size;
+    int control;  // 0 none, 1 a button, 2 a toggle (which takes clicks only)
+    float least;
+    rt::Rect expected;
+  };
+  const Case cases[] = {
+      {"too low: grows up and down",
+       {0, 0},
+       {500, 500},
+       {200, 100},
+       true,
+       120,
+       {500, 490, 200, 120}},
+      {"too small both ways", {0, 0}, {500, 500}, {80, 60}, 1, 120, {480, 470, 120, 120}},
+      {"at the top left: kept on the screen",
+       {0, 0},
+       {0, 0},
+       {80, 60},
+       true,
+       120,
+       {0, 0, 120, 120}},
+      {"at the bottom right: kept on the screen",
+       {1, 1},
+       {0, 0},
+       {60, 60},
+       true,
+       120,
+       {1800, 960, 120, 120}},
+      {"exactly the least: as laid out",
+       {0, 0},
+       {500, 500},
+       {120, 120},
+       true,
+       120,
+       {500, 500, 120, 120}},
+      {"one under: grows", {0, 0}, {500, 500}, {119, 121}, 1, 120, {499.5f, 500, 120, 121}},
+      {"a toggle", {0, 0}, {500, 500}, {60, 60}, 2, 120, {470, 470, 120, 120}},
+      {"not a control: as laid out", {0, 0}, {500, 500}, {50, 50}, 0, 120, {500, 500, 50, 50}},
+      {"no least size (not touch): as laid out",
+       {0, 0},
+       {500, 500},
+       {50, 50},
+       true,
+       0,
+       {500, 500, 50, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& o = engine.CreateObject(c.what, &canvas);
+    auto& rect = o.AddComponent<rt::RectTransform>();
+    rect.Place(c.anchor, c.position, c.size);
+    o.AddComponent<rt::Image>();
+    if (c.control == 1) o.AddComponent<rt::Button>();
+    if (c.control == 2) o.AddComponent<rt::Toggle>();
+    // A caption over the whole control follows its box.
+    auto& caption = engine.CreateObject("caption", &o);
+    caption.AddComponent<rt::RectTransform>().Stretch();
+    engine.minControlSize = c.least;
+    for (const rt::Rect& r :
+         {rect.ScreenRect(), caption.GetComponent<rt::RectTransform>()->ScreenRect()}) {
+      EXPECT_NEAR(r.x, c.expected.x, 1e-3);
+      EXPECT_NEAR(r.y, c.expected.y, 1e-3);
+      EXPECT_NEAR(r.width, c.expected.width, 1e-3);
+      EXPECT_NEAR(r.height, c.expected.height, 1e-3);
+    }
+    engine.minControlSize = 0;
+    o.SetActive(false);
+  }
+}
+
+TEST_F(UiTest, APressOnAGrownControlsNewEdgeReachesIt) {
+  engine.SetScreenSize(1920, 1080);
+  MakeButton("small", {400, 400}).gameObject().GetComponent<rt::RectTransform>()->sizeDelta = {200,
+                                                                                               40};
+  Click({500, 450});  // below its drawn box (400..440), within the grown one (390..450)
+  EXPECT_TRUE(clicks.empty());
+  engine.minControlSize = 60;
+  Click({500, 450});
+  EXPECT_EQ(clicks, std::vector<std::string>{"small"});
+}
+
 class DragLog : public rt::Behaviour {
  public:
   rt::Vec2 total{};

@@ -1,17 +1,21 @@
 // Measures the web version in headless Chromium, served from a local server:
-//   download     every byte the page fetches (html, js, wasm, font), uncompressed;
-//   first frame  from the start of the page's load to its first drawn frame (five fresh loads);
+//   download     every byte the page fetches (html, js, wasm, font): as sent (compressed, as the
+//                server has the build's copies) and as decoded;
+//   first frame  from the start of the page's load to its first drawn frame: five fresh loads
+//                on the local server, and three on a throttled phone network ("Slow 4G": 562.5 ms
+//                of latency, 180 kB/s down, 84 kB/s up, as Chromium's developer tools have it);
 //   frame CPU    the median CPU time of the page's frames (its own timing: the game's step, the
 //                drawing list and the WebGL calls) during level 30's closing assault, played
-//                by the basic bot with every upgrade bought; the page plays the battle's first
-//                AHEAD seconds at once (default 500: the last wave has come) and then measures
-//                SECONDS of real frames (default 8).
-// `node bench/measure.js [AHEAD] [SECONDS]` after `cmake --workflow --preset web`.
+//                by the basic bot with every upgrade bought: the page plays the battle at once
+//                until its last wave has come (ahead=last), then SECONDS of real frames are
+//                measured (default 8); the figures say whether the battle still ran at their end.
+// `node bench/measure.js [SECONDS]` after `cmake --workflow --preset web`.
 "use strict";
 const {openPage} = require("../tests/helpers.js");
 
-const ahead = Number(process.argv[2] || 500);
-const seconds = Number(process.argv[3] || 8);
+const seconds = Number(process.argv[2] || 8);
+const SLOW_4G = {offline: false, latency: 562.5, download: 180000,
+                 upload: 84375};
 
 // What a player who reaches level 30 has: the dragon freed and every upgrade bought.
 function upgradedRecord() {
@@ -29,25 +33,35 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 (async () => {
   const firstFrames = [];
-  let bytes = 0;
+  let sent = 0, decoded = 0;
   const files = {};
   for (let i = 0; i < 5; ++i) {
     const {page, close} = await openPage("");
-    const t = await page.evaluate(() => window.firstFrameAt);
-    firstFrames.push(t);
+    firstFrames.push(await page.evaluate(() => window.firstFrameAt));
     if (i === 0) {
       const entries = await page.evaluate(() => performance.getEntriesByType("resource")
         .concat(performance.getEntriesByType("navigation"))
-        .map((e) => ({name: e.name, size: e.decodedBodySize})));
+        .map((e) => ({name: e.name, sent: e.encodedBodySize, size: e.decodedBodySize})));
       for (const e of entries) {
-        files[e.name.replace(/^http:\/\/[^/]+/, "")] = e.size;
-        bytes += e.size;
+        files[e.name.replace(/^http:\/\/[^/]+/, "")] = {sent: e.sent, size: e.size};
+        sent += e.sent;
+        decoded += e.size;
       }
     }
     await close();
   }
 
-  const {page, close} = await openPage(`?level=30&bot=basic&ahead=${ahead}`, {
+  // On a phone's network: throttled from before the page's first byte.
+  const slow = [];
+  for (let i = 0; i < 3; ++i) {
+    const {page, close} = await openPage("", {firstFrame: false, before: [() => {}],
+                                               throttle: SLOW_4G, timeout: 120000});
+    await page.waitForFunction("window.firstFrameAt", {timeout: 120000});
+    slow.push(await page.evaluate(() => window.firstFrameAt));
+    await close();
+  }
+
+  const {page, close} = await openPage("?level=30&bot=basic&ahead=last", {
     before: [(record) => {
       if (!sessionStorage.getItem("seeded")) {
         sessionStorage.setItem("seeded", "1");
@@ -62,11 +76,14 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   await close();
 
   console.log(JSON.stringify({
-    downloadBytes: bytes, files,
+    downloadBytes: {sent, decoded}, files,
     firstFrameMs: {median: median(firstFrames), max: Math.max(...firstFrames), all: firstFrames},
-    level30: {medianFrameMs: times.medianMs, frames: times.frames, fromSecond: atStart.gameSeconds,
-              toSecond: atEnd.gameSeconds, wave: `${atEnd.wave}/${atEnd.waves}`,
-              enemiesLeft: atEnd.enemiesToKill, outcome: atEnd.outcome},
+    slow4gFirstFrameMs: {median: median(slow), max: Math.max(...slow), all: slow},
+    level30: {medianFrameMs: times.medianMs, frames: times.frames,
+              from: {second: atStart.gameSeconds, wave: `${atStart.wave}/${atStart.waves}`,
+                     outcome: atStart.outcome},
+              to: {second: atEnd.gameSeconds, wave: `${atEnd.wave}/${atEnd.waves}`,
+                   enemiesLeft: atEnd.enemiesToKill, outcome: atEnd.outcome}},
   }, null, 2));
 })().catch((e) => {
   console.error(e);

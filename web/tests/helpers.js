@@ -11,7 +11,7 @@ const BUILD = process.env.VARANDEL_WEB_BUILD || path.join(ROOT, "build/web");
 
 async function openPage(query = "", {touch = false, width = 1280, height = 720, scale = 1,
                                      before, server: shared, browser: sharedBrowser,
-                                     firstFrame = true} = {}) {
+                                     firstFrame = true, throttle} = {}) {
   const server = shared || await serve(BUILD);
   const browser = sharedBrowser || await launch();
   const page = await browser.newPage();
@@ -21,6 +21,7 @@ async function openPage(query = "", {touch = false, width = 1280, height = 720, 
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   page.on("pageerror", (e) => errors.push(String(e)));
   if (before) await page.evaluateOnNewDocument(...[].concat(before));  // [function, ...arguments]
+  if (throttle) await page.emulateNetworkConditions(throttle);  // {latency, download, upload}
   const origin = `http://127.0.0.1:${server.address().port}`;
   const url = `${origin}/${query.replaceAll("{origin}", encodeURIComponent(origin))}`;
   await page.goto(url);
