@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/Bot.h"
 #include "app/Headless.h"
 #include "config/Content.h"
 #include "platform/Log.h"
@@ -61,8 +62,7 @@ void AddOptions(CLI::App& app, RawOptions& raw) {
   app.add_option(
       "--level", raw.level,
       "Level to start directly, 1 to " + std::to_string(kLevelCount) + " (default: the menus)");
-  app.add_option("--bot", raw.bot,
-                 "A built-in player: basic, upgrader, novice, casual or expert (headless)");
+  app.add_option("--bot", raw.bot, "A built-in player: " + std::string(BotNames()) + " (headless)");
   app.add_option("--script", raw.script, "Script of player actions");
   app.add_option("--max-seconds", raw.maxSeconds,
                  "Seconds before the run stops (headless: simulated, default 900; window: real); "

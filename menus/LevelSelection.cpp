@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/BattleState.h"
+#include "config/Content.h"
 #include "menus/SceneLoader.h"
 
 #include <string>
@@ -44,10 +45,10 @@ void LevelSelection::ShowStarTotal() const {
   rt::Text* label = starTotalLabel.get();
   if (!label) return;
   int total = 0;
-  for (int level = 1; level <= levelCount; ++level)
+  for (int level = 1; level <= kLevelCount; ++level)
     total += std::clamp(engine().prefs().GetInt(StarsKey(level), 0), 0, 3);
   label->text =
-      starTotalText + " " + std::to_string(total) + " / " + std::to_string(3 * levelCount);
+      starTotalText + " " + std::to_string(total) + " / " + std::to_string(3 * kLevelCount);
 }
 
 void LevelSelection::NextPage() {

@@ -262,7 +262,6 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
   selection.pageLabel = BuildLabel(e, canvas, def.page);
   selection.starTotalLabel = BuildLabel(e, canvas, def.starTotal);
   selection.starTotalText = def.starTotal.text;
-  selection.levelCount = kLevelCount;
   const std::vector<rt::Button*> controls = Controls(e, canvas, def.controls);
   Bind(Control(controls, "PreviousPage"), selection, &LevelSelection::PreviousPage);
   Bind(Control(controls, "NextPage"), selection, &LevelSelection::NextPage);
