@@ -22,6 +22,7 @@
 #include "scenes/SoldierTemplates.h"
 #include "scenes/UiParts.h"
 #include "scenes/WorkerBuilder.h"
+#include "screens/CameraScript.h"
 #include "screens/SettingsPanel.h"
 #include "screens/StatsUIController.h"
 #include "screens/UIManager.h"
@@ -162,6 +163,13 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildHouseAds(panels);
   BuildUpgradeScreen(e, content.upgrades, panels, UpgradeBasesOf(content));
   BuildBattleControls(e, content.controls, panels);
+  if (auto* drag = e.FindObjectOfType<PanelDragBehavior>()) {
+    const FieldLayout::CameraLimits& limits = field.cameraLimits;
+    drag->minZ = limits.minZ;
+    drag->maxZ = limits.maxZ;
+    drag->minFieldOfView = limits.minFieldOfView;
+    drag->maxFieldOfView = limits.maxFieldOfView;
+  }
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
   // Over the pause panel, which opens it.
   SettingsPanel& settings = BuildSettingsPanel(e, *panels.canvas, content.menus.settings);
