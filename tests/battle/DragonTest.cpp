@@ -27,6 +27,9 @@ const vd::DragonPlaces kField{
 
 vd::DragonContent Stats() {
   vd::DragonContent c;
+  // The HUD's places as shipped: where the controls stand is not what these tests are about.
+  if (const auto shipped = vd::LoadDragonContent(vd::DefaultContentDir()); shipped.content)
+    c.hud = shipped.content->hud;
   c.damage = 20;
   c.attackSpeed = 1;
   c.dragonCD = 30;
