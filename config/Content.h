@@ -11,6 +11,7 @@
 #include "config/ControlsContent.h"
 #include "config/DragonContent.h"
 #include "config/EnemyContent.h"
+#include "config/GuideContent.h"
 #include "config/LayersContent.h"
 #include "config/MenusContent.h"
 #include "config/RewardContent.h"
@@ -82,6 +83,7 @@ struct Content {
   MenusContent menus;
   LayersContent layers;
   RewardContent rewards;
+  GuideContent guide;
 
   const LevelDef* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;
