@@ -185,7 +185,7 @@ TEST_F(BattleEventsTest, ABossIsToldOfAsItComesOut) {
   // Level 16's waves as the content has them: the first that brings a boss is told of by that
   // boss's name, once; the first that brings none is told of by nothing.
   Start(16);
-  const vd::LevelDef& level = *game->content().Level(16);
+  const vd::LevelDef level = *game->content().Level(16);  // a copy: each case starts a new game
   struct Case {
     size_t wave = 0;
     std::vector<std::string> bosses;
