@@ -12,6 +12,7 @@
 #include "config/DragonContent.h"
 #include "config/EnemyContent.h"
 #include "config/FeedbackContent.h"
+#include "config/GuideContent.h"
 #include "config/LayersContent.h"
 #include "config/MenusContent.h"
 #include "config/RewardContent.h"
@@ -84,6 +85,7 @@ struct Content {
   LayersContent layers;
   RewardContent rewards;
   FeedbackContent feedback;
+  GuideContent guide;
 
   const LevelDef* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;
