@@ -322,8 +322,7 @@ TEST(GuideContentTest, BadDataNamesTheFileAndTheKey) {
     std::string from, to, key;
   };
   const std::vector<Case> cases = {
-      {"\"anchor\": \"top\", \"x\": 0, \"y\": 88", "\"anchor\": \"up\", \"x\": 0, \"y\": 88",
-       "preview.anchor"},
+      {"\"preview\": {\"anchor\": \"top\"", "\"preview\": {\"anchor\": \"up\"", "preview.anchor"},
       {"\"seconds\": 7", "\"seconds\": 0", "card.seconds"},
       {"\"sound\": \"boss_horn\"", "\"sound\": \"trumpet\"", "banner.sound"},
       {"\"columns\": 5", "\"columns\": 2", "guide.columns"},
