@@ -11,6 +11,7 @@
 #include "config/ControlsContent.h"
 #include "config/DragonContent.h"
 #include "config/EnemyContent.h"
+#include "config/GuideContent.h"
 #include "config/LayersContent.h"
 #include "config/MenusContent.h"
 #include "config/RewardContent.h"
@@ -82,6 +83,7 @@ struct Content {
   MenusContent menus;
   LayersContent layers;
   RewardContent rewards;
+  GuideContent guide;
 
   // The campaign's last level: as many levels as levels.json lists.
   int LevelCount() const { return static_cast<int>(levels.size()); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "frontend/Portraits.h"
 #include "frontend/Shortcuts.h"
 #include "frontend/TextFit.h"
 #include "frontend/UiLooks.h"
@@ -434,10 +435,12 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     if (auto* text = dynamic_cast<rt::Text*>(g)) {
       DrawUiText(out, *text, r, ui);
     } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
+      const rt::Look* look = rt::Look::Of(&o);
       if (const auto* button = o.GetComponent<rt::Button>())
         DrawControl(out, *image, *button, r, ui);
       else
         DrawUiImage(out, *image, r, ui.scale);
+      if (look && look->portrait && !look->hidden) DrawPortrait(out, models_, *look, r, ui.now, &o);
     } else if (auto* raw = dynamic_cast<rt::RawImage*>(g)) {
       if (raw->texture && raw->texture->width > 0)
         out.Picture(r, raw->texture, raw->color, Layer::Ui, &o);

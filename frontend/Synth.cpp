@@ -175,6 +175,14 @@ std::optional<std::vector<int16_t>> InterfaceSound(std::string_view name, int ra
     c.Tone(0, 0.3f, f * 2, f * 2, 0.12f, 0, 9);
     return c.Pcm();
   }
+  if (Has(name, "horn")) {  // a boss comes: a low horn call, rising and held
+    Clip c(rate, 1.5f);
+    c.Tone(0, 0.45f, 146.8f, 174.6f, 0.3f, 2, 1.5f);
+    c.Tone(0.4f, 1.1f, 196.0f, 196.0f, 0.32f, 2, 1.6f);
+    c.Tone(0.4f, 1.1f, 293.7f, 293.7f, 0.12f, 0, 1.6f);
+    c.Tremble(5, 0.15f);
+    return c.Pcm();
+  }
   if (Has(name, "victory")) {
     Clip c(rate, 1.3f);
     const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
