@@ -11,6 +11,7 @@
 #include "config/ControlsContent.h"
 #include "config/DragonContent.h"
 #include "config/EnemyContent.h"
+#include "config/FeedbackContent.h"
 #include "config/GuideContent.h"
 #include "config/LayersContent.h"
 #include "config/MenusContent.h"
@@ -83,6 +84,7 @@ struct Content {
   MenusContent menus;
   LayersContent layers;
   RewardContent rewards;
+  FeedbackContent feedback;
   GuideContent guide;
 
   const LevelDef* Level(int level) const {

@@ -16,6 +16,7 @@
 #include "scenes/BattlePanels.h"
 #include "scenes/DragonBuilder.h"
 #include "scenes/EnemyTemplates.h"
+#include "scenes/FeedbackBuilder.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/LoaderTemplate.h"
 #include "scenes/Scenes.h"
@@ -165,6 +166,7 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildBattleControls(e, content.controls, panels);
   BuildAnimalHud(e, hud, content);
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
+  BuildBattleFeedback(e, content.feedback);
   // Over the pause panel, which opens it.
   SettingsPanel& settings = BuildSettingsPanel(e, *panels.canvas, content.menus.settings);
   if (rt::SceneObject* gear = panels.PauseUI->FindChild("Box"))
