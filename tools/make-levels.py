@@ -25,7 +25,7 @@ PARAMS = {
     # common kinds: [first level, last level, weight at the first, weight change a level]
     # (cheetahs, the weakest, take over from wolves: a player who buys for what it sees then
     # buys Archers, which outrange every heavy kind)
-    "animals": {"wolf": [1, 30, 1.0, -0.06], "rhino": [2, 30, 0.15, 0.0],
+    "animals": {"wolf": [1, 30, 1.0, -0.06], "rhino": [2, 30, 0.25, 0.0],
                 "cheetah": [3, 30, 0.5, 0.12]},
     # heavy kinds and bosses on top of that, in the last waves: [first level, last level,
     # one more every so many levels]. Each kind a soldier cannot outrange comes in its own
