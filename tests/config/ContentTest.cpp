@@ -66,8 +66,8 @@ std::string ThirtyLevels(const std::string& first) {
   std::string text = "{\"levels\": [" + first;
   for (int i = 2; i <= 30; ++i)
     text += ", {\"level\": " + std::to_string(i) +
-            ", \"startingCoins\": 1000, \"stars\": {\"three\": 60, \"two\": 30}, \"waves\": "
-            "[{\"wait\": 0, \"wolves\": 1}]}";
+            ", \"place\": \"meadow\", \"startingCoins\": 1000, \"stars\": {\"three\": 60, "
+            "\"two\": 30}, \"waves\": [{\"wait\": 0, \"wolves\": 1}]}";
   return text + "]}";
 }
 
