@@ -178,8 +178,12 @@ void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& 
   engine.AddScene("MainMenu", [&content, links = MakeStoreLinks(settings)](rt::Engine& e) {
     BuildMainMenuScene(e, content.menus, links);
   });
-  engine.AddScene("LevelSelection",
-                  [&content](rt::Engine& e) { BuildLevelSelectionScene(e, content.menus); });
+  engine.AddScene("LevelSelection", [&content](rt::Engine& e) {
+    std::vector<const PlaceDef*> places;
+    for (int level = 1; level <= static_cast<int>(content.levels.size()); ++level)
+      places.push_back(content.PlaceOf(level));
+    BuildLevelSelectionScene(e, content.menus, places);
+  });
   engine.AddScene("PlayScene", [&content](rt::Engine& e) { BuildPlayScene(e, content); });
 }
 

@@ -21,8 +21,11 @@ void BuildPlayScene(rt::Engine& engine, const Content& content);
 // The main menu with its more-apps, rating and share panels.
 void BuildMainMenuScene(rt::Engine& engine, const MenusContent& content, const StoreLinks& links);
 
-// The level selection: the 30 level buttons on pages, and the page and back controls.
-void BuildLevelSelectionScene(rt::Engine& engine, const MenusContent& content);
+// The level selection: the 30 level buttons on pages, and the page and back controls. With the
+// place of every level (`places[i]` is level i + 1's), each button stands on its place's colour
+// and each page names its places.
+void BuildLevelSelectionScene(rt::Engine& engine, const MenusContent& content,
+                              const std::vector<const PlaceDef*>& places = {});
 
 class SettingsPanel;
 // The settings panel and its reset question, hidden, over everything else on `canvas`.
