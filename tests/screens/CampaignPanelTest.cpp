@@ -84,8 +84,8 @@ TEST(CampaignPanel, SaysTheStarsWonAndTheLevelsShortOfThreeFromTheFile) {
     bool allThree;
   } cases[] = {
       {"three everywhere", AllThree(), "Stars won: 90 of 90", "(not shown)", true},
-      {"some short", some, "Stars won: 84 of 90", "Short of three stars: level 4, 12, 27", false},
-      {"only the first", first, "Stars won: 89 of 90", "Short of three stars: level 1", false},
+      {"some short", some, "Stars won: 84 of 90", "Levels short of three stars: 4, 12, 27", false},
+      {"only the first", first, "Stars won: 89 of 90", "Levels short of three stars: 1", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +108,7 @@ TEST(CampaignPanel, TheNextWinsPanelCountsTheStarsRaisedSince) {
   Save(store.file, stars, 30);
   CampaignWin game(store.file);
   game.Win();
-  EXPECT_EQ(Label(game.engine, "ShortOfThree"), "Short of three stars: level 4");
+  EXPECT_EQ(Label(game.engine, "ShortOfThree"), "Levels short of three stars: 4");
   game.prefs.SetInt(vd::StarsKey(4), 3);  // as a won replay of level 4 stores it
   game.Win();
   EXPECT_EQ(Label(game.engine, "CampaignStars"), "Stars won: 90 of 90");
