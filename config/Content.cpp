@@ -180,6 +180,8 @@ ContentResult ReadContent(const std::filesystem::path& dir) {
   take(LoadMenusContent(dir), content.menus);
   take(LoadLayersContent(dir), content.layers);
   take(LoadRewardContent(dir), content.rewards);
+  take(LoadFeedbackContent(dir), content.feedback);
+  take(LoadGuideContent(dir), content.guide);
   take(LoadPlacesContent(dir), content.places);
   if (result.error.empty())
     result.error = CheckLevelPlaces(content, file.string(), (dir / "places.json").string());

@@ -11,6 +11,8 @@
 #include "config/ControlsContent.h"
 #include "config/DragonContent.h"
 #include "config/EnemyContent.h"
+#include "config/FeedbackContent.h"
+#include "config/GuideContent.h"
 #include "config/LayersContent.h"
 #include "config/MenusContent.h"
 #include "config/PlacesContent.h"
@@ -84,6 +86,8 @@ struct Content {
   MenusContent menus;
   LayersContent layers;
   RewardContent rewards;
+  FeedbackContent feedback;
+  GuideContent guide;
   PlacesContent places;
 
   const LevelDef* Level(int level) const {
