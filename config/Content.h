@@ -90,6 +90,8 @@ struct Content {
   GuideContent guide;
   PlacesContent places;
 
+  // The campaign's last level: as many levels as levels.json lists.
+  int LevelCount() const { return static_cast<int>(levels.size()); }
   const LevelDef* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;
   }
@@ -99,8 +101,6 @@ struct Content {
     return def ? places.Find(def->place) : nullptr;
   }
 };
-
-inline constexpr int kLevelCount = 30;
 
 struct ContentResult {
   std::optional<Content> content;

@@ -19,7 +19,8 @@ void LevelButton::Start() {
   if (rt::SceneObject* won = wonMark.get()) won->SetActive(level <= played);
   if (rt::SceneObject* next = nextMark.get()) next->SetActive(level == played + 1);
   const int best = engine().prefs().GetInt(StarsKey(level), 0);
-  if (rt::SceneObject* mark = shortMark.get()) mark->SetActive(played >= kLevelCount && best < 3);
+  if (rt::SceneObject* mark = shortMark.get())
+    mark->SetActive(lastLevel > 0 && played >= lastLevel && best < 3);
   for (size_t i = 0; i < stars.size(); ++i)
     if (rt::Image* star = stars[i].get()) {
       star->sprite = static_cast<int>(i) < best ? starOn : starOff;

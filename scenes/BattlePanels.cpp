@@ -87,7 +87,6 @@ void OfferNoVideos(const BuiltPanel& shop, const ScreensContent& content) {
 // The campaign's closing panel: its labels of the stars and of the levels short of three.
 void BuildCampaignPanel(rt::SceneObject& panel) {
   auto& campaign = panel.AddComponent<CampaignPanel>();
-  campaign.levels = kLevelCount;
   rt::SceneObject* box = panel.FindChild("Box");
   if (!box) return;
   auto text = [box](const char* name) -> rt::Text* {

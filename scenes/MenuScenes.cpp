@@ -241,7 +241,7 @@ void BuildPagePlaces(rt::Engine& e, rt::SceneObject& page, const LabelLayout& de
 
 }  // namespace
 
-void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content,
+void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int levelCount,
                               const std::vector<const PlaceDef*>& places) {
   const LevelSelectionLayout& def = content.levelSelection;
   const LevelGridLayout& grid = def.grid;
@@ -249,7 +249,7 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content,
   BuildLabel(e, canvas, def.title);
 
   std::vector<rt::Ref<rt::SceneObject>> pages;
-  const int pageCount = grid.pageCount(kLevelCount);
+  const int pageCount = grid.pageCount(levelCount);
   const float stepX = grid.size.x + grid.gap, stepY = grid.size.y + grid.gap;
   const float left = -stepX * static_cast<float>(grid.columns - 1) / 2;
   const float top = grid.y - stepY * static_cast<float>(grid.rows() - 1) / 2;
@@ -261,10 +261,10 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content,
     pages.emplace_back(page);
     if (def.places && !places.empty())
       BuildPagePlaces(e, page, *def.places, places, p * grid.perPage + 1,
-                      std::min(kLevelCount, (p + 1) * grid.perPage));
+                      std::min(levelCount, (p + 1) * grid.perPage));
     for (int k = 0; k < grid.perPage; ++k) {
       const int level = p * grid.perPage + k + 1;
-      if (level > kLevelCount) break;
+      if (level > levelCount) break;
       std::string name = "OnClick.";
       name += std::to_string(level);
       const rt::Vec2 at{left + stepX * static_cast<float>(k % grid.columns),
@@ -306,6 +306,7 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content,
       button.wonMark = won;
       button.nextMark = next.gameObject();
       button.shortMark = shortOfThree.gameObject();
+      button.lastLevel = levelCount;
       button.starOn = grid.starOn;
       button.starOff = grid.starOff;
       for (int s = 0; s < 3; ++s) {
@@ -329,6 +330,7 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content,
   selection.pageLabel = BuildLabel(e, canvas, def.page);
   selection.starTotalLabel = BuildLabel(e, canvas, def.starTotal);
   selection.starTotalText = def.starTotal.text;
+  selection.levelCount = levelCount;
   const std::vector<rt::Button*> controls = Controls(e, canvas, def.controls);
   Bind(Control(controls, "PreviousPage"), selection, &LevelSelection::PreviousPage);
   Bind(Control(controls, "NextPage"), selection, &LevelSelection::NextPage);

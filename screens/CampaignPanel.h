@@ -13,7 +13,7 @@ namespace vd {
 
 class CampaignPanel : public rt::Behaviour {
  public:
-  int levels = 30;  // how many levels the campaign has
+  int levels = 0;  // how many levels the campaign has
   rt::Ref<rt::Text> starsLabel;
   std::string starsText;  // what it says, "{stars}" and "{most}" filled in
   rt::Ref<rt::Text> shortLabel;

@@ -59,6 +59,8 @@ LEVELS_FILE = os.path.join(ROOT, 'content', 'levels.json')
 # Each level's starting coins are authored in levels.json itself, not by a curve: they are kept
 # as they stand there.
 COINS = [level['startingCoins'] for level in json.load(open(LEVELS_FILE))['levels']]
+# The curves run from level 1 to the last level, however many levels.json lists (29 steps as shipped).
+SPAN = max(1, len(COINS) - 1)
 E = {k: v['stats'] for k, v in
      json.load(open(os.path.join(ROOT, 'content', 'enemies.json')))['kinds'].items()}
 KEY = {'wolf': 'wolves', 'rhino': 'rhinos', 'cheetah': 'cheetas', 'bear': 'bears',
@@ -69,8 +71,8 @@ ORDER = ['wolf', 'rhino', 'cheetah', 'bear', 'elephant', 'wolfboss', 'rhinoboss'
 
 
 def level_waves(L):
-    n = round(P['waves1'] + P['wavesTop'] * ((L - 1) / 29) ** P['wavesCurve'])
-    per_wave = P['wave1'] + P['waveTop'] * ((L - 1) / 29) ** P['waveCurve']
+    n = round(P['waves1'] + P['wavesTop'] * ((L - 1) / SPAN) ** P['wavesCurve'])
+    per_wave = P['wave1'] + P['waveTop'] * ((L - 1) / SPAN) ** P['waveCurve']
     weights = {k: w + grow * (L - first)
                for k, (first, last, w, grow) in P['animals'].items() if first <= L <= last}
     wsum = sum(weights.values())

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Report.h"
 #include "battle/BattleState.h"
 #include "battle/EnemySpawner.h"
 #include "battle/UnitStats.h"
@@ -338,6 +339,54 @@ TEST(GuideContentTest, BadDataNamesTheFileAndTheKey) {
     EXPECT_NE(error.find("guide.json"), std::string::npos) << error;
     EXPECT_NE(error.find(c.key), std::string::npos) << error;
   }
+}
+
+// A kind's title and tip are one line each, within their lengths; a kind without them goes by
+// its name.
+TEST(GuideContentTest, AKindsTitleAndTipAreOneShortLine) {
+  const std::string good = vdtest::ReadFile(vd::DefaultContentDir() / "enemies.json");
+  const std::string tip =
+      "\"tip\": \"Quick and many, but light: any soldier stops a pack of wolves.\"";
+  struct Case {
+    std::string from, to, problem;  // empty problem: no problem
+  };
+  const std::vector<Case> cases = {
+      {tip, "\"tip\": \"" + std::string(vd::kGuideTipLength, 'a') + "\"", ""},
+      {tip, "\"tip\": \"" + std::string(vd::kGuideTipLength + 1, 'a') + "\"", "guide.tip"},
+      {tip, "\"tip\": \"two\\nlines\"", "guide.tip"},
+      {"\"title\": \"Wolf\"", "\"title\": \"\"", "guide.title"},
+      {"\"guide\": {\"title\": \"Wolf\",", "\"guide\": {\"name\": \"Wolf\",", "guide"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = good;
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    vd::EnemyContent out;
+    const std::string error = vd::ParseEnemyKinds(text, "enemies.json", out);
+    if (c.problem.empty()) {
+      EXPECT_EQ(error, "");
+      continue;
+    }
+    EXPECT_NE(error.find("enemies.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The kinds met are the player's guide, not the battle's doing: a report leaves them out, so a
+// run reports as it did before the guide.
+TEST_F(AnimalGuideTest, AReportLeavesTheKindsMetOut) {
+  Battle(3);
+  Release(vd::EnemyKind::wolf);
+  ASSERT_TRUE(vd::HasMet(game->prefs(), 0));
+  const nlohmann::ordered_json report = vd::Report(*game, "running", nullptr);
+  EXPECT_FALSE(report["prefs"].contains(vd::MetKey(0)));
+  EXPECT_TRUE(report["prefs"].contains("tutorial"));
 }
 
 }  // namespace

@@ -53,7 +53,12 @@ struct CampaignWin {
     auto loaded = vd::LoadScreensContent(vd::DefaultContentDir());
     EXPECT_TRUE(loaded.content) << loaded.error;
     if (loaded.content) screens = *loaded.content;
-    engine.AddScene("PlayScene", [this](rt::Engine& e) { vd::BuildBattlePanels(e, screens); });
+    engine.AddScene("PlayScene", [this](rt::Engine& e) {
+      const vd::BattlePanels panels = vd::BuildBattlePanels(e, screens);
+      // The campaign's length, as the battle scene gives it from the content.
+      panels.victory->lastLevel = 30;
+      panels.victory->campaignPanel->GetComponent<vd::CampaignPanel>()->levels = 30;
+    });
     vd::RegisterLoaderTemplate(engine, screens);
   }
   void Win() {
@@ -133,7 +138,7 @@ TEST(CampaignSelection, MarksTheLevelsShortOfThreeOnceTheCampaignIsWon) {
     const vd::MenusContent menus = *loaded.content;
     vd::RegisterLoaderTemplate(engine, vd::ScreensContent{});
     engine.AddScene("LevelSelection",
-                    [&menus](rt::Engine& e) { vd::BuildLevelSelectionScene(e, menus); });
+                    [&menus](rt::Engine& e) { vd::BuildLevelSelectionScene(e, menus, 30); });
     engine.LoadScene("LevelSelection");
     engine.Step(1.0 / 60);
     for (int level = 1; level <= 30; ++level) {
