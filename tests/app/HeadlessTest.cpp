@@ -172,19 +172,22 @@ TEST(HeadlessRun, LoadsNoWindowSoundFontOrWebLibraryAndPicturesStillGetDrawn) {
   }
 }
 
-// A battle's end ends the run, at the frame its panel shows, and the report names it.
+// A battle's end ends the run, at the frame its panel shows, and the report names it: the basic
+// player wins level 1; the novice of seed 1, Spearmen alone and no upgrades, loses the last
+// level, whose heavy kinds outrange a Spearman.
 TEST(HeadlessRun, TheRunEndsWithTheBattleAndSaysHow) {
   const struct {
     const char* level;
+    const char* bot;
     const char* outcome;
     const char* screen;
-  } cases[] = {{"1", "victory", "Victory"}, {"30", "defeat", "Defeat"}};
+  } cases[] = {{"1", "basic", "victory", "Victory"}, {"30", "novice", "defeat", "Defeat"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outcome);
     vdtest::TempDir run;
-    const auto done =
-        vdtest::Run(VARANDEL_VARANDEL_EXE,
-                    Args(run, {"--bot", "basic", "--level", c.level, "--max-seconds", "1000"}));
+    const auto done = vdtest::Run(
+        VARANDEL_VARANDEL_EXE,
+        Args(run, {"--bot", c.bot, "--seed", "1", "--level", c.level, "--max-seconds", "1000"}));
     ASSERT_EQ(done.exitCode, 0) << done.err;
     const auto r = nlohmann::json::parse(done.out);
     EXPECT_EQ(r["outcome"], c.outcome);
