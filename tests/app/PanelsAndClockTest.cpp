@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "battle/GameStats.h"
 #include "app/Game.h"
 #include "app/Report.h"
 #include "frontend/Shortcuts.h"
@@ -207,6 +208,56 @@ TEST_F(StackedPanelsTest, PerBattleCountsStartOverWithTheSecondBattle) {
       text.substr(0, text.find("   Time:")),
       "Kills: " + std::to_string(enemiesOf(2)) + "   Energy earned: " + std::to_string(earned))
       << "the second victory panel sums up the second battle alone";
+}
+
+// A purchase the player cannot afford opens the Shop over the panel it was made from. Closing
+// the Shop, by Escape or by its close, goes back to the battle with the clock running; the
+// panel beneath is then either gone or still open on top, and Escape closes it next: nothing
+// is left covered, and the clock never runs under a panel that stops it.
+TEST_F(StackedPanelsTest, TheShopOverAPanelClosesBackToTheBattle) {
+  const struct {
+    const char* what;
+    std::vector<std::string> presses;
+    std::string beneath;  // the panel's close control, while it is open
+  } cases[] = {
+      {"upgrade screen", {"ShowUI.3", "Upgrade"}, "Upgrade/Close"},
+      {"worker panel", {"ShowWorkerPanel", "UpgrdWalkSpeed"}, "WorkerPanel/Close"},
+      {"dragon panel", {"ShwDrgnUnlkPnl", "UnlockDragon"}, "DrgnUnlkPnl/Close"},
+  };
+  for (const bool byEscape : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (byEscape ? " (Escape)" : " (Shop/Close)"));
+      StartPastTheTutorial();
+      game->prefs().SetInt("energy", 0);
+      game->StartLevel(12);
+      Frames(2);
+      vd::GameStats& stats = engine().RunState<vd::GameStats>();
+      stats.coins = 0;  // short of everything
+      for (const std::string& press : c.presses)
+        PressIfPressable(press);
+      ASSERT_EQ(Screen(), "Shop");
+      EXPECT_EQ(engine().timeScale(), 0.0f);
+      EXPECT_FALSE(Pressable(c.beneath)) << "covered by the Shop";
+      const auto before = Report();
+      if (byEscape)
+        Key(rt::Key::Escape);
+      else
+        PressIfPressable("Shop/Close");
+      EXPECT_EQ(Screen(), "Play");
+      EXPECT_FALSE(Pressable("Shop/Close"));
+      if (Pressable(c.beneath)) {
+        Key(rt::Key::Escape);
+        EXPECT_FALSE(Pressable(c.beneath)) << "Escape closes the panel left open";
+        EXPECT_EQ(Screen(), "Play");
+      }
+      EXPECT_EQ(engine().timeScale(), 1.0f);
+      EXPECT_TRUE(Pressable("ShowUI.5")) << "the battle's controls are back";
+      const auto after = Report();
+      for (const char* counter : {"energy", "soldiersBought", "workersBought"})
+        EXPECT_EQ(after[counter], before[counter]) << counter << ": nothing was bought";
+      game.reset();
+    }
+  }
 }
 
 }  // namespace
