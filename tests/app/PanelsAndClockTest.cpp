@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "app/Bot.h"
-#include "battle/GameStats.h"
 #include "app/Game.h"
 #include "app/Report.h"
+#include "battle/GameStats.h"
 #include "frontend/Shortcuts.h"
 #include "platform/Input.h"
 #include "platform/UI.h"
+#include "screens/UIManager.h"
 #include "support/EngineFixture.h"
 #include "support/GameStart.h"
 
@@ -257,6 +258,55 @@ TEST_F(StackedPanelsTest, TheShopOverAPanelClosesBackToTheBattle) {
         EXPECT_EQ(after[counter], before[counter]) << counter << ": nothing was bought";
       game.reset();
     }
+  }
+}
+
+// What a battle sets for itself (the pace chosen with the speed control, the prices that rise
+// with every purchase) starts over with the next battle of the run, by Restart or by Next.
+TEST_F(StackedPanelsTest, ThePaceAndThePricesOfABattleStartOverWithTheNext) {
+  const auto shown = [this](const std::string& control) {
+    std::vector<rt::Text*> texts;
+    engine().Find(control)->GetComponentsInChildren(texts);
+    for (rt::Text* t : texts)
+      if (const size_t digit = t->text.find_first_of("0123456789"); digit != std::string::npos)
+        return std::stoi(t->text.substr(digit));
+    return -1;
+  };
+  const auto pace = [this] {
+    return engine().Find("CycleSpeed")->FindChild("Caption")->GetComponent<rt::Text>()->text;
+  };
+  for (const std::string how : {"Pause/Restart", "Next"}) {
+    SCOPED_TRACE(how);
+    StartPastTheTutorial();
+    game->StartLevel(12);
+    Frames(2);
+    engine().RunState<vd::GameStats>().coins = 100000;
+    const int archer = shown("SpawnArcher"), rifleman = shown("SpawnRifleman");
+    ASSERT_GT(archer, 0);
+    PressIfPressable("SpawnArcher");
+    PressIfPressable("SpawnRifleman");
+    PressIfPressable("SpawnRifleman");
+    ASSERT_EQ(shown("SpawnArcher"), archer + 5);
+    ASSERT_EQ(shown("SpawnRifleman"), rifleman + 10);
+    PressIfPressable("CycleSpeed");
+    PressIfPressable("CycleSpeed");
+    ASSERT_EQ(pace(), "Speed 3x");
+    ASSERT_EQ(engine().timeScale(), 3.0f);
+    if (how == "Next") {
+      vd::UIManager::defaultManager()->ShowUI(static_cast<int>(vd::UIType::Victory));
+    } else {
+      PressIfPressable("ShowUI.5");
+    }
+    Frames(2);
+    PressIfPressable(how);
+    Frames(180);  // the loading screen's two seconds
+    ASSERT_EQ(Screen(), "Play");
+    EXPECT_EQ(Report()["level"], how == "Next" ? 13 : 12);
+    EXPECT_EQ(pace(), "Speed 1x");
+    EXPECT_EQ(engine().timeScale(), 1.0f);
+    EXPECT_EQ(shown("SpawnArcher"), archer) << "the price starts over";
+    EXPECT_EQ(shown("SpawnRifleman"), rifleman);
+    game.reset();
   }
 }
 
