@@ -11,6 +11,7 @@
 #include "config/ControlsContent.h"
 #include "config/DragonContent.h"
 #include "config/EnemyContent.h"
+#include "config/FeedbackContent.h"
 #include "config/GuideContent.h"
 #include "config/LayersContent.h"
 #include "config/MenusContent.h"
@@ -83,14 +84,15 @@ struct Content {
   MenusContent menus;
   LayersContent layers;
   RewardContent rewards;
+  FeedbackContent feedback;
   GuideContent guide;
 
+  // The campaign's last level: as many levels as levels.json lists.
+  int LevelCount() const { return static_cast<int>(levels.size()); }
   const LevelDef* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;
   }
 };
-
-inline constexpr int kLevelCount = 30;
 
 struct ContentResult {
   std::optional<Content> content;

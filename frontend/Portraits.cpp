@@ -39,7 +39,11 @@ void DrawPortrait(DrawList& out, const Models& models, const rt::Look& look, rt:
   if (!m || m->parts.empty() || r.width < 2 || r.height < 2) return;
   const Bounds b = BoundsOf(*m);
   const Vec3 centre = (b.low + b.high) * 0.5f;
-  const float radius = std::max(0.01f, (b.high - b.low).Magnitude() / 2);
+  // Turning, it sweeps a circle as wide as its box's diagonal across; seen almost level, it
+  // fills its box when that circle or its height does.
+  const Vec3 extent = (b.high - b.low) * 0.5f;
+  const float radius =
+      std::max({0.01f, std::sqrt(extent.x * extent.x + extent.z * extent.z), extent.y});
   const float degrees = look.turn + static_cast<float>(std::fmod(now * look.turnSpeed, 360.0));
   const rt::Quat turn = rt::Quat::AngleAxis(degrees, Vec3::Up());
 

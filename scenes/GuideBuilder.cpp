@@ -67,6 +67,11 @@ void BuildPreview(rt::Engine& e, rt::SceneObject& hud, const GuideContent::Previ
   preview.bossWidth = def.fontSize * 4;
   for (size_t k = 0; k < kAnimalKinds; ++k)
     preview.models[k] = facts[k].model;
+  RectLayout plate{kMiddle, {}, {r.size.x, r.size.y + 8}};
+  rt::SceneObject& backing = Plate(e, row, "WavePreview/Backing", plate);
+  backing.GetComponent<rt::Image>()->color = {0.08f, 0.09f, 0.12f, 0.6f};
+  backing.SetActive(false);
+  preview.backing = *backing.GetComponent<rt::RectTransform>();
   for (size_t i = 0; i < kAnimalKinds; ++i) {
     auto& slot = UiPanel(e, row, "WavePreview/Slot." + std::to_string(i + 1), kLeft, {},
                          {r.size.y + def.countWidth, r.size.y});
@@ -104,20 +109,21 @@ void BuildCard(rt::Engine& e, rt::SceneObject& hud, const GuideContent& content,
   rt::SceneObject& plate = Plate(e, holder, "AnimalCard/Card", def.rect);
   card.card = *plate.GetComponent<rt::RectTransform>();
   const rt::Vec2 size = def.rect.size;
-  const float side = size.y - 30, text = size.x - side - 40, line = def.fontSize * 1.3f;
+  const float side = size.y - 30, text = size.x - side - 40;
+  // From the top: the heading, the kind's name, its numbers and its tip on two lines each.
+  const float f = def.fontSize, line = f * 1.3f, left = side + 25;
   card.picture = Picture(e, plate, "AnimalCard/Picture", kLeft, {15, 0}, {side, side}, 50);
-  const float left = side + 25, top = 16;
-  rt::Text& heading = Label(e, plate, "AnimalCard/Heading", {0, 0}, {left, top}, {text, line},
-                            def.fontSize * 0.9f, rt::Text::Align::Left);
+  rt::Text& heading = Label(e, plate, "AnimalCard/Heading", {0, 0}, {left, 10}, {text, line},
+                            f * 1.05f, rt::Text::Align::Left);
   heading.text = def.heading;
   heading.color = {1, 0.85f, 0.35f, 1};
-  card.title = Label(e, plate, "AnimalCard/Title", {0, 0}, {left, top + line}, {text, line * 1.3f},
-                     def.fontSize * 1.4f, rt::Text::Align::Left);
-  card.numbers = Label(e, plate, "AnimalCard/Numbers", {0, 0}, {left, top + line * 2.4f},
-                       {text, line * 1.6f}, def.fontSize * 0.8f, rt::Text::Align::Left);
-  card.tip =
-      Label(e, plate, "AnimalCard/Tip", {0, 0}, {left, top + line * 4.1f},
-            {text, size.y - top - line * 4.1f - 12}, def.fontSize * 0.8f, rt::Text::Align::Left);
+  card.title = Label(e, plate, "AnimalCard/Title", {0, 0}, {left, 10 + line}, {text, f * 1.75f},
+                     f * 1.6f, rt::Text::Align::Left);
+  const float numbersAt = 10 + line + f * 1.8f;
+  card.numbers = Label(e, plate, "AnimalCard/Numbers", {0, 0}, {left, numbersAt}, {text, 2 * line},
+                       f, rt::Text::Align::Left);
+  card.tip = Label(e, plate, "AnimalCard/Tip", {0, 0}, {left, numbersAt + 2 * line + 4},
+                   {text, 2 * line}, f, rt::Text::Align::Left);
 }
 
 void BuildBanner(rt::Engine& e, rt::SceneObject& hud, const GuideContent::Banner& def,
@@ -198,14 +204,16 @@ AnimalGuide& BuildAnimalGuide(rt::Engine& e, rt::SceneObject& canvas, const Cont
   Bind(&BuildControl(e, pageBox, def.pageClose), guide, &AnimalGuide::ClosePage);
   const float side = std::min(def.pageBox.x * 0.4f, def.pageBox.y - 220);
   guide.pagePicture = Picture(e, pageBox, "AnimalPage/Picture", {0, 0}, {40, 40}, {side, side}, 40);
+  // A lighter ground behind the model, so a dark one stands out of the dark box.
+  guide.pagePicture->gameObject().GetComponent<rt::Image>()->color = {1, 1, 1, 0.1f};
   const float left = side + 80, width = def.pageBox.x - left - 40, size = def.pageFontSize;
   guide.pageTitle = Label(e, pageBox, "AnimalPage/Title", {0, 0}, {left, 50}, {width, size * 2.2f},
                           size * 1.8f, rt::Text::Align::Left);
   guide.pageNumbers = Label(e, pageBox, "AnimalPage/Numbers", {0, 0}, {left, 50 + size * 2.6f},
-                            {width, size * 1.5f}, size, rt::Text::Align::Left);
-  guide.pageHits = Label(e, pageBox, "AnimalPage/Hits", {0, 0}, {left, 50 + size * 4.4f},
-                         {width, size * 3}, size * 0.9f, rt::Text::Align::Left);
-  guide.pageTip = Label(e, pageBox, "AnimalPage/Tip", {0, 0}, {left, 50 + size * 7.8f},
+                            {width, size * 2.6f}, size, rt::Text::Align::Left);
+  guide.pageHits = Label(e, pageBox, "AnimalPage/Hits", {0, 0}, {left, 50 + size * 5.6f},
+                         {width, size * 2.8f}, size, rt::Text::Align::Left);
+  guide.pageTip = Label(e, pageBox, "AnimalPage/Tip", {0, 0}, {left, 50 + size * 8.8f},
                         {width, size * 3}, size, rt::Text::Align::Left);
   return guide;
 }

@@ -109,7 +109,10 @@ void WavePreview::Update() {
 }
 
 void WavePreview::Lay(const std::vector<Entry>& entries, bool bossToo, bool lastWave) {
-  const float step = iconSize + countWidth + gap;
+  // A wave of more kinds than the row holds packs them closer rather than run off it.
+  const float room = rowWidth - (bossToo ? bossWidth : 0);
+  const float step = std::min(iconSize + countWidth + gap,
+                              room / static_cast<float>(std::max<size_t>(1, entries.size())));
   const float width = step * static_cast<float>(entries.size()) + (bossToo ? bossWidth : 0) -
                       (entries.empty() ? 0 : gap);
   float x = (rowWidth - width) / 2;
@@ -133,6 +136,11 @@ void WavePreview::Lay(const std::vector<Entry>& entries, bool bossToo, bool last
       rect->anchoredPosition = {x, 0};
   }
   if (rt::Text* l = last.get()) l->gameObject().SetActive(lastWave);
+  if (rt::RectTransform* plate = backing.get()) {
+    const float shown = lastWave ? rowWidth / 3 : width;
+    plate->gameObject().SetActive(shown > 0);
+    plate->sizeDelta = {shown + 2 * gap + 16, plate->sizeDelta.y};
+  }
 }
 
 // ---- A new kind's card ----

@@ -74,8 +74,9 @@ class WavePreview : public rt::Behaviour {
     rt::Ref<rt::Text> count;
   };
   std::array<Slot, kAnimalKinds> slots;
-  rt::Ref<rt::Text> boss;  // "Boss!", after the last picture
-  rt::Ref<rt::Text> last;  // "Last wave", in the row's middle
+  rt::Ref<rt::Text> boss;              // "Boss!", after the last picture
+  rt::Ref<rt::Text> last;              // "Last wave", in the row's middle
+  rt::Ref<rt::RectTransform> backing;  // a dark plate behind what shows, so the field does not
   std::array<std::string, kAnimalKinds> models;
   float rowWidth = 900, iconSize = 56, countWidth = 56, gap = 6, bossWidth = 120;
 

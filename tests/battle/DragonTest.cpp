@@ -177,10 +177,13 @@ TEST_F(DragonTest, UnlockNeedsStrictlyMoreCoinsThanThePriceAndChargesOnce) {
     EXPECT_EQ(parts.unlock.dragonLock->activeSelf(), !c.unlocked) << c.coins;
     EXPECT_EQ(ui.activeUI == ui.ShopUI, !c.unlocked) << "short: the shop opens over the HUD";
     EXPECT_TRUE(ui.PlayUI->activeSelf()) << c.coins;
+    // Freed, the panel (its one action spent) and the offer leave the HUD; short, both stay.
+    EXPECT_EQ(parts.unlock.DrgnUnlkPnl->activeSelf(), !c.unlocked) << c.coins;
+    EXPECT_EQ(parts.unlock.canvas->activeSelf(), !c.unlocked) << c.coins;
+    EXPECT_EQ(engine.Find("ShwDrgnUnlkPnl") != nullptr, !c.unlocked) << c.coins;
     if (c.unlocked) {
-      // The panel stays open after the purchase: pressing again must not charge again.
-      ASSERT_TRUE(engine.Find("UnlockDragon"));
-      Click("UnlockDragon");
+      // A second call (a tap that lands in the same frame) must not charge again.
+      parts.unlock.UnlockDragon();
       EXPECT_EQ(GameStats::Get().coins, c.coins - 1000) << c.coins;
     }
     Clear();
