@@ -253,6 +253,43 @@ constexpr uint32_t CallbacksOf() {
   return c;
 }
 
+// Told when a watched object may stand somewhere else: its own position was written or it got
+// another parent. A move of its parents is not told; whoever watches an object with a parent
+// reads its place afresh.
+class MoveWatcher {
+ public:
+  virtual void Moved(uint32_t slot) = 0;
+
+ protected:
+  ~MoveWatcher() = default;
+};
+
+// An object's own position, read and written as a Vec3. Every write tells the object's watcher,
+// when it has one: the battle keeps its enemies by place for the nearest-enemy search, and a
+// position may be written by anyone at any moment.
+class LocalPosition {
+ public:
+  LocalPosition() = default;
+  LocalPosition(const LocalPosition&) = delete;
+  LocalPosition& operator=(const LocalPosition& other) { return *this = other.value_; }
+  LocalPosition& operator=(const Vec3& v) {
+    value_ = v;
+    if (watcher_) watcher_->Moved(slot_);
+    return *this;
+  }
+  LocalPosition& operator+=(const Vec3& v) { return *this = value_ + v; }
+  LocalPosition& operator-=(const Vec3& v) { return *this = value_ - v; }
+  operator const Vec3&() const { return value_; }
+  const Vec3& get() const { return value_; }
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  Vec3 value_;
+  uint32_t slot_ = 0;
+  MoveWatcher* watcher_ = nullptr;
+};
+
 class SceneObject : public Living {
   // What a frame reads of every object (its parent, whether it takes part, its transform) sits
   // together right after the life token: one or two cache lines an object for the physics
@@ -267,7 +304,7 @@ class SceneObject : public Living {
 
  public:
   // Transform. Local values are relative to the parent; the world ones follow the parents.
-  Vec3 localPosition;
+  LocalPosition localPosition;
   Quat localRotation;
   Vec3 localScale = Vec3::One();
 
@@ -290,8 +327,15 @@ class SceneObject : public Living {
   // Moves this object among its siblings (0: first, drawn first, so below the others).
   void SetSiblingIndex(size_t index);
 
+  // One watcher at a time hears of this object's moves (see MoveWatcher); none by default.
+  void Watch(MoveWatcher* watcher, uint32_t slot) {
+    localPosition.watcher_ = watcher;
+    localPosition.slot_ = slot;
+  }
+  const MoveWatcher* watcher() const { return localPosition.watcher_; }
+
   // Most objects have no parent: their world values are their local ones, at no cost.
-  Vec3 position() const { return parent_ ? ParentedPosition() : localPosition; }
+  Vec3 position() const { return parent_ ? ParentedPosition() : localPosition.value_; }
   void SetPosition(Vec3 world) {
     if (parent_)
       SetParentedPosition(world);

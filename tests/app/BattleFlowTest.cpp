@@ -351,7 +351,7 @@ TEST_F(BattleFlowTest, NextWaveComesAtOnceOnlyOnAClearFieldAndPaysNothing) {
   Play("click CallNextWave\n", 0.1);
   EXPECT_EQ(spawner->waveIndex, 0);
 
-  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies()))
+  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies().handles()))
     enemy->ApplyDamage(1 << 20);
   engine().Step(1.0 / 60);
   ASSERT_GT(spawner->NextWaveTime, 1) << "the countdown still has a while to run";
@@ -367,7 +367,7 @@ TEST_F(BattleFlowTest, NextWaveComesAtOnceOnlyOnAClearFieldAndPaysNothing) {
   spawner->waveIndex = static_cast<int>(spawner->waves.size()) - 1;
   for (vd::Wave& wave : spawner->waves)
     wave.totalEnemies = 0;
-  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies()))
+  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies().handles()))
     enemy->ApplyDamage(1 << 20);
   engine().Step(1.0 / 60);
   EXPECT_FALSE(usable()) << "the last wave";

@@ -55,7 +55,7 @@ TEST_F(PhysicsTest, EnterAndExitOncePerOverlap) {
   wall.AddComponent<rt::BoxCollider>().size = {1, 4, 4};
   auto& wallLog = wall.AddComponent<ContactLog>();
   for (int i = 0; i <= 60; ++i) {  // from x -3 to +3 through the wall
-    mover.localPosition.x = -3 + i * 0.1f;
+    mover.localPosition = {-3 + i * 0.1f, 0, 0};
     Frames(1);
   }
   EXPECT_EQ(log.events, (std::vector<std::string>{"enter wall", "exit wall"}));
@@ -87,7 +87,7 @@ TEST_F(PhysicsTest, AContactEndingAsAnEarlierColliderGoesReachesBothColliders) {
   Frames(1);
   engine.Destroy(gone);
   Frames(1);
-  b.localPosition.x = 5;
+  b.localPosition = {5, 0, 0};
   Frames(1);
   EXPECT_EQ(aLog.events, (std::vector<std::string>{"enter b", "exit b"}));
   EXPECT_EQ(bLog.events, (std::vector<std::string>{"enter a", "exit a"}));
