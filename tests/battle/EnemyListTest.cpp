@@ -168,6 +168,7 @@ TEST_F(EnemyListTest, AnswersAsTheWalkWhateverHappensBetweenSearches) {
          Frames(1);
        }},
       {"the list reordered", [&] { std::swap(list[0], list[7]); }},
+      {"not finite and not first, the first read afresh", [&] { add({nan, 5, 0}); }},
       {"far out and not finite, not first",
        [&] {
          add({0, 0, 1e9f});
