@@ -232,8 +232,8 @@ class UpgraderBot : public BasicBot {
 
  private:
   // Where the dragon is offered: free it once the purse holds its price and a soldier or two
-  // more, through its panel (open, unlock, close: one press every half second). A dragon
-  // already free keeps its offer on the HUD until the next battle: leave it alone.
+  // more, through its panel (open, unlock, close: one press every half second). A freed
+  // dragon's offer has left the HUD.
   bool FreeTheDragon() {
     const int kReserve = rules_.dragonReserve;
     switch (unlock_) {
@@ -249,8 +249,11 @@ class UpgraderBot : public BasicBot {
         unlock_ = 2;
         return Press("UnlockDragon");
       default:
+        // A freed dragon's panel has closed by itself; the look at it takes the moment all
+        // the same.
         unlock_ = 0;
-        return Press("DrgnUnlkPnl/Close");
+        if (Control("DrgnUnlkPnl/Close")) Press("DrgnUnlkPnl/Close");
+        return true;
     }
   }
 

@@ -9,6 +9,7 @@
 #include "battle/GameStats.h"
 #include "battle/SoldierSpwaner.h"
 #include "battle/Worker.h"
+#include "screens/AnimalGuide.h"
 #include "screens/UIManager.h"
 
 namespace vd {
@@ -22,7 +23,7 @@ namespace {
 
 struct BattleCounts {
   int kills = 0, soldiersBought = 0, workersBought = 0, wave = 0, waves = 0;
-  int stars = 0;  // what a win earned
+  int stars = 0;                                           // what a win earned
   float closest = std::numeric_limits<float>::infinity();  // from the fence, the nearest any came
 };
 
@@ -90,7 +91,9 @@ nlohmann::ordered_json Report(Game& game, const std::string& outcome,
   }
   auto& p = r["prefs"] = nlohmann::ordered_json::object();
   for (const auto& entry : prefs.All())
-    std::visit([&p, &key = entry.first](const auto& v) { p[key] = v; }, entry.second);
+    // The animals met are the player's guide, not the battle's doing.
+    if (!entry.first.starts_with(kMetKeyPrefix))
+      std::visit([&p, &key = entry.first](const auto& v) { p[key] = v; }, entry.second);
   return r;
 }
 

@@ -50,6 +50,9 @@ struct BattleEvents {
   rt::Signal<int> waveChanged;
   // A boss came out.
   rt::Signal<Enemy&> bossArrived;
+  // An enemy of this kind (its place in the content's list of kinds) came out; raised before
+  // bossArrived for a boss.
+  rt::Signal<size_t> enemyReleased;
   rt::Signal<> dragonFreed;
   // The last enemy went (true) or one reached the fence (false).
   rt::Signal<bool> battleEnded;

@@ -233,7 +233,7 @@ void Dragoo_Unlock::ShwDrgnUnlkPnl() {
 void Dragoo_Unlock::UnlockDragon() {
   rt::Log::Debug("UnlockDragon Dragon Called");
   rt::PrefStore& prefs = engine().prefs();
-  // The panel stays open after the purchase; a second press must not charge again.
+  // A press that lands after the purchase (the same frame's second tap) must not charge again.
   if (prefs.GetInt("DragonP", 0) == 1) return;
   BattleEvents& events = BattleState::Of(engine()).events;
   if (GameStats::Get().coins <= costDragon) {  // strictly more than the price is needed
@@ -242,6 +242,9 @@ void Dragoo_Unlock::UnlockDragon() {
   }
   SetActive(dragonLock, false);
   SetActive(dragonFireBtn, true);
+  // The panel and the offer have nothing left to sell: they go, and the fire control stays.
+  SetActive(DrgnUnlkPnl, false);
+  SetActive(canvas, false);
   {
     const GameStats::OneFlush purchase;  // the coins paid and the freed dragon, together
     GameStats::AddCoins(-costDragon);

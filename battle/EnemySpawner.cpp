@@ -60,6 +60,11 @@ void EnemySpawner::Update() {
   if (NextWaveTime <= 0.5f && !IsLastWave() && waves[waveIndex].totalEnemies < 1) NextWave();
 }
 
+const Wave* EnemySpawner::NextWavePreview() const {
+  if (waves.empty() || IsLastWave()) return nullptr;
+  return &waves[static_cast<size_t>(waveIndex) + 1];
+}
+
 std::string EnemySpawner::WaveText() const {
   return "Waves: " + std::to_string(waveIndex + 1) + "/" + std::to_string(waves.size()) +
          " - Next wave in: " + std::to_string(static_cast<int>(NextWaveTime));
@@ -88,6 +93,7 @@ void EnemySpawner::SpwanEnemy() {
   }
   rt::SceneObject& made =
       engine().Instantiate(prefab, gameObject().position(), gameObject().rotation());
+  BattleState::Of(engine()).events.enemyReleased.Emit(static_cast<size_t>(kind));
   if (Enemy* enemy = IsBoss(kind) ? made.GetComponent<Enemy>() : nullptr)
     BattleState::Of(engine()).events.bossArrived.Emit(*enemy);
 }

@@ -75,6 +75,10 @@ class EnemySpawner : public rt::Behaviour {
   void Start() override;
   void Update() override;
 
+  // The wave the countdown leads to, its counts untouched (it has not begun); null on the last
+  // wave or with no waves.
+  const Wave* NextWavePreview() const;
+
   // What the HUD shows, e.g. "Waves: 2/5 - Next wave in: 12".
   std::string WaveText() const;
 

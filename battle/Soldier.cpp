@@ -15,14 +15,6 @@ namespace {
 
 using Stat = UnitStats::Stat;
 
-// X / (L + 1) * L + X in single precision, in exactly that order, then toward zero: the start
-// formula is not the sum of the in-battle steps, and its rounding is what players see.
-int StartValue(int x, int level) {
-  const float fx = static_cast<float>(x);
-  const float fl = static_cast<float>(level);
-  return static_cast<int>(fx / (fl + 1) * fl + fx);
-}
-
 // Stores the next level and applies one in-battle step to every soldier of the kind.
 std::vector<Soldier*> RaiseLevel(const std::string& name, const Stat& stat) {
   if (!UnitStats::RaiseStoredLevel(name, stat)) return {};
@@ -55,7 +47,7 @@ void Soldier::Start() {
     manager->AllocatePositionTo(*this);
   ReadStoredLevels(name);
   for (const Stat& stat : kStats)
-    this->*stat.effective = StartValue(this->*stat.base, this->*stat.level);
+    this->*stat.effective = SoldierStartValue(this->*stat.base, this->*stat.level);
   startHealth = static_cast<float>(upgradedHealth);
 }
 

@@ -14,12 +14,6 @@ using Stat = UnitStats::Stat;
 
 constexpr const char* kTower = "Tower";  // its stored keys: "Tower_damageLevel", ...
 
-// B + (B div (L+1)) * L: not monotonic in L (base 7 gives 7, 10, 11, 10, 11), unlike the
-// in-battle steps.
-int ClosedForm(int base, int level) {
-  return base + base / (level + 1) * level;
-}
-
 // Stores the next level and returns the tower of the battle, if there is one.
 Tower* RaiseTowerLevel(const Stat& stat) {
   if (!UnitStats::RaiseStoredLevel(kTower, stat)) return nullptr;
@@ -48,9 +42,9 @@ std::span<const rt::Operation> Tower::Operations() const {
 void Tower::Start() {
   audioSource = gameObject().GetComponent<rt::AudioSource>();
   ReadStoredLevels(kTower);
-  upgradedDamage = ClosedForm(damage, damageUpgrade);
-  upgradedAttackRange = ClosedForm(attackRange, attackRangeUpgrade);
-  upgradedHealth = ClosedForm(health, healthUpgrade);
+  upgradedDamage = TowerStartValue(damage, damageUpgrade);
+  upgradedAttackRange = TowerStartValue(attackRange, attackRangeUpgrade);
+  upgradedHealth = TowerStartValue(health, healthUpgrade);
   upgradedAttackSpeed = attackSpeed - attackSpeedUpgrade;  // one second less a level
   delay = static_cast<float>(upgradedAttackSpeed);         // the first shot only after one period
 }

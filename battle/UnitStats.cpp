@@ -30,4 +30,14 @@ void UnitStats::StepUp(const Stat& stat) {
   this->*stat.level += 1;
 }
 
+int SoldierStartValue(int base, int level) {
+  const float fx = static_cast<float>(base);
+  const float fl = static_cast<float>(level);
+  return static_cast<int>(fx / (fl + 1) * fl + fx);
+}
+
+int TowerStartValue(int base, int level) {
+  return base + base / (level + 1) * level;
+}
+
 }  // namespace vd

@@ -51,4 +51,11 @@ struct UnitStats {
   void StepUp(const Stat& stat);
 };
 
+// The effective value a battle starts a unit with, from its base and stored level: a soldier's
+// X / (L + 1) * L + X in single precision, in exactly that order, then toward zero (not the sum
+// of the in-battle steps, and its rounding is what players see); the tower's in whole numbers,
+// B + (B div (L+1)) * L, not monotonic in L (base 7 gives 7, 10, 11, 10, 11).
+int SoldierStartValue(int base, int level);
+int TowerStartValue(int base, int level);
+
 }  // namespace vd

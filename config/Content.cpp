@@ -167,6 +167,8 @@ ContentResult ReadContent(const std::filesystem::path& dir) {
   take(LoadMenusContent(dir), content.menus);
   take(LoadLayersContent(dir), content.layers);
   take(LoadRewardContent(dir), content.rewards);
+  take(LoadFeedbackContent(dir), content.feedback);
+  take(LoadGuideContent(dir), content.guide);
   if (result.error.empty()) result.error = CheckLevelsPlayable(content, file.string());
   if (result.error.empty()) result.content = std::move(content);
   return result;

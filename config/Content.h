@@ -11,6 +11,8 @@
 #include "config/ControlsContent.h"
 #include "config/DragonContent.h"
 #include "config/EnemyContent.h"
+#include "config/FeedbackContent.h"
+#include "config/GuideContent.h"
 #include "config/LayersContent.h"
 #include "config/MenusContent.h"
 #include "config/RewardContent.h"
@@ -82,6 +84,8 @@ struct Content {
   MenusContent menus;
   LayersContent layers;
   RewardContent rewards;
+  FeedbackContent feedback;
+  GuideContent guide;
 
   const LevelDef* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;

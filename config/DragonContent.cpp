@@ -1,6 +1,7 @@
 #include "config/DragonContent.h"
 
 #include "config/JsonReader.h"
+#include "config/LayoutReaders.h"
 #include "platform/Format.h"
 
 namespace vd {
@@ -54,6 +55,30 @@ void ReadProjectile(const JsonReader& p, DragonContent::Projectile& out) {
   p.Done();
 }
 
+void ReadHud(const JsonReader& h, DragonContent::Hud& out) {
+  const struct {
+    const char* key;
+    RectLayout DragonContent::Hud::*rect;
+  } rects[] = {{"fire", &DragonContent::Hud::fire},
+               {"cooldown", &DragonContent::Hud::cooldown},
+               {"fireCaption", &DragonContent::Hud::fireCaption},
+               {"offer", &DragonContent::Hud::offer},
+               {"offerPrice", &DragonContent::Hud::offerPrice},
+               {"offerControl", &DragonContent::Hud::offerControl},
+               {"panel", &DragonContent::Hud::panel},
+               {"message", &DragonContent::Hud::message},
+               {"unlock", &DragonContent::Hud::unlock},
+               {"close", &DragonContent::Hud::close}};
+  for (const auto& r : rects) {
+    const JsonReader piece = h.Object(r.key);
+    out.*r.rect = ReadRect(piece);
+    if (r.rect == &DragonContent::Hud::message)
+      out.messageFontSize = piece.Number("fontSize", 8, 200);
+    piece.Done();
+  }
+  h.Done();
+}
+
 std::string Read(const JsonReader& root, DragonContent& out) {
   ReadDragon(root.Object("dragon"), out);
   const JsonReader unlock = root.Object("unlock");
@@ -64,6 +89,7 @@ std::string Read(const JsonReader& root, DragonContent& out) {
   ReadProjectile(root.Object("projectile"), out.projectile);
   out.muzzle = root.Text("muzzle");
   CheckName(root, "muzzle", out.muzzle);
+  ReadHud(root.Object("hud"), out.hud);
   root.Done();
   return root.error();
 }

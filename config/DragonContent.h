@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/ScreensContent.h"
 #include "platform/Math.h"
 
 namespace vd {
@@ -26,6 +27,13 @@ struct DragonContent {
     std::string hitEffect;
   } projectile;
   std::string muzzle;  // the muzzle effect's name
+  // The dragon's part of the battle HUD, on the reference canvas.
+  struct Hud {
+    RectLayout fire, cooldown, fireCaption;      // the fire control, its wait's ring, its caption
+    RectLayout offer, offerPrice, offerControl;  // the offer: its price, its control
+    RectLayout panel, message, unlock, close;    // the unlock panel
+    float messageFontSize = 44;
+  } hud;
 };
 
 struct DragonContentResult {

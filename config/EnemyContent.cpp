@@ -77,8 +77,24 @@ void ReadEnemyAnimator(const JsonReader& a, EnemyKindDef& kind) {
   kind.animator = std::move(controller);
 }
 
+// What the animals' guide and a new animal's card say of it: a title and a one-line tip.
+void ReadGuide(const JsonReader& g, EnemyKindDef& kind) {
+  auto line = [&g](std::string_view key, size_t longest) {
+    std::string text = g.Text(key);
+    if (g.ok() && (text.empty() || text.size() > longest || text.find('\n') != std::string::npos))
+      g.FailAt(key, "expected one line of 1 to " + std::to_string(longest) + " characters");
+    return text;
+  };
+  kind.title = line("title", kGuideTitleLength);
+  kind.tip = line("tip", kGuideTipLength);
+  g.Done();
+}
+
 void ReadKind(const JsonReader& k, EnemyKindDef& kind) {
   kind.name = k.Name("name");
+  // Without a guide entry the kind goes by its name and has no tip.
+  kind.title = kind.name;
+  if (k.Has("guide")) ReadGuide(k.Object("guide"), kind);
   ReadStats(k.Object("stats"), kind);
   ReadBody(k.Object("body"), kind);
   kind.projectile = ReadProjectile(k.Object("projectile"));

@@ -52,7 +52,12 @@ struct EnemyKindDef {
   std::string attackSound;
   std::string deathSound;
   std::shared_ptr<const rt::AnimatorController> animator;
+  // The animals' guide: what the player reads of it ("Wolf boss") and a one-line tip.
+  std::string title;
+  std::string tip;
 };
+inline constexpr size_t kGuideTitleLength = 24;
+inline constexpr size_t kGuideTipLength = 90;
 
 struct TowerDef {
   float lookAngle = 0;

@@ -15,10 +15,11 @@ constexpr std::array<std::string_view, 17> kSprites = {
 constexpr int kLastUpgradePicture = 21;
 
 // The words the synthesizer picks a sound family by; a name is known when it holds one.
-constexpr std::array<std::string_view, 21> kClipWords = {
-    "click", "tab",       "animation_in", "animation_out", "victory", "defeat", "bow",
-    "rifle", "shot",      "gun",          "sword",         "swing",   "slash",  "spear",
-    "throw", "destroyed", "explo",        "_attack",       "death",   "hit",    "music_"};
+constexpr std::array<std::string_view, 27> kClipWords = {
+    "click", "tab",       "animation_in", "animation_out", "victory",  "defeat", "bow",
+    "rifle", "shot",      "gun",          "sword",         "swing",    "slash",  "spear",
+    "throw", "destroyed", "explo",        "_attack",       "death",    "hit",    "music_",
+    "horn",  "warning",   "energy",       "coins",         "purchase", "refused"};
 
 }  // namespace
 

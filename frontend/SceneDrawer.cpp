@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "frontend/Portraits.h"
 #include "frontend/Shortcuts.h"
 #include "frontend/TextFit.h"
 #include "frontend/UiLooks.h"
@@ -20,13 +21,6 @@ using rt::Vec3;
 
 bool Overlaps(rt::Rect a, rt::Rect b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-// "+25".
-std::string Plus(int amount) {
-  std::string text(1, '+');
-  text += std::to_string(amount);
-  return text;
 }
 
 }  // namespace
@@ -57,6 +51,7 @@ void SceneDrawer::Build(rt::Engine& engine, DrawList& out, const DrawOptions& op
   out.clear = {0.1f, 0.12f, 0.16f, 1};
   WorldPass(engine, out);
   UiPass(engine, out, options);
+  cues_.Overlay(engine, out, cueView_);
 }
 
 void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
@@ -77,7 +72,6 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
   const float horizon = field_.Sky(view, cameraTurn, out);
 
   const Moment at{engine.time().time, engine.time().frameCount};
-  steady_ = lastFrame_ != 0 && at.frame > lastFrame_ && at.frame - lastFrame_ <= 4;
   Lane lane;
   for (const auto& owned : engine.objects()) {
     const rt::SceneObject& o = *owned;
@@ -88,8 +82,8 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     look->Refresh();
     DrawThing(world, o, *look, at, lane);
   }
-  risings_.clear();
   DrawEffects(world, at.now);
+  cues_.OnField(engine, world);
   // Objects that went away leave the tracking.
   for (auto it = seen_.begin(); it != seen_.end();)
     it = it->second.frame == at.frame ? std::next(it) : seen_.erase(it);
@@ -102,12 +96,8 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     out.Polygon(&vertices_[item.first], item.count, Layer::Ground, item.source);
   for (const WorldItem& item : items_)
     out.Polygon(&vertices_[item.first], item.count, Layer::World, item.source);
-  const float textSize = std::max(14.0f, h * 0.036f);
-  for (const Rising& r : risings_)
-    out.Text({r.at.x - 4 * textSize, r.at.y - textSize, 8 * textSize, 2 * textSize}, r.effect->text,
-             textSize, WithAlpha(r.effect->color, r.alpha), rt::Text::Align::Center, Layer::World)
-        .shadow = std::max(1.0f, std::round(textSize / 14));
   lastFrame_ = at.frame;
+  cueView_ = view;
 }
 
 void SceneDrawer::DrawThing(World& world, const rt::SceneObject& o, const rt::Look& look,
@@ -300,9 +290,9 @@ void SceneDrawer::DrawHealthBar(World& world, const rt::SceneObject& o) {
                    depth - 0.3f, fill);
 }
 
-// The feedback that is running: bursts and rings among the shapes, payouts over them.
+// The deaths' bursts that are running, among the shapes.
 void SceneDrawer::DrawEffects(World& world, double now) {
-  std::erase_if(effects_, [now](const Effect& e) { return now - e.start > 1.2 || now < e.start; });
+  std::erase_if(effects_, [now](const Effect& e) { return now - e.start > 0.5 || now < e.start; });
   for (const Effect& e : effects_) {
     const float age = static_cast<float>(now - e.start);
     rt::Vec2 c;
@@ -315,53 +305,20 @@ void SceneDrawer::DrawEffects(World& world, double now) {
                    WithAlpha(e.color, 0.7f * (1 - t)), depth - 0.6f, nullptr);
         break;
       }
-      case Effect::Type::Ring: {
-        if (age > 0.8f) break;
-        const float t = age / 0.8f;
-        const float outer = 1.5f + 3.5f * t, inner = outer - 0.6f;
-        constexpr int kSegments = 20;
-        for (int i = 0; i < kSegments; ++i) {
-          const float a0 = 2 * rt::kPi * static_cast<float>(i) / kSegments;
-          const float a1 = 2 * rt::kPi * static_cast<float>(i + 1) / kSegments;
-          const Vec3 p[4] = {e.at + Vec3{std::cos(a0) * inner, 0.08f, std::sin(a0) * inner},
-                             e.at + Vec3{std::cos(a0) * outer, 0.08f, std::sin(a0) * outer},
-                             e.at + Vec3{std::cos(a1) * outer, 0.08f, std::sin(a1) * outer},
-                             e.at + Vec3{std::cos(a1) * inner, 0.08f, std::sin(a1) * inner}};
-          world.Flat(p, 4, WithAlpha(e.color, 0.9f * (1 - t)), nullptr, 2);
-        }
-        break;
-      }
-      case Effect::Type::Payout:
-        if (world.Anchor(e.at + Vec3{0, 3 + 3 * age, 0}, c, ppu, depth))
-          risings_.push_back({c, std::min(1.0f, 3 * (1.2f - age)), &e});
-        break;
     }
   }
 }
 
 float SceneDrawer::Feedback(const rt::SceneObject& o, const rt::Look& look, Seen& seen,
                             double now) {
-  // What came this very moment (a soldier or a worker bought) gets its ring, but only when the
-  // last build was moments ago: otherwise everything is new to a first look.
-  if (seen.fresh && steady_ && look.ringOnArrival)
-    effects_.push_back({Effect::Type::Ring, o.position(), now, {}, kRingColor});
-  // An enemy's death bursts and its payout rises.
+  // An enemy's death bursts (what it pays, a purchase's ring and a delivery's coins are the
+  // battle's own cues: CueDrawer).
   if (look.hostile && !seen.dead && look.pose == rt::Look::Pose::Dead) {
     seen.dead = true;
-    if (!seen.fresh) {
-      effects_.push_back({Effect::Type::Burst, o.position(), now, {}, Color{1, 0.5f, 0.2f, 1}});
-      if (look.payout > 0)
-        effects_.push_back(
-            {Effect::Type::Payout, o.position(), now, Plus(look.payout), kEnergyColor});
-    }
+    if (!seen.fresh)
+      effects_.push_back({Effect::Type::Burst, o.position(), now, Color{1, 0.5f, 0.2f, 1}});
   }
-  // A worker's delivery: its load goes and the coins rise.
-  if (look.shape == rt::Look::Shape::Worker) {
-    if (seen.carrying && !look.carrying && !seen.fresh)
-      effects_.push_back({Effect::Type::Payout, o.position(), now, Plus(look.payout), kCoinColor});
-    seen.carrying = look.carrying;
-    return 0;
-  }
+  if (look.shape == rt::Look::Shape::Worker) return 0;
   // A hit flashes the unit for a moment.
   const double until = look.hitAt + 0.15;
   return until > now ? 0.75f * static_cast<float>((until - now) / 0.15) : 0;
@@ -434,10 +391,12 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     if (auto* text = dynamic_cast<rt::Text*>(g)) {
       DrawUiText(out, *text, r, ui);
     } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
+      const rt::Look* look = rt::Look::Of(&o);
       if (const auto* button = o.GetComponent<rt::Button>())
         DrawControl(out, *image, *button, r, ui);
       else
         DrawUiImage(out, *image, r, ui.scale);
+      if (look && look->portrait && !look->hidden) DrawPortrait(out, models_, *look, r, ui.now, &o);
     } else if (auto* raw = dynamic_cast<rt::RawImage*>(g)) {
       if (raw->texture && raw->texture->width > 0)
         out.Picture(r, raw->texture, raw->color, Layer::Ui, &o);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frontend/CueDrawer.h"
 #include "frontend/DrawList.h"
 #include "frontend/FieldDrawer.h"
 #include "frontend/Models.h"
@@ -41,24 +42,16 @@ class SceneDrawer {
     bool fresh = false;  // first seen in this build
     // What the feedback on the field is keyed on, as last seen.
     bool dead = false;
-    bool carrying = false;            // a worker's load
     std::array<rt::Vec3, 6> trail{};  // a projectile's last places, newest first
     uint8_t trailLength = 0;
   };
-  // Short-lived feedback on the field: a payout or a delivery rising from where it happened, a
-  // death's burst, a purchase's ring. Game time, so they stand still while the clock does.
+  // Short-lived feedback on the field: a death's burst. Game time, so it stands still while
+  // the clock does.
   struct Effect {
-    enum class Type : uint8_t { Payout, Burst, Ring } type;
+    enum class Type : uint8_t { Burst } type;
     rt::Vec3 at;
     double start;
-    std::string text;
     rt::Color color;
-  };
-  // A payout's number where it rises, over everything on the field.
-  struct Rising {
-    rt::Vec2 at;
-    float alpha;
-    const Effect* effect;
   };
   struct Moment {
     double now;  // game time
@@ -96,9 +89,9 @@ class SceneDrawer {
   std::vector<Vertex> vertices_;
   std::vector<const rt::SceneObject*> shortControls_, shortPrices_;
   std::vector<Effect> effects_;
-  std::vector<Rising> risings_;
+  CueDrawer cues_;
+  View cueView_;            // the field's view, for the cues drawn over everything
   uint64_t lastFrame_ = 0;  // the engine frame of the last build
-  bool steady_ = false;     // this build follows the last closely: what is new has just come
 };
 
 // How a control the purse cannot pay for is drawn: dimmed, its price in red.

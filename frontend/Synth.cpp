@@ -147,6 +147,41 @@ std::vector<int16_t> Music(bool battle, int rate) {
   return c.Pcm();
 }
 
+// What the battle tells the player in passing: an animal near the fence, a payout landing on
+// its counter, a purchase, a press the purse could not pay; nothing for another name.
+std::optional<std::vector<int16_t>> FeedbackSound(std::string_view name, int rate) {
+  if (Has(name, "warning")) {  // two falling square notes, hard to miss over the battle
+    Clip c(rate, 0.5f);
+    c.Tone(0, 0.2f, 880, 840, 0.4f, 1, 5);
+    c.Tone(0.22f, 0.26f, 660, 620, 0.4f, 1, 5);
+    return c.Pcm();
+  }
+  if (Has(name, "energy")) {  // a quick rising sparkle
+    Clip c(rate, 0.2f);
+    c.Tone(0, 0.2f, 1200, 2200, 0.3f, 0, 14);
+    return c.Pcm();
+  }
+  if (Has(name, "coins")) {  // two bright pings
+    Clip c(rate, 0.24f);
+    c.Tone(0, 0.1f, 1760, 1760, 0.3f, 0, 25);
+    c.Tone(0.08f, 0.16f, 2350, 2350, 0.3f, 0, 20);
+    return c.Pcm();
+  }
+  if (Has(name, "purchase")) {  // a chime, up a fifth
+    Clip c(rate, 0.4f);
+    c.Tone(0, 0.18f, 784, 784, 0.3f, 0, 10);
+    c.Tone(0.1f, 0.3f, 1175, 1175, 0.3f, 0, 8);
+    return c.Pcm();
+  }
+  if (Has(name, "refused")) {  // a low buzz
+    Clip c(rate, 0.22f);
+    c.Tone(0, 0.22f, 140, 120, 0.35f, 2, 8);
+    c.Tremble(30, 0.5f);
+    return c.Pcm();
+  }
+  return std::nullopt;
+}
+
 // The menus' and panels' sounds and the battle's ending jingles; nothing for another name.
 std::optional<std::vector<int16_t>> InterfaceSound(std::string_view name, int rate) {
   if (Has(name, "click")) {
@@ -173,6 +208,14 @@ std::optional<std::vector<int16_t>> InterfaceSound(std::string_view name, int ra
     Clip c(rate, 0.45f);
     c.Tone(0, 0.45f, f, f, 0.3f, 1, 6);
     c.Tone(0, 0.3f, f * 2, f * 2, 0.12f, 0, 9);
+    return c.Pcm();
+  }
+  if (Has(name, "horn")) {  // a boss comes: a low horn call, rising and held
+    Clip c(rate, 1.5f);
+    c.Tone(0, 0.45f, 146.8f, 174.6f, 0.3f, 2, 1.5f);
+    c.Tone(0.4f, 1.1f, 196.0f, 196.0f, 0.32f, 2, 1.6f);
+    c.Tone(0.4f, 1.1f, 293.7f, 293.7f, 0.12f, 0, 1.6f);
+    c.Tremble(5, 0.15f);
     return c.Pcm();
   }
   if (Has(name, "victory")) {
@@ -270,6 +313,7 @@ std::vector<int16_t> SynthesizeClip(std::string_view name, int rate) {
   rate = std::max(8000, rate);
   if (Has(name, "music_")) return Music(Has(name, "battle"), rate);
   // A name may hold words of several groups: the first group that knows one makes it.
+  if (auto pcm = FeedbackSound(name, rate)) return std::move(*pcm);
   if (auto pcm = InterfaceSound(name, rate)) return std::move(*pcm);
   if (auto pcm = WeaponSound(name, rate)) return std::move(*pcm);
   return CreatureSound(name, rate);

@@ -39,6 +39,8 @@ struct Curl {
   decltype(&curl_multi_remove_handle) multiRemove = nullptr;
   decltype(&curl_multi_perform) multiPerform = nullptr;
   decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+  decltype(&curl_multi_poll) multiPoll = nullptr;
+  decltype(&curl_multi_wakeup) multiWakeup = nullptr;
 };
 
 template <typename F>
@@ -55,22 +57,23 @@ const Curl& Load() {
     void* lib = dlopen(VARANDEL_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!lib) return;
     Curl c;
-    c.open = Find(lib, "curl_global_init", c.globalInit) && Find(lib, "curl_free", c.free) &&
-             Find(lib, "curl_url", c.url) && Find(lib, "curl_url_set", c.urlSet) &&
-             Find(lib, "curl_url_get", c.urlGet) && Find(lib, "curl_url_cleanup", c.urlCleanup) &&
-             Find(lib, "curl_easy_init", c.easyInit) &&
-             Find(lib, "curl_easy_cleanup", c.easyCleanup) &&
-             Find(lib, "curl_easy_setopt", c.easySetopt) &&
-             Find(lib, "curl_easy_getinfo", c.easyGetinfo) &&
-             Find(lib, "curl_easy_strerror", c.easyStrerror) &&
-             Find(lib, "curl_slist_append", c.slistAppend) &&
-             Find(lib, "curl_slist_free_all", c.slistFreeAll) &&
-             Find(lib, "curl_multi_init", c.multiInit) &&
-             Find(lib, "curl_multi_cleanup", c.multiCleanup) &&
-             Find(lib, "curl_multi_add_handle", c.multiAdd) &&
-             Find(lib, "curl_multi_remove_handle", c.multiRemove) &&
-             Find(lib, "curl_multi_perform", c.multiPerform) &&
-             Find(lib, "curl_multi_info_read", c.multiInfoRead);
+    c.open =
+        Find(lib, "curl_global_init", c.globalInit) && Find(lib, "curl_free", c.free) &&
+        Find(lib, "curl_url", c.url) && Find(lib, "curl_url_set", c.urlSet) &&
+        Find(lib, "curl_url_get", c.urlGet) && Find(lib, "curl_url_cleanup", c.urlCleanup) &&
+        Find(lib, "curl_easy_init", c.easyInit) && Find(lib, "curl_easy_cleanup", c.easyCleanup) &&
+        Find(lib, "curl_easy_setopt", c.easySetopt) &&
+        Find(lib, "curl_easy_getinfo", c.easyGetinfo) &&
+        Find(lib, "curl_easy_strerror", c.easyStrerror) &&
+        Find(lib, "curl_slist_append", c.slistAppend) &&
+        Find(lib, "curl_slist_free_all", c.slistFreeAll) &&
+        Find(lib, "curl_multi_init", c.multiInit) &&
+        Find(lib, "curl_multi_cleanup", c.multiCleanup) &&
+        Find(lib, "curl_multi_add_handle", c.multiAdd) &&
+        Find(lib, "curl_multi_remove_handle", c.multiRemove) &&
+        Find(lib, "curl_multi_perform", c.multiPerform) &&
+        Find(lib, "curl_multi_info_read", c.multiInfoRead) &&
+        Find(lib, "curl_multi_poll", c.multiPoll) && Find(lib, "curl_multi_wakeup", c.multiWakeup);
     if (c.open) curl = c;
   });
   return curl;
@@ -187,6 +190,15 @@ CURLMcode curl_multi_perform(CURLM* multi, int* running) {
 CURLMsg* curl_multi_info_read(CURLM* multi, int* queued) {
   if (!multi) return nullptr;
   return Load().multiInfoRead(multi, queued);
+}
+
+CURLMcode curl_multi_poll(CURLM* multi, curl_waitfd* extra, unsigned int extraCount, int timeoutMs,
+                          int* ready) {
+  return multi ? Load().multiPoll(multi, extra, extraCount, timeoutMs, ready) : CURLM_BAD_HANDLE;
+}
+
+CURLMcode curl_multi_wakeup(CURLM* multi) {
+  return multi ? Load().multiWakeup(multi) : CURLM_BAD_HANDLE;
 }
 
 }  // extern "C"

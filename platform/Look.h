@@ -70,6 +70,12 @@ class Look : public Behaviour {
   bool glowsWhenReady = false;   // a control that glows while it can be pressed, dark while not
   bool done = false;             // a control drawn disabled, while it still takes presses
 
+  // ---- A model shown in the interface (an image's look) ----
+  bool portrait = false;    // the image shows `model`, seen from a little above and in front
+  float turn = 210;         // degrees the model stands turned about its height
+  float turnSpeed = 0;      // degrees a real second it keeps turning
+  bool silhouette = false;  // drawn as a dark shape only (not known yet)
+
   // Brings what follows the game's state up to date; the front end calls it before it reads
   // the look, once a picture.
   virtual void Refresh() {}

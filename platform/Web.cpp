@@ -1,13 +1,23 @@
 #include "platform/Web.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <mutex>
+#include <thread>
 
 #include <curl/curl.h>
 
 #include "platform/Background.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+
+// Where there are threads, the transfers run on one of their own; a browser's fetch needs none.
+#ifdef __EMSCRIPTEN__
+#define VARANDEL_WEB_WORKER 0
+#else
+#define VARANDEL_WEB_WORKER 1
+#endif
 
 namespace rt {
 
@@ -116,16 +126,35 @@ void GlobalInit() {
 
 }  // namespace
 
-// One transfer in flight: the easy handle and what it has received so far.
+namespace {
+
+// One transfer as it was asked for, in copies of its own: the curl side never touches a
+// WebTransfer, which belongs to the main loop.
+struct Request {
+  std::uint64_t id = 0;
+  std::string url;     // the address first asked for, named in every message
+  WebHeaders headers;  // checked; sent only to `origin`
+  std::string origin;  // scheme, host and port of the address first asked for
+  bool picture = false;
+  size_t limit = 0;
+};
+
+// What became of a transfer: a failure, a text, or a picture's bytes still to decode.
+struct Outcome {
+  std::uint64_t id = 0;
+  long status = 0;
+  std::string error;
+  bool permanent = false;
+  bool decode = false;
+  std::string body;
+};
+
+// One hop of a transfer in flight: the easy handle and what it has received so far.
 struct Running {
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
-  WebHeaders headers;  // checked; sent only to `origin`
-  std::string origin;  // scheme, host and port of the address first asked for
+  Request request;
   long redirects = 0;  // hops so far
-  std::shared_ptr<WebTransfer> transfer;
-  bool picture = false;
-  size_t limit = 0;
   bool tooLarge = false;
   size_t headerBytes = 0;
   bool headersTooLarge = false;
@@ -138,45 +167,70 @@ struct Running {
   }
 };
 
-// A picture whose bytes have arrived and are being decoded off the main loop.
-struct Decoding {
-  std::shared_ptr<WebTransfer> transfer;
-  std::shared_ptr<Pending<DecodedPicture>> picture;
-};
-
-struct Web::Impl {
-  Limits limits;
-  CURLM* multi = nullptr;
-  std::vector<std::unique_ptr<Running>> running;
-  std::vector<Decoding> decoding;
-
-  // curl (and the TLS library under it) is set up for the first transfer, not at start-up: a
-  // run that fetches nothing never pays for it.
-  explicit Impl(Limits l) : limits(l) {}
-  bool SetUp() {
-    if (!multi) {
-      GlobalInit();
-      multi = curl_multi_init();
-    }
-    return multi != nullptr;
+// The curl side: the multi handle and its transfers. Used by one thread only, the worker's
+// (or the main loop's, where there are no threads); what it finishes waits in `outcomes`.
+class Transfers {
+ public:
+  explicit Transfers(const Web::Limits& limits) : limits_(limits), multi_(curl_multi_init()) {}
+  ~Transfers() {
+    if (!multi_) return;
+    for (auto& r : running_)
+      curl_multi_remove_handle(multi_, r->easy);
+    running_.clear();
+    curl_multi_cleanup(multi_);
   }
-  ~Impl() {
-    if (!multi) return;  // never set up, so nothing ran
-    for (auto& r : running) {
-      curl_multi_remove_handle(multi, r->easy);
-      W::Finish(*r->transfer, Describe(r->transfer->url(), "cancelled, the web service closed"));
-    }
-    running.clear();
-    for (auto& d : decoding)
-      W::Finish(*d.transfer, Describe(d.transfer->url(), "cancelled, the web service closed"));
-    decoding.clear();
-    curl_multi_cleanup(multi);
+  Transfers(const Transfers&) = delete;
+  Transfers& operator=(const Transfers&) = delete;
+
+  bool ready() const { return multi_ != nullptr; }
+  bool busy() const { return !running_.empty(); }
+
+  void Start(Request request) {
+    auto r = std::make_unique<Running>();
+    const std::string url = request.url;
+    r->request = std::move(request);
+    Launch(std::move(r), url);
   }
 
+  // Moves every transfer on without waiting; those that end join `outcomes`.
+  void Step() {
+    if (running_.empty()) return;
+    int stillRunning = 0;
+    curl_multi_perform(multi_, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* easy = message->easy_handle;
+      const CURLcode code = message->data.result;
+      auto it = std::find_if(running_.begin(), running_.end(),
+                             [easy](const auto& r) { return r->easy == easy; });
+      if (it == running_.end()) continue;
+      curl_multi_remove_handle(multi_, easy);
+      // Out of the list first: a redirect's next hop joins it.
+      const std::unique_ptr<Running> done = std::move(*it);
+      running_.erase(it);
+      Finish(*done, code);
+    }
+  }
+
+#if VARANDEL_WEB_WORKER
+  // Sleeps until a socket of a transfer stirs, Wake is called or `ms` pass.
+  void Wait(int ms) {
+    curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
+  }
+  // Ends a Wait early; the one call another thread may make.
+  void Wake() {
+    curl_multi_wakeup(multi_);
+  }
+#endif
+
+  std::vector<Outcome> outcomes;
+
+ private:
   static size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto& r = *static_cast<Running*>(user);
     const size_t n = size * count;
-    if (r.body.size() + n > r.limit) {
+    if (r.body.size() + n > r.request.limit) {
       r.tooLarge = true;
       return 0;  // anything but n stops the transfer
     }
@@ -193,6 +247,236 @@ struct Web::Impl {
       return 0;
     }
     return n;
+  }
+
+  void End(const Running& r, std::string error, bool permanent = false, long status = 0) {
+    Outcome o;
+    o.id = r.request.id;
+    o.status = status;
+    o.error = std::move(error);
+    o.permanent = permanent;
+    outcomes.push_back(std::move(o));
+  }
+
+  // Starts one hop of a transfer at `url`. Redirects are followed here rather than by curl,
+  // which would send our headers (device and publisher ids) to whatever host a server names:
+  // they go only to the host and port they were meant for.
+  void Launch(std::unique_ptr<Running> r, const std::string& url) {
+    if (Origin(url) == r->request.origin) {
+      for (const auto& [name, value] : r->request.headers) {
+        // "Name:" alone would tell curl to drop the header; "Name;" sends it empty.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        r->headerList = curl_slist_append(r->headerList, line.c_str());
+      }
+    }
+    r->easy = curl_easy_init();
+    if (!r->easy) {
+      End(*r, Describe(r->request.url, "cannot start a transfer"));
+      return;
+    }
+    CURL* e = r->easy;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->request.limit));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Varandel");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headerList);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfers::OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfers::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errorText);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
+    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+      End(*r, Describe(r->request.url, "cannot start a transfer"));
+      return;
+    }
+    running_.push_back(std::move(r));
+  }
+
+  // A redirect answer of this hop: the next hop, or why not. True when it was one.
+  bool FollowRedirect(Running& r, long status) {
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
+      return false;
+    char* location = nullptr;
+    curl_easy_getinfo(r.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location) return false;  // a 3xx without a place to go is an answer like any other
+    const std::string& url = r.request.url;
+    const std::string target = location;
+    if (r.redirects >= limits_.maxRedirects) {
+      End(r, Describe(url, "more than " + std::to_string(limits_.maxRedirects) + " redirects"),
+          true, status);
+      return true;
+    }
+    if (!IsWebAddress(target)) {
+      End(r,
+          Describe(url, "redirected to " + LogSafe(target, 160) +
+                            ", not a well-formed http or https address"),
+          true, status);
+      return true;
+    }
+    auto next = std::make_unique<Running>();
+    next->request = r.request;
+    next->redirects = r.redirects + 1;
+    Launch(std::move(next), target);
+    return true;
+  }
+
+  void Finish(Running& r, CURLcode code) {
+    const std::string& url = r.request.url;
+    long status = 0;
+    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      End(r, Describe(url, "the body is larger than " + MiB(r.request.limit)), true, status);
+    } else if (r.headersTooLarge) {
+      End(r,
+          Describe(url, "the answer's headers are larger than " +
+                            std::to_string(kMaxHeaderBytes >> 10) + " KiB"),
+          true, status);
+    } else if (IsMalformedAnswer(code)) {
+      // The server answered, but not in HTTP: asking again gets the same answer.
+      End(r,
+          Describe(url, "not an HTTP answer (" +
+                            LogSafe(r.errorText[0] ? r.errorText : curl_easy_strerror(code), 160) +
+                            ")"),
+          true, status);
+    } else if (code != CURLE_OK) {
+      // Unreachable, timed out, cut off: another try may pass. (Redirects are ours to follow.)
+      End(r, Describe(url, r.errorText[0] ? r.errorText : curl_easy_strerror(code)), false, status);
+    } else if (FollowRedirect(r, status)) {
+      return;  // the next hop goes on; its end finishes the transfer
+    } else if (status >= 400) {
+      // A refusal of the request itself repeats; a busy or failing server may recover.
+      const bool repeats = status < 500 && status != 408 && status != 429;
+      End(r, Describe(url, "HTTP status " + std::to_string(status)), repeats, status);
+    } else {
+      Outcome o;
+      o.id = r.request.id;
+      o.status = status;
+      o.decode = r.request.picture;
+      o.body = std::move(r.body);
+      outcomes.push_back(std::move(o));
+    }
+  }
+
+  const Web::Limits limits_;
+  CURLM* multi_ = nullptr;
+  std::vector<std::unique_ptr<Running>> running_;
+};
+
+#if VARANDEL_WEB_WORKER
+// The transfers on a thread of their own: a TLS handshake (tens of milliseconds of loading
+// and checking certificates) or a slow name lookup never holds up a frame. The main loop
+// hands requests over and picks the outcomes up in its poll, so what the game sees still
+// changes at one point of the frame.
+class TransferThread {
+ public:
+  explicit TransferThread(const Web::Limits& limits) : transfers_(limits) {
+    if (transfers_.ready()) thread_ = std::thread([this] { Run(); });
+  }
+  ~TransferThread() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    transfers_.Wake();
+    thread_.join();
+  }
+  TransferThread(const TransferThread&) = delete;
+  TransferThread& operator=(const TransferThread&) = delete;
+
+  bool ready() const { return thread_.joinable(); }
+  void Start(Request request) {
+    {
+      std::lock_guard lock(mutex_);
+      asked_.push_back(std::move(request));
+    }
+    transfers_.Wake();
+  }
+  // The outcomes so far, in the order the transfers ended.
+  std::vector<Outcome> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(done_, {});
+  }
+
+ private:
+  void Run() {
+    std::vector<Request> asked;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        asked.swap(asked_);
+      }
+      for (Request& request : asked)
+        transfers_.Start(std::move(request));
+      asked.clear();
+      transfers_.Step();
+      if (!transfers_.outcomes.empty()) {
+        std::lock_guard lock(mutex_);
+        for (Outcome& o : transfers_.outcomes)
+          done_.push_back(std::move(o));
+        transfers_.outcomes.clear();
+      }
+      // curl shortens the wait to its own next timeout; idle, only Wake ends it early.
+      transfers_.Wait(transfers_.busy() ? 100 : 10'000);
+    }
+  }
+
+  Transfers transfers_;  // the worker's alone, but for Wake
+  std::mutex mutex_;
+  std::vector<Request> asked_;
+  std::vector<Outcome> done_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+#endif
+
+// A picture whose bytes have arrived and are being decoded off the main loop.
+struct Decoding {
+  std::shared_ptr<WebTransfer> transfer;
+  std::shared_ptr<Pending<DecodedPicture>> picture;
+};
+
+}  // namespace
+
+struct Web::Impl {
+  Limits limits;
+#if VARANDEL_WEB_WORKER
+  std::unique_ptr<TransferThread> transfers;
+#else
+  std::unique_ptr<Transfers> transfers;  // no threads: stepped in Poll
+#endif
+  std::uint64_t lastId = 0;
+  std::map<std::uint64_t, std::shared_ptr<WebTransfer>> waiting;  // handed over, not yet back
+  std::vector<Decoding> decoding;
+
+  // curl (and the TLS library under it) is set up for the first transfer, not at start-up: a
+  // run that fetches nothing never pays for it, nor starts a thread.
+  explicit Impl(Limits l) : limits(l) {}
+  bool SetUp() {
+    if (!transfers) {
+      GlobalInit();
+#if VARANDEL_WEB_WORKER
+      transfers = std::make_unique<TransferThread>(limits);
+#else
+      transfers = std::make_unique<Transfers>(limits);
+#endif
+    }
+    return transfers->ready();
+  }
+  ~Impl() {
+    transfers.reset();  // the worker stops; what it had in hand goes with it
+    for (auto& [id, transfer] : waiting)
+      W::Finish(*transfer, Describe(transfer->url(), "cancelled, the web service closed"));
+    for (auto& d : decoding)
+      W::Finish(*d.transfer, Describe(d.transfer->url(), "cancelled, the web service closed"));
   }
 
   std::shared_ptr<const WebTransfer> Start(std::string url, const WebHeaders& headers,
@@ -219,128 +503,40 @@ struct Web::Impl {
       W::Finish(*transfer, Describe(url, "cannot start a transfer"));
       return transfer;
     }
-    auto r = std::make_unique<Running>();
-    r->transfer = transfer;
-    r->picture = picture;
-    r->limit = picture ? limits.maxPictureBytes : limits.maxTextBytes;
-    r->headers = headers;
-    r->origin = Origin(url);
-    Launch(std::move(r), url);
+    Request request;
+    request.id = ++lastId;
+    request.origin = Origin(url);
+    request.url = std::move(url);
+    request.headers = headers;
+    request.picture = picture;
+    request.limit = picture ? limits.maxPictureBytes : limits.maxTextBytes;
+    waiting.emplace(request.id, transfer);
+    transfers->Start(std::move(request));
     return transfer;
   }
 
-  // Starts one hop of a transfer at `url`. Redirects are followed here rather than by curl,
-  // which would send our headers (device and publisher ids) to whatever host a server names:
-  // they go only to the host and port they were meant for.
-  void Launch(std::unique_ptr<Running> r, const std::string& url) {
-    WebTransfer& transfer = *r->transfer;
-    if (Origin(url) == r->origin) {
-      for (const auto& [name, value] : r->headers) {
-        // "Name:" alone would tell curl to drop the header; "Name;" sends it empty.
-        const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        r->headerList = curl_slist_append(r->headerList, line.c_str());
-      }
-    }
-    r->easy = curl_easy_init();
-    if (!r->easy) {
-      W::Finish(transfer, Describe(transfer.url(), "cannot start a transfer"));
-      return;
-    }
-    CURL* e = r->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->limit));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Varandel");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headerList);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errorText);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
-    if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-      W::Finish(transfer, Describe(transfer.url(), "cannot start a transfer"));
-      return;
-    }
-    running.push_back(std::move(r));
-  }
-
-  // A redirect answer of this hop: the next hop, or why not. True when it was one.
-  bool FollowRedirect(Running& r, long status) {
-    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
-      return false;
-    char* location = nullptr;
-    curl_easy_getinfo(r.easy, CURLINFO_REDIRECT_URL, &location);
-    if (!location) return false;  // a 3xx without a place to go is an answer like any other
-    WebTransfer& t = *r.transfer;
-    const std::string target = location;
-    if (r.redirects >= limits.maxRedirects) {
-      W::FinishForGood(
-          t, Describe(t.url(), "more than " + std::to_string(limits.maxRedirects) + " redirects"));
-      return true;
-    }
-    if (!IsWebAddress(target)) {
-      W::FinishForGood(t, Describe(t.url(), "redirected to " + LogSafe(target, 160) +
-                                                ", not a well-formed http or https address"));
-      return true;
-    }
-    auto next = std::make_unique<Running>();
-    next->transfer = r.transfer;
-    next->picture = r.picture;
-    next->limit = r.limit;
-    next->headers = r.headers;
-    next->origin = r.origin;
-    next->redirects = r.redirects + 1;
-    Launch(std::move(next), target);
-    return true;
-  }
-
-  void Finish(Running& r, CURLcode code) {
-    WebTransfer& t = *r.transfer;
-    long status = 0;
-    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
-    W::SetStatus(t, status);
-    if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-      W::FinishForGood(t, Describe(t.url(), "the body is larger than " + MiB(r.limit)));
-    } else if (r.headersTooLarge) {
-      W::FinishForGood(t, Describe(t.url(), "the answer's headers are larger than " +
-                                                std::to_string(kMaxHeaderBytes >> 10) + " KiB"));
-    } else if (IsMalformedAnswer(code)) {
-      // The server answered, but not in HTTP: asking again gets the same answer.
-      W::FinishForGood(
-          t, Describe(t.url(),
-                      "not an HTTP answer (" +
-                          LogSafe(r.errorText[0] ? r.errorText : curl_easy_strerror(code), 160) +
-                          ")"));
-    } else if (code != CURLE_OK) {
-      // Unreachable, timed out, cut off: another try may pass. (Redirects are ours to follow.)
-      W::Finish(t, Describe(t.url(), r.errorText[0] ? r.errorText : curl_easy_strerror(code)));
-    } else if (FollowRedirect(r, status)) {
-      return;  // the next hop goes on; its end finishes the transfer
-    } else if (status >= 400) {
-      // A refusal of the request itself repeats; a busy or failing server may recover.
-      const bool repeats = status < 500 && status != 408 && status != 429;
-      std::string text = Describe(t.url(), "HTTP status " + std::to_string(status));
-      if (repeats)
-        W::FinishForGood(t, std::move(text));
+  void Deliver(Outcome& o) {
+    const auto it = waiting.find(o.id);
+    if (it == waiting.end()) return;
+    const std::shared_ptr<WebTransfer> transfer = std::move(it->second);
+    waiting.erase(it);
+    WebTransfer& t = *transfer;
+    W::SetStatus(t, o.status);
+    if (!o.error.empty()) {
+      if (o.permanent)
+        W::FinishForGood(t, std::move(o.error));
       else
-        W::Finish(t, std::move(text));
-    } else if (r.picture) {
+        W::Finish(t, std::move(o.error));
+    } else if (o.decode) {
       // Decoding a large picture takes longer than a frame: the transfer is done when the
       // worker is, and Poll finishes it on the main loop.
-      auto picture = InBackground([body = std::move(r.body)] {
+      auto decoded = InBackground([body = std::move(o.body)] {
         return DecodePicture(
             std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
       });
-      decoding.push_back({r.transfer, std::move(picture)});
+      decoding.push_back({transfer, std::move(decoded)});
     } else {
-      W::SetText(t, std::move(r.body));
+      W::SetText(t, std::move(o.body));
       W::Finish(t, {});
     }
   }
@@ -365,23 +561,15 @@ struct Web::Impl {
 
   void Poll() {
     FinishDecoded();
-    if (running.empty()) return;
-    int stillRunning = 0;
-    curl_multi_perform(multi, &stillRunning);
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-      if (message->msg != CURLMSG_DONE) continue;
-      CURL* easy = message->easy_handle;
-      const CURLcode code = message->data.result;
-      auto it = std::find_if(running.begin(), running.end(),
-                             [easy](const auto& r) { return r->easy == easy; });
-      if (it == running.end()) continue;
-      curl_multi_remove_handle(multi, easy);
-      // Out of the list first: a redirect's next hop joins it.
-      const std::unique_ptr<Running> done = std::move(*it);
-      running.erase(it);
-      Finish(*done, code);
-    }
+    if (waiting.empty()) return;
+#if VARANDEL_WEB_WORKER
+    std::vector<Outcome> outcomes = transfers->Take();
+#else
+    transfers->Step();
+    std::vector<Outcome> outcomes = std::exchange(transfers->outcomes, {});
+#endif
+    for (Outcome& o : outcomes)
+      Deliver(o);
     // A picture decoded inline (no worker thread) is ready at once.
     FinishDecoded();
   }
@@ -427,7 +615,7 @@ void Web::Poll() {
 }
 
 size_t Web::inFlight() const {
-  return impl_->running.size() + impl_->decoding.size();
+  return impl_->waiting.size() + impl_->decoding.size();
 }
 
 namespace {

@@ -47,37 +47,48 @@ struct Controls {
   rt::SceneObject* panel;
 };
 
+rt::SceneObject& Panel(rt::Engine& e, rt::SceneObject& parent, std::string name,
+                       const RectLayout& r) {
+  return UiPanel(e, parent, std::move(name), r.anchor, r.position, r.size);
+}
+rt::Text& Label(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string text,
+                const RectLayout& r, float fontSize = 36) {
+  return UiLabel(e, parent, std::move(name), std::move(text), r.anchor, r.position, r.size,
+                 fontSize);
+}
+rt::Button& Control(rt::Engine& e, rt::SceneObject& parent, std::string name, std::string caption,
+                    const RectLayout& r) {
+  return UiControl(e, parent, std::move(name), std::move(caption), r.anchor, r.position, r.size);
+}
+
 Controls BuildControls(rt::Engine& e, const DragonContent& c, rt::SceneObject& hud) {
+  const DragonContent::Hud& l = c.hud;
   auto& canvas = e.CreateObject("DragonCanvas", &hud);
   canvas.AddComponent<rt::RectTransform>().Stretch();
 
   // The fire control, with its cooldown fill between its look and its caption.
-  auto& fire = UiPanel(e, canvas, "Shoot", {0, 0.5f}, {40, 0}, {220, 220});
+  auto& fire = Panel(e, canvas, "Shoot", l.fire);
   fire.AddComponent<rt::Image>().sprite = "button";
   auto& shoot = fire.AddComponent<rt::Button>();
   shoot.interactable = false;  // until the gate sees the dragon ready
   fire.AddComponent<rt::Look>().glowsWhenReady = true;
-  auto& cooldown =
-      UiPanel(e, fire, "DragonCooldown", {0.5f, 0.5f}, {}, {200, 200}).AddComponent<rt::Image>();
+  auto& cooldown = Panel(e, fire, "DragonCooldown", l.cooldown).AddComponent<rt::Image>();
   cooldown.sprite = "cooldown";
   cooldown.fillMethod = rt::Image::Fill::Radial;
   cooldown.fillAmount = 0;
   cooldown.raycastTarget = false;
   // The caption stays white while it cools down: the ring tells the wait.
-  UiLabel(e, fire, "Caption", "Dragon fire", {0.5f, 0.5f}, {}, {220, 60})
+  Label(e, fire, "Caption", "Dragon fire", l.fireCaption)
       .gameObject()
       .AddComponent<rt::Look>()
       .fades = false;
 
   // Above the fire control: after the purchase both show until the next battle.
   // Wide enough for the price on one line.
-  auto& offer = UiPanel(e, canvas, "DragonOffer", {0, 0.5f}, {40, -250}, {400, 220});
+  auto& offer = Panel(e, canvas, "DragonOffer", l.offer);
   auto& price =
-      UiLabel(e, offer, "Price", Coins("Dragon: ", c.costDragon), {0.5f, 0}, {0, 0}, {400, 60})
-          .gameObject();
-  auto& show =
-      UiControl(e, offer, "ShwDrgnUnlkPnl", "Free the dragon", {0.5f, 1}, {0, 0}, {340, 120})
-          .gameObject();
+      Label(e, offer, "Price", Coins("Dragon: ", c.costDragon), l.offerPrice).gameObject();
+  auto& show = Control(e, offer, "ShwDrgnUnlkPnl", "Free the dragon", l.offerControl).gameObject();
   using Part = DragonOfferLook::Part;
   for (auto [o, part] : {std::pair{&price, Part::Price}, std::pair{&show, Part::Control},
                          std::pair{show.FindChild("Caption"), Part::Caption}}) {
@@ -91,15 +102,14 @@ Controls BuildControls(rt::Engine& e, const DragonContent& c, rt::SceneObject& h
   }
 
   // Above the lock as the camera sees it, so a press on the panel never lands on the lock.
-  auto& panel = UiPanel(e, canvas, "DrgnUnlkPnl", {0.5f, 0.5f}, {0, -150}, {900, 480});
+  auto& panel = Panel(e, canvas, "DrgnUnlkPnl", l.panel);
   panel.AddComponent<rt::Image>().sprite = "panel";
   auto& message =
-      UiLabel(e, panel, "Message", Coins("Free the dragon for good for ", c.costDragon, "?"),
-              {0.5f, 0}, {0, 60}, {820, 120}, 44);
-  SpendingLook(
-      UiControl(e, panel, "UnlockDragon", "Unlock", {0, 1}, {60, -60}, {340, 120}).gameObject(),
-      &message.gameObject(), c.costDragon, false, true);
-  UiControl(e, panel, "DrgnUnlkPnl/Close", "Close", {1, 1}, {-60, -60}, {340, 120})
+      Label(e, panel, "Message", Coins("Free the dragon for good for ", c.costDragon, "?"),
+            l.message, l.messageFontSize);
+  SpendingLook(Control(e, panel, "UnlockDragon", "Unlock", l.unlock).gameObject(),
+               &message.gameObject(), c.costDragon, false, true);
+  Control(e, panel, "DrgnUnlkPnl/Close", "Close", l.close)
       .AddListener([p = rt::Ref<rt::SceneObject>(panel)] {
         if (p) p->SetActive(false);
       });

@@ -16,6 +16,7 @@
 #include "scenes/BattlePanels.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiParts.h"
+#include "screens/AnimalGuide.h"
 #include "screens/Toast.h"
 
 namespace vd {
@@ -134,7 +135,8 @@ void BuildHouseAds(rt::SceneObject& canvas, const MainMenuLayout& def) {
 
 }  // namespace
 
-void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreLinks& links) {
+void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreLinks& links,
+                        const Content* all) {
   const MainMenuLayout& def = content.mainMenu;
   auto& menu = e.CreateObject("MainMenu").AddComponent<MainMenu>();
   menu.storePageAddress = links.detailsPage;
@@ -147,6 +149,7 @@ void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreL
   Bind(Control(controls, "Share"), menu, &MainMenu::Share);
   Bind(Control(controls, "MoreApps"), menu, &MainMenu::MoreApps);
   Bind(Control(controls, "Quit"), menu, &MainMenu::Quit);
+  rt::Button* animals = all ? &BuildControl(e, canvas, all->guide.menuControl) : nullptr;
   BuildHouseAds(canvas, def);
 
   // Drawn in this order over the menu.
@@ -171,6 +174,7 @@ void BuildMainMenuScene(rt::Engine& e, const MenusContent& content, const StoreL
 
   menu.shareSheet = BuildShareSheet(e, canvas, def);
   OpensSettings(Control(controls, "Settings"), BuildSettingsPanel(e, canvas, content.settings));
+  if (animals) OpensAnimalGuide(animals, BuildAnimalGuide(e, canvas, *all));
 }
 
 void BuildToast(rt::Engine& e, const ToastLayout& def) {

@@ -16,12 +16,14 @@
 #include "scenes/BattlePanels.h"
 #include "scenes/DragonBuilder.h"
 #include "scenes/EnemyTemplates.h"
+#include "scenes/FeedbackBuilder.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/LoaderTemplate.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoldierTemplates.h"
 #include "scenes/UiParts.h"
 #include "scenes/WorkerBuilder.h"
+#include "screens/AnimalGuide.h"
 #include "screens/SettingsPanel.h"
 #include "screens/StatsUIController.h"
 #include "screens/UIManager.h"
@@ -162,12 +164,17 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildHouseAds(panels);
   BuildUpgradeScreen(e, content.upgrades, panels, UpgradeBasesOf(content));
   BuildBattleControls(e, content.controls, panels);
+  BuildAnimalHud(e, hud, content);
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
+  BuildBattleFeedback(e, content.feedback);
   // Over the pause panel, which opens it.
   SettingsPanel& settings = BuildSettingsPanel(e, *panels.canvas, content.menus.settings);
   if (rt::SceneObject* gear = panels.PauseUI->FindChild("Box"))
     if (rt::SceneObject* control = gear->FindChild("Pause/Settings"))
       OpensSettings(control->GetComponent<rt::Button>(), settings);
+  AnimalGuide& animals = BuildAnimalGuide(e, *panels.canvas, content);
+  if (rt::SceneObject* box = panels.PauseUI->FindChild("Box"))
+    OpensAnimalGuide(&BuildControl(e, *box, content.guide.pauseControl), animals);
 }
 
 void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& settings) {
@@ -176,7 +183,7 @@ void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& 
   // Build index 0: where a run of the whole game begins; the start-up flow moves on to index 1.
   engine.AddScene("StartScene", [&content](rt::Engine& e) { BuildStartScene(e, content); });
   engine.AddScene("MainMenu", [&content, links = MakeStoreLinks(settings)](rt::Engine& e) {
-    BuildMainMenuScene(e, content.menus, links);
+    BuildMainMenuScene(e, content.menus, links, &content);
   });
   engine.AddScene("LevelSelection",
                   [&content](rt::Engine& e) { BuildLevelSelectionScene(e, content.menus); });

@@ -18,8 +18,10 @@ void BuildStartScene(rt::Engine& engine, const Content& content);
 // The battle scene of GameStats::Get().currentLevel.
 void BuildPlayScene(rt::Engine& engine, const Content& content);
 
-// The main menu with its more-apps, rating and share panels.
-void BuildMainMenuScene(rt::Engine& engine, const MenusContent& content, const StoreLinks& links);
+// The main menu with its more-apps, rating and share panels; with the whole content, its
+// animals' guide too.
+void BuildMainMenuScene(rt::Engine& engine, const MenusContent& content, const StoreLinks& links,
+                        const Content* all = nullptr);
 
 // The level selection: the 30 level buttons on pages, and the page and back controls.
 void BuildLevelSelectionScene(rt::Engine& engine, const MenusContent& content);
@@ -30,6 +32,14 @@ SettingsPanel& BuildSettingsPanel(rt::Engine& engine, rt::SceneObject& canvas,
                                   const SettingsPanelLayout& def);
 // A press on `button` opens the panel.
 void OpensSettings(rt::Button* button, SettingsPanel& settings);
+
+class AnimalGuide;
+// The next wave's preview, the new animal's card and the boss banner, on the battle's HUD.
+void BuildAnimalHud(rt::Engine& engine, rt::SceneObject& hud, const Content& content);
+// The animals' guide and its kind's page, hidden, over everything else on `canvas`.
+AnimalGuide& BuildAnimalGuide(rt::Engine& engine, rt::SceneObject& canvas, const Content& content);
+// A press on `button` opens the guide.
+void OpensAnimalGuide(rt::Button* button, AnimalGuide& guide);
 
 // The message over every scene for what the system did with a request; kept across scenes.
 void BuildToast(rt::Engine& engine, const ToastLayout& def);

@@ -12,6 +12,9 @@ constexpr std::array kSteps = {
     BackStep{"Ad", "Ad/Close"},
     BackStep{"ResetConfirm", "ResetConfirm/No"},
     BackStep{"SettingsPanel", "Settings/Close"},
+    // The animals' guide: a kind's page, then the grid.
+    BackStep{"AnimalPage", "AnimalPage/Close"},
+    BackStep{"AnimalGuide", "AnimalGuide/Close"},
     BackStep{"CampaignWon", "CampaignWon/Close"},
     // The battle: its panels over the HUD, then the HUD itself.
     BackStep{"UpgradeUI", "Upgrade/Close"},

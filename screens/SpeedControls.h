@@ -1,8 +1,8 @@
 #pragma once
 // Faster play without holding a key: the HUD's speed control picks the pace the game clock
 // rests at (1x, 2x, 3x in turn, shown on the control), and the "next wave now" control brings
-// the next wave at once once the field is clear. Neither pays or costs anything; a battle that
-// never touches them runs exactly as before.
+// the next wave at once once the current one is all out, paying coins for the seconds it saves
+// (shown on the control). A battle that never touches them runs exactly as before.
 #include <array>
 
 #include "platform/Engine.h"
@@ -38,15 +38,21 @@ class SpeedControl : public rt::Behaviour {
 class NextWaveNow : public rt::Behaviour {
  public:
   rt::Ref<rt::Button> button;  // usable only while the call would bring a wave
+  rt::Ref<rt::Text> label;     // the caption, followed by the bonus while there is one
+  std::string caption = "Next wave";
+  float bonusPerSecond = 0;  // coins for every second the call saves
 
   // Keeps the control's state in step with the battle, from its first frame.
   void Start() override { Update(); }
   void Update() override;
-  // Bound to the control: with no enemy left on the field and the current wave all out, the
-  // next wave starts on the wave driver's next step instead of when its countdown ends.
+  // Bound to the control: with the current wave all out, the next wave starts on the wave
+  // driver's next step instead of when its countdown ends, and the seconds saved are paid.
   void CallNextWave();
   // True when a call would bring a wave now.
   bool Ready() const;
+  // The coins a call would pay now: whole coins for the countdown left before the driver would
+  // have started the wave itself; 0 when a call would bring nothing.
+  int Bonus() const;
 
   std::span<const rt::Operation> Operations() const override { return kOperations; }
 

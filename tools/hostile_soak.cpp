@@ -144,6 +144,9 @@ std::vector<Class> Classes() {
       {"picture redirect loop", "", "redirect:/pictures/soak.png", "", "", ""},
       {"picture cut off", "", "truncate", "", "", ""},
       {"megabyte address with escapes", "", "", "http://127.0.0.1/\x1b[2J" + huge, "", ""},
+      // The dev server speaks plain HTTP, so every handshake fails (after the TLS library has
+      // loaded its certificates, the dear part).
+      {"failed TLS handshake", "", "", "@https", "", ""},
       {"feed of a million wrong elements", "", "", "", million, ""},
       {"deeply nested feed", "", "", "", "{\"apps\": " + std::string(1000000, '['), ""},
       {"feed 500", "", "status:500@/get_ads.php", "", "", ""},
@@ -170,7 +173,8 @@ Result Soak(vd::dev::PromoDevServer& server, const Class& c, double minutes) {
   const std::string media =
       c.media.empty()
           ? server.base() + (c.picture.empty() ? "/pictures/farm-button.png" : "/pictures/soak.png")
-          : c.media;
+      : c.media == "@https" ? "https" + server.base().substr(4) + "/pictures/farm-button.png"
+                            : c.media;
   if (!c.picture.empty()) server.SetPicture("soak.png", c.picture);
   // "@nul": the sound answer with a NUL and garbage after it.
   const std::string nul("\0garbage\xff", 10);
@@ -218,7 +222,13 @@ Result Soak(vd::dev::PromoDevServer& server, const Class& c, double minutes) {
     const auto limit = Clock::now() + std::chrono::seconds(60);
     while (web.inFlight() > 0 && Clock::now() < limit) {
       rt::BackgroundJobs::Shared().WaitIdle();
+      // Each of these polls is what a frame's own poll would do in a real run: it counts as
+      // a frame's work (the step around it costs a tenth of a millisecond).
+      const auto pollStart = Clock::now();
       web.Poll();
+      r.worstFrameMs = std::max(
+          r.worstFrameMs,
+          std::chrono::duration<double, std::milli>(Clock::now() - pollStart).count());
       if (web.inFlight() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     if (web.inFlight() > 0) ++r.hangs;

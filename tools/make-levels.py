@@ -10,34 +10,40 @@ Waves follow each other closely: the wait before a wave is a few seconds more th
 before it takes to come out, so the field never stays empty for long.
 
     python3 tools/make-levels.py          # writes content/levels.json and prints a summary
+    python3 tools/make-levels.py '{"stars3": 80}'   # the same with some parameters changed
 """
 import json
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PARAMS = {
     # waves of level L: waves1 + wavesTop * ((L - 1) / 29) ^ wavesCurve, rounded
-    "waves1": 6, "wavesTop": 8, "wavesCurve": 1.6,
+    "waves1": 6, "wavesTop": 14, "wavesCurve": 1.0,
     # health of a wave's common animals: wave1 + waveTop * ((L - 1) / 29) ^ waveCurve
-    "wave1": 440, "waveTop": 520, "waveCurve": 9.0,
+    "wave1": 600, "waveTop": 1000, "waveCurve": 1.5,
     # common kinds: [first level, last level, weight at the first, weight change a level]
-    "animals": {"wolf": [1, 30, 1.0, 0.0], "rhino": [2, 30, 0.15, 0.03],
-                "cheetah": [4, 22, 0.3, 0.0]},
+    "animals": {"wolf": [1, 30, 1.0, 0.0], "rhino": [2, 30, 0.15, 0.02],
+                "cheetah": [4, 30, 0.3, 0.02]},
     # heavy kinds and bosses on top of that, in the last waves: [first level, last level,
-    # one more every so many levels]
-    "heavy": {"bear": [7, 21, 99], "elephant": [16, 30, 5], "wolfboss": [14, 19, 99],
-              "rhinoboss": [17, 22, 99], "cheetahboss": [19, 24, 99], "bearboss": [23, 26, 99],
-              "elephantboss": [27, 30, 99]},
-    # one more of a kind in a level that would otherwise be easier than the one before (level
-    # 20 starts with 500 coins more than 19)
-    "extra": {20: ["elephant"]},
+    # one more every so many levels]. Each kind a soldier cannot outrange comes in its own
+    # levels, so a player who fights with one kind meets its match at one level, not all at once
+    # (bears outrange Swordmen, the bosses Spearmen, elephants Riflemen).
+    "heavy": {"bear": [7, 30, 5], "wolfboss": [11, 30, 99], "cheetahboss": [12, 30, 99],
+              "rhinoboss": [14, 30, 99], "elephant": [15, 30, 4], "bearboss": [20, 30, 99],
+              "elephantboss": [25, 30, 99]},
+    # one more of a kind in a level (by level number)
+    "extra": {},
     # the wait before a wave: wait1 + waitL * (L - 1) seconds
     "wait1": 16.5, "waitL": -0.15,
     # the star lines, in metres ahead of the fence: three stars when no animal came nearer than
     # stars3, two when none came nearer than stars2
-    "stars3": 60, "stars2": 30,
+    "stars3": 78, "stars2": 60,
 }
-P = PARAMS
+P = dict(PARAMS)
+# A variant to try without editing the file: a JSON object of the parameters it changes.
+if len(sys.argv) > 1:
+    P.update(json.loads(sys.argv[1]))
 LEVELS_FILE = os.path.join(ROOT, 'content', 'levels.json')
 # Each level's starting coins are authored in levels.json itself, not by a curve: they are kept
 # as they stand there.

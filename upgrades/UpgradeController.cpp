@@ -176,6 +176,14 @@ void UpgradeController::SetDefenceType(int type) {
   const bool dragon = defenceType == DefenceType::Dragon;
   if (tHealth) tHealth->SetActive(!dragon);
   if (tRange) tRange->SetActive(!dragon);
+  // The dragon opens on a stat it can be upgraded in: the stat chosen before stays where it
+  // has one (it has no Health or Range, and their tabs are gone).
+  if (dragon && !FindEntry(upgradeType, defenceType))
+    for (int u = 1; u <= 4; ++u)
+      if (FindEntry(static_cast<UpgradeType>(u), defenceType)) {
+        upgradeType = static_cast<UpgradeType>(u);
+        break;
+      }
   UpdateInfoPanel();
 }
 

@@ -18,6 +18,7 @@
 #include "battle/SoldierSpwaner.h"
 #include "battle/Worker.h"
 #include "config/JsonReader.h"
+#include "screens/SpeedControls.h"
 #include "screens/UIManager.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
@@ -333,48 +334,90 @@ TEST_F(BattleFlowTest, UpgraderSpendsItsEnergyBeforeTheFirstWave) {
   }
 }
 
-// "Next wave" brings the next wave at once, only once the field is clear and the current wave
-// is all out, and neither pays nor costs anything.
-TEST_F(BattleFlowTest, NextWaveComesAtOnceOnlyOnAClearFieldAndPaysNothing) {
+// "Next wave" brings the next wave at once once the current wave is all out, whether or not
+// its animals are still on the field, and pays the content's coins for every whole second it
+// saves, shown on the control: once, stored with the coins in one flush, and on disk.
+TEST_F(BattleFlowTest, NextWaveComesOnceTheWaveIsAllOutAndPaysForTheSecondsSaved) {
   game->StartLevel(3);
   engine().Step(1.0 / 60);
   auto* spawner = engine().FindObjectOfType<vd::EnemySpawner>();
+  auto* next = engine().FindObjectOfType<vd::NextWaveNow>();
   ASSERT_NE(spawner, nullptr);
-  auto usable = [this] {
-    return engine().Find("CallNextWave")->GetComponent<rt::Button>()->interactable;
-  };
-  EXPECT_FALSE(usable()) << "nothing released yet";
-  while (spawner->waves[0].totalEnemies > 0 || vd::EnemySpawner::enemies().empty())
+  ASSERT_NE(next, nullptr);
+  const float perSecond = game->content().feedback.nextWaveBonusPerSecond;
+  ASSERT_EQ(perSecond, 3) << "as content/feedback.json has it";
+  rt::Button* button = engine().Find("CallNextWave")->GetComponent<rt::Button>();
+  rt::Text* caption = engine().Find("CallNextWave")->FindChild("Caption")->GetComponent<rt::Text>();
+  EXPECT_FALSE(button->interactable) << "nothing released yet";
+  EXPECT_EQ(caption->text, "Next wave");
+  while (spawner->waves[0].totalEnemies > 1)
+    engine().Step(1.0 / 60);
+  EXPECT_FALSE(button->interactable) << "one still to come out";
+  const int before = GameStats::Get().coins;
+  next->CallNextWave();
+  EXPECT_EQ(GameStats::Get().coins, before) << "a press that brings nothing pays nothing";
+  while (spawner->waves[0].totalEnemies > 0)
     engine().Step(1.0 / 60);
   engine().Step(1.0 / 60);
-  EXPECT_FALSE(usable()) << "enemies on the field";
-  Play("click CallNextWave\n", 0.1);
-  EXPECT_EQ(spawner->waveIndex, 0);
+  ASSERT_GT(EnemiesOnTheField(), 0) << "the wave's animals are still about";
+  ASSERT_GT(spawner->NextWaveTime, 2) << "the countdown still has a while to run";
+  EXPECT_TRUE(button->interactable) << "all out: the call is open, field clear or not";
+  const int bonus = static_cast<int>(std::floor((spawner->NextWaveTime - 0.5f) * perSecond));
+  EXPECT_EQ(next->Bonus(), bonus);
+  EXPECT_EQ(caption->text, "Next wave +" + std::to_string(bonus));
 
-  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies().handles()))
-    enemy->ApplyDamage(1 << 20);
-  engine().Step(1.0 / 60);
-  ASSERT_GT(spawner->NextWaveTime, 1) << "the countdown still has a while to run";
-  EXPECT_TRUE(usable());
   const int coins = GameStats::Get().coins, energy = GameStats::Get().energy;
-  Play("click CallNextWave\nwait 0.05\n", 0.1);
+  next->CallNextWave();
+  next->CallNextWave();  // a second press before the driver's step: no second bonus
+  EXPECT_EQ(GameStats::Get().coins, coins + bonus);
+  EXPECT_EQ(game->prefs().GetInt("coins"), coins + bonus);
+  EXPECT_FALSE(game->prefs().unsaved()) << "the bonus went out in its flush";
+  engine().Step(1.0 / 60);
   EXPECT_EQ(spawner->waveIndex, 1);
   EXPECT_NEAR(spawner->NextWaveTime, spawner->waves[2].wait, 0.1) << "the next countdown begins";
-  EXPECT_EQ(GameStats::Get().coins, coins);
+  EXPECT_EQ(GameStats::Get().coins, coins + bonus);
   EXPECT_EQ(GameStats::Get().energy, energy);
+  engine().Step(1.0 / 60);  // the control looks at the driver's new wave
+  EXPECT_FALSE(button->interactable) << "the new wave is coming out";
+  EXPECT_EQ(caption->text, "Next wave");
 
   // At the last wave there is nothing to call.
   spawner->waveIndex = static_cast<int>(spawner->waves.size()) - 1;
   for (vd::Wave& wave : spawner->waves)
     wave.totalEnemies = 0;
-  for (const rt::Ref<vd::Enemy>& enemy : std::vector(vd::EnemySpawner::enemies().handles()))
-    enemy->ApplyDamage(1 << 20);
   engine().Step(1.0 / 60);
-  EXPECT_FALSE(usable()) << "the last wave";
+  EXPECT_FALSE(button->interactable) << "the last wave";
+  EXPECT_EQ(next->Bonus(), 0);
+
+  // The coins the bonus paid are on disk: a new start reads them back from the store's file.
+  game.reset();
+  game = vdtest::StartGame(dir.path());
+  ASSERT_TRUE(game);
+  EXPECT_EQ(game->prefs().GetInt("coins"), coins + bonus);
 }
 
-// Once the dragon is free its offer stays on the HUD until the next battle; the upgrader frees it
-// once and leaves its panel alone from then on.
+// Controls while the clock stands still (an open panel): the call is refused and pays nothing.
+TEST_F(BattleFlowTest, NextWaveWaitsWhileTheClockStandsStill) {
+  game->StartLevel(3);
+  engine().Step(1.0 / 60);
+  auto* spawner = engine().FindObjectOfType<vd::EnemySpawner>();
+  auto* next = engine().FindObjectOfType<vd::NextWaveNow>();
+  while (spawner->waves[0].totalEnemies > 0)
+    engine().Step(1.0 / 60);
+  engine().Step(1.0 / 60);
+  ASSERT_TRUE(next->Ready());
+  Play("click ShowUI.5\n", 0.2);  // the pause panel stops the clock
+  ASSERT_EQ(engine().timeScale(), 0);
+  const int coins = GameStats::Get().coins;
+  const float countdown = spawner->NextWaveTime;
+  Play("key N\nwait 0.1\n", 0.3);
+  EXPECT_EQ(spawner->waveIndex, 0) << "no wave comes while the clock stands still";
+  EXPECT_EQ(spawner->NextWaveTime, countdown);
+  EXPECT_EQ(GameStats::Get().coins, coins);
+}
+
+// Once the dragon is free its offer and panel leave the HUD; the upgrader frees it once and
+// its panel never opens again.
 TEST_F(BattleFlowTest, UpgraderFreesTheDragonOnceThenLeavesItsPanelAlone) {
   std::string error;
   auto bot = vd::MakeBot("upgrader", engine(), error);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
 #include "battle/SoldierSpwaner.h"
+#include "config/Content.h"
 #include "support/GameStart.h"
 
 namespace {
@@ -20,6 +22,11 @@ namespace {
 using vd::BattleState;
 using vd::GameStats;
 using vd::Purchase;
+
+// The enemy kind each of a wave's counts releases, in the order of kWaveCountNames.
+constexpr std::array<const char*, 10> kEnemyKinds = {
+    "wolf",        "wolfboss", "rhino",    "rhinoboss", "cheetah",
+    "cheetahboss", "bear",     "bearboss", "elephant",  "elephantboss"};
 
 const char* Name(Purchase p) {
   switch (p) {
@@ -175,22 +182,42 @@ TEST_F(BattleEventsTest, TheWaveDriverTellsEachNewWave) {
 // Level 16's sixth wave brings a wolf boss among a wolf and a rhino, its ninth a wolf, a cheetah
 // and an elephant: a boss alone is told of, as it comes out.
 TEST_F(BattleEventsTest, ABossIsToldOfAsItComesOut) {
+  // Level 16's waves as the content has them: the first that brings a boss is told of by that
+  // boss's name, once; the first that brings none is told of by nothing.
+  Start(16);
+  const vd::LevelDef level = *game->content().Level(16);  // a copy: each case starts a new game
   struct Case {
-    int wave;
+    size_t wave = 0;
     std::vector<std::string> bosses;
   };
-  for (const Case& c : {Case{5, {"boss WolfBoss"}}, Case{8, {}}}) {
+  std::vector<Case> cases;
+  for (bool withBoss : {true, false})
+    for (size_t w = 1; w < level.waves.size(); ++w) {
+      Case c{w, {}};
+      for (size_t i = 0; i < vd::kWaveCountNames.size(); ++i)
+        if (vd::kWaveCountNames[i].ends_with("boss"))
+          for (int n = 0; n < level.waves[w].counts[i]; ++n)
+            c.bosses.push_back("boss " + game->content().enemies.Kind(kEnemyKinds[i]).name);
+      if (c.bosses.empty() != withBoss) {
+        cases.push_back(c);
+        break;
+      }
+    }
+  ASSERT_EQ(cases.size(), 2u) << "level 16 has a wave with a boss and one without";
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.wave);
     Start(16);
     vd::EnemySpawner& waves = *engine().FindObjectOfType<vd::EnemySpawner>();
-    waves.waveIndex = c.wave - 1;
+    waves.waveIndex = static_cast<int>(c.wave) - 1;
     waves.NextWave();
     heard.clear();
-    ASSERT_EQ(waves.waves[static_cast<size_t>(c.wave)].totalEnemies, 3);
-    for (int frame = 0;
-         frame < 60 * 60 && waves.waves[static_cast<size_t>(c.wave)].totalEnemies > 0; ++frame)
+    int total = 0;
+    for (int n : level.waves[c.wave].counts)
+      total += n;
+    ASSERT_EQ(waves.waves[c.wave].totalEnemies, total);
+    for (int frame = 0; frame < 60 * 60 && waves.waves[c.wave].totalEnemies > 0; ++frame)
       Frames(1);
-    EXPECT_EQ(waves.waves[static_cast<size_t>(c.wave)].totalEnemies, 0) << "all came out";
+    EXPECT_EQ(waves.waves[c.wave].totalEnemies, 0) << "all came out";
     std::vector<std::string> bosses;
     for (const std::string& h : heard)
       if (h.starts_with("boss")) bosses.push_back(h);

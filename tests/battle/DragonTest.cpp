@@ -27,6 +27,9 @@ const vd::DragonPlaces kField{
 
 vd::DragonContent Stats() {
   vd::DragonContent c;
+  // The HUD's places as shipped: where the controls stand is not what these tests are about.
+  if (const auto shipped = vd::LoadDragonContent(vd::DefaultContentDir()); shipped.content)
+    c.hud = shipped.content->hud;
   c.damage = 20;
   c.attackSpeed = 1;
   c.dragonCD = 30;
@@ -174,10 +177,13 @@ TEST_F(DragonTest, UnlockNeedsStrictlyMoreCoinsThanThePriceAndChargesOnce) {
     EXPECT_EQ(parts.unlock.dragonLock->activeSelf(), !c.unlocked) << c.coins;
     EXPECT_EQ(ui.activeUI == ui.ShopUI, !c.unlocked) << "short: the shop opens over the HUD";
     EXPECT_TRUE(ui.PlayUI->activeSelf()) << c.coins;
+    // Freed, the panel (its one action spent) and the offer leave the HUD; short, both stay.
+    EXPECT_EQ(parts.unlock.DrgnUnlkPnl->activeSelf(), !c.unlocked) << c.coins;
+    EXPECT_EQ(parts.unlock.canvas->activeSelf(), !c.unlocked) << c.coins;
+    EXPECT_EQ(engine.Find("ShwDrgnUnlkPnl") != nullptr, !c.unlocked) << c.coins;
     if (c.unlocked) {
-      // The panel stays open after the purchase: pressing again must not charge again.
-      ASSERT_TRUE(engine.Find("UnlockDragon"));
-      Click("UnlockDragon");
+      // A second call (a tap that lands in the same frame) must not charge again.
+      parts.unlock.UnlockDragon();
       EXPECT_EQ(GameStats::Get().coins, c.coins - 1000) << c.coins;
     }
     Clear();
@@ -467,6 +473,23 @@ TEST(DragonContent, ShippedFileLoads) {
   EXPECT_GT(c.dragonCD, 2 * c.duration + c.attackSpeed);
 }
 
+// The layout's ends are taken as they are.
+TEST(DragonContent, TheHudsLayoutIsReadToItsEnds) {
+  for (const float width : {1.0f, 1920.0f}) {
+    nlohmann::json doc = ShippedDragonJson();
+    doc["hud"]["unlock"]["width"] = width;
+    doc["hud"]["unlock"]["x"] = -1920;
+    vd::DragonContent out;
+    EXPECT_EQ(vd::ParseDragonContent(doc.dump(), "content/dragon.json", out), "") << width;
+    EXPECT_EQ(out.hud.unlock.size.x, width);
+    EXPECT_EQ(out.hud.unlock.position.x, -1920);
+    EXPECT_EQ(out.hud.unlock.anchor, (rt::Vec2{0, 1}));  // bottom-left
+  }
+  const auto shipped = vd::LoadDragonContent(vd::DefaultContentDir());
+  ASSERT_TRUE(shipped.content) << shipped.error;
+  EXPECT_EQ(shipped.content->hud.messageFontSize, 44);
+}
+
 TEST(DragonContent, BadValuesAreNamedWithFileKeyAndProblem) {
   const struct {
     const char* pointer;
@@ -483,6 +506,14 @@ TEST(DragonContent, BadValuesAreNamedWithFileKeyAndProblem) {
       {"/projectile/hitEffect", "", "dragon.json: projectile.hitEffect: expected a name"},
       {"/dragon/zoneRadus", 3, "dragon.json: dragon.zoneRadus: unknown key"},
       {"/muzzle", nullptr, "dragon.json: muzzle: missing"},
+      // The HUD's layout: every piece is required, on the reference canvas.
+      {"/hud/fire/width", 0, "dragon.json: hud.fire.width: expected a number from 1 to 1920"},
+      {"/hud/offer/y", -1921, "dragon.json: hud.offer.y: expected a number from -1920 to 1920"},
+      {"/hud/message/fontSize", 7,
+       "dragon.json: hud.message.fontSize: expected a number from 8 to 200"},
+      {"/hud/offer/anchor", "middle", "dragon.json: hud.offer.anchor: expected one of top-left"},
+      {"/hud/panel", nullptr, "dragon.json: hud.panel: missing"},
+      {"/hud/fire/fontSize", 40, "dragon.json: hud.fire.fontSize: unknown key"},
   };
   for (const auto& c : cases) {
     nlohmann::json doc = ShippedDragonJson();

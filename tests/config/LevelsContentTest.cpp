@@ -1,6 +1,6 @@
 // The shipped wave tables keep the shape the balance rests on (content/README.md): every kind
 // shows up, the first levels are gentle, bosses come from the middle, and the energy that
-// winning every level once can pay stays below what all upgrades cost.
+// winning every level once can pay buys every upgrade only over the whole campaign.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -60,14 +60,14 @@ TEST_F(LevelsContent, EveryKindComesAndBossesOnlyFromTheMiddle) {
   }
 }
 
-TEST_F(LevelsContent, WinningEveryLevelOncePaysLessThanEveryUpgrade) {
+TEST_F(LevelsContent, UpgradesAreEarnedOverTheWholeCampaign) {
   // Every stat's four levels: 16 soldier stats and 4 tower stats, the dragon's two.
   long upgrades = 0;
   for (int price : content.upgrades.upgradeCosts)
     upgrades += 20 * price;
   for (int price : content.upgrades.dragonUpgradeCosts)
     upgrades += 2 * price;
-  long health = 0;
+  long health = 0, firstHalf = 0;
   long previous = 0;
   for (const vd::LevelDef& level : content.levels) {
     const long h = Health(level);
@@ -75,11 +75,14 @@ TEST_F(LevelsContent, WinningEveryLevelOncePaysLessThanEveryUpgrade) {
         << "level " << level.level << " pays much less than the one before";
     previous = h;
     health += h;
+    if (level.level <= static_cast<int>(content.levels.size()) / 2) firstHalf = health;
   }
-  // The best draw (÷ 5) with no hits is the most winning once can ever pay; even the worst
-  // draw (÷ 7) should leave a good part of the upgrades to be earned that way.
-  EXPECT_LT(health / 5, upgrades);
-  EXPECT_GT(health / 7, upgrades / 2);
+  // The best draw (÷ 5) with no hits is the most winning once can ever pay: the first half of
+  // the campaign cannot buy every upgrade, so the defence keeps growing to the end; the worst
+  // draw (÷ 7) over the whole campaign can, so a player who never watches a video can reach a
+  // full defence by playing.
+  EXPECT_LT(firstHalf / 5, upgrades);
+  EXPECT_GT(health / 7, upgrades);
   // The first battle pays for a first upgrade (300) even at the worst draw and a few hits a kill.
   const vd::LevelDef& first = *content.Level(1);
   int kills = 0;

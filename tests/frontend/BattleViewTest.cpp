@@ -11,6 +11,7 @@
 
 #include "app/Game.h"
 #include "app/Headless.h"
+#include "battle/BattleState.h"
 #include "battle/Dragon.h"
 #include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
@@ -150,7 +151,7 @@ TEST_F(BattleViewTest, KillsHitsDeliveriesPurchasesAndShotsShowOnTheField) {
   auto texts = [](const fe::DrawList& list, rt::Color color) {
     std::vector<std::string> out;
     for (const fe::Command& c : list.commands)
-      if (c.kind == fe::CommandKind::Text && c.layer == fe::Layer::World &&
+      if (c.kind == fe::CommandKind::Text && c.layer == fe::Layer::Ui &&
           std::abs(c.color.r - color.r) < 0.01f && std::abs(c.color.b - color.b) < 0.01f)
         out.push_back(c.text);
     return out;
@@ -184,7 +185,8 @@ TEST_F(BattleViewTest, KillsHitsDeliveriesPurchasesAndShotsShowOnTheField) {
   const auto dying = Draw();
   EXPECT_EQ(texts(dying, fe::kEnergyColor), std::vector<std::string>{Plus(payout)});
 
-  // A worker's delivery: its load goes as it reaches the house.
+  // A worker's delivery: the coins show when the battle says it paid them, not when the drawer
+  // sees its load go.
   vd::GameStats::Get().coins = 5000;
   e.FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
   Frames(2);
@@ -202,6 +204,9 @@ TEST_F(BattleViewTest, KillsHitsDeliveriesPurchasesAndShotsShowOnTheField) {
   worker->gold->SetActive(true);
   Draw();
   worker->gold->SetActive(false);
+  Frames(1);
+  EXPECT_TRUE(texts(Draw(), fe::kCoinColor).empty()) << "a load gone is no payment";
+  vd::BattleState::Of(e).events.workerPaid.Emit(*worker, worker->digCoins);
   Frames(1);
   EXPECT_EQ(texts(Draw(), fe::kCoinColor), std::vector<std::string>{Plus(worker->digCoins)});
 
@@ -340,7 +345,7 @@ TEST_F(BattleViewTest, APriceAboveThePurseShowsRedOnADimmedControlThatStaysPress
   }
 }
 
-// Once freed, the dragon's offer says so; its fire control looks ready only when it is, with
+// Once freed, the dragon's offer leaves the HUD; its fire control looks ready only when it is, with
 // the wait as a ring; D fires it and U opens and closes the upgrade screen.
 TEST_F(BattleViewTest, TheFreedDragonsControlsShowTheirStateAndAnswerTheirKeys) {
   Start(1280, 720, 11);
@@ -376,7 +381,9 @@ TEST_F(BattleViewTest, TheFreedDragonsControlsShowTheirStateAndAnswerTheirKeys) 
         l.face = c.color.r + c.color.g + c.color.b;
       if (c.source == cooldown && c.kind == fe::CommandKind::Polygon) l.ring = c.color;
     }
-    EXPECT_TRUE(has(texts(list), "The dragon is free!"));
+    // The offer has left the HUD: neither its price nor its spent control is drawn.
+    EXPECT_FALSE(has(texts(list), "The dragon is free!"));
+    EXPECT_FALSE(has(texts(list), "Freed"));
     EXPECT_FALSE(has(texts(list), "Dragon: 1000 coins"));
     return l;
   };

@@ -24,23 +24,17 @@ int Peak(const std::vector<int16_t>& pcm) {
 }
 
 TEST(Synth, EveryClipIsAudibleShortAndUnclipped) {
-  const char* clips[] = {"button_click",
-                         "tab_click",
-                         "animation_in",
-                         "animation_out",
-                         "bow_release",
-                         "rifle_shot",
-                         "sword_swing",
-                         "spear_throw",
-                         "soldier_death",
-                         "wolf_attack",
-                         "wolfboss_death",
-                         "elephant_attack",
-                         "cheetah_death",
-                         "tower_destroyed",
-                         "victory",
-                         "defeat",
-                         "",
+  const char* clips[] = {"button_click",   "tab_click",
+                         "animation_in",   "animation_out",
+                         "bow_release",    "rifle_shot",
+                         "sword_swing",    "spear_throw",
+                         "soldier_death",  "wolf_attack",
+                         "wolfboss_death", "elephant_attack",
+                         "cheetah_death",  "tower_destroyed",
+                         "victory",        "defeat",
+                         "fence_warning",  "energy_gain",
+                         "coins_gain",     "purchase_chime",
+                         "refused_buzz",   "",
                          "something_new"};
   for (const char* clip : clips) {
     const auto pcm = SynthesizeClip(clip, kRate);
@@ -79,11 +73,13 @@ namespace {
 // own; any other gets the bare blip.
 TEST(Synth, TheNamesContentMayUseHaveASoundOfTheirOwn) {
   const auto blip = SynthesizeClip("something_new", kRate);
-  for (const char* known : {"button_click", "tab_click",       "animation_in", "animation_out",
-                            "victory",      "defeat",          "bow_release",  "rifle_shot",
-                            "gun",          "sword_swing",     "slash",        "spear_throw",
-                            "throw",        "tower_destroyed", "explosion",    "wolf_attack",
-                            "wolf_death",   "soldier_death",   "hit",          "music_menu"}) {
+  for (const char* known : {"button_click",  "tab_click",       "animation_in", "animation_out",
+                            "victory",       "defeat",          "bow_release",  "rifle_shot",
+                            "gun",           "sword_swing",     "slash",        "spear_throw",
+                            "throw",         "tower_destroyed", "explosion",    "wolf_attack",
+                            "wolf_death",    "soldier_death",   "hit",          "music_menu",
+                            "fence_warning", "energy_gain",     "coins_gain",   "purchase_chime",
+                            "refused_buzz"}) {
     EXPECT_TRUE(vd::IsKnownClip(known)) << known;
     EXPECT_NE(SynthesizeClip(known, kRate), blip) << known;
   }

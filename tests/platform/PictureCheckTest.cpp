@@ -1,11 +1,13 @@
 // PNGs whose chunks do not hold together are refused before the decoder sees them, each with
 // its real reason; sound ones, interlaced or not, still decode to their palette's colours.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include "platform/Picture.h"
 #include "support/PngBuilder.h"
@@ -148,3 +150,75 @@ TEST(PictureCheckTest, SoundPalettePngsDecodeToTheirColours) {
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<rt::Picture> Filled(int width, int height, std::vector<std::uint8_t> pixel) {
+  auto p = std::make_shared<rt::Picture>();
+  p->width = width;
+  p->height = height;
+  for (int i = 0; i < width * height; ++i)
+    p->rgba.insert(p->rgba.end(), pixel.begin(), pixel.end());
+  return p;
+}
+
+}  // namespace
+
+// README: a picture larger than 2048 pixels in either side is scaled down to fit 2048x2048,
+// keeping its shape; one of 2048 or less is left as it is.
+TEST(FitPictureTest, LargerThan2048IsScaledDownKeepingItsShape) {
+  const struct {
+    int width, height, fittedWidth, fittedHeight;
+  } cases[] = {
+      {2048, 2048, 2048, 2048}, {2049, 2048, 2048, 2047}, {2048, 2049, 2047, 2048},
+      {4096, 4096, 2048, 2048}, {4000, 3000, 2048, 1536}, {4096, 1, 2048, 1},
+      {1, 4096, 1, 2048},       {2049, 1, 2048, 1},       {1, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const auto in = Filled(c.width, c.height, {10, 20, 30, 255});
+    const auto out = rt::FitPicture(in, 2048);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->width, c.fittedWidth);
+    EXPECT_EQ(out->height, c.fittedHeight);
+    EXPECT_EQ(out->rgba.size(), static_cast<size_t>(c.fittedWidth) * c.fittedHeight * 4);
+    if (c.width <= 2048 && c.height <= 2048) {
+      EXPECT_EQ(out, in) << "left as it is, not copied";
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(out->rgba.end() - 4, out->rgba.end()),
+              (std::vector<std::uint8_t>{10, 20, 30, 255}));
+  }
+}
+
+TEST(FitPictureTest, EachPixelAveragesWhatItCoversWeightedByOpacity) {
+  // 4x2 to 2x1: the left half opaque red beside see-through blue, the right half grey.
+  auto in = std::make_shared<rt::Picture>();
+  in->width = 4;
+  in->height = 2;
+  in->rgba = {255, 0, 0, 255, 0, 0, 255, 0, 100, 100, 100, 255, 200, 200, 200, 255,
+              255, 0, 0, 255, 0, 0, 255, 0, 100, 100, 100, 255, 200, 200, 200, 255};
+  const auto out = rt::FitPicture(in, 2);
+  ASSERT_EQ(out->width, 2);
+  ASSERT_EQ(out->height, 1);
+  // Red at half opacity (no blue from the pixels no one sees), and the greys' mean.
+  EXPECT_EQ(out->rgba, (std::vector<std::uint8_t>{255, 0, 0, 128, 150, 150, 150, 255}));
+  const auto clear = rt::FitPicture(Filled(4, 4, {9, 9, 9, 0}), 2);
+  EXPECT_EQ(clear->rgba, std::vector<std::uint8_t>(16, 0)) << "wholly see-through stays so";
+}
+
+// What the house ads get from a decode: the 4096x4096 JPEG of the soak (99 ms at its first
+// upload) arrives as 2048x2048.
+TEST(FitPictureTest, DecodedPicturesArriveFitted) {
+  std::vector<unsigned char> grey(size_t{4096} * 4096 * 3, 90);
+  std::string jpeg;
+  stbi_write_jpg_to_func(
+      [](void* c, void* d, int n) {
+        static_cast<std::string*>(c)->append(static_cast<char*>(d), static_cast<size_t>(n));
+      },
+      &jpeg, 4096, 4096, 3, grey.data(), 50);
+  const auto decoded =
+      rt::DecodePicture(std::span(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()));
+  ASSERT_TRUE(decoded.picture) << decoded.error;
+  EXPECT_EQ(decoded.picture->width, 2048);
+  EXPECT_EQ(decoded.picture->height, 2048);
+}

@@ -63,6 +63,8 @@ TEST_F(WebTest, FailuresAreErrorsThatNameTheAddressAndTheCause) {
       {"error status", base + "/get_ads.php", "status:503", false, "HTTP status 503"},
       {"not found", base + "/nothing", "", false, "HTTP status 404", true},
       {"unreachable", nowhere + "/get_ads.php", "", false, "onnect"},
+      // The handshake fails (the server speaks plain HTTP); it runs beside the frames.
+      {"failed TLS handshake", "https" + base.substr(4) + "/get_ads.php", "", false, "SSL"},
       {"slower than the timeout", base + "/get_ads.php", "delay:1500", false, "timed out"},
       {"cut off mid-body", base + "/get_ads.php", "truncate", false, "transfer closed"},
       {"text over 2 MiB without a length", base + "/big", "oversize:2097153", false,
@@ -219,6 +221,25 @@ TEST_F(WebTest, TheEnginePollsItAndTransfersEndWhenItCloses) {
   EXPECT_TRUE(cut->failed());
   EXPECT_NE(cut->error().find("cancelled"), std::string::npos);
   engine.Step(1.0 / 60);  // its poller outlives it harmlessly
+}
+
+// The transfers run beside the frames, but what the game sees of them changes only in a poll
+// (step 5 of the frame), whenever the network answered: a frame reads one state throughout.
+TEST_F(WebTest, AnswersReachTheGameOnlyInAPoll) {
+  const auto text = web.Get(server.base() + "/get_ads.php");
+  const auto picture = web.GetPicture(server.base() + "/pictures/farm-button.png");
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server.CountRequests("/") < 2 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // answered and then some
+  EXPECT_FALSE(text->isDone());
+  EXPECT_FALSE(picture->isDone());
+  EXPECT_EQ(web.inFlight(), 2u);
+  Finish(web, text);
+  Finish(web, picture);
+  EXPECT_FALSE(text->failed()) << text->error();
+  EXPECT_FALSE(picture->failed()) << picture->error();
+  EXPECT_EQ(web.inFlight(), 0u);
 }
 
 TEST(WebAddressTest, OnlyWellFormedWebAddressesPass) {

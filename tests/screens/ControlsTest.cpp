@@ -484,7 +484,8 @@ TEST(ControlsContentTest, BadValuesAreNamed) {
 }
 
 // The next wave may be called only once the tutorial is over, between two waves: the current
-// one all out, none on the field, and another still to come.
+// one all out (animals still on the field or not) and another still to come; never while the
+// clock stands still.
 class NextWaveTest : public vdtest::EngineTest {};
 
 TEST_F(NextWaveTest, ReadyOnlyAfterTheTutorialBetweenWaves) {
@@ -509,6 +510,9 @@ TEST_F(NextWaveTest, ReadyOnlyAfterTheTutorialBetweenWaves) {
     spawner.waves[static_cast<size_t>(c.waveIndex)].totalEnemies = c.stillToCome;
     EXPECT_EQ(next.Ready(), c.ready) << "tutorial " << c.tutorial << ", wave " << c.waveIndex
                                      << ", " << c.stillToCome << " to come";
+    engine.SetTimeScale(0);
+    EXPECT_FALSE(next.Ready()) << "the clock stopped, tutorial " << c.tutorial;
+    engine.SetTimeScale(1);
   }
 }
 

@@ -217,9 +217,39 @@ TEST_F(UpgradeControllerTest, TheDragonHidesTheHealthAndRangeTabs) {
   }
 }
 
-// Pairs with no upgrade behind them: the dragon's Health or Range (chosen before the dragon) and
-// the tower's strength, which nothing in the battle wears down. None keeps the previous pair's
-// level and price, none charges anything.
+// The dragon's tab opens on its first stat with an upgrade when the stat chosen before has none
+// for it, and keeps the stat chosen before where it has one.
+TEST_F(UpgradeControllerTest, TheDragonTabOpensOnAStatItCanBeUpgradedIn) {
+  UpgradeController& screen = Open();
+  const struct {
+    int statBefore;
+    UpgradeType opened;
+    std::string title;
+  } cases[] = {
+      {1, UpgradeType::Damage, "Dragon's Damage Power"},
+      {2, UpgradeType::Damage, "Dragon's Damage Power"},
+      {3, UpgradeType::Damage, "Dragon's Damage Power"},
+      {4, UpgradeType::Speed, "Dragon's Attack Speed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statBefore);
+    Click("SetDefenceType.1");
+    Click("SetUpgradeType." + std::to_string(c.statBefore));
+    Click("SetDefenceType.6");
+    EXPECT_EQ(screen.upgradeType, c.opened);
+    EXPECT_EQ(Shown(screen.titleLabel), c.title);
+    EXPECT_EQ(Shown(screen.upgradeLevel), "0/4");
+    EXPECT_EQ(Shown(screen.costLabel), std::to_string(kDragonPrices[0]));
+    EXPECT_TRUE(screen.upgradeButton->interactable);
+    // Back to a soldier, the dragon's stat stays chosen.
+    Click("SetDefenceType.3");
+    EXPECT_EQ(screen.upgradeType, c.opened);
+  }
+}
+
+// Pairs with no upgrade behind them: the dragon's Health or Range (no longer a tab's choice, but
+// still a call by name away) and the tower's strength, which nothing in the battle wears down.
+// None keeps the previous pair's level and price, none charges anything.
 TEST_F(UpgradeControllerTest, PairsWithNothingBehindThemSellNothing) {
   UpgradeController& screen = Open();
   const struct {
@@ -238,6 +268,7 @@ TEST_F(UpgradeControllerTest, PairsWithNothingBehindThemSellNothing) {
     Click("SetDefenceType.4");
     Click("SetUpgradeType." + std::to_string(static_cast<int>(c.stat)));
     Click("SetDefenceType." + std::to_string(static_cast<int>(c.defender)));
+    screen.SetUpgradeType(static_cast<int>(c.stat));
     EXPECT_EQ(Shown(screen.titleLabel), c.title);
     EXPECT_EQ(Shown(screen.upgradeLevel), "");
     EXPECT_EQ(Shown(screen.costLabel), "0");

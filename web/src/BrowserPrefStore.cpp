@@ -33,14 +33,30 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 // clang-format off
-EM_JS(char*, vd_storage_get, (const char* name), {
+// The text and its length in bytes: a record someone edited may hold a NUL, and everything
+// after it must reach the check (and the copy kept aside) too.
+EM_JS(char*, vd_storage_get, (const char* name, int* length), {
   let text = null;
   try { text = window.localStorage.getItem(UTF8ToString(name)); } catch (e) { text = null; }
   if (text === null) return 0;
   const size = lengthBytesUTF8(text) + 1;
   const out = _malloc(size);
   stringToUTF8(text, out, size);
+  HEAP32[length >> 2] = size - 1;
   return out;
+});
+
+// Copies a record as it is, whatever it holds: 1 when kept; 0 with the browser's reason.
+EM_JS(int, vd_storage_copy, (const char* from, const char* to, char* error, int errorSize), {
+  try {
+    const text = window.localStorage.getItem(UTF8ToString(from));
+    if (text === null) throw new Error("the record is gone");
+    window.localStorage.setItem(UTF8ToString(to), text);
+    return 1;
+  } catch (e) {
+    stringToUTF8(String(e && e.message || e), error, errorSize);
+    return 0;
+  }
 });
 
 // 1 when kept; 0 with the browser's reason in `error` (full, or storage turned off).
@@ -66,16 +82,26 @@ EM_JS(void, vd_prefs_newer, (const char* name, double read, double found), {
 // clang-format on
 
 std::optional<std::string> StorageGet(const std::string& name) {
-  char* text = vd_storage_get(name.c_str());
+  int length = 0;
+  char* text = vd_storage_get(name.c_str(), &length);
   if (!text) return std::nullopt;
-  std::string out(text);
+  std::string out(text, static_cast<size_t>(length));
   std::free(text);
   return out;
 }
 
+// The text written is JSON, which says a NUL as \u0000, so it never holds one raw.
+
 bool StorageSet(const std::string& name, const std::string& text, std::string& error) {
   char reason[256] = {};
   if (vd_storage_set(name.c_str(), text.c_str(), reason, sizeof reason)) return true;
+  error = reason[0] ? reason : "the browser refused to keep it";
+  return false;
+}
+
+bool StorageCopy(const std::string& from, const std::string& to, std::string& error) {
+  char reason[256] = {};
+  if (vd_storage_copy(from.c_str(), to.c_str(), reason, sizeof reason)) return true;
   error = reason[0] ? reason : "the browser refused to keep it";
   return false;
 }
@@ -162,7 +188,7 @@ class BrowserBackend final : public PrefBackend {
     if (auto damage = Load(*text, loaded)) {
       loaded = {};
       unread.clear();
-      MoveAside(*text, *damage);
+      MoveAside(*damage);
       return;
     }
     written = *text;
@@ -207,6 +233,9 @@ class BrowserBackend final : public PrefBackend {
 
  private:
   std::optional<std::string> Load(const std::string& text, Loaded& into) {
+    if (const size_t nul = text.find('\0'); nul != std::string::npos)
+      return "it holds a NUL byte at byte " + std::to_string(nul) + " of " +
+             std::to_string(text.size());
     const Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return "it is not JSON";
     if (!doc.is_object() || !doc.contains("prefs") || !doc["prefs"].is_object())
@@ -227,12 +256,13 @@ class BrowserBackend final : public PrefBackend {
     return std::nullopt;
   }
 
-  void MoveAside(const std::string& text, const std::string& damage) {
+  // The damaged record is copied by the browser itself, so it is kept whole, byte for byte.
+  void MoveAside(const std::string& damage) {
     std::string aside = record + ".corrupt-" + UtcStamp();
     for (int n = 1; StorageGet(aside); ++n)
       aside = record + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
     std::string error;
-    if (!StorageSet(aside, text, error)) {
+    if (!StorageCopy(record, aside, error)) {
       // Nothing is thrown away that could not be kept aside: the damaged record stays, and
       // this run's progress lives in memory only.
       Log::Error("the preference store " + record + " in the browser's storage is damaged (" +

@@ -113,6 +113,9 @@ test("presses by touch on a phone's screen; the canvas fills the screen at the p
 for (const [what, damaged] of [
   ["cut short", '{"prefs": {"levels_played": {"type": "int", "value": 7}'],
   ["of another shape", '{"prefs": [{"key": "levels_played", "type": "int", "value": 7}]}'],
+  // Read up to the NUL only, it would pass for a sound record and lose what follows.
+  ["with a NUL after a sound record",
+   '{"prefs": {"levels_played": {"type": "int", "value": 7}}, "version": 3}\u0000{"x": 1}'],
 ]) {
   test(`a saved record ${what} is set aside once and the game starts empty`, {timeout: 120000},
        async () => {

@@ -24,8 +24,10 @@ for (const [what, version, written] of [["without a version", undefined, 1],
   test(`a record ${what} reads, the next write is version ${written}, a newer one is never ` +
        "written over", {timeout: 120000}, async () => {
     // A player past the tutorial with three levels won.
+    // A text with a NUL inside (a player's own note, say) is kept whole.
     const old = JSON.stringify({prefs: {tutorial: {type: "int", value: 4},
-                                        levels_played: {type: "int", value: 3}}, version});
+                                        levels_played: {type: "int", value: 3},
+                                        note: {type: "string", value: "a\u0000b"}}, version});
     const {page, errors, close} = await openPage("?level=2", {
       before: [(text) => {
         if (!sessionStorage.getItem("seeded")) {
@@ -42,6 +44,7 @@ for (const [what, version, written] of [["without a version", undefined, 1],
       assert.strictEqual(mine.version, written, "one more than the version read");
       assert.deepStrictEqual(mine.prefs.levels_played, {type: "int", value: 3});
       assert.deepStrictEqual(mine.prefs.desktopMuted, {type: "int", value: 1});
+      assert.deepStrictEqual(mine.prefs.note, {type: "string", value: "a\u0000b"});
 
       // Another tab wins a level and saves: its record is newer than the one this tab wrote.
       const newer = JSON.stringify({prefs: {tutorial: {type: "int", value: 4},

@@ -1,0 +1,273 @@
+#include "frontend/CueDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "frontend/SceneDrawer.h"
+#include "frontend/TextFit.h"
+#include "platform/Look.h"
+#include "platform/UI.h"
+
+namespace fe {
+namespace {
+
+using rt::Color;
+using rt::Cue;
+using rt::Vec2;
+using rt::Vec3;
+
+// A text in passing: on a dark backing, so it reads over grass, sky and panels alike.
+void PassingText(DrawList& out, Vec2 centre, const std::string& text, float size, Color color,
+                 float alpha) {
+  const rt::Rect box{centre.x - 3 * size, centre.y - size * 0.75f, 6 * size, size * 1.5f};
+  const rt::Rect ink = InkRect(text, box, size, rt::Text::Align::Center);
+  const float pad = size * 0.22f;
+  const rt::Rect back{ink.x - pad, ink.y - pad * 0.6f, ink.width + 2 * pad,
+                      ink.height + 1.2f * pad};
+  const Color dark = WithAlpha(Color{0.05f, 0.05f, 0.08f, 1}, 0.72f * alpha);
+  out.RoundedRect(back, back.height / 2, dark, dark, Layer::Ui);
+  out.Text(box, text, size, WithAlpha(color, alpha), rt::Text::Align::Center, Layer::Ui).shadow =
+      std::max(1.0f, std::round(size / 16));
+}
+
+// "+25" (built in two steps: g++ 12 warns falsely of the one-line form).
+std::string Plus(int amount) {
+  std::string text(1, '+');
+  text += std::to_string(amount);
+  return text;
+}
+
+bool Within(const rt::SceneObject* o, const rt::SceneObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+// Moves whatever of `root` (and of its children) is drawn already by `dx` pixels.
+void Shift(DrawList& out, const rt::SceneObject* root, float dx) {
+  for (Command& c : out.commands) {
+    if (!Within(c.source, root)) continue;
+    if (c.kind == CommandKind::Polygon) {
+      for (uint32_t i = c.first; i < c.first + c.count && i < out.vertices.size(); ++i)
+        out.vertices[i].x += dx;
+    } else {
+      c.rect.x += dx;
+    }
+  }
+}
+
+float Smooth(float t) {
+  t = rt::Clamp01(t);
+  return t * t * (3 - 2 * t);
+}
+
+const rt::RectTransform* RectOf(const rt::SceneObject* o) {
+  return o && o->activeInHierarchy() ? o->GetComponent<rt::RectTransform>() : nullptr;
+}
+
+}  // namespace
+
+Vec2 EdgePoint(Vec2 towards, float width, float height, float inset) {
+  const Vec2 c{width / 2, height / 2};
+  const Vec2 d{towards.x - c.x, towards.y - c.y};
+  const float halfW = std::max(1.0f, width / 2 - inset), halfH = std::max(1.0f, height / 2 - inset);
+  float t = 1e9f;
+  if (std::abs(d.x) > 1e-6f) t = std::min(t, halfW / std::abs(d.x));
+  if (std::abs(d.y) > 1e-6f) t = std::min(t, halfH / std::abs(d.y));
+  if (t >= 1e9f) return {c.x, c.y + halfH};
+  return {c.x + d.x * t, c.y + d.y * t};
+}
+
+void CueDrawer::Gather(const rt::CueBoard& board) {
+  if (board_.get() != &board) {
+    board_ = &board;
+    seen_ = 0;
+    warned_.clear();
+  }
+  for (const Cue& cue : board.cues())
+    if (cue.id > seen_ && cue.kind == Cue::Kind::Warning && cue.subject)
+      warned_.push_back(cue.subject);
+  seen_ = board.lastId();
+  // An animal the battle warned of stays a threat while it lives.
+  std::erase_if(warned_, [](const rt::Ref<rt::SceneObject>& r) {
+    const rt::SceneObject* o = r.get();
+    if (!o || !o->activeInHierarchy() || o->removalMarked()) return true;
+    const rt::Look* look = rt::Look::Of(o);
+    return look && look->pose == rt::Look::Pose::Dead;
+  });
+}
+
+void CueDrawer::OnField(rt::Engine& engine, World& world) {
+  const rt::CueBoard* board = engine.FindObjectOfType<rt::CueBoard>();
+  if (!board) return;
+  const rt::CueStyle& style = board->style;
+  const double now = engine.time().time;
+  for (const Cue& cue : board->cues()) {
+    if (cue.kind != Cue::Kind::Bought) continue;
+    const float age = static_cast<float>(now - cue.gameTime);
+    if (age < 0 || age > style.ringSeconds) continue;
+    const float t = age / style.ringSeconds;
+    const rt::SceneObject* bought = cue.subject.get();
+    const Vec3 at = bought && bought->activeInHierarchy() ? bought->position() : cue.at;
+    const float outer = style.ringRadius * (0.3f + 0.7f * Smooth(t));
+    const float inner = outer - style.ringRadius * 0.14f;
+    constexpr int kSegments = 24;
+    for (int i = 0; i < kSegments; ++i) {
+      const float a0 = 2 * rt::kPi * static_cast<float>(i) / kSegments;
+      const float a1 = 2 * rt::kPi * static_cast<float>(i + 1) / kSegments;
+      const Vec3 p[4] = {at + Vec3{std::cos(a0) * inner, 0.08f, std::sin(a0) * inner},
+                         at + Vec3{std::cos(a0) * outer, 0.08f, std::sin(a0) * outer},
+                         at + Vec3{std::cos(a1) * outer, 0.08f, std::sin(a1) * outer},
+                         at + Vec3{std::cos(a1) * inner, 0.08f, std::sin(a1) * inner}};
+      world.Flat(p, 4, WithAlpha(kRingColor, 0.95f * (1 - t * t)), nullptr, 2);
+    }
+  }
+}
+
+void CueDrawer::Overlay(rt::Engine& engine, DrawList& out, const View& view) {
+  const rt::CueBoard* board = engine.FindObjectOfType<rt::CueBoard>();
+  if (!board) {
+    warned_.clear();
+    return;
+  }
+  Gather(*board);
+  const float scale = std::min(static_cast<float>(out.width) / rt::Canvas::kReferenceWidth,
+                               static_cast<float>(out.height) / rt::Canvas::kReferenceHeight);
+  Warnings(engine, out, view, board->style, scale);
+  Flights(*board, out, view, engine.time().time, scale);
+  Controls(*board, out, engine.time().realtimeSinceStartup, scale);
+}
+
+void CueDrawer::Warnings(rt::Engine& engine, DrawList& out, const View& view,
+                         const rt::CueStyle& style, float scale) {
+  // A stopped clock means a panel over the battle: it is what the player reads then.
+  if (warned_.empty() || engine.timeScale() <= 0) return;
+  const float w = static_cast<float>(out.width), h = static_cast<float>(out.height);
+  const float phase = static_cast<float>(engine.time().realtimeSinceStartup) / style.warningPulse;
+  const float pulse = 0.5f + 0.5f * std::sin(2 * rt::kPi * phase);
+  const Color outer = WithAlpha(kWarningRed, 0.4f + 0.45f * pulse),
+              inner = WithAlpha(kWarningRed, 0);
+  const float e = style.edgeWidth * scale * (0.8f + 0.4f * pulse);
+  // The edge, fading inwards: top, right, bottom, left.
+  const Vertex bands[4][4] = {
+      {{0, 0, outer}, {w, 0, outer}, {w - e, e, inner}, {e, e, inner}},
+      {{w, 0, outer}, {w, h, outer}, {w - e, h - e, inner}, {w - e, e, inner}},
+      {{w, h, outer}, {0, h, outer}, {e, h - e, inner}, {w - e, h - e, inner}},
+      {{0, h, outer}, {0, 0, outer}, {e, e, inner}, {e, h - e, inner}},
+  };
+  for (const auto& band : bands)
+    out.Polygon(band, 4, Layer::Ui);
+
+  // An arrow at the edge for every such animal out of view, pointing at it.
+  const float size = style.arrowSize * scale;
+  for (const rt::Ref<rt::SceneObject>& r : warned_) {
+    const rt::SceneObject* animal = r.get();
+    const Vec3 v = view.ToView(animal->position() + Vec3{0, 2, 0});
+    if (v.z > view.nearPlane) {
+      const Vertex p = view.Project(v, {});
+      if (p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) continue;  // in view: no arrow
+    }
+    Vec2 dir{v.x, -v.y};
+    const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    if (len < 1e-4f) continue;
+    dir = {dir.x / len, dir.y / len};
+    const Vec2 tip = EdgePoint({w / 2 + dir.x * 1e4f, h / 2 + dir.y * 1e4f}, w, h, e + 4 * scale);
+    const Vec2 side{-dir.y, dir.x};
+    auto triangle = [&](float grow, Color c) {
+      const float length = size + grow * 2, half = size * 0.45f + grow;
+      const Vec2 t{tip.x + dir.x * grow, tip.y + dir.y * grow};
+      const Vec2 back{t.x - dir.x * length, t.y - dir.y * length};
+      const Vertex corners[3] = {{t.x, t.y, c},
+                                 {back.x + side.x * half, back.y + side.y * half, c},
+                                 {back.x - side.x * half, back.y - side.y * half, c}};
+      out.Polygon(corners, 3, Layer::Ui, animal);
+    };
+    triangle(4 * scale, Color{0.08f, 0.02f, 0.02f, 0.9f});
+    triangle(0, Mix(kWarningRed, Color{1, 0.75f, 0.7f, 1}, pulse * 0.4f));
+  }
+}
+
+void CueDrawer::Flights(const rt::CueBoard& board, DrawList& out, const View& view, double now,
+                        float scale) {
+  const rt::CueStyle& style = board.style;
+  const float w = static_cast<float>(out.width), h = static_cast<float>(out.height);
+  // How strongly each counter swells now: the strongest of the payouts landing on it.
+  std::unordered_map<const rt::SceneObject*, std::pair<float, Color>> swell;
+  for (const Cue& cue : board.cues()) {
+    if (cue.kind != Cue::Kind::Energy && cue.kind != Cue::Kind::Coins) continue;
+    const float age = static_cast<float>(now - cue.gameTime);
+    if (age < 0 || age > style.flySeconds + style.counterPulse) continue;
+    const Color color = cue.kind == Cue::Kind::Energy ? kEnergyColor : kCoinColor;
+    const rt::SceneObject* counter = cue.counter.get();
+    const rt::RectTransform* rect = RectOf(counter);
+    if (!rect) continue;
+    const rt::Rect r = rect->ScreenRect();
+    const Vec2 target{r.x + r.height * 0.6f, r.y + r.height / 2};
+    if (age >= style.flySeconds) {
+      const float k = std::sin(rt::kPi * (age - style.flySeconds) / style.counterPulse);
+      auto& [strength, c] = swell[counter];
+      if (k > strength) strength = k, c = color;
+      continue;
+    }
+    const Vec3 v = view.ToView(cue.at + Vec3{0, 3, 0});
+    const Vertex start = v.z > view.nearPlane ? view.Project(v, {}) : Vertex{w / 2, h, {}};
+    const float t = age / style.flySeconds;
+    // Up off the field first, then faster and faster into the counter.
+    const float along = t * t;
+    const Vec2 at{start.x + (target.x - start.x) * along,
+                  start.y + (target.y - start.y) * along - std::sin(rt::kPi * t) * h * 0.06f};
+    const float size = style.flyFontSize * scale * (1 - 0.3f * t);
+    PassingText(out, at, Plus(cue.amount), size, color, std::min(1.0f, 6 * t + 0.3f));
+  }
+  for (const auto& [counter, s] : swell) {
+    const auto [k, color] = s;
+    for (Command& c : out.commands) {
+      if (c.source != counter || c.kind != CommandKind::Text) continue;
+      const float grow = 1 + 0.3f * k;
+      c.fontSize *= grow;
+      c.rect = {c.rect.x, c.rect.y + c.rect.height * (1 - grow) / 2, c.rect.width * grow,
+                c.rect.height * grow};
+      c.color = Mix(c.color, color, k);
+    }
+  }
+}
+
+void CueDrawer::Controls(const rt::CueBoard& board, DrawList& out, double realNow, float scale) {
+  const rt::CueStyle& style = board.style;
+  risen_.clear();
+  shaken_.clear();
+  // The newest first: a control shows only its latest rise and its latest shake.
+  for (auto it = board.cues().rbegin(); it != board.cues().rend(); ++it) {
+    const Cue& cue = *it;
+    if (cue.kind != Cue::Kind::PriceRise && cue.kind != Cue::Kind::Refused) continue;
+    const float age = static_cast<float>(realNow - cue.realTime);
+    const rt::SceneObject* control = cue.subject.get();
+    const rt::RectTransform* rect = RectOf(control);
+    if (!rect || age < 0) continue;
+    const rt::Rect r = rect->ScreenRect();
+    if (cue.kind == Cue::Kind::PriceRise) {
+      if (age > style.riseSeconds ||
+          std::find(risen_.begin(), risen_.end(), control) != risen_.end())
+        continue;
+      risen_.push_back(control);
+      const float t = age / style.riseSeconds;
+      const Vec2 at{r.x + r.width / 2, r.y - r.height * (0.15f + 0.5f * Smooth(t))};
+      PassingText(out, at, Plus(cue.amount), 40 * scale, kCoinColor,
+                  t < 0.7f ? 1 : 1 - (t - 0.7f) / 0.3f);
+      continue;
+    }
+    if (age > style.shakeSeconds ||
+        std::find(shaken_.begin(), shaken_.end(), control) != shaken_.end())
+      continue;
+    shaken_.push_back(control);
+    // The price (or, with none shown, the control) shakes, dying away.
+    const rt::Look* look = rt::Look::Of(control);
+    const rt::SceneObject* price = look && look->priceLabel ? look->priceLabel.get() : control;
+    const float t = age / style.shakeSeconds;
+    Shift(out, price, style.shakeAmplitude * scale * std::sin(2 * rt::kPi * 7 * t) * (1 - t));
+  }
+}
+
+}  // namespace fe

@@ -1,0 +1,45 @@
+#pragma once
+// Shows the cues the game marked (platform/Cues.h) for their moment: the red pulse at the
+// screen's edge while an animal the battle warned of lives, an arrow at the edge pointing at
+// each such animal out of view, a payout flying from the field to its counter (which swells as
+// it lands), a purchase's ring on the ground, a price's rise over its control, and the shake of a
+// price the purse could not pay. It reads the board and the looks; it changes nothing.
+#include <cstdint>
+#include <vector>
+
+#include "frontend/DrawList.h"
+#include "frontend/World.h"
+#include "platform/Cues.h"
+#include "platform/Engine.h"
+
+namespace fe {
+
+class CueDrawer {
+ public:
+  // Among the field's shapes: the purchases' rings.
+  void OnField(rt::Engine& engine, World& world);
+  // Over everything drawn, with the view the field was drawn with.
+  void Overlay(rt::Engine& engine, DrawList& out, const View& view);
+
+ private:
+  // Takes in the warnings that came since the last look, and lets go of the animals gone.
+  void Gather(const rt::CueBoard& board);
+  void Warnings(rt::Engine& engine, DrawList& out, const View& view, const rt::CueStyle& style,
+                float scale);
+  void Flights(const rt::CueBoard& board, DrawList& out, const View& view, double now, float scale);
+  void Controls(const rt::CueBoard& board, DrawList& out, double realNow, float scale);
+
+  rt::Ref<const rt::CueBoard> board_;  // the board seen last (a new battle has a new one)
+  uint64_t seen_ = 0;                  // the last cue taken in
+  std::vector<rt::Ref<rt::SceneObject>> warned_;
+  // The controls whose rise, and whose shake, shows in this picture.
+  std::vector<const rt::SceneObject*> risen_, shaken_;
+};
+
+// A screen point's place on the screen's edge, `inset` pixels in, along the way from the centre
+// to it; the arrow's direction is from the centre to the point.
+rt::Vec2 EdgePoint(rt::Vec2 towards, float width, float height, float inset);
+
+inline constexpr rt::Color kWarningRed{0.95f, 0.12f, 0.1f, 1};
+
+}  // namespace fe

@@ -1,0 +1,313 @@
+// The battle's feedback as the battle raises it: a warning and its sound once per animal that
+// comes near the fence, however long it stays, in every battle; a kill's energy and a worker's
+// coins on their way to their counters; a purchase's ring and price rise; a refused press's
+// shake; and how the screen shows each, the controls' ones while the clock stands still.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Report.h"
+#include "battle/BattleState.h"
+#include "battle/Enemy.h"
+#include "battle/EnemySpawner.h"
+#include "battle/GameStats.h"
+#include "battle/Soldier.h"
+#include "battle/SoldierSpwaner.h"
+#include "battle/Worker.h"
+#include "frontend/CueDrawer.h"
+#include "frontend/SceneDrawer.h"
+#include "platform/Audio.h"
+#include "platform/Cues.h"
+#include "platform/Log.h"
+#include "support/GameStart.h"
+
+namespace {
+
+using rt::Cue;
+using vd::BattleState;
+using vd::GameStats;
+
+class BattleFeedbackTest : public vdtest::GameTest {
+ protected:
+  // A battle with its wave driver stopped: the only animals are the test's.
+  void Start(int level = 3, int width = 1280, int height = 720) {
+    vd::GameOptions options;
+    options.screenWidth = width;
+    options.screenHeight = height;
+    if (!game) game = vdtest::StartGame(dir.path(), options);
+    ASSERT_TRUE(game);
+    engine().SetAudio(&audio);
+    game->prefs().SetInt("tutorial", 4);
+    game->StartLevel(level);
+    Frames(2);
+    spawner = engine().FindObjectOfType<vd::EnemySpawner>();
+    ASSERT_NE(spawner, nullptr);
+    spawner->SetEnabled(false);
+  }
+  ~BattleFeedbackTest() override { game.reset(); }
+
+  const vd::FeedbackContent& Content() const { return game->content().feedback; }
+  float Fence() { return BattleState::Of(engine()).fenceZ; }
+  // A wolf of the battle's own template, standing still where it is put.
+  vd::Enemy& Wolf(float z) {
+    rt::SceneObject& o = engine().Instantiate(spawner->wolf, {85, 0, z});
+    Frames(1);
+    auto* enemy = o.GetComponent<vd::Enemy>();
+    enemy->speed = 0;
+    o.localPosition = {85, 0, z};
+    return *enemy;
+  }
+  long Played(const std::string& clip) const {
+    return std::count(audio.played.begin(), audio.played.end(), clip);
+  }
+  const rt::CueBoard& Board() { return *engine().FindObjectOfType<rt::CueBoard>(); }
+  std::vector<Cue> Cues(Cue::Kind kind) {
+    std::vector<Cue> out;
+    for (const Cue& c : Board().cues())
+      if (c.kind == kind) out.push_back(c);
+    return out;
+  }
+  fe::DrawList Draw() {
+    fe::DrawList list;
+    drawer.Build(engine(), list);
+    return list;
+  }
+  // The screen's red edge: the corners of the interface's polygons that belong to nothing, in
+  // the warning's red.
+  static int EdgeBands(const fe::DrawList& list) {
+    int n = 0;
+    for (const fe::Command& c : list.commands)
+      if (c.kind == fe::CommandKind::Polygon && c.layer == fe::Layer::Ui && !c.source &&
+          std::abs(c.color.r - fe::kWarningRed.r) < 0.01f &&
+          std::abs(c.color.g - fe::kWarningRed.g) < 0.01f)
+        ++n;
+    return n;
+  }
+  // The arrows pointing at `animal`: interface shapes drawn for it.
+  static std::vector<fe::Vertex> Arrow(const fe::DrawList& list, const rt::SceneObject& animal) {
+    std::vector<fe::Vertex> corners;
+    for (const fe::Command& c : list.commands)
+      if (c.kind == fe::CommandKind::Polygon && c.layer == fe::Layer::Ui && c.source == &animal)
+        for (uint32_t i = 0; i < c.count; ++i)
+          corners.push_back(list.vertices[c.first + i]);
+    return corners;
+  }
+  static const fe::Command* TextOf(const fe::DrawList& list, const rt::SceneObject* o) {
+    for (const fe::Command& c : list.commands)
+      if (c.kind == fe::CommandKind::Text && c.source == o) return &c;
+    return nullptr;
+  }
+  static std::vector<const fe::Command*> Texts(const fe::DrawList& list, const std::string& text) {
+    std::vector<const fe::Command*> out;
+    for (const fe::Command& c : list.commands)
+      if (c.kind == fe::CommandKind::Text && c.text == text) out.push_back(&c);
+    return out;
+  }
+
+  rt::LogRecorder quiet;
+  rt::AudioRecorder audio;
+  fe::SceneDrawer drawer;
+  vd::EnemySpawner* spawner = nullptr;
+};
+
+// Two animals, two warnings; one animal, one, however many frames it stands there; and the
+// next battle counts afresh.
+TEST_F(BattleFeedbackTest, TheWarningSoundsOncePerAnimalInEveryBattle) {
+  Start();
+  const std::string& sound = Content().warning.sound;
+  ASSERT_EQ(sound, "fence_warning") << "as content/feedback.json has it";
+  vd::Enemy& first = Wolf(Fence() - 60);
+  Frames(30);
+  EXPECT_EQ(Played(sound), 0) << "far from the fence";
+  first.gameObject().localPosition.z = Fence() - 10;
+  Frames(120);
+  EXPECT_EQ(Played(sound), 1);
+  ASSERT_EQ(Cues(Cue::Kind::Warning).size(), 1u);
+  EXPECT_EQ(Cues(Cue::Kind::Warning)[0].subject.get(), &first.gameObject());
+  vd::Enemy& second = Wolf(Fence() - 5);
+  Frames(300);
+  EXPECT_EQ(Played(sound), 2);
+  EXPECT_EQ(Cues(Cue::Kind::Warning).size(), 2u);
+  EXPECT_EQ(Cues(Cue::Kind::Warning)[1].subject.get(), &second.gameObject());
+
+  // The next battle: a fresh board, one animal, one warning.
+  Start();
+  EXPECT_TRUE(Cues(Cue::Kind::Warning).empty());
+  Wolf(Fence() - 10);
+  Frames(600);
+  EXPECT_EQ(Played(sound), 3);
+  EXPECT_EQ(Cues(Cue::Kind::Warning).size(), 1u);
+}
+
+// Each cue comes from its event, with what the screen needs to show it, and its sound.
+TEST_F(BattleFeedbackTest, KillsDeliveriesAndPurchasesAreCuedByTheirEvents) {
+  Start();
+  const vd::FeedbackContent& c = Content();
+  vd::Enemy& wolf = Wolf(60);
+  const int payout = wolf.energy - 1;  // the killing hit costs one too
+  wolf.ApplyDamage(1 << 20);
+  ASSERT_EQ(Cues(Cue::Kind::Energy).size(), 1u);
+  const Cue kill = Cues(Cue::Kind::Energy)[0];
+  EXPECT_EQ(kill.amount, payout);
+  EXPECT_EQ(kill.counter.get(), engine().Find("EnergyLabel"));
+  EXPECT_NEAR(kill.at.z, 60, 0.01f);
+  EXPECT_EQ(Played(c.flight.energySound), 1);
+
+  GameStats::Get().coins = 5000;
+  engine().FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
+  Frames(1);
+  auto* worker = engine().FindObjectOfType<vd::Worker>();
+  ASSERT_NE(worker, nullptr);
+  EXPECT_TRUE(Cues(Cue::Kind::PriceRise).empty()) << "a worker's price stays";
+  BattleState::Of(engine()).events.workerPaid.Emit(*worker, 7);
+  ASSERT_EQ(Cues(Cue::Kind::Coins).size(), 1u);
+  EXPECT_EQ(Cues(Cue::Kind::Coins)[0].amount, 7);
+  EXPECT_EQ(Cues(Cue::Kind::Coins)[0].counter.get(), engine().Find("CoinsLabel"));
+  EXPECT_EQ(Played(c.flight.coinSound), 1);
+
+  Press("SpawnArcher");
+  const auto bought = Cues(Cue::Kind::Bought);
+  ASSERT_EQ(bought.size(), 2u) << "the worker and the archer";
+  ASSERT_TRUE(bought[0].subject);
+  EXPECT_NE(bought[0].subject->GetComponent<vd::Worker>(), nullptr) << "the ring goes with it";
+  ASSERT_TRUE(bought[1].subject);
+  EXPECT_NE(bought[1].subject->GetComponent<vd::Soldier>(), nullptr);
+  const auto rises = Cues(Cue::Kind::PriceRise);
+  ASSERT_EQ(rises.size(), 1u);
+  EXPECT_EQ(rises[0].amount, game->content().soldiers.priceStep);
+  EXPECT_EQ(rises[0].amount, 5) << "as content/soldiers.json has it";
+  EXPECT_EQ(rises[0].subject.get(), engine().Find("SpawnArcher"));
+  EXPECT_EQ(Played(c.purchase.sound), 2);
+
+  // A press the purse cannot pay: the shop opens and the clock stops, the price shakes.
+  GameStats::Get().coins = 0;
+  Press("SpawnRifleman");
+  EXPECT_EQ(engine().timeScale(), 0);
+  ASSERT_EQ(Cues(Cue::Kind::Refused).size(), 1u);
+  EXPECT_EQ(Cues(Cue::Kind::Refused)[0].subject.get(), engine().Find("SpawnRifleman"));
+  EXPECT_EQ(Played(c.refusal.sound), 1);
+  EXPECT_EQ(Cues(Cue::Kind::Bought).size(), 2u) << "nothing bought";
+}
+
+// The red edge pulses while an animal the battle warned of lives, the arrow points at it once it
+// is out of view, and neither shows over a panel that stopped the clock.
+TEST_F(BattleFeedbackTest, TheWarningShowsAtTheEdgeAndPointsAtAnAnimalOutOfView) {
+  Start();
+  vd::Enemy& wolf = Wolf(60);
+  Frames(2);
+  EXPECT_EQ(EdgeBands(Draw()), 0) << "no animal near the fence";
+  wolf.gameObject().localPosition.z = Fence() - 10;
+  Frames(2);
+  fe::DrawList near = Draw();
+  EXPECT_EQ(EdgeBands(near), 4) << "the four edges of the screen";
+  EXPECT_TRUE(Arrow(near, wolf.gameObject()).empty()) << "in view: no arrow";
+
+  // Out of view to the right of the camera: the arrow sits at the right edge, on the screen.
+  wolf.gameObject().localPosition.x = 85 - 400;  // the camera looks down the lane, turned round
+  Frames(1);
+  const fe::DrawList away = Draw();
+  const std::vector<fe::Vertex> arrow = Arrow(away, wolf.gameObject());
+  ASSERT_FALSE(arrow.empty());
+  for (const fe::Vertex& v : arrow) {
+    EXPECT_GE(v.x, 0);
+    EXPECT_LE(v.x, 1280);
+    EXPECT_GE(v.y, 0);
+    EXPECT_LE(v.y, 720);
+  }
+  const auto [lo, hi] =
+      std::minmax_element(arrow.begin(), arrow.end(), [](auto& a, auto& b) { return a.x < b.x; });
+  EXPECT_GT(hi->x, 1280 * 0.9f) << "at the right edge";
+  EXPECT_GT(hi->x - lo->x, 10) << "big enough to see";
+
+  // A panel over the battle: the clock stops and the warning gives way to it.
+  Press("ShowUI.5");
+  ASSERT_EQ(engine().timeScale(), 0);
+  EXPECT_EQ(EdgeBands(Draw()), 0);
+  EXPECT_TRUE(Arrow(Draw(), wolf.gameObject()).empty());
+  Press("Resume");
+  EXPECT_EQ(EdgeBands(Draw()), 4);
+
+  // Once the animal is dead the warning is over.
+  wolf.ApplyDamage(1 << 20);
+  Frames(2);
+  EXPECT_EQ(EdgeBands(Draw()), 0);
+}
+
+// A kill's number flies from the field to the energy counter, which swells as it lands.
+TEST_F(BattleFeedbackTest, AKillsEnergyFliesToItsCounterWhichSwells) {
+  Start();
+  vd::Enemy& wolf = Wolf(100);
+  const int payout = wolf.energy - 1;
+  Frames(1);
+  const fe::DrawList before = Draw();
+  const rt::SceneObject* counter = engine().Find("EnergyLabel");
+  const fe::Command* resting = TextOf(before, counter);
+  ASSERT_NE(resting, nullptr);
+  const float restingSize = resting->fontSize;
+  const rt::Rect target = counter->GetComponent<rt::RectTransform>()->ScreenRect();
+  wolf.ApplyDamage(1 << 20);
+  auto distance = [&](const fe::DrawList& list) {
+    const auto flying = Texts(list, "+" + std::to_string(payout));
+    EXPECT_EQ(flying.size(), 1u);
+    if (flying.empty()) return -1.0f;
+    const rt::Vec2 at = flying[0]->rect.center();
+    return std::hypot(at.x - target.x, at.y - (target.y + target.height / 2));
+  };
+  const float seconds = Content().flight.seconds;
+  Frames(3);
+  const float early = distance(Draw());
+  Frames(static_cast<int>(seconds * 60) - 8);
+  const float late = distance(Draw());
+  EXPECT_GT(early, 200);
+  EXPECT_LT(late, early / 4) << "on its way in";
+  Frames(8 + static_cast<int>(Content().flight.pulseSeconds * 30));
+  const fe::DrawList landed = Draw();
+  EXPECT_TRUE(Texts(landed, "+" + std::to_string(payout)).empty()) << "landed";
+  EXPECT_GT(TextOf(landed, counter)->fontSize, restingSize * 1.1f) << "the counter swells";
+  Frames(static_cast<int>(Content().flight.pulseSeconds * 60));
+  EXPECT_FLOAT_EQ(TextOf(Draw(), counter)->fontSize, restingSize);
+}
+
+// The controls' feedback runs on the interface's clock: the shake of a refused price goes on
+// while the shop it opened stops the battle's clock, and then rests; a price's rise shows once
+// over its control, the latest only.
+TEST_F(BattleFeedbackTest, ControlsShakeAndRiseWhileTheClockStandsStill) {
+  Start();
+  const rt::SceneObject* control = engine().Find("SpawnRifleman");
+  const rt::SceneObject* price = rt::Look::Of(control)->priceLabel.get();
+  ASSERT_NE(price, nullptr);
+  const float restingX = TextOf(Draw(), price)->rect.x;
+  GameStats::Get().coins = 0;
+  Press("SpawnRifleman");
+  ASSERT_EQ(engine().timeScale(), 0) << "the shop stops the clock";
+  std::vector<float> xs;
+  for (int i = 0; i < 6; ++i) {
+    xs.push_back(TextOf(Draw(), price)->rect.x);
+    Frames(1);
+  }
+  const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
+  EXPECT_GT(*hi - *lo, 2) << "the price shakes though the clock stands still";
+  Frames(static_cast<int>(Content().refusal.seconds * 60) + 2);
+  EXPECT_FLOAT_EQ(TextOf(Draw(), price)->rect.x, restingX) << "and comes to rest";
+
+  Press("Shop/Close");
+  ASSERT_GT(engine().timeScale(), 0);
+  GameStats::Get().coins = 5000;
+  Press("SpawnArcher");
+  Press("SpawnArcher");
+  const fe::DrawList risen = Draw();
+  const auto plus = Texts(risen, "+5");
+  ASSERT_EQ(plus.size(), 1u) << "the latest rise only";
+  const rt::Rect archer =
+      engine().Find("SpawnArcher")->GetComponent<rt::RectTransform>()->ScreenRect();
+  EXPECT_LT(plus[0]->rect.center().y, archer.y) << "over its control";
+  EXPECT_NEAR(plus[0]->rect.center().x, archer.center().x, 1);
+  Frames(static_cast<int>(Content().purchase.riseSeconds * 60) + 2);
+  EXPECT_TRUE(Texts(Draw(), "+5").empty());
+}
+
+}  // namespace
