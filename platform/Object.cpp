@@ -192,7 +192,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
-  if (MoveWatcher* watcher = localPosition.watcher_) watcher->Moved(localPosition.slot_);
+  localPosition.Tell();
   if (keepWorldPosition) {
     SetPosition(worldPos);
     SetRotation(worldRot);
@@ -219,7 +219,7 @@ SceneObject* SceneObject::FindChild(std::string_view childName) const {
 
 void SceneObject::WorldPose(Vec3& position, Quat& rotation) const {
   if (!parent_) {
-    position = localPosition.value_;
+    position = localPosition;
     rotation = localRotation;
     return;
   }
@@ -227,7 +227,7 @@ void SceneObject::WorldPose(Vec3& position, Quat& rotation) const {
   Quat parentRotation;
   parent_->WorldPose(parentPosition, parentRotation);
   const Vec3 s = parent_->localScale;
-  const Vec3& local = localPosition.value_;
+  const Vec3 local = localPosition;
   position = parentPosition + parentRotation * Vec3{local.x * s.x, local.y * s.y, local.z * s.z};
   rotation = parentRotation * localRotation;
 }
@@ -237,7 +237,7 @@ Vec3 SceneObject::ParentedPosition() const {
   Quat parentRotation;
   parent_->WorldPose(parentPosition, parentRotation);
   const Vec3 s = parent_->localScale;
-  const Vec3& local = localPosition.value_;
+  const Vec3 local = localPosition;
   return parentPosition + parentRotation * Vec3{local.x * s.x, local.y * s.y, local.z * s.z};
 }
 

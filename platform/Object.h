@@ -5,6 +5,7 @@
 // behaviours (every component is a behaviour: colliders, animators, UI elements and the game's
 // own classes alike). The engine owns the objects; everyone else holds a Ref, which reads as
 // none once its thing has been removed at the end of a frame.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -264,31 +265,71 @@ class MoveWatcher {
   ~MoveWatcher() = default;
 };
 
-// An object's own position, read and written as a Vec3. Every write tells the object's watcher,
-// when it has one: the battle keeps its enemies by place for the nearest-enemy search, and a
-// position may be written by anyone at any moment.
+class LocalPosition;
+
+// One coordinate of a LocalPosition: reads as a float, and a write tells the watcher as a write
+// of the whole position does.
+template <int I>
+class PositionCoordinate {
+ public:
+  PositionCoordinate(const PositionCoordinate&) = delete;
+  PositionCoordinate& operator=(const PositionCoordinate& other) { return *this = other.value_; }
+  PositionCoordinate& operator=(float v);
+  PositionCoordinate& operator+=(float v) { return *this = value_ + v; }
+  PositionCoordinate& operator-=(float v) { return *this = value_ - v; }
+  PositionCoordinate& operator*=(float v) { return *this = value_ * v; }
+  PositionCoordinate& operator/=(float v) { return *this = value_ / v; }
+  operator float() const { return value_; }
+
+ private:
+  friend class LocalPosition;
+  PositionCoordinate() = default;
+  float value_ = 0;
+};
+
+// An object's own position, read and written as a Vec3 (and its x, y and z as floats). Every
+// write tells the object's watcher, when it has one: the battle keeps its enemies by place for
+// the nearest-enemy search, and a position may be written by anyone at any moment.
 class LocalPosition {
  public:
   LocalPosition() = default;
   LocalPosition(const LocalPosition&) = delete;
-  LocalPosition& operator=(const LocalPosition& other) { return *this = other.value_; }
+  LocalPosition& operator=(const LocalPosition& other) { return *this = Vec3(other); }
   LocalPosition& operator=(const Vec3& v) {
-    value_ = v;
-    if (watcher_) watcher_->Moved(slot_);
+    x.value_ = v.x;
+    y.value_ = v.y;
+    z.value_ = v.z;
+    Tell();
     return *this;
   }
-  LocalPosition& operator+=(const Vec3& v) { return *this = value_ + v; }
-  LocalPosition& operator-=(const Vec3& v) { return *this = value_ - v; }
-  operator const Vec3&() const { return value_; }
-  const Vec3& get() const { return value_; }
+  LocalPosition& operator+=(const Vec3& v) { return *this = Vec3(*this) + v; }
+  LocalPosition& operator-=(const Vec3& v) { return *this = Vec3(*this) - v; }
+  operator Vec3() const { return {x.value_, y.value_, z.value_}; }
 
- private:
-  friend class SceneObject;
-  friend class Engine;
-  Vec3 value_;
-  uint32_t slot_ = 0;
-  MoveWatcher* watcher_ = nullptr;
+  PositionCoordinate<0> x;
+  PositionCoordinate<1> y;
+  PositionCoordinate<2> z;
+  // Set by SceneObject::Watch; out in the open only so that a coordinate can reach them.
+  uint32_t watchSlot = 0;
+  MoveWatcher* watcher = nullptr;
+
+  void Tell() const {
+    if (watcher) watcher->Moved(watchSlot);
+  }
 };
+
+// A coordinate finds its whole by its place in it.
+static_assert(std::is_standard_layout_v<LocalPosition>);
+static_assert(offsetof(LocalPosition, y) == sizeof(float) &&
+              offsetof(LocalPosition, z) == 2 * sizeof(float));
+
+template <int I>
+PositionCoordinate<I>& PositionCoordinate<I>::operator=(float v) {
+  value_ = v;
+  reinterpret_cast<const LocalPosition*>(reinterpret_cast<const char*>(this) - I * sizeof(float))
+      ->Tell();
+  return *this;
+}
 
 class SceneObject : public Living {
   // What a frame reads of every object (its parent, whether it takes part, its transform) sits
@@ -329,13 +370,13 @@ class SceneObject : public Living {
 
   // One watcher at a time hears of this object's moves (see MoveWatcher); none by default.
   void Watch(MoveWatcher* watcher, uint32_t slot) {
-    localPosition.watcher_ = watcher;
-    localPosition.slot_ = slot;
+    localPosition.watcher = watcher;
+    localPosition.watchSlot = slot;
   }
-  const MoveWatcher* watcher() const { return localPosition.watcher_; }
+  const MoveWatcher* watcher() const { return localPosition.watcher; }
 
   // Most objects have no parent: their world values are their local ones, at no cost.
-  Vec3 position() const { return parent_ ? ParentedPosition() : localPosition.value_; }
+  Vec3 position() const { return parent_ ? ParentedPosition() : Vec3(localPosition); }
   void SetPosition(Vec3 world) {
     if (parent_)
       SetParentedPosition(world);

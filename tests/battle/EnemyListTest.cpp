@@ -150,6 +150,11 @@ TEST_F(EnemyListTest, AnswersAsTheWalkWhateverHappensBetweenSearches) {
          made[2]->gameObject().Translate({0, 0, 35});
          made[3]->gameObject().localPosition += rt::Vec3{0, 0, 140};
        }},
+      {"one coordinate written, one added to",
+       [&] {
+         made[5]->gameObject().localPosition.z = 300;
+         made[6]->gameObject().localPosition.x -= 50;
+       }},
       {"given a parent",
        [&] {
          made[4]->gameObject().SetParent(&holder, false);  // now at 30 + its own 3 along
@@ -168,7 +173,10 @@ TEST_F(EnemyListTest, AnswersAsTheWalkWhateverHappensBetweenSearches) {
          Frames(1);
        }},
       {"the list reordered", [&] { std::swap(list[0], list[7]); }},
-      {"not finite and not first, the first read afresh", [&] { add({nan, 5, 0}); }},
+      {"not finite and not first, the first read afresh",
+       [&] {
+         add({nan, 5, 0});
+       }},
       {"far out and not finite, not first",
        [&] {
          add({0, 0, 1e9f});
