@@ -59,9 +59,8 @@ void AddOptions(CLI::App& app, RawOptions& raw) {
   app.add_option("--fps", raw.fps, "Frames a second of the fixed step, 1 to 1000 (headless)");
   app.add_option("--seed", raw.seed, "Seed of the game's random generator (0 to 2^64-1)");
   app.add_option("--data-dir", raw.dataDir, "Folder of the saved progress");
-  app.add_option(
-      "--level", raw.level,
-      "Level to start directly, 1 to " + std::to_string(kLevelCount) + " (default: the menus)");
+  app.add_option("--level", raw.level,
+                 "Level to start directly, 1 to the content's last (default: the menus)");
   app.add_option("--bot", raw.bot, "A built-in player: " + std::string(BotNames()) + " (headless)");
   app.add_option("--script", raw.script, "Script of player actions");
   app.add_option("--max-seconds", raw.maxSeconds,
@@ -155,6 +154,26 @@ bool CheckNotEmpty(const CLI::App& app, const RawOptions& raw, std::ostream& err
   return true;
 }
 
+// The level is checked against the content's levels, so the content is read here (it is read once
+// a run: the game's start takes it as read). A content that does not load is the run's first
+// problem, said as the game's start would say it.
+bool ReadLevel(const RawOptions& raw, HeadlessOptions& options, std::ostream& errors) {
+  const ContentResult content = LoadContent(options.game.contentDir);
+  if (!content.content) {
+    errors << content.error << "\n";
+    return false;
+  }
+  const int last = content.content->LevelCount();
+  long long whole = 0;
+  if (!ReadWhole(raw.level, 1, last, whole)) {
+    errors << "--level wants a level from 1 to " << last << " in decimal digits, not "
+           << Quoted(raw.level) << "\n";
+    return false;
+  }
+  options.level = static_cast<int>(whole);
+  return true;
+}
+
 bool ReadNumbers(const CLI::App& app, const RawOptions& raw, HeadlessOptions& options,
                  std::ostream& errors) {
   long long whole = 0;
@@ -166,14 +185,6 @@ bool ReadNumbers(const CLI::App& app, const RawOptions& raw, HeadlessOptions& op
       return false;
     }
     options.fps = static_cast<int>(whole);
-  }
-  if (app.count("--level") > 0) {
-    if (!ReadWhole(raw.level, 1, kLevelCount, whole)) {
-      errors << "--level wants a level from 1 to " << kLevelCount << " in decimal digits, not "
-             << Quoted(raw.level) << "\n";
-      return false;
-    }
-    options.level = static_cast<int>(whole);
   }
   if (app.count("--seed") > 0) {
     const char* end = raw.seed.data() + raw.seed.size();
@@ -266,6 +277,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
   if (!raw.dataDir.empty()) options.game.dataDir = raw.dataDir;
   if (!raw.settings.empty()) options.game.settingsFile = raw.settings;
   if (!raw.content.empty()) options.game.contentDir = raw.content;
+  if (app.count("--level") > 0 && !ReadLevel(raw, options, errors)) return Game::kBadSetup;
   if (!raw.report.empty()) options.report = raw.report;
   options.game.overrides = raw.overrides;
   options.game.houseAds = raw.houseAds;

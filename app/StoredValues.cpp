@@ -19,7 +19,7 @@ constexpr int kLastUpgradeLevel = 4;
 
 std::vector<Range> Ranges(const Content& content) {
   std::vector<Range> ranges = {
-      {"levels_played", 0, kLevelCount},
+      {"levels_played", 0, content.LevelCount()},
       {"tutorial", 0, 4},
       {"energy", 0, INT_MAX},
       {"DragonP", 0, 1},

@@ -491,7 +491,9 @@ void BM_EveryLevelUpgrader(benchmark::State& state) {
     slowest = slowestCpu = 1e300;
     simulated = wall = cpu = 0;
     synced = {};
-    for (int level = 1; level <= vd::kLevelCount; ++level) {
+    const vd::ContentResult content = vd::LoadContent(vd::DefaultContentDir());
+    const int levels = content.content ? content.content->LevelCount() : 0;
+    for (int level = 1; level <= levels; ++level) {
       std::string error;
       const BattleRun run = PlayLevel("upgrader", level, error);
       if (!error.empty()) {

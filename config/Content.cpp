@@ -25,16 +25,17 @@ std::string ReadLevels(const JsonReader& root, std::vector<LevelDef>& out) {
   const auto levels = root.Objects("levels");
   root.Done();
   if (!root.ok()) return root.error();
-  if (levels.size() != kLevelCount) {
-    root.FailAt("levels", "expected " + std::to_string(kLevelCount) + " levels, got " +
-                              std::to_string(levels.size()));
+  // The list's length is the campaign's: its last entry is the last level.
+  if (levels.empty()) {
+    root.FailAt("levels", "expected at least 1 level, got 0");
     return root.error();
   }
-  out.assign(kLevelCount, {});
+  const int count = static_cast<int>(levels.size());
+  out.assign(levels.size(), {});
   for (size_t i = 0; i < levels.size(); ++i) {
     const JsonReader& l = levels[i];
     LevelDef& level = out[i];
-    level.level = l.Int("level", 1, kLevelCount);
+    level.level = l.Int("level", 1, count);
     if (l.ok() && level.level != static_cast<int>(i) + 1)
       l.FailAt("level", "expected " + std::to_string(i + 1) + " (levels in order)");
     level.startingCoins = l.Int("startingCoins", 1, kMaxStartingCoins);
@@ -160,7 +161,7 @@ ContentResult ReadContent(const std::filesystem::path& dir) {
   take(LoadSoldierContent(dir), content.soldiers);
   take(LoadDragonContent(dir), content.dragon);
   take(LoadWorkerContent(dir), content.workers);
-  take(LoadScreensContent(dir), content.screens);
+  take(LoadScreensContent(dir, content.levels.size()), content.screens);
   take(LoadTutorialContent(dir), content.tutorial);
   take(LoadUpgradeContent(dir), content.upgrades);
   take(LoadControlsContent(dir), content.controls);

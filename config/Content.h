@@ -87,12 +87,12 @@ struct Content {
   FeedbackContent feedback;
   GuideContent guide;
 
+  // The campaign's last level: as many levels as levels.json lists.
+  int LevelCount() const { return static_cast<int>(levels.size()); }
   const LevelDef* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;
   }
 };
-
-inline constexpr int kLevelCount = 30;
 
 struct ContentResult {
   std::optional<Content> content;

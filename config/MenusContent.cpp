@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "config/Content.h"
 #include "config/JsonReader.h"
 #include "config/LayoutReaders.h"
 #include "platform/UI.h"
@@ -61,10 +60,13 @@ MainMenuLayout ReadMainMenu(const JsonReader& r) {
   return menu;
 }
 
+// More buttons than this on one page would not fit the screen at any size they could be read.
+constexpr int kMostButtonsOnAPage = 30;
+
 LevelGridLayout ReadGrid(const JsonReader& r) {
   LevelGridLayout grid;
-  grid.perPage = r.Int("perPage", 1, kLevelCount);
-  grid.columns = r.Int("columns", 1, kLevelCount);
+  grid.perPage = r.Int("perPage", 1, kMostButtonsOnAPage);
+  grid.columns = r.Int("columns", 1, kMostButtonsOnAPage);
   grid.size = {r.Number("width", 40, rt::Canvas::kReferenceWidth),
                r.Number("height", 40, rt::Canvas::kReferenceHeight)};
   grid.gap = r.Number("gap", 0, 500);

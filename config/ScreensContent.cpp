@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/Content.h"
 #include "config/JsonReader.h"
 #include "config/LayoutReaders.h"
 
@@ -50,13 +49,13 @@ std::vector<std::string> ReadTexts(const JsonReader& r, std::string_view key, si
   return texts;
 }
 
-LoaderTexts ReadLoaderTexts(const JsonReader& r) {
+LoaderTexts ReadLoaderTexts(const JsonReader& r, size_t levelCount) {
   LoaderTexts texts;
   texts.levelTitle = r.Text("levelTitle");
   if (r.ok() && (texts.levelTitle.find("{number}") == std::string::npos ||
                  texts.levelTitle.find("{name}") == std::string::npos))
     r.FailAt("levelTitle", "expected a text with {number} and {name}");
-  texts.levelNames = ReadTexts(r, "levelNames", 1, kLevelCount);
+  texts.levelNames = ReadTexts(r, "levelNames", 1, levelCount);
   const JsonReader titles = r.Object("sceneTitles");
   for (const char* scene : {"MainMenu", "LevelSelection"})
     texts.sceneTitles.emplace_back(scene, titles.Text(scene));
@@ -65,7 +64,7 @@ LoaderTexts ReadLoaderTexts(const JsonReader& r) {
   return texts;
 }
 
-LoaderLayout ReadLoader(const JsonReader& r) {
+LoaderLayout ReadLoader(const JsonReader& r, size_t levelCount) {
   LoaderLayout loader;
   loader.sortingOrder = r.Int("sortingOrder", 1, 32767);
   loader.waitWithoutAdNetwork = r.Number("waitWithoutAdNetwork", 0, 2);
@@ -74,7 +73,7 @@ LoaderLayout ReadLoader(const JsonReader& r) {
   const JsonReader bar = r.Object("bar");
   loader.bar = ReadRect(bar);
   bar.Done();
-  loader.texts = ReadLoaderTexts(r);
+  loader.texts = ReadLoaderTexts(r, levelCount);
   loader.loading = ReadLabel(r.Object("loading"), "Loading");
   const JsonReader dots = r.Object("dots");
   loader.dotCount = dots.Int("count", 1, 10);
@@ -95,14 +94,14 @@ auto FindNamed(const List& list, std::string_view name) -> decltype(&list.front(
   return nullptr;
 }
 
-std::string Read(const JsonReader& root, ScreensContent& out) {
+std::string Read(const JsonReader& root, ScreensContent& out, size_t levelCount) {
   ScreensContent content;
   content.hud = ReadHud(root.Object("hud"));
   const JsonReader panels = root.Object("panels");
   for (const PanelControls& wanted : kPanelControls)
     content.panels.push_back(ReadPanel(panels.Object(wanted.panel), wanted));
   panels.Done();
-  content.loader = ReadLoader(root.Object("loader"));
+  content.loader = ReadLoader(root.Object("loader"), levelCount);
   const JsonReader victory = root.Object("victoryStars");
   if (const PanelLayout* panel = FindNamed(content.panels, "VictoryUI"))
     content.victoryStars = ReadStars(victory.Object("row"), panel->box);
@@ -133,13 +132,17 @@ const PanelLayout* ScreensContent::Panel(std::string_view panelName) const {
   return FindNamed(panels, panelName);
 }
 
-std::string ParseScreensContent(std::string_view text, std::string_view source,
-                                ScreensContent& out) {
-  return ParseContentText(text, source, out, Read);
+std::string ParseScreensContent(std::string_view text, std::string_view source, ScreensContent& out,
+                                size_t levelCount) {
+  return ParseContentText(text, source, out, [levelCount](const JsonReader& r, ScreensContent& o) {
+    return Read(r, o, levelCount);
+  });
 }
 
-ScreensContentResult LoadScreensContent(const std::filesystem::path& dir) {
-  return LoadContentFile<ScreensContentResult>(dir / "screens.json", Read);
+ScreensContentResult LoadScreensContent(const std::filesystem::path& dir, size_t levelCount) {
+  return LoadContentFile<ScreensContentResult>(
+      dir / "screens.json",
+      [levelCount](const JsonReader& r, ScreensContent& o) { return Read(r, o, levelCount); });
 }
 
 }  // namespace vd

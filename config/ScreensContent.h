@@ -128,10 +128,11 @@ struct ScreensContentResult {
   std::string error;
 };
 
-// Reads `dir`/screens.json.
-ScreensContentResult LoadScreensContent(const std::filesystem::path& dir);
+// Reads `dir`/screens.json, with a level name for each of the content's `levelCount` levels
+// (0: as many names as it gives, at least one).
+ScreensContentResult LoadScreensContent(const std::filesystem::path& dir, size_t levelCount = 0);
 // The same from JSON text; returns the first problem, or "" when the text is good.
-std::string ParseScreensContent(std::string_view text, std::string_view source,
-                                ScreensContent& out);
+std::string ParseScreensContent(std::string_view text, std::string_view source, ScreensContent& out,
+                                size_t levelCount = 0);
 
 }  // namespace vd

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "battle/BattleState.h"
-#include "config/Content.h"
 #include "menus/SceneLoader.h"
 
 #include <string>
@@ -45,10 +44,10 @@ void LevelSelection::ShowStarTotal() const {
   rt::Text* label = starTotalLabel.get();
   if (!label) return;
   int total = 0;
-  for (int level = 1; level <= kLevelCount; ++level)
+  for (int level = 1; level <= levelCount; ++level)
     total += std::clamp(engine().prefs().GetInt(StarsKey(level), 0), 0, 3);
   label->text =
-      starTotalText + " " + std::to_string(total) + " / " + std::to_string(3 * kLevelCount);
+      starTotalText + " " + std::to_string(total) + " / " + std::to_string(3 * levelCount);
 }
 
 void LevelSelection::NextPage() {

@@ -19,6 +19,7 @@ class LevelSelection : public rt::Behaviour {
   rt::Ref<rt::Text> pageLabel;                  // "1/3": the page shown of how many
   rt::Ref<rt::Text> starTotalLabel;             // "Stars 27 / 90": the best of every level
   std::string starTotalText = "Stars";          // what stands before the figures
+  int levelCount = 0;                           // the campaign's levels, as the content lists them
 
   void NextPage();
   void PreviousPage();

@@ -197,14 +197,14 @@ void BuildToast(rt::Engine& e, const ToastLayout& def) {
   e.DontDestroyOnLoad(root);
 }
 
-void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
+void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int levelCount) {
   const LevelSelectionLayout& def = content.levelSelection;
   const LevelGridLayout& grid = def.grid;
   rt::SceneObject& canvas = Screen(e);
   BuildLabel(e, canvas, def.title);
 
   std::vector<rt::Ref<rt::SceneObject>> pages;
-  const int pageCount = grid.pageCount(kLevelCount);
+  const int pageCount = grid.pageCount(levelCount);
   const float stepX = grid.size.x + grid.gap, stepY = grid.size.y + grid.gap;
   const float left = -stepX * static_cast<float>(grid.columns - 1) / 2;
   const float top = grid.y - stepY * static_cast<float>(grid.rows() - 1) / 2;
@@ -216,7 +216,7 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
     pages.emplace_back(page);
     for (int k = 0; k < grid.perPage; ++k) {
       const int level = p * grid.perPage + k + 1;
-      if (level > kLevelCount) break;
+      if (level > levelCount) break;
       std::string name = "OnClick.";
       name += std::to_string(level);
       const rt::Vec2 at{left + stepX * static_cast<float>(k % grid.columns),
@@ -266,6 +266,7 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content) {
   selection.pageLabel = BuildLabel(e, canvas, def.page);
   selection.starTotalLabel = BuildLabel(e, canvas, def.starTotal);
   selection.starTotalText = def.starTotal.text;
+  selection.levelCount = levelCount;
   const std::vector<rt::Button*> controls = Controls(e, canvas, def.controls);
   Bind(Control(controls, "PreviousPage"), selection, &LevelSelection::PreviousPage);
   Bind(Control(controls, "NextPage"), selection, &LevelSelection::NextPage);

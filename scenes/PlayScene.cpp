@@ -45,12 +45,12 @@ void BuildCamera(rt::Engine& e, const FieldLayout& field) {
 
 // The level's own part of the battle (its wave driver) comes from its template, built by the
 // LevelsManager at the spawner's place with the scene's objects; a restart builds it afresh.
-void BuildLevelsManager(rt::Engine& e, const FieldLayout& field) {
+void BuildLevelsManager(rt::Engine& e, const FieldLayout& field, int levelCount) {
   auto& o = e.CreateObject("LevelsManager");
   o.localPosition = field.spawner.position;
   o.localRotation = Facing(field.spawner);
   auto& manager = o.AddComponent<LevelsManager>();
-  for (int level = 1; level <= kLevelCount; ++level) {
+  for (int level = 1; level <= levelCount; ++level) {
     const std::string name = LevelTemplateName(level);
     std::optional<rt::Template> t = e.resources().Load(name);
     if (!t) rt::Log::Error("battle: level template \"" + name + "\" is not registered");
@@ -141,10 +141,11 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
 
   BattlePanels panels = BuildBattlePanels(e, content.screens);
   panels.rewards->rewards = content.rewards;
+  panels.victory->lastLevel = content.LevelCount();
   rt::SceneObject& hud = *panels.PlayUI;
   rt::Image& towerReload = BuildCounters(e, hud, *panels.manager);
 
-  BuildLevelsManager(e, field);
+  BuildLevelsManager(e, field, content.LevelCount());
   BuildDefeatLine(e, field.defeatLine.position, field.defeatLine.size).warningDistance =
       field.fenceWarning;
   BattleState::Approach& approach = BattleState::Of(e).approach;
@@ -185,8 +186,9 @@ void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& 
   engine.AddScene("MainMenu", [&content, links = MakeStoreLinks(settings)](rt::Engine& e) {
     BuildMainMenuScene(e, content.menus, links, &content);
   });
-  engine.AddScene("LevelSelection",
-                  [&content](rt::Engine& e) { BuildLevelSelectionScene(e, content.menus); });
+  engine.AddScene("LevelSelection", [&content](rt::Engine& e) {
+    BuildLevelSelectionScene(e, content.menus, content.LevelCount());
+  });
   engine.AddScene("PlayScene", [&content](rt::Engine& e) { BuildPlayScene(e, content); });
 }
 

@@ -23,8 +23,9 @@ void BuildPlayScene(rt::Engine& engine, const Content& content);
 void BuildMainMenuScene(rt::Engine& engine, const MenusContent& content, const StoreLinks& links,
                         const Content* all = nullptr);
 
-// The level selection: the 30 level buttons on pages, and the page and back controls.
-void BuildLevelSelectionScene(rt::Engine& engine, const MenusContent& content);
+// The level selection: the level buttons on pages, and the page and back controls. One button for
+// each of the campaign's `levelCount` levels, over as many pages as they fill.
+void BuildLevelSelectionScene(rt::Engine& engine, const MenusContent& content, int levelCount);
 
 class SettingsPanel;
 // The settings panel and its reset question, hidden, over everything else on `canvas`.

@@ -7,7 +7,6 @@
 #include "ads/AdsManager.h"
 #include "battle/BattleState.h"
 #include "battle/GameStats.h"
-#include "config/Content.h"
 #include "menus/SceneLoader.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -39,7 +38,7 @@ void VictoryDialog::OnEnable() {
   RecordProgress();
   StartRoutine(LightStars(BattleState::Of(engine()).stars));
   if (rt::Text* summary = summaryLabel.get()) summary->text = Summary(engine());
-  const bool campaignWon = GameStats::Get().currentLevel >= kLevelCount;
+  const bool campaignWon = lastLevel > 0 && GameStats::Get().currentLevel >= lastLevel;
   if (rt::SceneObject* next = nextControl.get()) next->SetActive(!campaignWon);
   if (rt::SceneObject* panel = campaignPanel.get()) panel->SetActive(campaignWon);
   if (adOnShow) ShowAd();
@@ -94,7 +93,8 @@ void VictoryDialog::Restart() {
 }
 
 void VictoryDialog::Next() {
-  if (GameStats::Get().currentLevel < kLevelCount) GameStats::Get().currentLevel += 1;
+  if (lastLevel == 0 || GameStats::Get().currentLevel < lastLevel)
+    GameStats::Get().currentLevel += 1;
   Restart();
 }
 

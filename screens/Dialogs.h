@@ -20,6 +20,9 @@ class VictoryDialog : public rt::Behaviour {
   rt::Ref<rt::Text> summaryLabel;          // this battle's kills, energy and time
   rt::Ref<rt::SceneObject> nextControl;    // not offered after the last level
   rt::Ref<rt::SceneObject> campaignPanel;  // shown over the panel after the last level
+  // The campaign's last level (the content's count): its win closes the campaign and Next plays
+  // it again. 0: not known, every level has a next.
+  int lastLevel = 0;
   // The stars the win earned, lit one by one (in real time: the clock stands still behind the
   // panel), each with its chime.
   std::vector<rt::Ref<rt::Image>> stars;

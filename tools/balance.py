@@ -71,15 +71,22 @@ def spent_on(before, after, prices):
     return spent, names
 
 
-def seed_store(data_dir, upgrades, dragon=True):
-    """A store past the first battle's tutorial, every upgrade at level `upgrades`."""
+def level_count(content):
+    """The campaign's levels: as many as the content's levels.json lists."""
+    with open(os.path.join(content, "levels.json")) as f:
+        return len(json.load(f)["levels"])
+
+
+def seed_store(data_dir, upgrades, last_level, dragon=True):
+    """A store past the first battle's tutorial with every level open, every upgrade at level
+    `upgrades`."""
     os.makedirs(data_dir, exist_ok=True)
     db = sqlite3.connect(os.path.join(data_dir, "prefs.sqlite3"))
     # The game's own table, as it makes it.
     db.execute("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL "
                "CHECK (type IN ('int','float','string')), value NOT NULL)")
     # Past level 11 a player has unlocked the dragon, whatever they upgraded (unless asked not to).
-    rows = [("tutorial", "int", 4), ("levels_played", "int", 29), ("DragonP", "int", int(dragon))]
+    rows = [("tutorial", "int", 4), ("levels_played", "int", last_level - 1), ("DragonP", "int", int(dragon))]
     rows += [(k, "int", upgrades) for k in upgrade_keys()]
     db.executemany("insert or replace into prefs values (?, ?, ?)", rows)
     db.commit()
@@ -116,7 +123,7 @@ def sequence(args, seed, levels, prices):
     rows = []
     with tempfile.TemporaryDirectory(prefix="varandel-balance-") as data_dir:
         if args.skip_tutorial:
-            seed_store(data_dir, 0)
+            seed_store(data_dir, 0, level_count(args.content))
         before = {}
         for level in levels:
             for attempt in range(args.tries):
@@ -133,7 +140,7 @@ def sequence(args, seed, levels, prices):
 
 def alone(args, level, seed, prices):
     with tempfile.TemporaryDirectory(prefix="varandel-balance-") as data_dir:
-        seed_store(data_dir, args.upgrades, not args.no_dragon)
+        seed_store(data_dir, args.upgrades, level_count(args.content), not args.no_dragon)
         before = {}
         db = sqlite3.connect(os.path.join(data_dir, "prefs.sqlite3"))
         for key, _, value in db.execute("select * from prefs"):
@@ -486,7 +493,8 @@ def main():
     p.add_argument("--no-dragon", action="store_true", help="with --alone: the dragon locked")
     p.add_argument("--seeds", default=None,
                    help="seeds: 1..10, 1-10 or 1,2,3 (default 1; with --report 1..10)")
-    p.add_argument("--levels", default="1-30", help="a range A-B or a comma-separated list")
+    p.add_argument("--levels", default=None,
+                   help="a range A-B or a comma-separated list (default: every level, 1-30 as shipped)")
     p.add_argument("--tries", type=int, default=3, help="plays of a lost level in a sequence")
     p.add_argument("--alone", action="store_true",
                    help="each level on its own store past the tutorial, not in sequence")
@@ -502,7 +510,7 @@ def main():
     args = p.parse_args()
     jobs = max(1, args.jobs)
     seeds = numbers_of(args.seeds or ("1..10" if args.report else "1"))
-    levels = numbers_of(args.levels)
+    levels = numbers_of(args.levels or f"1-{level_count(args.content)}")
     prices = upgrade_prices(args.content)
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         if args.report:

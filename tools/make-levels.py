@@ -19,23 +19,31 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PARAMS = {
     # waves of level L: waves1 + wavesTop * ((L - 1) / 29) ^ wavesCurve, rounded
-    "waves1": 6, "wavesTop": 14, "wavesCurve": 1.0,
+    "waves1": 6, "wavesTop": 14, "wavesCurve": 0.85,
     # health of a wave's common animals: wave1 + waveTop * ((L - 1) / 29) ^ waveCurve
-    "wave1": 600, "waveTop": 1000, "waveCurve": 1.5,
+    "wave1": 600, "waveTop": 500, "waveCurve": 2.5,
     # common kinds: [first level, last level, weight at the first, weight change a level]
-    "animals": {"wolf": [1, 30, 1.0, 0.0], "rhino": [2, 30, 0.15, 0.02],
-                "cheetah": [4, 30, 0.3, 0.02]},
+    # (cheetahs, the weakest, take over from wolves: a player who buys for what it sees then
+    # buys Archers, which outrange every heavy kind)
+    "animals": {"wolf": [1, 30, 1.0, -0.06], "rhino": [2, 30, 0.25, 0.0],
+                "cheetah": [3, 30, 0.5, 0.12]},
     # heavy kinds and bosses on top of that, in the last waves: [first level, last level,
     # one more every so many levels]. Each kind a soldier cannot outrange comes in its own
     # levels, so a player who fights with one kind meets its match at one level, not all at once
     # (bears outrange Swordmen, the bosses Spearmen, elephants Riflemen).
-    "heavy": {"bear": [7, 30, 5], "wolfboss": [11, 30, 99], "cheetahboss": [12, 30, 99],
-              "rhinoboss": [14, 30, 99], "elephant": [15, 30, 4], "bearboss": [20, 30, 99],
+    "heavy": {"bear": [6, 30, 6], "wolfboss": [11, 30, 99], "cheetahboss": [12, 30, 99],
+              "rhinoboss": [14, 30, 99], "elephant": [15, 30, 6], "bearboss": [20, 30, 99],
               "elephantboss": [25, 30, 99]},
     # one more of a kind in a level (by level number)
     "extra": {},
+    # how many of the heavy kinds' counts above a level brings (1 when not named), by level
+    # number: measured with the built-in players so that each level is as hard as the targets
+    # of content/README.md ask
+    "pressure": {"14": 2},
+    # the rush of a level, by level number: {kind: how many} together in its last wave
+    "rush": {},
     # the wait before a wave: wait1 + waitL * (L - 1) seconds
-    "wait1": 16.5, "waitL": -0.15,
+    "wait1": 16.5, "waitL": -0.1,
     # the star lines, in metres ahead of the fence: three stars when no animal came nearer than
     # stars3, two when none came nearer than stars2
     "stars3": 78, "stars2": 60,
@@ -48,6 +56,8 @@ LEVELS_FILE = os.path.join(ROOT, 'content', 'levels.json')
 # Each level's starting coins are authored in levels.json itself, not by a curve: they are kept
 # as they stand there.
 COINS = [level['startingCoins'] for level in json.load(open(LEVELS_FILE))['levels']]
+# The curves run from level 1 to the last level, however many levels.json lists (29 steps as shipped).
+SPAN = max(1, len(COINS) - 1)
 E = {k: v['stats'] for k, v in
      json.load(open(os.path.join(ROOT, 'content', 'enemies.json')))['kinds'].items()}
 KEY = {'wolf': 'wolves', 'rhino': 'rhinos', 'cheetah': 'cheetas', 'bear': 'bears',
@@ -58,10 +68,11 @@ ORDER = ['wolf', 'rhino', 'cheetah', 'bear', 'elephant', 'wolfboss', 'rhinoboss'
 
 
 def level_waves(L):
-    n = round(P['waves1'] + P['wavesTop'] * ((L - 1) / 29) ** P['wavesCurve'])
-    per_wave = P['wave1'] + P['waveTop'] * ((L - 1) / 29) ** P['waveCurve']
-    weights = {k: w + grow * (L - first)
+    n = round(P['waves1'] + P['wavesTop'] * ((L - 1) / SPAN) ** P['wavesCurve'])
+    per_wave = P['wave1'] + P['waveTop'] * ((L - 1) / SPAN) ** P['waveCurve']
+    weights = {k: max(0.0, w + grow * (L - first))
                for k, (first, last, w, grow) in P['animals'].items() if first <= L <= last}
+    weights = {k: w for k, w in weights.items() if w > 0}
     wsum = sum(weights.values())
     waves = [dict() for _ in range(n)]
     # the common animals: each wave gets its share, one animal at a time to the kind furthest
@@ -82,17 +93,23 @@ def level_waves(L):
             waves[i]['wolf'] = 1
             given['wolf'] += E['wolf']['health']
         carry = room - sum(given.values())
-    # heavy kinds and bosses on top: the newest in the last wave, the others two waves apart
-    # before it, so they never come all at once
+    # heavy kinds and bosses on top, as many as the level's pressure (measured, see PARAMS) makes
+    # of the kind's count; spread evenly over the later two thirds of the waves, the older kinds
+    # first and the newest at the end, so they never come all at once
     heavy = []
+    m = P['pressure'].get(str(L), 1.0)
     for kind, (first, last, every) in P['heavy'].items():
         if first <= L <= last:
-            heavy += [(kind, j) for j in range(1 + (L - first) // every)]
-    heavy += [(kind, 99) for kind in P['extra'].get(L, [])]
-    heavy.sort(key=lambda kj: (-P['heavy'][kj[0]][0], kj[1]))
-    for j, (kind, _) in enumerate(heavy):
-        at = max(n // 2, n - 1 - 2 * (j // 2) - (j % 2) * 3)
+            heavy += [(first, kind)] * round(m * (1 + (L - first) // every))
+    heavy += [(99, kind) for kind in P['extra'].get(str(L), [])]
+    heavy.sort()
+    start = n // 3
+    for j, (_, kind) in enumerate(heavy):
+        at = start + j * (n - start) // len(heavy)
         waves[at][kind] = waves[at].get(kind, 0) + 1
+    # the level's rush: a crowd of one heavy kind together in the last wave, the level's test
+    for kind, count in P['rush'].get(str(L), {}).items():
+        waves[-1][kind] = waves[-1].get(kind, 0) + count
     out = []
     for i, w in enumerate(waves):
         d = {'wait': 0 if i == 0 else round(P['wait1'] + P['waitL'] * (L - 1), 1)}

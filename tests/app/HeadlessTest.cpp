@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "support/EngineFixture.h"
 #include "support/Process.h"
+#include "support/ShortCampaign.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -171,19 +172,22 @@ TEST(HeadlessRun, LoadsNoWindowSoundFontOrWebLibraryAndPicturesStillGetDrawn) {
   }
 }
 
-// A battle's end ends the run, at the frame its panel shows, and the report names it.
+// A battle's end ends the run, at the frame its panel shows, and the report names it: the basic
+// player wins level 1; the novice of seed 1, Spearmen alone and no upgrades, loses the last
+// level, whose heavy kinds outrange a Spearman.
 TEST(HeadlessRun, TheRunEndsWithTheBattleAndSaysHow) {
   const struct {
     const char* level;
+    const char* bot;
     const char* outcome;
     const char* screen;
-  } cases[] = {{"1", "victory", "Victory"}, {"30", "defeat", "Defeat"}};
+  } cases[] = {{"1", "basic", "victory", "Victory"}, {"30", "novice", "defeat", "Defeat"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outcome);
     vdtest::TempDir run;
-    const auto done =
-        vdtest::Run(VARANDEL_VARANDEL_EXE,
-                    Args(run, {"--bot", "basic", "--level", c.level, "--max-seconds", "1000"}));
+    const auto done = vdtest::Run(
+        VARANDEL_VARANDEL_EXE,
+        Args(run, {"--bot", c.bot, "--seed", "1", "--level", c.level, "--max-seconds", "1000"}));
     ASSERT_EQ(done.exitCode, 0) << done.err;
     const auto r = nlohmann::json::parse(done.out);
     EXPECT_EQ(r["outcome"], c.outcome);
@@ -404,6 +408,42 @@ TEST(HeadlessRun, EveryOptionsFormAndRangeIsCheckedFirst) {
     EXPECT_LE(done.err.size(), 300u) << what;
     EXPECT_FALSE(fs::exists(dir.path() / "data")) << what << ": nothing written";
     EXPECT_FALSE(fs::exists(picture)) << what;
+  }
+}
+
+// --level runs to the content's last level: with a campaign of three, 3 plays and 4 is refused
+// as 31 is with the shipped 30; a content that does not load is said as such, before anything is
+// written.
+TEST(HeadlessRun, TheLevelsRangeIsTheContents) {
+  vdtest::TempDir dir;
+  const fs::path three = dir.path() / "three", none = dir.path() / "none";
+  vdtest::WriteShortCampaign(three, 3);
+  vdtest::WriteShortCampaign(none, 1);
+  std::ofstream(none / "levels.json", std::ios::trunc) << "{\"levels\": []}";
+  const struct {
+    fs::path content;
+    std::string level, says;  // says empty: the run plays (exit 0)
+  } cases[] = {
+      {three, "1", ""},
+      {three, "3", ""},
+      {three, "4", "--level wants a level from 1 to 3 in decimal digits, not \"4\""},
+      {three, "0", "--level wants a level from 1 to 3 in decimal digits, not \"0\""},
+      {none, "1", (none / "levels.json").string() + ": levels: expected at least 1 level, got 0"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.content.filename().string() + " --level " + c.level;
+    fs::remove_all(dir.path() / "data");
+    const auto done =
+        vdtest::Run(VARANDEL_VARANDEL_EXE,
+                    Args(dir, {"--content", c.content.string(), "--level", c.level, "--max-seconds",
+                               "0", "--report", (dir.path() / "report.json").string()}));
+    if (c.says.empty()) {
+      EXPECT_EQ(done.exitCode, 0) << what << ": " << done.err;
+      continue;
+    }
+    EXPECT_EQ(done.exitCode, 2) << what;
+    EXPECT_NE(done.err.find(c.says), std::string::npos) << what << ": " << done.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "data")) << what << ": nothing written";
   }
 }
 

@@ -76,7 +76,17 @@ TEST(Content, BrokenLevelsAreNamed) {
     std::string text, error;
   } cases[] = {
       {"{\"levels\": 3}", "t.json: levels: expected a list, got the number 3"},
-      {"{\"levels\": []}", "t.json: levels: expected 30 levels, got 0"},
+      // The list is the campaign: one level at least, numbered from 1 in order up to its length.
+      {"{\"levels\": []}", "t.json: levels: expected at least 1 level, got 0"},
+      {"{\"levels\": [{\"level\": 1, \"startingCoins\": 1000, \"stars\": {\"three\": 60, "
+       "\"two\": 30}, \"waves\": [{\"wait\": 0, \"wolves\": 1}]}]}",
+       ""},
+      {"{\"levels\": [{\"level\": 2, \"startingCoins\": 1000, \"stars\": {\"three\": 60, "
+       "\"two\": 30}, \"waves\": [{\"wait\": 0, \"wolves\": 1}]}]}",
+       "t.json: levels[0].level: expected a whole number from 1 to 1, got the number 2"},
+      {ThirtyLevels("{\"level\": 31, \"startingCoins\": 1000, \"stars\": {\"three\": 60, "
+                    "\"two\": 30}, \"waves\": [{\"wolves\": 1}]}"),
+       "t.json: levels[0].level: expected a whole number from 1 to 30, got the number 31"},
       {"[1]", "t.json: expected a JSON object, got an array"},
       {"{oops", "t.json: not JSON: "},
       {ThirtyLevels("{\"level\": 1, \"startingCoins\": 1000, \"stars\": {\"three\": 60, \"two\": "
@@ -111,6 +121,9 @@ TEST(Content, BrokenLevelsAreNamed) {
     std::vector<vd::LevelDef> levels;
     const std::string error = vd::ParseLevels(c.text, "t.json", levels);
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "") << c.text;
+    }
   }
 }
 

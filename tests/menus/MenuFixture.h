@@ -29,7 +29,7 @@ class MenuTest : public EngineTest {
     vd::RegisterLoaderTemplate(engine, vd::ScreensContent{});
     engine.AddScene("MainMenu", [this](rt::Engine& e) { vd::BuildMainMenuScene(e, menus, links); });
     engine.AddScene("LevelSelection",
-                    [this](rt::Engine& e) { vd::BuildLevelSelectionScene(e, menus); });
+                    [this](rt::Engine& e) { vd::BuildLevelSelectionScene(e, menus, levelCount); });
     engine.AddScene("PlayScene", [](rt::Engine& e) { e.CreateObject("Battle"); });
   }
 
@@ -50,6 +50,7 @@ class MenuTest : public EngineTest {
   bool Shown(const std::string& name) const { return engine.Find(name) != nullptr; }
 
   vd::MenusContent menus;
+  int levelCount = 30;  // the shipped campaign's; a test may build a shorter one
   vd::StoreLinks links;
   rt::RecordingSystem system;
 };

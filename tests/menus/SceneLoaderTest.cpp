@@ -273,7 +273,9 @@ TEST(LoaderContent, ProblemsNameTheKeyAndWhatIsWrong) {
     nlohmann::json doc = *shipped;
     c.edit(doc);
     vd::ScreensContent out;
-    EXPECT_EQ(vd::ParseScreensContent(doc.dump(), "screens.json", out), c.message) << doc["loader"];
+    // With the shipped campaign's 30 levels, each of which the loading screen names.
+    EXPECT_EQ(vd::ParseScreensContent(doc.dump(), "screens.json", out, 30), c.message)
+        << doc["loader"];
   }
 }
 

@@ -23,6 +23,7 @@ class DialogsTest : public vdtest::EngineTest {
     if (loaded.content) screens = *loaded.content;
     engine.AddScene("PlayScene", [this](rt::Engine& e) {
       panels = vd::BuildBattlePanels(e, screens);
+      panels.victory->lastLevel = lastLevel;  // as the battle scene sets it from the content
       ++battlesBuilt;
     });
     vd::RegisterLoaderTemplate(engine, screens);
@@ -51,6 +52,7 @@ class DialogsTest : public vdtest::EngineTest {
   rt::LogRecorder log;
   vd::ScreensContent screens;
   vd::BattlePanels panels;
+  int lastLevel = 30;  // the shipped campaign's
   int battlesBuilt = 0;
 };
 
@@ -157,30 +159,35 @@ TEST_F(DialogsTest, HomeWithoutTheMenuSaysSoOnceAndLeavesThePanelUsable) {
 }
 
 // After the last level the campaign's closing panel shows, and the victory panel offers no
-// next level; its operation, were it reached, still plays the last level again.
+// next level; its operation, were it reached, still plays the last level again. The last level
+// is the content's: the shipped 30, or a shorter campaign's.
 TEST_F(DialogsTest, TheLastLevelsVictoryClosesTheCampaign) {
-  for (const int level : {29, 30}) {
-    SCOPED_TRACE(level);
-    engine.LoadScene("PlayScene");
-    Frames(1);
-    GameStats::Get().currentLevel = level;
-    ui().ShowUI(UIType::Victory, true);
-    Frames(1);
-    const bool last = level == 30;
-    EXPECT_EQ(engine.Find("CampaignWon") != nullptr, last);
-    EXPECT_EQ(engine.Find("Next") != nullptr, !last);
-    if (last) {
-      Click("CampaignWon/Close");
-      EXPECT_EQ(engine.Find("CampaignWon"), nullptr);
-      EXPECT_NE(engine.Find("Victory/Home"), nullptr) << "the victory panel stays";
-      EXPECT_EQ(engine.Find("Next"), nullptr);
+  for (const int last : {30, 3}) {
+    SCOPED_TRACE(last);
+    lastLevel = last;
+    for (const int level : {last - 1, last}) {
+      SCOPED_TRACE(level);
+      engine.LoadScene("PlayScene");
+      Frames(1);
+      GameStats::Get().currentLevel = level;
+      ui().ShowUI(UIType::Victory, true);
+      Frames(1);
+      const bool won = level == last;
+      EXPECT_EQ(engine.Find("CampaignWon") != nullptr, won);
+      EXPECT_EQ(engine.Find("Next") != nullptr, !won);
+      if (won) {
+        Click("CampaignWon/Close");
+        EXPECT_EQ(engine.Find("CampaignWon"), nullptr);
+        EXPECT_NE(engine.Find("Victory/Home"), nullptr) << "the victory panel stays";
+        EXPECT_EQ(engine.Find("Next"), nullptr);
+      }
     }
+    const int built = battlesBuilt;
+    panels.victory->Next();
+    RunFor(2.5);
+    EXPECT_EQ(GameStats::Get().currentLevel, last);
+    EXPECT_EQ(battlesBuilt, built + 1);
   }
-  const int built = battlesBuilt;
-  panels.victory->Next();
-  RunFor(2.5);
-  EXPECT_EQ(GameStats::Get().currentLevel, 30);
-  EXPECT_EQ(battlesBuilt, built + 1);
 }
 
 }  // namespace

@@ -129,11 +129,7 @@ bool ParseOptions(std::string_view query, PageOptions& out, std::string& error) 
     if (name == "level") {
       int level = 0;
       if (!number(level)) return false;
-      if (level < 1 || level > 30) {
-        error = "the address's level must be 1 to 30, not " + value;
-        return false;
-      }
-      out.level = level;
+      out.level = level;  // checked once the content says how many levels there are
     } else if (name == "seed") {
       if (!number(out.game.seed)) return false;
     } else if (name == "bot") {
@@ -213,6 +209,12 @@ bool Page::Start(const PageOptions& options, std::string& error) {
   int exitCode = 0;
   game_ = vd::Game::Start(game, error, exitCode);
   if (!game_) return false;
+  if (const int last = game_->content().LevelCount();
+      options.level && (*options.level < 1 || *options.level > last)) {
+    error = "the address's level must be 1 to " + std::to_string(last) + ", not " +
+            std::to_string(*options.level);
+    return false;
+  }
   if (!options.bot.empty()) {
     bot_ = vd::MakeBot(options.bot, engine(), error);
     if (!bot_) return false;

@@ -141,3 +141,24 @@ test("Quit ends in a thanks screen whose Play again starts the game anew", {time
     await close();
   }
 });
+
+// The address's level runs to the content's last level (30 as shipped), both ends and one past.
+test("the address's level: 1 and 30 start their battle, 0 and 31 are refused and said",
+     {timeout: 90000}, async () => {
+  for (const [level, starts] of [[1, true], [30, true], [0, false], [31, false]]) {
+    const {page, close} = await openPage(`?level=${level}`, {firstFrame: starts});
+    try {
+      if (starts) {
+        const r = await until(page, (r) => r.scene === "PlayScene", {what: `level ${level}`});
+        assert.strictEqual(r.level, level);
+      } else {
+        await page.waitForFunction(() => /cannot start/.test(
+          document.getElementById("message").textContent), {timeout: 30000});
+        assert.strictEqual(await page.evaluate(() => document.getElementById("message").textContent),
+                           `Varandel cannot start: the address's level must be 1 to 30, not ${level}`);
+      }
+    } finally {
+      await close();
+    }
+  }
+});
