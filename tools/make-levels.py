@@ -20,8 +20,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PARAMS = {
     # waves of level L: waves1 + wavesTop * ((L - 1) / 29) ^ wavesCurve, rounded
     "waves1": 6, "wavesTop": 14, "wavesCurve": 0.85,
-    # health of a wave's common animals: wave1 + waveTop * ((L - 1) / 29) ^ waveCurve
-    "wave1": 600, "waveTop": 500, "waveCurve": 2.5,
+    # health of a wave's common animals: wave1 - waveDip * (L - 1) / 29 + waveTop * ((L - 1) /
+    # 29) ^ waveCurve (the dip keeps the middle levels' energy down while their waves grow)
+    "wave1": 600, "waveDip": 0, "waveTop": 500, "waveCurve": 2.5,
     # common kinds: [first level, last level, weight at the first, weight change a level]
     # (cheetahs, the weakest, take over from wolves: a player who buys for what it sees then
     # buys Archers, which outrange every heavy kind)
@@ -69,7 +70,8 @@ ORDER = ['wolf', 'rhino', 'cheetah', 'bear', 'elephant', 'wolfboss', 'rhinoboss'
 
 def level_waves(L):
     n = round(P['waves1'] + P['wavesTop'] * ((L - 1) / SPAN) ** P['wavesCurve'])
-    per_wave = P['wave1'] + P['waveTop'] * ((L - 1) / SPAN) ** P['waveCurve']
+    per_wave = (P['wave1'] - P['waveDip'] * (L - 1) / SPAN
+                + P['waveTop'] * ((L - 1) / SPAN) ** P['waveCurve'])
     weights = {k: max(0.0, w + grow * (L - first))
                for k, (first, last, w, grow) in P['animals'].items() if first <= L <= last}
     weights = {k: w for k, w in weights.items() if w > 0}
