@@ -53,6 +53,7 @@ std::string ReadLevels(const JsonReader& root, std::vector<LevelDef>& out) {
       w.Done();
       level.waves.push_back(wave);
     }
+    level.place = l.Name("place");
     l.Done();
     if (!root.ok()) return root.error();
   }
@@ -130,6 +131,18 @@ std::string CheckLevelsPlayable(const Content& content, std::string_view levelsF
   return {};
 }
 
+std::string CheckLevelPlaces(const Content& content, std::string_view levelsFile,
+                             std::string_view placesFile) {
+  for (size_t i = 0; i < content.levels.size(); ++i) {
+    const std::string& place = content.levels[i].place;
+    if (content.places.Find(place)) continue;
+    return std::string(levelsFile) + ": levels[" + std::to_string(i) + "].place: no place \"" +
+           place + "\" in " + std::string(placesFile) + " (it has " +
+           content.places.NamesInWords() + ")";
+  }
+  return {};
+}
+
 namespace {
 
 ContentResult ReadContent(const std::filesystem::path& dir) {
@@ -170,6 +183,9 @@ ContentResult ReadContent(const std::filesystem::path& dir) {
   take(LoadRewardContent(dir), content.rewards);
   take(LoadFeedbackContent(dir), content.feedback);
   take(LoadGuideContent(dir), content.guide);
+  take(LoadPlacesContent(dir), content.places);
+  if (result.error.empty())
+    result.error = CheckLevelPlaces(content, file.string(), (dir / "places.json").string());
   if (result.error.empty()) result.error = CheckLevelsPlayable(content, file.string());
   if (result.error.empty()) result.content = std::move(content);
   return result;

@@ -15,6 +15,7 @@
 #include "config/GuideContent.h"
 #include "config/LayersContent.h"
 #include "config/MenusContent.h"
+#include "config/PlacesContent.h"
 #include "config/RewardContent.h"
 #include "config/ScreensContent.h"
 #include "config/SoldierContent.h"
@@ -46,6 +47,7 @@ struct LevelDef {
   int level = 0;
   int startingCoins = 0;  // the purse a battle of this level starts with
   StarLines stars;
+  std::string place;  // the name of the place it stands in (content/places.json)
   std::vector<WaveDef> waves;
 };
 
@@ -86,11 +88,17 @@ struct Content {
   RewardContent rewards;
   FeedbackContent feedback;
   GuideContent guide;
+  PlacesContent places;
 
   // The campaign's last level: as many levels as levels.json lists.
   int LevelCount() const { return static_cast<int>(levels.size()); }
   const LevelDef* Level(int level) const {
     return level >= 1 && level <= static_cast<int>(levels.size()) ? &levels[level - 1] : nullptr;
+  }
+  // Where a level stands; none for a level there is not, or a place there is not.
+  const PlaceDef* PlaceOf(int level) const {
+    const LevelDef* def = Level(level);
+    return def ? places.Find(def->place) : nullptr;
   }
 };
 
@@ -105,6 +113,9 @@ ContentResult LoadContent(const std::filesystem::path& dir);
 // What a level needs to be finished: at least one enemy in its waves, and a template for every
 // kind its waves ask for. The problem with the file, level and wave, or empty.
 std::string CheckLevelsPlayable(const Content& content, std::string_view levelsFile);
+// Every level stands in a place content/places.json describes: the problem, or empty.
+std::string CheckLevelPlaces(const Content& content, std::string_view levelsFile,
+                             std::string_view placesFile);
 // One file's worth, for tests: the field from JSON text.
 std::string ParseField(std::string_view text, std::string_view source, FieldLayout& out);
 // One file's worth, for tests: the levels table from JSON text.

@@ -6,10 +6,10 @@
 namespace vd {
 namespace {
 
-constexpr std::array<std::string_view, 17> kSprites = {
+constexpr std::array<std::string_view, 18> kSprites = {
     "button",   "panel",      "ring",        "cooldown", "healthbar", "arrow",
     "arrow.up", "arrow.left", "arrow.right", "star_on",  "star_off",  "lock",
-    "checkbox", "tick",       "coin",        "energy",   "backdrop"};
+    "checkbox", "tick",       "coin",        "energy",   "backdrop",  "plate"};
 
 // The upgrade screen's pictures are numbered 0 to 21.
 constexpr int kLastUpgradePicture = 21;

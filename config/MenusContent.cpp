@@ -79,6 +79,8 @@ LevelGridLayout ReadGrid(const JsonReader& r) {
   grid.starSize = r.Number("starSize", 8, grid.size.x / 3, grid.starSize);
   grid.starOn = r.Sprite("starOn", grid.starOn);
   grid.starOff = r.Sprite("starOff", grid.starOff);
+  grid.placeBorder = r.Number("placeBorder", 0, grid.gap / 2, grid.placeBorder);
+  grid.shortText = r.Text("short", grid.shortText);
   r.Done();
   if (!r.ok()) return grid;
   // A page is all on the screen at once: nothing may stand off the canvas.
@@ -102,6 +104,7 @@ LevelSelectionLayout ReadLevelSelection(const JsonReader& r) {
   selection.grid = ReadGrid(r.Object("buttons"));
   selection.page = ReadLabel(r.Object("page"), "PageIndicator");
   selection.starTotal = ReadLabel(r.Object("starTotal"), "StarTotal");
+  if (r.Has("places")) selection.places = ReadLabel(r.Object("places"), "Places");
   selection.controls = ReadControls(r, kLevelSelectionControls);
   r.Done();
   return selection;

@@ -40,6 +40,10 @@ struct LevelGridLayout {
   // A won level's best stars in a row along the button's bottom edge.
   float starSize = 44;
   std::string starOn = "star_on", starOff = "star_off";
+  // Each button stands on a plate in its place's colour, this much larger on every side.
+  float placeBorder = 12;
+  // Once the campaign is won: over the number of each level short of three stars.
+  std::string shortText = "replay";
 
   int pageCount(int levels) const { return (levels + perPage - 1) / perPage; }
   int rows() const { return (perPage + columns - 1) / columns; }
@@ -48,8 +52,10 @@ struct LevelGridLayout {
 struct LevelSelectionLayout {
   LabelLayout title;
   LevelGridLayout grid;
-  LabelLayout page;                     // "PageIndicator": the page shown of how many
-  LabelLayout starTotal;                // "StarTotal": its text, then "27 / 90"
+  LabelLayout page;       // "PageIndicator": the page shown of how many
+  LabelLayout starTotal;  // "StarTotal": its text, then "27 / 90"
+  // "Places": the row that names the places of the page's levels, each after its colour
+  std::optional<LabelLayout> places;
   std::vector<ControlLayout> controls;  // kLevelSelectionControls
 };
 

@@ -20,6 +20,7 @@ TutorialStep ReadStep(const JsonReader& s) {
       step.points != "right")
     arrow.FailAt("points",
                  "expected \"down\", \"up\", \"left\" or \"right\", got \"" + step.points + "\"");
+  step.target = arrow.Text("target", "");
   arrow.Done();
   s.Done();
   return step;

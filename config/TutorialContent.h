@@ -15,6 +15,10 @@ struct TutorialStep {
   rt::Vec2 arrow{};  // the arrow's anchored position, from the centre of the screen (y down)
   // Which way the arrow points at what the step shows: "down", "up", "left" or "right".
   std::string points = "down";
+  // The control the arrow points at, by its object name (none: the arrow stays at `arrow`). The
+  // arrow keeps to it wherever the screen's shape or a touch screen's larger controls put it,
+  // `arrow` being its place beside the control on the reference screen.
+  std::string target{};
 };
 
 struct TutorialContent {

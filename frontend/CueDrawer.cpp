@@ -121,7 +121,9 @@ void CueDrawer::OnField(rt::Engine& engine, World& world) {
                          at + Vec3{std::cos(a0) * outer, 0.08f, std::sin(a0) * outer},
                          at + Vec3{std::cos(a1) * outer, 0.08f, std::sin(a1) * outer},
                          at + Vec3{std::cos(a1) * inner, 0.08f, std::sin(a1) * inner}};
-      world.Flat(p, 4, WithAlpha(kRingColor, 0.95f * (1 - t * t)), nullptr, 2);
+      // Over whatever stands between it and the camera (the house, at first): it marks
+      // where the new one is.
+      world.Flat(p, 4, WithAlpha(kRingColor, 0.95f * (1 - t * t)), nullptr, 1e4f);
     }
   }
 }
@@ -147,21 +149,45 @@ void CueDrawer::Warnings(rt::Engine& engine, DrawList& out, const View& view,
   const float w = static_cast<float>(out.width), h = static_cast<float>(out.height);
   const float phase = static_cast<float>(engine.time().realtimeSinceStartup) / style.warningPulse;
   const float pulse = 0.5f + 0.5f * std::sin(2 * rt::kPi * phase);
-  const Color outer = WithAlpha(kWarningRed, 0.4f + 0.45f * pulse),
-              inner = WithAlpha(kWarningRed, 0);
-  const float e = style.edgeWidth * scale * (0.8f + 0.4f * pulse);
-  // The edge, fading inwards: top, right, bottom, left.
-  const Vertex bands[4][4] = {
-      {{0, 0, outer}, {w, 0, outer}, {w - e, e, inner}, {e, e, inner}},
-      {{w, 0, outer}, {w, h, outer}, {w - e, h - e, inner}, {w - e, e, inner}},
-      {{w, h, outer}, {0, h, outer}, {e, h - e, inner}, {w - e, h - e, inner}},
-      {{0, h, outer}, {0, 0, outer}, {e, e, inner}, {e, h - e, inner}},
+  const Color solid = WithAlpha(kWarningRed, 0.75f + 0.25f * pulse),
+              clear = WithAlpha(kWarningRed, 0);
+  const float e = style.edgeWidth * scale * (0.85f + 0.3f * pulse);
+  // Each edge: a solid strip along the screen's border, then a glow fading inwards; one side's
+  // corners go from the border inwards, the others are the same turned round the screen.
+  auto edge = [&](Vec2 a, Vec2 b, Vec2 in) {
+    const float core = e * 0.3f;
+    const Vertex strip[4] = {{a.x, a.y, solid},
+                             {b.x, b.y, solid},
+                             {b.x + in.x * core, b.y + in.y * core, solid},
+                             {a.x + in.x * core, a.y + in.y * core, solid}};
+    const Vertex glow[4] = {{a.x + in.x * core, a.y + in.y * core, solid},
+                            {b.x + in.x * core, b.y + in.y * core, solid},
+                            {b.x + in.x * e, b.y + in.y * e, clear},
+                            {a.x + in.x * e, a.y + in.y * e, clear}};
+    out.Polygon(strip, 4, Layer::Ui);
+    out.Polygon(glow, 4, Layer::Ui);
   };
-  for (const auto& band : bands)
-    out.Polygon(band, 4, Layer::Ui);
+  edge({0, 0}, {w, 0}, {0, 1});
+  edge({w, 0}, {w, h}, {-1, 0});
+  edge({w, h}, {0, h}, {0, -1});
+  edge({0, h}, {0, 0}, {1, 0});
 
-  // An arrow at the edge for every such animal out of view, pointing at it.
+  // An arrow at the edge for every such animal out of view, pointing at it, clear of the
+  // controls along the edge (it moves in along its own line until it is).
   const float size = style.arrowSize * scale;
+  controls_.clear();
+  for (const rt::Graphic* g : engine.events().VisibleGraphics())
+    if (g->gameObject().GetComponent<rt::Button>())
+      if (const auto* rect = g->gameObject().GetComponent<rt::RectTransform>())
+        controls_.push_back(rect->ScreenRect());
+  auto covers = [&](Vec2 tip, Vec2 dir) {
+    const Vec2 mid{tip.x - dir.x * size * 0.55f, tip.y - dir.y * size * 0.55f};
+    const rt::Rect box{mid.x - size * 0.6f, mid.y - size * 0.6f, size * 1.2f, size * 1.2f};
+    return std::any_of(controls_.begin(), controls_.end(), [&](const rt::Rect& r) {
+      return box.x < r.x + r.width && r.x < box.x + box.width && box.y < r.y + r.height &&
+             r.y < box.y + box.height;
+    });
+  };
   for (const rt::Ref<rt::SceneObject>& r : warned_) {
     const rt::SceneObject* animal = r.get();
     const Vec3 v = view.ToView(animal->position() + Vec3{0, 2, 0});
@@ -173,19 +199,30 @@ void CueDrawer::Warnings(rt::Engine& engine, DrawList& out, const View& view,
     const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     if (len < 1e-4f) continue;
     dir = {dir.x / len, dir.y / len};
-    const Vec2 tip = EdgePoint({w / 2 + dir.x * 1e4f, h / 2 + dir.y * 1e4f}, w, h, e + 4 * scale);
+    Vec2 tip = EdgePoint({w / 2 + dir.x * 1e4f, h / 2 + dir.y * 1e4f}, w, h, e + 4 * scale);
+    for (int step = 0; step < 16 && covers(tip, dir); ++step)
+      tip = {tip.x - dir.x * size / 3, tip.y - dir.y * size / 3};
     const Vec2 side{-dir.y, dir.x};
-    auto triangle = [&](float grow, Color c) {
-      const float length = size + grow * 2, half = size * 0.45f + grow;
+    // A head and a shaft behind it, the dark one a little larger under the red.
+    auto arrow = [&](float grow, Color c) {
+      const float head = size * 0.6f + grow * 2, half = size * 0.45f + grow;
+      const float shaft = size * 0.5f + grow, thick = size * 0.17f + grow;
       const Vec2 t{tip.x + dir.x * grow, tip.y + dir.y * grow};
-      const Vec2 back{t.x - dir.x * length, t.y - dir.y * length};
+      const Vec2 base{t.x - dir.x * head, t.y - dir.y * head};
       const Vertex corners[3] = {{t.x, t.y, c},
-                                 {back.x + side.x * half, back.y + side.y * half, c},
-                                 {back.x - side.x * half, back.y - side.y * half, c}};
+                                 {base.x + side.x * half, base.y + side.y * half, c},
+                                 {base.x - side.x * half, base.y - side.y * half, c}};
+      const Vec2 a{base.x + dir.x * grow, base.y + dir.y * grow};
+      const Vec2 b{base.x - dir.x * shaft, base.y - dir.y * shaft};
+      const Vertex stem[4] = {{a.x + side.x * thick, a.y + side.y * thick, c},
+                              {b.x + side.x * thick, b.y + side.y * thick, c},
+                              {b.x - side.x * thick, b.y - side.y * thick, c},
+                              {a.x - side.x * thick, a.y - side.y * thick, c}};
+      out.Polygon(stem, 4, Layer::Ui, animal);
       out.Polygon(corners, 3, Layer::Ui, animal);
     };
-    triangle(4 * scale, Color{0.08f, 0.02f, 0.02f, 0.9f});
-    triangle(0, Mix(kWarningRed, Color{1, 0.75f, 0.7f, 1}, pulse * 0.4f));
+    arrow(5 * scale, Color{0.05f, 0.01f, 0.01f, 1});
+    arrow(0, Mix(kWarningRed, Color{1, 0.75f, 0.7f, 1}, pulse * 0.4f));
   }
 }
 

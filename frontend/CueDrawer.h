@@ -34,6 +34,7 @@ class CueDrawer {
   std::vector<rt::Ref<rt::SceneObject>> warned_;
   // The controls whose rise, and whose shake, shows in this picture.
   std::vector<const rt::SceneObject*> risen_, shaken_;
+  std::vector<rt::Rect> controls_;  // where the controls are, this picture
 };
 
 // A screen point's place on the screen's edge, `inset` pixels in, along the way from the centre

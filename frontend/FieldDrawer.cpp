@@ -9,25 +9,123 @@ using rt::Color;
 using rt::Quat;
 using rt::Vec3;
 
-FieldDrawer::FieldDrawer(const Models& models, const FieldStyle& style) : style_(style) {
+namespace {
+
+Part Box(Vec3 centre, Vec3 size, Color c, float taper = 1, Vec3 turn = {}) {
+  Part p;
+  p.centre = centre;
+  p.size = size;
+  p.color = c;
+  p.taperX = p.taperZ = taper;
+  p.turn = turn;
+  p.rotation = Quat::Euler(turn);
+  return p;
+}
+
+Model Pine(float height, Color needles, Color trunk, Color snow) {
+  Model m;
+  m.parts = {
+      Box({0, height * 0.15f, 0}, {0.5f, height * 0.3f, 0.5f}, trunk),
+      Box({0, height * 0.45f, 0}, {height * 0.55f, height * 0.4f, height * 0.55f}, needles, 0.35f),
+      Box({0, height * 0.78f, 0}, {height * 0.42f, height * 0.45f, height * 0.42f},
+          Shade(needles, 1.15f), 0)};
+  if (snow.a > 0) {  // snow on the crown and on the lower boughs
+    m.parts.push_back(
+        Box({0, height * 0.93f, 0}, {height * 0.17f, height * 0.16f, height * 0.17f}, snow, 0));
+    m.parts.push_back(
+        Box({0, height * 0.66f, 0}, {height * 0.3f, height * 0.05f, height * 0.3f}, snow, 0.8f));
+  }
+  return m;
+}
+
+// A broad-leaved tree: a trunk under two crowns, the upper one turned.
+Model Leafy(float height, Color leaves, Color trunk) {
+  Model m;
+  m.parts = {
+      Box({0, height * 0.22f, 0}, {0.55f, height * 0.44f, 0.55f}, trunk),
+      Box({0, height * 0.55f, 0}, {height * 0.5f, height * 0.34f, height * 0.5f}, leaves, 0.8f),
+      Box({0, height * 0.8f, 0}, {height * 0.36f, height * 0.24f, height * 0.36f},
+          Shade(leaves, 1.12f), 0.6f, {0, 45, 0})};
+  return m;
+}
+
+Model Rock(Color stone, Color snow) {
+  Model m;
+  m.parts = {Box({0, 0.5f, 0}, {2.2f, 1.0f, 1.8f}, stone, 1, {0, 25, 0})};
+  m.parts[0].taperX = 0.6f;
+  m.parts[0].taperZ = 0.7f;
+  if (snow.a > 0) m.parts.push_back(Box({0, 1.02f, 0}, {1.3f, 0.1f, 1.2f}, snow, 0.8f, {0, 25, 0}));
+  return m;
+}
+
+}  // namespace
+
+FieldStyle FieldStyle::Of(const rt::Scenery& s) {
+  FieldStyle f;
+  f.place = s.place;
+  f.skyTop = s.skyTop;
+  f.skyLow = s.skyLow;
+  f.grass = s.ground;
+  f.lane = s.lane;
+  f.shade = s.shade;
+  f.sun = s.sun;
+  f.leafy = s.trees == rt::Scenery::Trees::Leafy;
+  f.leaves = s.leaves;
+  f.leavesOther = s.leavesOther;
+  f.trunk = s.trunk;
+  f.rocks = s.rocks;
+  f.snow = s.snow;
+  return f;
+}
+
+FieldDrawer::FieldDrawer(const FieldStyle& style) : style_(style) {
+  Plant();
+}
+
+void FieldDrawer::Use(const FieldStyle& style) {
+  const bool replant = style.place != style_.place;
+  style_ = style;
+  if (replant) Plant();
+}
+
+void FieldDrawer::Light(View& view) const {
+  view.shade = style_.shade;
+  view.direct = 1 - style_.shade;
+  if (style_.shade == 0.58f) view.direct = 0.42f;  // the light the field has always had, exactly
+  view.sun = style_.sun;
+}
+
+void FieldDrawer::Plant() {
+  const FieldStyle& s = style_;
+  for (int k : {kSmall, kTall, kSmallOther, kTallOther}) {
+    const float height = k == kSmall || k == kSmallOther ? 6 : 9;
+    const Color leaves = k == kSmallOther || k == kTallOther ? s.leavesOther : s.leaves;
+    models_[k] = s.leafy ? Leafy(height, leaves, s.trunk) : Pine(height, leaves, s.trunk, s.snow);
+  }
+  models_[kRock] = Rock(s.rocks, s.snow);
   // Woods and rocks either side of the lane.
-  uint32_t seed = style_.scenerySeed;
+  scenery_.clear();
+  uint32_t seed = s.scenerySeed;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
   };
-  const Model* small = models.Find("Pine.Small");
-  const Model* tall = models.Find("Pine.Tall");
-  const Model* rock = models.Find("Rock");
+  // Every other tree in the other colour of leaves, without a draw of its own: the woods stand
+  // where they stand in every place.
+  size_t planted = 0;
+  auto tree = [&planted](bool tall) {
+    const bool other = ++planted % 2 == 0;
+    return tall ? (other ? kTallOther : kTall) : (other ? kSmallOther : kSmall);
+  };
   for (float z = -70; z < 112; z += 9) {
     for (int side : {-1, 1}) {
       const float x = 85 + static_cast<float>(side) * (24 + next() * 30);
-      const Model* m = next() < 0.15f ? rock : (next() < 0.5f ? small : tall);
-      scenery_.push_back({m, {x, 0, z + next() * 5}, next() * 360});
+      const Kind k = next() < 0.15f ? kRock : tree(!(next() < 0.5f));
+      scenery_.push_back({k, {x, 0, z + next() * 5}, next() * 360});
     }
   }
   for (float x = 35; x < 140; x += 11)  // the wood behind the enemies' start
-    scenery_.push_back({next() < 0.5f ? small : tall, {x + next() * 4, 0, -40 - next() * 30}, 0});
+    scenery_.push_back({tree(!(next() < 0.5f)), {x + next() * 4, 0, -40 - next() * 30}, 0});
 }
 
 float FieldDrawer::Sky(const View& view, Quat cameraTurn, DrawList& out) const {
@@ -89,7 +187,7 @@ void FieldDrawer::Ground(World& world, const Lane& lane, float horizon,
   ground.swap(standing);
   standing.clear();
   for (const Scenery& s : scenery_)
-    world.Model(*s.model, s.at, Quat::AngleAxis(s.yaw, Vec3::Up()), 1, {}, nullptr);
+    world.Model(models_[s.kind], s.at, Quat::AngleAxis(s.yaw, Vec3::Up()), 1, {}, nullptr);
   standing.insert(standing.end(), onField.begin(), onField.end());
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // The battlefield's field: the sky down to the horizon, the ground, the lane the animals run
 // down and the woods and rocks either side. How it looks is one set of parameters, so a level
-// can bring a field of its own.
+// brings the field of its place (the scenery the field's objects carry).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "frontend/DrawList.h"
 #include "frontend/Models.h"
 #include "frontend/UiLooks.h"
 #include "frontend/World.h"
+#include "platform/Scenery.h"
 
 namespace fe {
 
@@ -20,17 +22,33 @@ struct Lane {
 };
 
 struct FieldStyle {
+  std::string place;  // the woods are planted anew when the place changes
   rt::Color skyTop{0.3f, 0.55f, 0.88f, 1}, skyLow{0.78f, 0.9f, 0.98f, 1};
   rt::Color grass = kGrass;
   rt::Color lane = kLane;
   rt::Color plain{0.55f, 0.7f, 0.55f, 1};  // the ground of a scene with no lane
-  uint32_t patchSeed = 777;                // the darker and lighter patches of grass
-  uint32_t scenerySeed = 12345;            // the woods and rocks, the same every run
+  float shade = 0.58f;                     // the light on what stands on the field
+  rt::Color sun{1, 1, 1, 1};
+  bool leafy = false;  // broad-leaved trees in place of pines
+  rt::Color leaves{0.16f, 0.42f, 0.2f, 1}, leavesOther{0.16f, 0.42f, 0.2f, 1};
+  rt::Color trunk{0.33f, 0.2f, 0.1f, 1}, rocks{0.55f, 0.55f, 0.56f, 1};
+  rt::Color snow{1, 1, 1, 0};    // on the trees and rocks, unless see-through
+  uint32_t patchSeed = 777;      // the darker and lighter patches of grass
+  uint32_t scenerySeed = 12345;  // the woods and rocks, the same every run
+
+  // The field a scenery describes; a field without one looks as the defaults say.
+  static FieldStyle Of(const rt::Scenery& scenery);
 };
 
 class FieldDrawer {
  public:
-  FieldDrawer(const Models& models, const FieldStyle& style = {});
+  explicit FieldDrawer(const FieldStyle& style = {});
+
+  const FieldStyle& style() const { return style_; }
+  // Draws from here on the field of that style; the woods are planted anew for another place.
+  void Use(const FieldStyle& style);
+  // The light on the field's solids.
+  void Light(View& view) const;
 
   // The sky in bands from the top of the screen to the horizon; returns the horizon's height.
   float Sky(const View& view, rt::Quat cameraTurn, DrawList& out) const;
@@ -40,12 +58,16 @@ class FieldDrawer {
               std::vector<WorldItem>& ground, DrawList& out) const;
 
  private:
+  enum Kind : uint8_t { kSmall, kTall, kRock, kSmallOther, kTallOther, kKinds };
   struct Scenery {
-    const Model* model;
+    Kind kind;
     rt::Vec3 at;
     float yaw;
   };
+  void Plant();
+
   FieldStyle style_;
+  Model models_[kKinds];
   std::vector<Scenery> scenery_;
 };
 

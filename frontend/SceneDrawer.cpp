@@ -11,6 +11,7 @@
 #include "frontend/World.h"
 #include "platform/Animator.h"
 #include "platform/Physics.h"
+#include "platform/Scenery.h"
 
 namespace fe {
 namespace {
@@ -25,7 +26,7 @@ bool Overlaps(rt::Rect a, rt::Rect b) {
 
 }  // namespace
 
-SceneDrawer::SceneDrawer() : field_(models_) {}
+SceneDrawer::SceneDrawer() = default;
 
 SceneDrawer::Seen& SceneDrawer::Track(const rt::SceneObject& o, double now, uint64_t frame) {
   auto [it, added] = seen_.try_emplace(&o);
@@ -68,6 +69,10 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
   view.cx = w / 2;
   view.cy = h / 2;
   view.nearPlane = std::max(0.05f, camera->nearClipPlane);
+  // The field of the place the battle stands in; without one, the field as it always looked.
+  if (!scenery_) scenery_ = engine.FindObjectOfType<rt::Scenery>();
+  field_.Use(scenery_ ? FieldStyle::Of(*scenery_) : FieldStyle{});
+  field_.Light(view);
   World world(view, items_, vertices_);
   const float horizon = field_.Sky(view, cameraTurn, out);
 

@@ -18,6 +18,7 @@
 #include "frontend/World.h"
 #include "platform/Engine.h"
 #include "platform/Look.h"
+#include "platform/Scenery.h"
 
 namespace fe {
 
@@ -83,6 +84,7 @@ class SceneDrawer {
 
   Models models_;
   FieldDrawer field_;
+  rt::Ref<const rt::Scenery> scenery_;  // the field's place, as last found
   std::unordered_map<const rt::SceneObject*, Seen> seen_;
   // Reused from frame to frame.
   std::vector<WorldItem> items_, groundItems_;

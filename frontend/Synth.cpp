@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "platform/Math.h"
 
@@ -123,10 +125,46 @@ float AnimalPitch(std::string_view name) {
   return Has(name, "boss") ? f * 0.7f : f;
 }
 
+// How a loop is played; a battle loop's name may carry another place's turn of it:
+// "music_battle?beat=0.34&shift=-2&voice=saw&drums=0".
+struct Variation {
+  float beat = 0.3f;
+  int shift = 0;  // semitones
+  int shape = 1;  // 0 sine, 1 square, 2 saw
+  bool bell = false;
+  bool drums = true;
+};
+
+Variation ReadVariation(std::string_view name, bool battle) {
+  Variation v;
+  if (!battle) v.beat = 0.45f;
+  const size_t q = name.find('?');
+  if (q == std::string_view::npos) return v;
+  std::string_view rest = name.substr(q + 1);
+  while (!rest.empty()) {
+    const size_t amp = rest.find('&');
+    const std::string_view pair = rest.substr(0, amp);
+    rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
+    const size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string_view key = pair.substr(0, eq);
+    const std::string value(pair.substr(eq + 1));
+    if (key == "beat") v.beat = std::clamp(std::strtof(value.c_str(), nullptr), 0.1f, 1.5f);
+    if (key == "shift") v.shift = std::clamp(std::atoi(value.c_str()), -12, 12);
+    if (key == "drums") v.drums = value != "0";
+    if (key == "voice") {
+      v.shape = value == "sine" || value == "bell" ? 0 : value == "saw" ? 2 : 1;
+      v.bell = value == "bell";
+    }
+  }
+  return v;
+}
+
 // A loop of eight bars: a soft bass and a tune over it, calm for the menus, quicker and lower
-// for the battle. Every note ends inside the loop, so the seam does not click.
-std::vector<int16_t> Music(bool battle, int rate) {
-  const float beat = battle ? 0.3f : 0.45f;
+// for the battle, and each place's battle in its own pace, key and voice. Every note ends
+// inside the loop, so the seam does not click.
+std::vector<int16_t> Music(bool battle, const Variation& v, int rate) {
+  const float beat = v.beat;
   static constexpr float kMenuTune[] = {392,     440,     523.25f, 440, 392,     329.63f,
                                         293.66f, 329.63f, 392,     440, 523.25f, 587.33f,
                                         523.25f, 440,     392,     392};
@@ -135,14 +173,24 @@ std::vector<int16_t> Music(bool battle, int rate) {
                                           349.23f, 329.63f, 293.66f, 246.94f};
   static constexpr float kBass[] = {98, 87.31f, 73.42f, 82.41f};
   const float* tune = battle ? kBattleTune : kMenuTune;
+  const float key = v.shift == 0 ? 1.0f : std::pow(2.0f, static_cast<float>(v.shift) / 12.0f);
   Clip c(rate, beat * 32);
   for (int i = 0; i < 32; ++i) {
     const float at = beat * static_cast<float>(i);
-    if (i % 2 == 0) c.Tone(at, beat * 1.6f, tune[i / 2], tune[i / 2], 0.16f, 1, 3);
-    if (i % 8 == 0)
-      c.Tone(at, beat * 7.5f, kBass[i / 8] * (battle ? 1.0f : 2.0f),
-             kBass[i / 8] * (battle ? 1.0f : 2.0f), 0.14f, 0, 0.6f);
-    if (battle && i % 2 == 1) c.Hiss(at, 0.05f, 0.05f, 0.5f, 2000);
+    const float note = tune[i / 2] * key;
+    if (i % 2 == 0) {
+      if (v.bell) {  // a struck bell: quick to fade, with its bright overtone
+        c.Tone(at, beat * 1.9f, note * 2, note * 2, 0.2f, 0, 4.5f);
+        c.Tone(at, beat * 1.2f, note * 5.4f, note * 5.4f, 0.05f, 0, 9);
+      } else {
+        c.Tone(at, beat * 1.6f, note, note, v.shape == 0 ? 0.24f : 0.16f, v.shape, 3);
+      }
+    }
+    if (i % 8 == 0) {
+      const float bass = kBass[i / 8] * (battle ? 1.0f : 2.0f) * key;
+      c.Tone(at, beat * 7.5f, bass, bass, 0.14f, 0, 0.6f);
+    }
+    if (battle && v.drums && i % 2 == 1) c.Hiss(at, 0.05f, 0.05f, 0.5f, 2000);
   }
   return c.Pcm();
 }
@@ -311,7 +359,10 @@ std::vector<int16_t> CreatureSound(std::string_view name, int rate) {
 
 std::vector<int16_t> SynthesizeClip(std::string_view name, int rate) {
   rate = std::max(8000, rate);
-  if (Has(name, "music_")) return Music(Has(name, "battle"), rate);
+  if (Has(name, "music_")) {
+    const bool battle = Has(name, "battle");
+    return Music(battle, ReadVariation(name, battle), rate);
+  }
   // A name may hold words of several groups: the first group that knows one makes it.
   if (auto pcm = FeedbackSound(name, rate)) return std::move(*pcm);
   if (auto pcm = InterfaceSound(name, rate)) return std::move(*pcm);

@@ -512,6 +512,9 @@ void DrawSprite(DrawList& out, std::string_view sprite, rt::Rect r, Color tint, 
     Disc(out, c, radius, Tint(Color{0.08f, 0.22f, 0.5f, 1}, tint), source);
     Disc(out, c, radius * 0.86f, Tint(Color{0.22f, 0.56f, 0.95f, 1}, tint), source);
     StatIcon(out, 3, {c.x + radius * 0.04f, c.y}, radius * 1.35f, source);
+  } else if (sprite == "plate") {  // a rounded plate in its own colour, lighter at the top
+    out.RoundedRect(r, std::min(r.width, r.height) * 0.14f, tint, Shade(tint, 0.72f), Layer::Ui,
+                    source);
   } else if (sprite == "backdrop") {
     Backdrop(out, r, tint, source);
   } else if (sprite.starts_with("upgrade.")) {

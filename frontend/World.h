@@ -31,6 +31,10 @@ struct View {
   float focal = 1;  // pixels per unit at distance 1
   float cx = 0, cy = 0;
   float nearPlane = 0.3f;
+  // The light where the field stands: a face turned from the sun keeps `shade` of its colour,
+  // one facing it gets `shade` + `direct`, all in the sun's colour.
+  float shade = 0.58f, direct = 0.42f;
+  rt::Color sun{1, 1, 1, 1};
 
   rt::Vec3 ToView(rt::Vec3 world) const { return inverse * (world - position); }
   Vertex Project(rt::Vec3 v, rt::Color c) const {
@@ -65,8 +69,10 @@ class World {
     if (length < 1e-6f) return;  // a pyramid's point
     normal = normal / length;
     if (cull && rt::Dot(normal, p[0] - view_.position) >= 0) return;
-    const float light = 0.58f + 0.42f * std::max(0.0f, rt::Dot(normal, kSun));
-    Flat(p, n, Shade(c, light), source, bias);
+    const float light = view_.shade + view_.direct * std::max(0.0f, rt::Dot(normal, kSun));
+    rt::Color lit = Shade(c, light);
+    lit = {lit.r * view_.sun.r, lit.g * view_.sun.g, lit.b * view_.sun.b, lit.a};
+    Flat(p, n, lit, source, bias);
   }
 
   // A polygon as it is, no culling or light: the ground's pieces.

@@ -5,6 +5,7 @@
 #include "ads/AdsManager.h"
 #include "battle/BattleState.h"
 #include "battle/GameStats.h"
+#include "config/Content.h"
 #include "menus/SceneLoader.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -18,6 +19,8 @@ void LevelButton::Start() {
   if (rt::SceneObject* won = wonMark.get()) won->SetActive(level <= played);
   if (rt::SceneObject* next = nextMark.get()) next->SetActive(level == played + 1);
   const int best = engine().prefs().GetInt(StarsKey(level), 0);
+  if (rt::SceneObject* mark = shortMark.get())
+    mark->SetActive(lastLevel > 0 && played >= lastLevel && best < 3);
   for (size_t i = 0; i < stars.size(); ++i)
     if (rt::Image* star = stars[i].get()) {
       star->sprite = static_cast<int>(i) < best ? starOn : starOff;

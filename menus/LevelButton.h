@@ -17,6 +17,9 @@ class LevelButton : public rt::Behaviour {
   rt::Ref<rt::Text> titleLabel;
   rt::Ref<rt::SceneObject> wonMark;   // shows on a level already won
   rt::Ref<rt::SceneObject> nextMark;  // shows on the next level to play
+  // Shows, once the last level is won, on every level short of three stars.
+  rt::Ref<rt::SceneObject> shortMark;
+  int lastLevel = 0;  // the campaign's last level; 0: not known, no level is marked short
   // The best stars won on the level, lit from the left; the row shows on a level won.
   std::vector<rt::Ref<rt::Image>> stars;
   std::string starOn = "star_on", starOff = "star_off";

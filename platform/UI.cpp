@@ -39,19 +39,27 @@ Rect AtLeast(const SceneObject& o, Rect r, const Rect& canvas, float least) {
 Rect RectTransform::CanvasRect() const {
   const float scale = CanvasScale(engine());
   const Rect canvas{0, 0, engine().screenWidth() / scale, engine().screenHeight() / scale};
+  return RectIn(canvas, engine().minControlSize / scale);
+}
+
+Rect RectTransform::ReferenceRect() const {
+  return RectIn({0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight}, 0);
+}
+
+Rect RectTransform::RectIn(const Rect& canvas, float leastControl) const {
   if (OwnCanvas(gameObject())) return canvas;  // a canvas covers the whole screen
   const SceneObject* parentObject = gameObject().parent();
   const RectTransform* parentRect =
       parentObject ? parentObject->GetComponent<RectTransform>() : nullptr;
-  const Rect p = parentRect ? parentRect->CanvasRect() : canvas;
+  const Rect p = parentRect ? parentRect->RectIn(canvas, leastControl) : canvas;
   const Vec2 lo{p.x + anchorMin.x * p.width, p.y + anchorMin.y * p.height};
   const Vec2 hi{p.x + anchorMax.x * p.width, p.y + anchorMax.y * p.height};
   const Vec2 size{hi.x - lo.x + sizeDelta.x, hi.y - lo.y + sizeDelta.y};
   const Vec2 pivotAt{lo.x + (hi.x - lo.x) * pivot.x + anchoredPosition.x,
                      lo.y + (hi.y - lo.y) * pivot.y + anchoredPosition.y};
   const Rect r{pivotAt.x - pivot.x * size.x, pivotAt.y - pivot.y * size.y, size.x, size.y};
-  if (engine().minControlSize <= 0) return r;
-  return AtLeast(gameObject(), r, canvas, engine().minControlSize / scale);
+  if (leastControl <= 0) return r;
+  return AtLeast(gameObject(), r, canvas, leastControl);
 }
 
 Rect RectTransform::ScreenRect() const {

@@ -67,6 +67,12 @@ class RectTransform : public Behaviour {
   // The rectangle in canvas units (reference pixels) and on the screen.
   Rect CanvasRect() const;
   Rect ScreenRect() const;
+  // Where the layout puts it on a screen of the reference size, where no control grows: the
+  // place its authored numbers were chosen for.
+  Rect ReferenceRect() const;
+
+ private:
+  Rect RectIn(const Rect& canvas, float leastControl) const;
 };
 
 // Anything drawn: texts and images. Only graphics catch the pointer.

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "battle/GameStats.h"
+#include "config/Content.h"
 #include "platform/AdSdk.h"
 #include "platform/Log.h"
 #include "scenes/UiParts.h"
+#include "screens/CampaignPanel.h"
 
 namespace vd {
 namespace {
@@ -80,6 +82,26 @@ void OfferNoVideos(const BuiltPanel& shop, const ScreensContent& content) {
   if (rt::SceneObject* message = box->FindChild("Message"))
     if (auto* text = message->GetComponent<rt::Text>())
       text->text = content.shopMessageWithoutAdNetwork;
+}
+
+// The campaign's closing panel: its labels of the stars and of the levels short of three.
+void BuildCampaignPanel(rt::SceneObject& panel) {
+  auto& campaign = panel.AddComponent<CampaignPanel>();
+  rt::SceneObject* box = panel.FindChild("Box");
+  if (!box) return;
+  auto text = [box](const char* name) -> rt::Text* {
+    rt::SceneObject* o = box->FindChild(name);
+    return o ? o->GetComponent<rt::Text>() : nullptr;
+  };
+  if (rt::Text* stars = text("CampaignStars")) {
+    campaign.starsLabel = stars;
+    campaign.starsText = stars->text;
+  }
+  if (rt::Text* missing = text("ShortOfThree")) {
+    campaign.shortLabel = missing;
+    campaign.shortText = missing->text;
+  }
+  campaign.allThree = box->FindChild("AllThree");
 }
 
 // The victory panel's row of stars, "VictoryStar.1" from the left, all unlit until it shows.
@@ -183,6 +205,7 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   const BuiltPanel defeat = Panel(e, canvas, content, "DefeatUI");
   const BuiltPanel victory = Panel(e, canvas, content, "VictoryUI");
   const BuiltPanel campaign = Panel(e, canvas, content, "CampaignWon");
+  BuildCampaignPanel(*campaign.panel);
   for (rt::Button* close : campaign.controls)
     close->AddListener([p = rt::Ref<rt::SceneObject>(*campaign.panel)] {
       if (p) p->SetActive(false);

@@ -197,7 +197,52 @@ void BuildToast(rt::Engine& e, const ToastLayout& def) {
   e.DontDestroyOnLoad(root);
 }
 
-void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int levelCount) {
+namespace {
+
+// "Meadow 1–7": a place and the levels of the page that stand in it, after its colour.
+void BuildPagePlaces(rt::Engine& e, rt::SceneObject& page, const LabelLayout& def,
+                     const std::vector<const PlaceDef*>& places, int first, int last) {
+  struct Run {
+    const PlaceDef* place;
+    int first, last;
+  };
+  std::vector<Run> runs;
+  for (int level = first; level <= last; ++level) {
+    const PlaceDef* place = places[static_cast<size_t>(level - 1)];
+    if (!place) continue;
+    if (runs.empty() || runs.back().place != place || runs.back().last != level - 1)
+      runs.push_back({place, level, level});
+    else
+      runs.back().last = level;
+  }
+  if (runs.empty()) return;
+  const RectLayout& r = def.rect;
+  auto& row = UiPanel(e, page, def.name, r.anchor, r.position, r.size);
+  const float width = r.size.x / static_cast<float>(runs.size());
+  const float swatch = r.size.y * 0.7f;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Run& run = runs[i];
+    const float centre = width * (static_cast<float>(i) + 0.5f) - r.size.x / 2;
+    std::string name = "Place.";
+    name += run.place->name;
+    auto& mark =
+        UiPanel(e, row, name, {0.5f, 0.5f}, {centre - width / 2 + swatch, 0}, {swatch, swatch});
+    auto& plate = mark.AddComponent<rt::Image>();
+    plate.sprite = "plate";
+    plate.color = run.place->swatch;
+    plate.raycastTarget = false;
+    std::string text = run.place->title + " " + std::to_string(run.first);
+    if (run.last > run.first) text += "\u2013" + std::to_string(run.last);
+    auto& label = UiLabel(e, row, name + ".Label", text, {0.5f, 0.5f}, {centre + swatch * 0.75f, 0},
+                          {width - swatch * 2.5f, r.size.y}, def.fontSize);
+    label.alignment = rt::Text::Align::Left;
+  }
+}
+
+}  // namespace
+
+void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int levelCount,
+                              const std::vector<const PlaceDef*>& places) {
   const LevelSelectionLayout& def = content.levelSelection;
   const LevelGridLayout& grid = def.grid;
   rt::SceneObject& canvas = Screen(e);
@@ -214,6 +259,9 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int le
     auto& page = e.CreateObject(std::move(pageName), &canvas);
     page.AddComponent<rt::RectTransform>().Stretch();
     pages.emplace_back(page);
+    if (def.places && !places.empty())
+      BuildPagePlaces(e, page, *def.places, places, p * grid.perPage + 1,
+                      std::min(levelCount, (p + 1) * grid.perPage));
     for (int k = 0; k < grid.perPage; ++k) {
       const int level = p * grid.perPage + k + 1;
       if (level > levelCount) break;
@@ -221,6 +269,16 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int le
       name += std::to_string(level);
       const rt::Vec2 at{left + stepX * static_cast<float>(k % grid.columns),
                         top + stepY * static_cast<float>(k / grid.columns)};
+      // The plate of the level's place, under its button.
+      if (static_cast<size_t>(level) <= places.size() && places[static_cast<size_t>(level - 1)]) {
+        const float border = 2 * grid.placeBorder;
+        auto& plate = UiPanel(e, page, "Place." + std::to_string(level), {0.5f, 0.5f}, at,
+                              {grid.size.x + border, grid.size.y + border});
+        auto& image = plate.AddComponent<rt::Image>();
+        image.sprite = "plate";
+        image.color = places[static_cast<size_t>(level - 1)]->swatch;
+        image.raycastTarget = false;
+      }
       rt::Button& b =
           UiControl(e, page, std::move(name), "", {0.5f, 0.5f}, at, grid.size, grid.fontSize);
       auto& lock = UiPanel(e, b.gameObject(), "Lock", {0.5f, 0.5f}, {}, grid.size);
@@ -238,11 +296,17 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int le
                            {0, -grid.markSize * 0.45f}, {grid.size.x, grid.markSize * 0.6f},
                            grid.markSize * 0.5f);
       next.raycastTarget = false;
+      auto& shortOfThree = UiLabel(
+          e, b.gameObject(), "ShortMark", grid.shortText, {0.5f, 0}, {0, grid.markSize * 0.45f},
+          {grid.size.x - 2 * grid.markSize, grid.markSize * 0.7f}, grid.markSize * 0.6f);
+      shortOfThree.raycastTarget = false;
       auto& button = b.gameObject().AddComponent<LevelButton>();
       button.level = level;
       button.lockImage = lock;
       button.wonMark = won;
       button.nextMark = next.gameObject();
+      button.shortMark = shortOfThree.gameObject();
+      button.lastLevel = levelCount;
       button.starOn = grid.starOn;
       button.starOff = grid.starOff;
       for (int s = 0; s < 3; ++s) {

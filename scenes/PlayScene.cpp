@@ -24,6 +24,7 @@
 #include "scenes/UiParts.h"
 #include "scenes/WorkerBuilder.h"
 #include "screens/AnimalGuide.h"
+#include "screens/CampaignPanel.h"
 #include "screens/SettingsPanel.h"
 #include "screens/StatsUIController.h"
 #include "screens/UIManager.h"
@@ -142,6 +143,9 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BattlePanels panels = BuildBattlePanels(e, content.screens);
   panels.rewards->rewards = content.rewards;
   panels.victory->lastLevel = content.LevelCount();
+  if (rt::SceneObject* campaign = panels.victory->campaignPanel.get())
+    if (auto* closing = campaign->GetComponent<CampaignPanel>())
+      closing->levels = content.LevelCount();
   rt::SceneObject& hud = *panels.PlayUI;
   rt::Image& towerReload = BuildCounters(e, hud, *panels.manager);
 
@@ -187,7 +191,10 @@ void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& 
     BuildMainMenuScene(e, content.menus, links, &content);
   });
   engine.AddScene("LevelSelection", [&content](rt::Engine& e) {
-    BuildLevelSelectionScene(e, content.menus, content.LevelCount());
+    std::vector<const PlaceDef*> places;
+    for (int level = 1; level <= static_cast<int>(content.levels.size()); ++level)
+      places.push_back(content.PlaceOf(level));
+    BuildLevelSelectionScene(e, content.menus, content.LevelCount(), places);
   });
   engine.AddScene("PlayScene", [&content](rt::Engine& e) { BuildPlayScene(e, content); });
 }

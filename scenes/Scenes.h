@@ -24,8 +24,11 @@ void BuildMainMenuScene(rt::Engine& engine, const MenusContent& content, const S
                         const Content* all = nullptr);
 
 // The level selection: the level buttons on pages, and the page and back controls. One button for
-// each of the campaign's `levelCount` levels, over as many pages as they fill.
-void BuildLevelSelectionScene(rt::Engine& engine, const MenusContent& content, int levelCount);
+// each of the campaign's `levelCount` levels, over as many pages as they fill. With the place of
+// every level (`places[i]` is level i + 1's), each button stands on its place's colour and each
+// page names its places.
+void BuildLevelSelectionScene(rt::Engine& engine, const MenusContent& content, int levelCount,
+                              const std::vector<const PlaceDef*>& places = {});
 
 class SettingsPanel;
 // The settings panel and its reset question, hidden, over everything else on `canvas`.

@@ -1,3 +1,6 @@
+#include <string_view>
+
+#include "platform/Log.h"
 #include "scenes/BattleExtras.h"
 #include "scenes/UiParts.h"
 #include "screens/Tutorial.h"
@@ -7,6 +10,14 @@ namespace vd {
 namespace {
 
 constexpr rt::Vec2 kCentre{0.5f, 0.5f};
+
+// The point of its target an arrow pointing that way points at (y down): the edge it faces.
+rt::Vec2 Aim(std::string_view points) {
+  if (points == "up") return {0.5f, 1};
+  if (points == "left") return {1, 0.5f};
+  if (points == "right") return {0, 0.5f};
+  return {0.5f, 0};  // down, at the top
+}
 
 // The closing dialog of step 3, hidden until then; its control ends the tutorial.
 rt::SceneObject& BuildDialog(rt::Engine& e, rt::SceneObject& overlay,
@@ -54,8 +65,15 @@ void BuildTutorial(rt::Engine& e, const TutorialContent& content, BattlePanels& 
   auto& look = overlay.AddComponent<TutorialArrow>();
   look.tutorial = tutorial;
   look.image = picture;
-  for (const TutorialStep& step : content.steps)
+  for (const TutorialStep& step : content.steps) {
     look.sprites.push_back(step.points == "down" ? "arrow" : "arrow." + step.points);
+    look.aims.push_back(Aim(step.points));
+    rt::SceneObject* target = step.target.empty() ? nullptr : e.FindIncludingInactive(step.target);
+    if (!step.target.empty() && !target)
+      rt::Log::Error("tutorial.json: the arrow's target \"" + step.target +
+                     "\" is no control of the battle");
+    look.targets.emplace_back(target ? target->GetComponent<rt::RectTransform>() : nullptr);
+  }
 
   if (panels.waveTimeLabel) tutorial.clrsGO = panels.waveTimeLabel->gameObject();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/Scenery.h"
 #include "platform/System.h"
 
 namespace vd {
@@ -61,7 +62,11 @@ void PlayerOptions::Start() {
 void PlayerOptions::Update() {
   if (engine().activeSceneIndex() != sceneIndex_) {
     sceneIndex_ = engine().activeSceneIndex();
-    engine().audio().PlayLoop(MusicFor(engine().activeSceneName()));
+    // A battle plays the music of the place it stands in, where its field says one.
+    const rt::Scenery* scenery = engine().FindObjectOfType<rt::Scenery>();
+    engine().audio().PlayLoop(scenery && !scenery->music.empty()
+                                  ? std::string_view(scenery->music)
+                                  : MusicFor(engine().activeSceneName()));
   }
   if (engine().input().GetKeyDown(rt::Key::M)) {
     const bool muted = engine().prefs().GetInt(kMutedPref, 0) == 0;

@@ -53,6 +53,17 @@ P = dict(PARAMS)
 # A variant to try without editing the file: a JSON object of the parameters it changes.
 if len(sys.argv) > 1:
     P.update(json.loads(sys.argv[1]))
+
+# ---- The places: where each level stands (content/places.json describes each place). Only the
+# look and the music follow the place; nothing of the battle does.
+PLACES = [(1, 'meadow'), (8, 'autumn'), (16, 'snow'), (24, 'dusk')]  # (from level, place)
+
+
+def place_of(L):
+    return [name for first, name in PLACES if first <= L][-1]
+# ---- end of the places
+
+
 LEVELS_FILE = os.path.join(ROOT, 'content', 'levels.json')
 # Each level's starting coins are authored in levels.json itself, not by a curve: they are kept
 # as they stand there.
@@ -126,8 +137,9 @@ def main():
     levels = [level_waves(L) for L in range(1, len(COINS) + 1)]
     lines = ['{', '  "levels": [']
     for L, waves in enumerate(levels, 1):
-        lines.append('    {"level": %d, "startingCoins": %d, "stars": {"three": %g, "two": %g}, '
-                     '"waves": [' % (L, COINS[L - 1], P['stars3'], P['stars2']))
+        lines.append('    {"level": %d, "place": "%s", "startingCoins": %d, '
+                     '"stars": {"three": %g, "two": %g}, "waves": ['
+                     % (L, place_of(L), COINS[L - 1], P['stars3'], P['stars2']))
         ws = []
         for w in waves:
             parts = []

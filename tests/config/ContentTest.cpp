@@ -66,8 +66,8 @@ std::string ThirtyLevels(const std::string& first) {
   std::string text = "{\"levels\": [" + first;
   for (int i = 2; i <= 30; ++i)
     text += ", {\"level\": " + std::to_string(i) +
-            ", \"startingCoins\": 1000, \"stars\": {\"three\": 60, \"two\": 30}, \"waves\": "
-            "[{\"wait\": 0, \"wolves\": 1}]}";
+            ", \"place\": \"meadow\", \"startingCoins\": 1000, \"stars\": {\"three\": 60, "
+            "\"two\": 30}, \"waves\": [{\"wait\": 0, \"wolves\": 1}]}";
   return text + "]}";
 }
 
@@ -78,8 +78,8 @@ TEST(Content, BrokenLevelsAreNamed) {
       {"{\"levels\": 3}", "t.json: levels: expected a list, got the number 3"},
       // The list is the campaign: one level at least, numbered from 1 in order up to its length.
       {"{\"levels\": []}", "t.json: levels: expected at least 1 level, got 0"},
-      {"{\"levels\": [{\"level\": 1, \"startingCoins\": 1000, \"stars\": {\"three\": 60, "
-       "\"two\": 30}, \"waves\": [{\"wait\": 0, \"wolves\": 1}]}]}",
+      {"{\"levels\": [{\"level\": 1, \"place\": \"meadow\", \"startingCoins\": 1000, "
+       "\"stars\": {\"three\": 60, \"two\": 30}, \"waves\": [{\"wait\": 0, \"wolves\": 1}]}]}",
        ""},
       {"{\"levels\": [{\"level\": 2, \"startingCoins\": 1000, \"stars\": {\"three\": 60, "
        "\"two\": 30}, \"waves\": [{\"wait\": 0, \"wolves\": 1}]}]}",

@@ -210,7 +210,8 @@ TEST_F(BattleViewTest, KillsHitsDeliveriesPurchasesAndShotsShowOnTheField) {
   Frames(1);
   EXPECT_EQ(texts(Draw(), fe::kCoinColor), std::vector<std::string>{Plus(worker->digCoins)});
 
-  for (int i = 0; i < 60; ++i) {  // the worker's ring fades
+  // The worker's ring fades in its time.
+  for (int i = 0; i < game->content().feedback.purchase.ringSeconds * 60 + 2; ++i) {
     Frames(1);
     Draw();
   }

@@ -2,6 +2,7 @@
 // back until it is over, and how a later battle treats a tutorial left half-way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,56 @@ TEST_F(TutorialBattleTest, ANewPlayerWinsTheFirstBattleByFollowingIt) {
 }
 
 // The overlay alone over the battle's panels, for what the shipped content does not switch on.
+// Each step's arrow points at the control its text asks for, on every screen's shape and with a
+// touch screen's larger controls: it keeps to the control, not to the place the step was laid
+// out for on the reference screen (on a phone the buy buttons stand further left of the
+// screen's middle than there, and a centred arrow pointed at the Archer while asking for a
+// worker).
+TEST(TutorialArrowTest, EachStepsArrowPointsAtItsControlOnEveryScreen) {
+  const struct {
+    int width, height;
+    float leastControl;  // screen pixels a control is grown to on a touch screen; 0: a mouse
+  } screens[] = {{1920, 1080, 0}, {1280, 720, 0}, {800, 480, 0},
+                 {844, 390, 0},   {844, 390, 60}, {390, 844, 60}};
+  const char* presses[] = {"SpawnLabor", "SpawnSpearman", "ShowUI.3", "StepForward"};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + " touch " +
+                 std::to_string(screen.leastControl));
+    vdtest::TempDir dir;
+    vd::GameOptions options;
+    options.screenWidth = screen.width;
+    options.screenHeight = screen.height;
+    auto game = vdtest::StartGame(dir.path(), options);
+    ASSERT_TRUE(game);
+    rt::Engine& engine = game->engine();
+    engine.minControlSize = screen.leastControl;
+    game->StartLevel(1);
+    engine.Step(1.0 / 60);
+    engine.Step(1.0 / 60);
+    const auto& steps = game->content().tutorial.steps;
+    for (size_t step = 0; step < 4; ++step) {
+      SCOPED_TRACE(step);
+      const rt::SceneObject* arrow = engine.Find("TutorialArrow");
+      const rt::SceneObject* target = engine.Find(steps[step].target);
+      ASSERT_NE(arrow, nullptr);
+      ASSERT_NE(target, nullptr) << steps[step].target;
+      // Where the arrow's tip is and the point of the control it points at, the edge it faces.
+      const rt::Rect a = arrow->GetComponent<rt::RectTransform>()->CanvasRect();
+      const rt::Rect t = target->GetComponent<rt::RectTransform>()->CanvasRect();
+      const std::string& points = steps[step].points;
+      const float ax = points == "left" ? 1.0f : points == "right" ? 0.0f : 0.5f;
+      const float ay = points == "up" ? 1.0f : points == "down" ? 0.0f : 0.5f;
+      const float dx = (a.x + a.width * (1 - ax)) - (t.x + t.width * ax);
+      const float dy = (a.y + a.height * (1 - ay)) - (t.y + t.height * ay);
+      EXPECT_LT(std::hypot(dx, dy), 30)
+          << "the arrow's tip is (" << dx << ", " << dy << ") from " << steps[step].target;
+      ASSERT_TRUE(vdtest::PressControl(engine, presses[step])) << presses[step];
+      engine.Step(1.0 / 60);
+      engine.Step(1.0 / 60);
+    }
+  }
+}
+
 class TutorialOverlayTest : public vdtest::EngineTest {
  protected:
   Tutorial& Build(vd::TutorialContent tutorial) {

@@ -67,6 +67,15 @@ test("at 844x390 by touch every control on the way into a battle is a fingertip'
     if (process.env.VARANDEL_PICTURES)
       await page.screenshot({path: `${process.env.VARANDEL_PICTURES}/phone-battle.png`});
     await fingerSized(page, "the first battle");
+    // The tutorial's arrow just above the control its text asks for, the worker's, wherever the
+    // phone's shape and the grown controls put it.
+    const [arrow, worker] = await page.evaluate(
+      () => [window.control("TutorialArrow"), window.control("SpawnLabor")]);
+    const middle = arrow.x + arrow.width / 2, gap = worker.y - (arrow.y + arrow.height);
+    assert.ok(arrow.shown && middle > worker.x && middle < worker.x + worker.width,
+              `the arrow's middle ${middle} over the worker's ${worker.x} to ` +
+              `${worker.x + worker.width}`);
+    assert.ok(gap >= -1 && gap < 20, `the arrow ${gap} CSS px above the worker's button`);
   } finally {
     await close();
   }

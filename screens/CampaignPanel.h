@@ -1,0 +1,33 @@
+#pragma once
+// The campaign's closing panel, over the victory of its last level: the stars won over all the
+// levels and the levels still short of three, read from the store each time it shows.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/PrefStore.h"
+#include "platform/UI.h"
+
+namespace vd {
+
+class CampaignPanel : public rt::Behaviour {
+ public:
+  int levels = 0;  // how many levels the campaign has
+  rt::Ref<rt::Text> starsLabel;
+  std::string starsText;  // what it says, "{stars}" and "{most}" filled in
+  rt::Ref<rt::Text> shortLabel;
+  std::string shortText;              // what it says, "{levels}" filled in: "4, 12, 27"
+  rt::Ref<rt::SceneObject> allThree;  // shows in place of the short list when there is none
+
+  // The best stars of every level added up, each counted from 0 to 3.
+  static int TotalStars(const rt::PrefStore& prefs, int levels);
+  // The levels below three stars, in order.
+  static std::vector<int> ShortOfThree(const rt::PrefStore& prefs, int levels);
+  // "4, 12, 27".
+  static std::string InWords(const std::vector<int>& levels);
+
+  void OnEnable() override;
+};
+
+}  // namespace vd

@@ -1,0 +1,221 @@
+// The places the campaign stands in: each level takes its place from content, a broken place is
+// refused with its file and key, and a battle of each place is drawn in that place's colours
+// and light, with that place's music.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/Game.h"
+#include "config/Content.h"
+#include "frontend/SceneDrawer.h"
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/Scenery.h"
+#include "scenes/LevelTemplates.h"
+#include "support/GameStart.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json ReadJson(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return json::parse(text.str());
+}
+
+void WriteJson(const fs::path& file, const json& doc) {
+  std::ofstream(file, std::ios::trunc) << doc.dump(1);
+}
+
+float Distance(rt::Color a, rt::Color b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// Every level's battle stands where levels.json says, in the colours and with the music
+// places.json gives that place: moved levels move with it.
+TEST(Places, EachLevelsBattleStandsInThePlaceItsLevelNames) {
+  vdtest::TempDir dir;
+  fs::copy(vd::DefaultContentDir(), dir.path(), fs::copy_options::recursive);
+  json levels = ReadJson(dir.path() / "levels.json");
+  levels["levels"][0]["place"] = "dusk";
+  levels["levels"][11]["place"] = "snow";
+  levels["levels"][29]["place"] = "meadow";
+  WriteJson(dir.path() / "levels.json", levels);
+  const vd::ContentResult loaded = vd::LoadContent(dir.path());
+  ASSERT_TRUE(loaded.content) << loaded.error;
+  const vd::Content& content = *loaded.content;
+  ASSERT_EQ(content.places.places.size(), 4u);
+
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
+  const std::vector<rt::Template> templates = vd::MakeLevelTemplates(content);
+  ASSERT_EQ(templates.size(), content.levels.size());
+  for (size_t i = 0; i < templates.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    const std::string named = levels["levels"][i]["place"];
+    const vd::PlaceDef* place = content.PlaceOf(static_cast<int>(i) + 1);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->name, named);
+    auto& root = engine.CreateObject("Level");
+    templates[i].Build(root);
+    const rt::SceneObject* spawner = root.FindChild("EnemySpawner");
+    ASSERT_TRUE(spawner);
+    const auto* scenery = spawner->GetComponent<rt::Scenery>();
+    ASSERT_TRUE(scenery);
+    EXPECT_EQ(scenery->place, named);
+    EXPECT_EQ(scenery->ground, place->ground);
+    EXPECT_EQ(scenery->skyTop, place->skyTop);
+    EXPECT_EQ(scenery->music, vd::BattleLoopName(place->music));
+    engine.Destroy(root);
+    engine.Step(1.0 / 60);
+  }
+  // Four places, four different loops and fields.
+  std::set<std::string> loops;
+  for (const vd::PlaceDef& p : content.places.places)
+    loops.insert(vd::BattleLoopName(p.music));
+  EXPECT_EQ(loops.size(), 4u);
+}
+
+TEST(Places, ABrokenPlaceIsRefusedWithItsFileAndKey) {
+  const struct {
+    std::string file, pointer;  // the value at `pointer` is replaced by `value`; null removes it
+    json value;
+    std::string says;
+  } cases[] = {
+      {"levels.json", "/levels/9/place", "swamp",
+       "levels.json: levels[9].place: no place \"swamp\" in "},
+      {"levels.json", "/levels/0/place", nullptr, "levels.json: levels[0].place: missing"},
+      {"levels.json", "/levels/29/place", "Dusk!",
+       "levels.json: levels[29].place: expected a name"},
+      {"places.json", "/places/1/ground", "#12345",
+       "places.json: places[1].ground: expected a colour \"#rrggbb\", got \"#12345\""},
+      {"places.json", "/places/2/sky/top", "#12345g", "places.json: places[2].sky.top: expected"},
+      {"places.json", "/places/0/lane", 3, "places.json: places[0].lane: expected text"},
+      {"places.json", "/places/3/trees/shape", "palms",
+       "places.json: places[3].trees.shape: expected one of pines|leafy, got \"palms\""},
+      {"places.json", "/places/0/music/voice", "organ",
+       "places.json: places[0].music.voice: expected one of square|sine|saw|bell"},
+      {"places.json", "/places/0/music/beat", 0.05, "places.json: places[0].music.beat: expected"},
+      {"places.json", "/places/0/music/shift", 13, "places.json: places[0].music.shift: expected"},
+      {"places.json", "/places/1/light/shade", 1.5, "places.json: places[1].light.shade: expected"},
+      {"places.json", "/places/3/name", "meadow",
+       "places.json: places[3].name: \"meadow\" is named twice"},
+      {"places.json", "/places/2/title", "", "places.json: places[2].title: must not be empty"},
+      {"places.json", "/places/0/fog", "#ffffff", "places.json: places[0].fog: unknown key"},
+      {"places.json", "/places", json::array(), "places.json: places: expected at least 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + c.pointer);
+    vdtest::TempDir dir;
+    fs::copy(vd::DefaultContentDir(), dir.path(), fs::copy_options::recursive);
+    json doc = ReadJson(dir.path() / c.file);
+    const json::json_pointer at(c.pointer);
+    if (c.value.is_null())
+      doc[at.parent_pointer()].erase(at.back());
+    else
+      doc[at] = c.value;
+    WriteJson(dir.path() / c.file, doc);
+    const vd::ContentResult loaded = vd::LoadContent(dir.path());
+    EXPECT_FALSE(loaded.content);
+    EXPECT_NE(loaded.error.find(c.says), std::string::npos) << loaded.error;
+    EXPECT_NE(loaded.error.find((dir.path() / c.file).string()), std::string::npos) << loaded.error;
+  }
+  // A level's unknown place says which there are.
+  vdtest::TempDir dir;
+  fs::copy(vd::DefaultContentDir(), dir.path(), fs::copy_options::recursive);
+  json doc = ReadJson(dir.path() / "levels.json");
+  doc["levels"][4]["place"] = "swamp";
+  WriteJson(dir.path() / "levels.json", doc);
+  EXPECT_NE(vd::LoadContent(dir.path())
+                .error.find((dir.path() / "places.json").string() +
+                            " (it has meadow, autumn, snow, dusk)"),
+            std::string::npos);
+}
+
+class PlacesDrawTest : public ::testing::Test {
+ protected:
+  ~PlacesDrawTest() override {
+    if (game) game->engine().SetAudio(nullptr);
+    game.reset();
+  }
+  void Start(int level) {
+    if (game) game->engine().SetAudio(nullptr);
+    game.reset();
+    game = vdtest::StartGame(dir.path());
+    ASSERT_TRUE(game);
+    game->engine().SetAudio(&audio);
+    game->prefs().SetInt("tutorial", 4);
+    game->StartLevel(level);
+    for (int i = 0; i < 3; ++i)
+      game->engine().Step(1.0 / 60);
+  }
+
+  rt::LogRecorder quiet;
+  rt::AudioRecorder audio;
+  vdtest::TempDir dir;
+  std::unique_ptr<vd::Game> game;
+};
+
+// The first level of each place: its sky, ground and lane in the place's colours, its woods in
+// its leaves under its light, and its loop playing.
+TEST_F(PlacesDrawTest, ABattleOfEachPlaceIsDrawnInThatPlacesStyleWithItsMusic) {
+  const vd::Content content = *vd::LoadContent(vd::DefaultContentDir()).content;
+  std::set<std::string> seen;
+  for (int level = 1; level <= static_cast<int>(content.levels.size()); ++level) {
+    const vd::PlaceDef& place = *content.PlaceOf(level);
+    if (!seen.insert(place.name).second) continue;
+    SCOPED_TRACE(place.name);
+    Start(level);
+    fe::SceneDrawer drawer;
+    fe::DrawList list;
+    drawer.Build(game->engine(), list);
+    const fe::Command* sky = nullptr;
+    const fe::Command* ground = nullptr;
+    bool lane = false;
+    rt::Color woods{0, 0, 0, 0};
+    int woodsCount = 0;
+    for (const fe::Command& c : list.commands) {
+      if (c.layer == fe::Layer::Sky && !sky) sky = &c;
+      if (c.layer == fe::Layer::Ground && c.kind == fe::CommandKind::Rect && !ground) ground = &c;
+      if (c.layer == fe::Layer::Ground && c.kind == fe::CommandKind::Polygon)
+        lane = lane || c.color == place.lane;
+      if (c.layer == fe::Layer::World && c.kind == fe::CommandKind::Polygon && !c.source) {
+        woods = {woods.r + c.color.r, woods.g + c.color.g, woods.b + c.color.b, 1};
+        ++woodsCount;
+      }
+    }
+    ASSERT_TRUE(sky);
+    EXPECT_LT(Distance(sky->color, fe::Mix(place.skyTop, place.skyLow, 0.5f / 24)), 1e-4f);
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->color, place.ground);
+    EXPECT_TRUE(lane) << "no piece of the lane in its colour";
+    // The woods' mean colour lies nearest this place's leaves in this place's light.
+    ASSERT_GT(woodsCount, 0);
+    const float n = static_cast<float>(woodsCount);
+    const rt::Color mean{woods.r / n, woods.g / n, woods.b / n, 1};
+    auto lit = [](const vd::PlaceDef& p) {
+      const rt::Color l = fe::Mix(p.leaves, p.leavesOther, 0.5f);
+      const float light = p.shade + (1 - p.shade) * 0.5f;
+      return rt::Color{l.r * light * p.sun.r, l.g * light * p.sun.g, l.b * light * p.sun.b, 1};
+    };
+    for (const vd::PlaceDef& other : content.places.places) {
+      if (other.name == place.name) continue;
+      EXPECT_LT(Distance(mean, lit(place)), Distance(mean, lit(other))) << other.name;
+    }
+    EXPECT_EQ(audio.loop, vd::BattleLoopName(place.music));
+  }
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+}  // namespace
