@@ -48,6 +48,9 @@ PARAMS = {
     # the star lines, in metres ahead of the fence: three stars when no animal came nearer than
     # stars3, two when none came nearer than stars2
     "stars3": 78, "stars2": 60,
+    # ... except in the first levels, where a thin first defence lets the animals near: level 1's
+    # lines, moving level by level to the ones above at level starsFull
+    "starsFirst": [33, 20], "starsFull": 4,
 }
 P = dict(PARAMS)
 # A variant to try without editing the file: a JSON object of the parameters it changes.
@@ -133,13 +136,18 @@ def level_waves(L):
     return out
 
 
+def star_lines(L):
+    f = min(1.0, (L - 1) / max(1, P['starsFull'] - 1))
+    return tuple(round(a + (b - a) * f) for a, b in zip(P['starsFirst'], (P['stars3'], P['stars2'])))
+
+
 def main():
     levels = [level_waves(L) for L in range(1, len(COINS) + 1)]
     lines = ['{', '  "levels": [']
     for L, waves in enumerate(levels, 1):
         lines.append('    {"level": %d, "place": "%s", "startingCoins": %d, '
                      '"stars": {"three": %g, "two": %g}, "waves": ['
-                     % (L, place_of(L), COINS[L - 1], P['stars3'], P['stars2']))
+                     % (L, place_of(L), COINS[L - 1], *star_lines(L)))
         ws = []
         for w in waves:
             parts = []
