@@ -108,7 +108,7 @@ TEST_F(BattleViewTest, AWolfMidLaneReadsAtTheSmallestScreenAndABossStandsTaller)
   const float mid = (field.spawner.position.z + field.house.position.z) / 2;
   auto& wolf = Animal("Wolf", mid);
   auto& boss = Animal("WolfBoss", mid);
-  boss.localPosition.x += 8;
+  boss.localPosition += rt::Vec3{8, 0, 0};
   Frames(1);
   const auto list = Draw();
   const Box w = Outline(list, wolf), b = Outline(list, boss);
@@ -233,7 +233,7 @@ TEST_F(BattleViewTest, KillsHitsDeliveriesPurchasesAndShotsShowOnTheField) {
     vd::ProjectileLook(shot, name, hostile);  // as the templates give it
     size_t trail = 0;
     for (int i = 0; i < 4; ++i) {
-      shot.localPosition.z += 2;
+      shot.localPosition += rt::Vec3{0, 0, 2};
       Frames(1);
       const auto list = Draw();
       trail = 0;
