@@ -411,6 +411,7 @@ TEST_F(BattleFlowTest, NextWaveWaitsWhileTheClockStandsStill) {
   const int coins = GameStats::Get().coins;
   const float countdown = spawner->NextWaveTime;
   Play("key N\nwait 0.1\n", 0.3);
+  next->CallNextWave();  // whatever reaches the control: a shortcut, a script by name
   EXPECT_EQ(spawner->waveIndex, 0) << "no wave comes while the clock stands still";
   EXPECT_EQ(spawner->NextWaveTime, countdown);
   EXPECT_EQ(GameStats::Get().coins, coins);
