@@ -459,6 +459,7 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
                    engine.time().realtimeSinceStartup, events.pressedObject(),
                    events.hoveredObject(), options};
 
+  backdrops_.clear();
   for (rt::Graphic* g : graphics) {
     const rt::SceneObject& o = g->gameObject();
     const auto* rect = o.GetComponent<rt::RectTransform>();
@@ -467,6 +468,8 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     if (auto* text = dynamic_cast<rt::Text*>(g)) {
       DrawUiText(out, *text, r, ui);
     } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
+      if (image->color.a >= 0.9f && (o.GetComponent<rt::Button>() || !image->sprite.empty()))
+        backdrops_.push_back(r);
       const rt::Look* look = rt::Look::Of(&o);
       if (const auto* button = o.GetComponent<rt::Button>())
         DrawControl(out, *image, *button, r, ui);
@@ -499,7 +502,7 @@ void SceneDrawer::DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, co
   if (Listed(shortPrices_, &o)) c = kShortPrice;
   if (look && !look->caption.empty()) shown = look->caption;
   if (look && look->readyTone) c = kReady;
-  if (Disabled(o) && (!look || look->fades)) c.a *= 0.55f;
+  if (Disabled(o) && (!look || look->fades)) c.a *= 0.66f;  // faded, yet still read
   const float scale = ui.scale;
   const float size = text.fontSize * scale;
   rt::Rect box = r;
@@ -512,6 +515,19 @@ void SceneDrawer::DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, co
       const rt::Rect ink = InkRect(shown, box, FitFontSize(shown, box, size), text.alignment);
       if (Overlaps(ink, badge)) box.width = std::max(1.0f, badge.x - 2 * scale - box.x);
     }
+  // A text with no panel or control under it stands on a dark backing of its own.
+  {
+    const rt::Rect ink = InkRect(shown, box, FitFontSize(shown, box, size), text.alignment);
+    const bool onBackdrop = std::any_of(backdrops_.begin(), backdrops_.end(), [&](rt::Rect b) {
+      return ink.x >= b.x && ink.y >= b.y && ink.x + ink.width <= b.x + b.width &&
+             ink.y + ink.height <= b.y + b.height;
+    });
+    if (!onBackdrop && ink.width > 0) {
+      const float padX = 0.35f * ink.height, padY = 0.18f * ink.height;
+      out.RoundedRect({ink.x - padX, ink.y - padY, ink.width + 2 * padX, ink.height + 2 * padY},
+                      0.3f * ink.height, kTextBacking, kTextBacking, Layer::Ui, &o);
+    }
+  }
   out.Text(box, std::string(shown), size, c, text.alignment, Layer::Ui, &o).shadow =
       std::max(1.0f, std::round(2.5f * scale));
   if (look && !look->badge.empty()) {

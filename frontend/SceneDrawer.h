@@ -96,6 +96,7 @@ class SceneDrawer {
   std::vector<WorldItem> items_, groundItems_;
   std::vector<Vertex> vertices_;
   std::vector<const rt::SceneObject*> shortControls_, shortPrices_;
+  std::vector<rt::Rect> backdrops_;  // this pass's panels and control faces, drawn so far
   std::vector<Effect> effects_;
   std::vector<const rt::SceneObject*> bars_;  // this build's health bars, drawn last
   std::vector<WorldItem> barItems_;
@@ -111,8 +112,11 @@ class SceneDrawer {
 };
 
 // How a control the purse cannot pay for is drawn: dimmed, its price in red.
-inline constexpr rt::Color kShortTint{0.62f, 0.58f, 0.58f, 1};
-inline constexpr rt::Color kShortPrice{1, 0.32f, 0.28f, 1};
+inline constexpr rt::Color kShortTint{0.4f, 0.38f, 0.38f, 1};
+inline constexpr rt::Color kShortPrice{1, 0.45f, 0.42f, 1};
+// What a text that stands on the field (not on a panel or a control) is drawn on, so it reads
+// over the brightest grass or sky.
+inline constexpr rt::Color kTextBacking{0.04f, 0.04f, 0.06f, 0.9f};
 // What is ready to use glows in this colour (the dragon's fire, a freed dragon's offer).
 inline constexpr rt::Color kReady{0.45f, 0.95f, 0.35f, 1};
 // The field's feedback: payouts in the energy colour, deliveries in the coin colour, the ring
