@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/EnemyList.h"
 #include "config/Content.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -73,7 +74,7 @@ class BattleState {
   static BattleState& Current();
 
   // The living enemies, in the order they entered the battle.
-  std::vector<rt::Ref<Enemy>> enemies;
+  EnemyList enemies;
   // The enemy objects inside the dragon's zone.
   std::vector<rt::Ref<rt::SceneObject>> dragonZone;
   // Energy paid by this battle's kills, for its victory panel; not saved.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/BattleState.h"
+#include "battle/EnemyList.h"
 #include "battle/GameStats.h"
 #include "battle/Soldier.h"
 #include "platform/Engine.h"
@@ -47,12 +48,8 @@ std::span<const rt::Operation> Enemy::Operations() const {
   return kOps;
 }
 
-Enemy::Enemy() {
-  ++lifeEvents_;
-}
-
 Enemy::~Enemy() {
-  ++lifeEvents_;
+  if (list_) list_->Forget(*this);
 }
 
 void Enemy::Start() {
@@ -186,7 +183,7 @@ void Enemy::Die() {
   if (animator) animator->SetTrigger(deadId_);
   self.AddComponent<Workaround>();
   e.Destroy(*this);
-  std::erase(battle.enemies, rt::Ref<Enemy>(this));
+  battle.enemies.Erase(this);
   e.Destroy(self, 1.5f);  // time for the death animation
   if (rt::Look* look = rt::Look::Of(&self)) look->payout = energy;
   GameStats::AddEnergy(energy);  // as it stands: zero or less after many hits

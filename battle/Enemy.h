@@ -18,6 +18,7 @@
 namespace vd {
 
 class BattleState;
+class EnemyList;
 class Soldier;
 
 // Runs at a soldier picked at random (or at the house when there is none), shoots at it from
@@ -61,15 +62,10 @@ class Enemy : public rt::Behaviour {
   rt::Ref<rt::SceneObject> chest;  // where the player's projectiles home on
   int energy = 5;                  // the payout at its death; every hit lowers it
 
-  Enemy();
   ~Enemy() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
-
-  // How many enemies have been made or freed in this process: a handle to an enemy can expire,
-  // and its bytes can come to name a new enemy, only when this grows.
-  static uint64_t LifeEvents() { return lifeEvents_; }
 
   void ApplyDamage(int damage);
   // Fired by the attack animation's event.
@@ -88,8 +84,11 @@ class Enemy : public rt::Behaviour {
 
   bool toldNearFence_ = false;
 
-  static inline uint64_t lifeEvents_ = 0;
   BattleState* battle_ = nullptr;  // the scene's, which outlives its enemies
+  // The list that keeps this enemy by place, and where.
+  friend class EnemyList;
+  EnemyList* list_ = nullptr;
+  uint32_t listSlot_ = 0;
 };
 
 // The line before the house: the first living enemy to touch it loses the battle.

@@ -1,8 +1,5 @@
 #include "battle/EnemySpawner.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "battle/BattleState.h"
 #include "battle/Enemy.h"
 #include "battle/GameStats.h"
@@ -11,73 +8,18 @@
 
 namespace vd {
 
-namespace {
-
-// The enemies list resolved to the objects whose positions a search reads, in its order: every
-// soldier's attack searches the whole list, and following each handle to its enemy and on to its
-// object costs several cache misses an enemy. It serves while the list holds the very same
-// handles (compared byte for byte) and no enemy has been made or freed since: a handle's liveness
-// changes only when its enemy is freed, and the same bytes can name another enemy only once the
-// first one's memory has been reused by a new one. Positions are always read afresh.
-struct Resolved {
-  const rt::SceneObject* object;
-  Enemy* enemy;
-};
-struct Roll {
-  std::vector<unsigned char> handles;  // the list's bytes when it was resolved
-  uint64_t lifeEvents = 0;             // Enemy::LifeEvents() then
-  std::vector<Resolved> living;
-};
-
-// A handle is its pointers and nothing else, so equal bytes are equal handles (no padding).
-static_assert(sizeof(rt::Ref<Enemy>) == 3 * sizeof(void*));
-
-const std::vector<Resolved>& ResolvedEnemies(const std::vector<rt::Ref<Enemy>>& enemies) {
-  static Roll roll;
-  const size_t bytes = enemies.size() * sizeof(rt::Ref<Enemy>);
-  const auto* now = reinterpret_cast<const unsigned char*>(enemies.data());
-  if (roll.lifeEvents == Enemy::LifeEvents() && roll.handles.size() == bytes &&
-      (bytes == 0 || std::memcmp(roll.handles.data(), now, bytes) == 0))
-    return roll.living;
-  roll.handles.assign(now, now + bytes);
-  roll.lifeEvents = Enemy::LifeEvents();
-  roll.living.clear();
-  for (const rt::Ref<Enemy>& ref : enemies)
-    if (Enemy* enemy = ref.get()) roll.living.push_back({&enemy->gameObject(), enemy});
-  return roll.living;
-}
-
-}  // namespace
-
-std::vector<rt::Ref<Enemy>>& EnemySpawner::enemies() {
+EnemyList& EnemySpawner::enemies() {
   return BattleState::Current().enemies;
 }
 
 Enemy* EnemySpawner::Nearest(rt::Vec3 from, float& distance) {
-  Enemy* nearest = nullptr;
-  float nearestSquared = 0;
-  for (const Resolved& entry : ResolvedEnemies(enemies())) {
-    const rt::SceneObject& o = *entry.object;
-    const rt::Vec3 at = o.parent() ? o.position() : o.localPosition;
-    // Every soldier's attack asks this of every enemy, so the square root is taken only of
-    // those not plainly farther than the best so far (a square beyond it by more than any
-    // rounding cannot give a shorter distance). The distance compared is the one it always was.
-    const float squared = (from - at).SqrMagnitude();
-    if (nearest && squared > nearestSquared * 1.0001f) continue;
-    const float d = rt::Distance(from, at);
-    if (!nearest || d < distance) {
-      nearest = entry.enemy;
-      distance = d;
-      nearestSquared = squared;
-    }
-  }
-  return nearest;
+  return enemies().Nearest(from, distance);
 }
 
 void EnemySpawner::Start() {
   // Battle set-up.
   BattleState& battle = BattleState::Of(engine());
-  battle.enemies = {};
+  battle.enemies.clear();
   for (Wave& wave : waves)
     wave.totalEnemies = wave.Sum();
   GameStats::Get().enemiesToKill = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/EnemyList.h"
 #include "platform/Object.h"
 #include "platform/Template.h"
 
@@ -50,7 +51,7 @@ struct Wave {
 class EnemySpawner : public rt::Behaviour {
  public:
   // The living enemies, in the order they entered the battle: the battle state's list.
-  static std::vector<rt::Ref<Enemy>>& enemies();
+  static EnemyList& enemies();
   // The living enemy nearest to `from` (3D distance; on a tie the earlier one) and its
   // distance; null when there is none.
   static Enemy* Nearest(rt::Vec3 from, float& distance);

@@ -70,7 +70,11 @@ class ContactCounter final : public rt::Behaviour {
 class Mover final : public rt::Behaviour {
  public:
   rt::Vec3 velocity;
-  void Update() override { Advance(gameObject().localPosition, velocity); }
+  void Update() override {
+    rt::Vec3 at = gameObject().localPosition;
+    Advance(at, velocity);
+    gameObject().localPosition = at;
+  }
 };
 
 // The slowest frame of a run, beside the mean the benchmark reports: a goal on frames needs the

@@ -518,6 +518,7 @@ void Engine::RemoveNow(SceneObject& object) {
   }
   if (object.parent_) std::erase(object.parent_->children_, &object);
   object.parent_ = nullptr;
+  object.localPosition.Tell();
   // The behaviours leave the frame lists before their memory goes.
   for (SceneObject* o : order)
     for (const auto& b : o->behaviours_) {

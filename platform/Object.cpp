@@ -192,6 +192,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  localPosition.Tell();
   if (keepWorldPosition) {
     SetPosition(worldPos);
     SetRotation(worldRot);
@@ -226,8 +227,8 @@ void SceneObject::WorldPose(Vec3& position, Quat& rotation) const {
   Quat parentRotation;
   parent_->WorldPose(parentPosition, parentRotation);
   const Vec3 s = parent_->localScale;
-  position = parentPosition + parentRotation * Vec3{localPosition.x * s.x, localPosition.y * s.y,
-                                                    localPosition.z * s.z};
+  const Vec3 local = localPosition;
+  position = parentPosition + parentRotation * Vec3{local.x * s.x, local.y * s.y, local.z * s.z};
   rotation = parentRotation * localRotation;
 }
 
@@ -236,8 +237,8 @@ Vec3 SceneObject::ParentedPosition() const {
   Quat parentRotation;
   parent_->WorldPose(parentPosition, parentRotation);
   const Vec3 s = parent_->localScale;
-  return parentPosition +
-         parentRotation * Vec3{localPosition.x * s.x, localPosition.y * s.y, localPosition.z * s.z};
+  const Vec3 local = localPosition;
+  return parentPosition + parentRotation * Vec3{local.x * s.x, local.y * s.y, local.z * s.z};
 }
 
 void SceneObject::SetParentedPosition(Vec3 world) {

@@ -5,6 +5,7 @@
 // behaviours (every component is a behaviour: colliders, animators, UI elements and the game's
 // own classes alike). The engine owns the objects; everyone else holds a Ref, which reads as
 // none once its thing has been removed at the end of a frame.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -253,6 +254,83 @@ constexpr uint32_t CallbacksOf() {
   return c;
 }
 
+// Told when a watched object may stand somewhere else: its own position was written or it got
+// another parent. A move of its parents is not told; whoever watches an object with a parent
+// reads its place afresh.
+class MoveWatcher {
+ public:
+  virtual void Moved(uint32_t slot) = 0;
+
+ protected:
+  ~MoveWatcher() = default;
+};
+
+class LocalPosition;
+
+// One coordinate of a LocalPosition: reads as a float, and a write tells the watcher as a write
+// of the whole position does.
+template <int I>
+class PositionCoordinate {
+ public:
+  PositionCoordinate(const PositionCoordinate&) = delete;
+  PositionCoordinate& operator=(const PositionCoordinate& other) { return *this = other.value_; }
+  PositionCoordinate& operator=(float v);
+  PositionCoordinate& operator+=(float v) { return *this = value_ + v; }
+  PositionCoordinate& operator-=(float v) { return *this = value_ - v; }
+  PositionCoordinate& operator*=(float v) { return *this = value_ * v; }
+  PositionCoordinate& operator/=(float v) { return *this = value_ / v; }
+  operator float() const { return value_; }
+
+ private:
+  friend class LocalPosition;
+  PositionCoordinate() = default;
+  float value_ = 0;
+};
+
+// An object's own position, read and written as a Vec3 (and its x, y and z as floats). Every
+// write tells the object's watcher, when it has one: the battle keeps its enemies by place for
+// the nearest-enemy search, and a position may be written by anyone at any moment.
+class LocalPosition {
+ public:
+  LocalPosition() = default;
+  LocalPosition(const LocalPosition&) = delete;
+  LocalPosition& operator=(const LocalPosition& other) { return *this = Vec3(other); }
+  LocalPosition& operator=(const Vec3& v) {
+    x.value_ = v.x;
+    y.value_ = v.y;
+    z.value_ = v.z;
+    Tell();
+    return *this;
+  }
+  LocalPosition& operator+=(const Vec3& v) { return *this = Vec3(*this) + v; }
+  LocalPosition& operator-=(const Vec3& v) { return *this = Vec3(*this) - v; }
+  operator Vec3() const { return {x.value_, y.value_, z.value_}; }
+
+  PositionCoordinate<0> x;
+  PositionCoordinate<1> y;
+  PositionCoordinate<2> z;
+  // Set by SceneObject::Watch; out in the open only so that a coordinate can reach them.
+  uint32_t watchSlot = 0;
+  MoveWatcher* watcher = nullptr;
+
+  void Tell() const {
+    if (watcher) watcher->Moved(watchSlot);
+  }
+};
+
+// A coordinate finds its whole by its place in it.
+static_assert(std::is_standard_layout_v<LocalPosition>);
+static_assert(offsetof(LocalPosition, y) == sizeof(float) &&
+              offsetof(LocalPosition, z) == 2 * sizeof(float));
+
+template <int I>
+PositionCoordinate<I>& PositionCoordinate<I>::operator=(float v) {
+  value_ = v;
+  reinterpret_cast<const LocalPosition*>(reinterpret_cast<const char*>(this) - I * sizeof(float))
+      ->Tell();
+  return *this;
+}
+
 class SceneObject : public Living {
   // What a frame reads of every object (its parent, whether it takes part, its transform) sits
   // together right after the life token: one or two cache lines an object for the physics
@@ -267,7 +345,7 @@ class SceneObject : public Living {
 
  public:
   // Transform. Local values are relative to the parent; the world ones follow the parents.
-  Vec3 localPosition;
+  LocalPosition localPosition;
   Quat localRotation;
   Vec3 localScale = Vec3::One();
 
@@ -290,8 +368,15 @@ class SceneObject : public Living {
   // Moves this object among its siblings (0: first, drawn first, so below the others).
   void SetSiblingIndex(size_t index);
 
+  // One watcher at a time hears of this object's moves (see MoveWatcher); none by default.
+  void Watch(MoveWatcher* watcher, uint32_t slot) {
+    localPosition.watcher = watcher;
+    localPosition.watchSlot = slot;
+  }
+  const MoveWatcher* watcher() const { return localPosition.watcher; }
+
   // Most objects have no parent: their world values are their local ones, at no cost.
-  Vec3 position() const { return parent_ ? ParentedPosition() : localPosition; }
+  Vec3 position() const { return parent_ ? ParentedPosition() : Vec3(localPosition); }
   void SetPosition(Vec3 world) {
     if (parent_)
       SetParentedPosition(world);

@@ -255,16 +255,40 @@ void Physics::Step() {
 
 // The colliders that take part, as bodies in id order; drops the records of colliders gone.
 // A collider whose layer meets none of the layers present can touch nothing and is left out.
+// One pass over the colliders and their objects, which lie all over the memory: a second pass
+// to leave out the layers that meet none present reads the compact bodies instead, and only
+// when there are such layers. The colliders and objects a few records ahead are asked for
+// early, so that their reads overlap rather than wait one after another.
 void Physics::Gather() {
   layerCounts_.fill(0);
   uint32_t present = 0, crowded = 0;  // layers with a body, with two or more
   const size_t count = records_.size();
-  if (taking_.size() < count) taking_.resize(count);
+  if (tags_.size() < count) {
+    tags_.resize(count);
+    bounds_.resize(count);
+    solids_.resize(count);
+  }
   Record* records = records_.data();
   Shaped* shaped = shaped_.data();
-  uint32_t* taking = taking_.data();
-  uint32_t kept = 0, taken = 0;
+  Tag* tags = tags_.data();
+  Bounds* bounds = bounds_.data();
+  Solid* solids = solids_.data();
+  // How far ahead: a collider is asked for first, its object (which the collider names) once
+  // the collider has had time to arrive.
+  constexpr size_t kColliderAhead = 16, kObjectAhead = 8;
+  uint32_t kept = 0, body = 0;
   for (size_t r = 0; r < count; ++r) {
+    if (r + kColliderAhead < count)
+      if (const Collider* ahead = records[r + kColliderAhead].collider) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      }
+    if (r + kObjectAhead < count)
+      if (const Collider* ahead = records[r + kObjectAhead].collider) {
+        const SceneObject* o = &ahead->gameObject();
+        __builtin_prefetch(o);
+        __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+      }
     const Record record = records[r];
     if (!record.collider) continue;
     if (kept != r) {
@@ -277,10 +301,12 @@ void Physics::Gather() {
     // A layer that meets no layer (the lock, there for the pointer's ray) takes no part.
     const int layer = c.layer >= 0 && c.layer < kMaxLayers ? c.layer : 0;
     if (meets_[layer] == 0) continue;
-    taking[taken++] = at << 5 | static_cast<uint32_t>(layer);
     ++layerCounts_[layer];
     crowded |= present & (1u << layer);
     present |= 1u << layer;
+    tags[body] = {record.id, at};
+    AddBody(record, shaped[at], at, body, layer, solids[body], bounds[body]);
+    ++body;
   }
   records_.resize(kept);
   shaped_.resize(kept);
@@ -291,27 +317,23 @@ void Physics::Gather() {
     const uint32_t others = present & ~(1u << l);
     if ((meets_[l] & (others | (crowded & (1u << l)))) != 0) wanted |= 1u << l;
   }
-  if (tags_.size() < taken) {
-    tags_.resize(taken);
-    bounds_.resize(taken);
-    solids_.resize(taken);
-  }
-  Tag* tags = tags_.data();
-  Bounds* bounds = bounds_.data();
-  Solid* solids = solids_.data();
-  uint32_t body = 0;
-  for (uint32_t k = 0; k < taken; ++k) {
-    const uint32_t entry = taking[k];
-    const int layer = static_cast<int>(entry & 31);
-    if (!((wanted >> layer) & 1u)) {
-      --layerCounts_[layer];
-      continue;
+  if (wanted != present) {
+    uint32_t out = 0;
+    for (uint32_t b = 0; b < body; ++b) {
+      const int layer = solids[b].layer;
+      if (!((wanted >> layer) & 1u)) {
+        --layerCounts_[layer];
+        continue;
+      }
+      if (out != b) {
+        tags[out] = tags[b];
+        bounds[out] = bounds[b];
+        solids[out] = solids[b];
+        solids[out].body = out;
+      }
+      ++out;
     }
-    const uint32_t at = entry >> 5;
-    const Record& record = records[at];
-    tags[body] = {record.id, at};
-    AddBody(record, shaped[at], at, body, layer, solids[body], bounds[body]);
-    ++body;
+    body = out;
   }
   bodyCount_ = body;
   bodyLayers_ = wanted;

@@ -179,8 +179,7 @@ class Physics {
   // The step's bodies, by id, and the same reordered for the broad phase (by layer and then by
   // position), so that the pair tests read neighbours. Reused from frame to frame so a step
   // allocates nothing in the steady state.
-  // The colliders taking part (record index << 5 | layer) and how many there are on each layer.
-  std::vector<uint32_t> taking_;
+  // How many of the bodies there are on each layer.
   std::array<uint32_t, kMaxLayers> layerCounts_{};
   uint32_t bodyLayers_ = 0;  // the layers this step's bodies are on
   // The first bodyCount_ entries are this step's; the arrays only grow.

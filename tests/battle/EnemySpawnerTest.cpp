@@ -288,7 +288,7 @@ TEST_F(EnemySpawnerTest, NearestFollowsEveryChangeBetweenSearches) {
        [&] { return &b; }, 1},
       {"one taken out, one new",
        [&] {
-         std::erase(list, rt::Ref<vd::Enemy>(b));
+         list.Erase(b);
          d = &make({0, 1, 0});
          list.emplace_back(d);
        },

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -188,7 +189,6 @@ TEST_F(PlacesDrawTest, ABattleOfEachPlaceIsDrawnInThatPlacesStyleWithItsMusic) {
     const fe::Command* sky = nullptr;
     const fe::Command* ground = nullptr;
     bool lane = false;
-    rt::Color woods{0, 0, 0, 0};
     int woodsCount = 0;
     for (const fe::Command& c : list.commands) {
       if (c.layer == fe::Layer::Sky && !sky) sky = &c;
@@ -196,7 +196,6 @@ TEST_F(PlacesDrawTest, ABattleOfEachPlaceIsDrawnInThatPlacesStyleWithItsMusic) {
       if (c.layer == fe::Layer::Ground && c.kind == fe::CommandKind::Polygon)
         lane = lane || c.color == place.lane;
       if (c.layer == fe::Layer::World && c.kind == fe::CommandKind::Polygon && !c.source) {
-        woods = {woods.r + c.color.r, woods.g + c.color.g, woods.b + c.color.b, 1};
         ++woodsCount;
       }
     }
@@ -205,19 +204,30 @@ TEST_F(PlacesDrawTest, ABattleOfEachPlaceIsDrawnInThatPlacesStyleWithItsMusic) {
     ASSERT_TRUE(ground);
     EXPECT_EQ(ground->color, place.ground);
     EXPECT_TRUE(lane) << "no piece of the lane in its colour";
-    // The woods' mean colour lies nearest this place's leaves in this place's light.
+    // Most faces of the woods are nearest this place's leaves, lit anywhere from the place's
+    // shade to its full light (which faces a camera sees, and so the mean light, is its own).
     ASSERT_GT(woodsCount, 0);
-    const float n = static_cast<float>(woodsCount);
-    const rt::Color mean{woods.r / n, woods.g / n, woods.b / n, 1};
-    auto lit = [](const vd::PlaceDef& p) {
-      const rt::Color l = fe::Mix(p.leaves, p.leavesOther, 0.5f);
-      const float light = p.shade + (1 - p.shade) * 0.5f;
-      return rt::Color{l.r * light * p.sun.r, l.g * light * p.sun.g, l.b * light * p.sun.b, 1};
+    auto nearest = [&](rt::Color c, const vd::PlaceDef& p) {
+      float best = 1e9f;
+      for (const rt::Color leaves : {p.leaves, p.leavesOther})
+        for (float light = p.shade; light <= 1.0001f; light += 0.02f)
+          best = std::min(best, Distance(c, {leaves.r * light * p.sun.r, leaves.g * light * p.sun.g,
+                                             leaves.b * light * p.sun.b, 1}));
+      return best;
     };
-    for (const vd::PlaceDef& other : content.places.places) {
-      if (other.name == place.name) continue;
-      EXPECT_LT(Distance(mean, lit(place)), Distance(mean, lit(other))) << other.name;
+    std::map<std::string, int> votes;
+    for (const fe::Command& c : list.commands) {
+      if (c.layer != fe::Layer::World || c.kind != fe::CommandKind::Polygon || c.source) continue;
+      const vd::PlaceDef* closest = nullptr;
+      float best = 1e9f;
+      for (const vd::PlaceDef& p : content.places.places)
+        if (const float d = nearest(c.color, p); d < best) best = d, closest = &p;
+      ++votes[closest->name];
     }
+    for (const vd::PlaceDef& other : content.places.places)
+      if (other.name != place.name) {
+        EXPECT_GT(votes[place.name], votes[other.name]) << other.name;
+      }
     EXPECT_EQ(audio.loop, vd::BattleLoopName(place.music));
   }
   EXPECT_EQ(seen.size(), 4u);

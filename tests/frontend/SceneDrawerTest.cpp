@@ -574,7 +574,7 @@ TEST_F(SceneDrawerTest, TheLaneReachesItsLineAndNeverFallsShortOfItsLength) {
   auto& line = Thing("Line", rt::Look::Shape::None, "", {0, 0, 60});
   line.lane = rt::Look::Lane::Line;
   auto ground = [&](float z) {
-    line.gameObject().localPosition.z = z;
+    line.gameObject().localPosition = {0, 0, z};
     Frames(1);
     const auto list = Draw();
     return std::count_if(list.commands.begin(), list.commands.end(),

@@ -1,4 +1,5 @@
 // Trigger contacts, ray casts, the pointer's routing through the UI, and the animator.
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -55,7 +56,7 @@ TEST_F(PhysicsTest, EnterAndExitOncePerOverlap) {
   wall.AddComponent<rt::BoxCollider>().size = {1, 4, 4};
   auto& wallLog = wall.AddComponent<ContactLog>();
   for (int i = 0; i <= 60; ++i) {  // from x -3 to +3 through the wall
-    mover.localPosition.x = -3 + i * 0.1f;
+    mover.localPosition = {-3 + i * 0.1f, 0, 0};
     Frames(1);
   }
   EXPECT_EQ(log.events, (std::vector<std::string>{"enter wall", "exit wall"}));
@@ -87,7 +88,7 @@ TEST_F(PhysicsTest, AContactEndingAsAnEarlierColliderGoesReachesBothColliders) {
   Frames(1);
   engine.Destroy(gone);
   Frames(1);
-  b.localPosition.x = 5;
+  b.localPosition = {5, 0, 0};
   Frames(1);
   EXPECT_EQ(aLog.events, (std::vector<std::string>{"enter b", "exit b"}));
   EXPECT_EQ(bLog.events, (std::vector<std::string>{"enter a", "exit a"}));
@@ -419,6 +420,121 @@ TEST_F(PhysicsTest, SmallScenesAndCrowdsOnLayersFindTheSamePairsAsAllPairs) {
       }
     Frames(1);
     EXPECT_EQ(physics.contactCount(), expected);
+  }
+}
+
+// Each contact a step reports, in the order its callbacks come: who hears it, about whom.
+struct Heard {
+  bool enter;
+  int self, other;
+  friend bool operator==(const Heard&, const Heard&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Heard& h) {
+    return out << (h.enter ? "enter " : "exit ") << h.self << " " << h.other;
+  }
+};
+std::vector<Heard> gHeard;
+class Numbered : public rt::Behaviour {
+ public:
+  int number = 0;
+  void OnTriggerEnter(rt::Collider& other) override { Log(true, other); }
+  void OnTriggerExit(rt::Collider& other) override { Log(false, other); }
+  void Log(bool enter, rt::Collider& other) {
+    gHeard.push_back({enter, number, other.gameObject().GetComponent<Numbered>()->number});
+  }
+};
+
+// Crowds that move, switch off, go inactive, are removed and come new, on layers that meet,
+// one that meets itself and one whose only partner is absent (its bodies are gathered and then
+// left out): every step's callbacks are exactly those all pairs give, ended pairs first, each
+// list in the order of the colliders' registration, the earlier collider told first.
+TEST_F(PhysicsTest, EveryStepReportsExactlyTheContactsOfAllPairsInTheirOrder) {
+  rt::Physics& physics = engine.physics();
+  physics.SetLayers({"a", "b", "c", "alone", "lonely"},
+                    {{"a", "b"}, {"c", "c"}, {"lonely", "alone"}});
+  int numbered = 0;  // in the order the colliders register
+  for (const auto& [count, side] : {std::pair{12, 2.5f}, std::pair{400, 22.0f}}) {
+    SCOPED_TRACE(count);
+    FixedSequence next{static_cast<uint64_t>(count)};
+    enum class State { Alive, Removed, Freed };
+    struct Ball {
+      rt::SceneObject* object;
+      rt::SphereCollider* collider;
+      int number, layer;
+      State state = State::Alive;
+    };
+    std::vector<Ball> balls;
+    auto add = [&] {
+      const int number = numbered++;
+      // a, b, c, lonely; none on the default layer, which would meet the lonely ones
+      const int layer = physics.LayerIndex(std::array{"a", "b", "c", "lonely"}[number % 4]);
+      auto& o =
+          Sphere(std::to_string(number), {next() * side, 0, next() * side}, 0.3f + next() * 0.7f);
+      auto* c = o.GetComponent<rt::SphereCollider>();
+      c->layer = layer;
+      o.AddComponent<Numbered>().number = number;
+      balls.push_back({&o, c, number, layer});
+    };
+    for (int i = 0; i < count; ++i)
+      add();
+    // A removed object's collider goes at the end of the frame: until then it takes part and
+    // hears ends, but no new contact is told to it or about it.
+    auto on = [](const Ball& b) {
+      return b.state != State::Freed && b.collider->enabled() && b.object->activeInHierarchy();
+    };
+    std::set<std::pair<size_t, size_t>> before;
+    size_t touching = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+      std::set<std::pair<size_t, size_t>> now;
+      for (size_t i = 0; i < balls.size(); ++i)
+        for (size_t j = i + 1; j < balls.size(); ++j) {
+          const Ball &p = balls[i], &q = balls[j];
+          if (!on(p) || !on(q) || !physics.LayersMeet(p.layer, q.layer)) continue;
+          const float r = p.collider->radius + q.collider->radius;
+          const rt::Vec3 a = p.object->localPosition, b = q.object->localPosition;
+          if ((a - b).SqrMagnitude() <= r * r) now.insert({i, j});
+        }
+      std::vector<Heard> expected;
+      for (const auto& [i, j] : before)
+        if (!now.count({i, j}) && on(balls[i]) && on(balls[j])) {
+          expected.push_back({false, balls[i].number, balls[j].number});
+          expected.push_back({false, balls[j].number, balls[i].number});
+        }
+      for (const auto& [i, j] : now)
+        if (!before.count({i, j}) && balls[i].state == State::Alive &&
+            balls[j].state == State::Alive) {
+          expected.push_back({true, balls[i].number, balls[j].number});
+          expected.push_back({true, balls[j].number, balls[i].number});
+        }
+      gHeard.clear();
+      Frames(1);
+      EXPECT_EQ(gHeard, expected) << "frame " << frame;
+      touching += now.size();
+      before = now;
+      for (Ball& b : balls)
+        if (b.state == State::Removed) b.state = State::Freed;
+      // Then a third move, a few switch off or on, go inactive or come back, or are removed,
+      // and a few come new.
+      for (Ball& b : balls) {
+        if (b.state != State::Alive) continue;
+        const float roll = next();
+        if (roll < 0.33f) {
+          b.object->localPosition += rt::Vec3{next() - 0.5f, 0, next() - 0.5f};
+        } else if (roll < 0.38f) {
+          b.collider->SetEnabled(!b.collider->enabled());
+        } else if (roll < 0.42f) {
+          b.object->SetActive(!b.object->activeSelf());
+        } else if (roll < 0.44f) {
+          engine.Destroy(*b.object);
+          b.state = State::Removed;
+        }
+      }
+      for (int k = 0; k < count / 20 + 1; ++k)
+        add();
+    }
+    EXPECT_GT(touching, static_cast<size_t>(count)) << "crowded enough to tell";
+    for (Ball& b : balls)
+      if (b.state == State::Alive) engine.Destroy(*b.object);
+    Frames(1);
   }
 }
 

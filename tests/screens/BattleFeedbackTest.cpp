@@ -207,7 +207,12 @@ TEST_F(BattleFeedbackTest, TheWarningShowsAtTheEdgeAndPointsAtAnAnimalOutOfView)
   EXPECT_TRUE(Arrow(near, wolf.gameObject()).empty()) << "in view: no arrow";
 
   // Out of view to the right of the camera: the arrow sits at the right edge, on the screen.
-  wolf.gameObject().localPosition.x = 85 - 400;  // the camera looks down the lane, turned round
+  {  // far off along the camera's right, whichever way it looks
+    const rt::SceneObject& eye = engine().mainCamera()->gameObject();
+    const rt::Vec3 right = eye.rotation() * rt::Vec3::Right();
+    wolf.gameObject().localPosition = eye.position() + rt::Vec3{right.x, 0, right.z} * 400;
+    wolf.gameObject().localPosition.y = 0;
+  }
   Frames(1);
   const fe::DrawList away = Draw();
   const std::vector<fe::Vertex> arrow = Arrow(away, wolf.gameObject());
@@ -246,6 +251,13 @@ TEST_F(BattleFeedbackTest, TheWarningShowsAtTheEdgeAndPointsAtAnAnimalOutOfView)
   wolf.ApplyDamage(1 << 20);
   Frames(2);
   EXPECT_EQ(EdgeBands(Draw()), 0);
+
+  // The next battle, drawn by the same drawer (its first picture after the warning came): its
+  // board counts from the start again.
+  Start();
+  Wolf(Fence() - 10);
+  Frames(2);
+  EXPECT_GE(EdgeBands(Draw()), 4) << "the next battle's warning shows";
 }
 
 // A kill's number flies from the field to the energy counter, which swells as it lands.
@@ -259,6 +271,7 @@ TEST_F(BattleFeedbackTest, AKillsEnergyFliesToItsCounterWhichSwells) {
   const fe::Command* resting = TextOf(before, counter);
   ASSERT_NE(resting, nullptr);
   const float restingSize = resting->fontSize;
+  const rt::Color restingColor = resting->color;
   const rt::Rect target = counter->GetComponent<rt::RectTransform>()->ScreenRect();
   wolf.ApplyDamage(1 << 20);
   auto distance = [&](const fe::DrawList& list) {
@@ -279,6 +292,7 @@ TEST_F(BattleFeedbackTest, AKillsEnergyFliesToItsCounterWhichSwells) {
   const fe::DrawList landed = Draw();
   EXPECT_TRUE(Texts(landed, "+" + std::to_string(payout)).empty()) << "landed";
   EXPECT_GT(TextOf(landed, counter)->fontSize, restingSize * 1.1f) << "the counter swells";
+  EXPECT_LT(TextOf(landed, counter)->color.r, restingColor.r - 0.1f) << "in the energy's blue";
   Frames(static_cast<int>(Content().flight.pulseSeconds * 60));
   EXPECT_FLOAT_EQ(TextOf(Draw(), counter)->fontSize, restingSize);
 }
