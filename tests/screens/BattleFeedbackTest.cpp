@@ -191,6 +191,16 @@ TEST_F(BattleFeedbackTest, KillsDeliveriesAndPurchasesAreCuedByTheirEvents) {
   EXPECT_EQ(Cues(Cue::Kind::Refused)[0].subject.get(), engine().Find("SpawnRifleman"));
   EXPECT_EQ(Played(c.refusal.sound), 1);
   EXPECT_EQ(Cues(Cue::Kind::Bought).size(), 2u) << "nothing bought";
+
+  // The workers' upgrades the energy cannot pay: the one pressed shakes.
+  Press("Shop/Close");
+  Press("ShowWorkerPanel");
+  GameStats::Get().energy = 0;
+  Press("UpgrdDigCoins");  // the shop opens, and the workers' panel goes
+  ASSERT_EQ(Cues(Cue::Kind::Refused).size(), 2u);
+  ASSERT_TRUE(Cues(Cue::Kind::Refused)[1].subject);
+  EXPECT_EQ(Cues(Cue::Kind::Refused)[1].subject->name, "UpgrdDigCoins");
+  EXPECT_EQ(Played(c.refusal.sound), 2);
 }
 
 // The red edge pulses while an animal the battle warned of lives, the arrow points at it once it
