@@ -128,11 +128,13 @@ TEST_F(StackedPanelsTest, KeysWhileTheClockIsStoppedNeitherBuyNorStartIt) {
   struct Stop {
     const char* what;
     std::vector<std::string> presses;
+    bool broke = false;  // the purse emptied first
   };
   const std::vector<Stop> stops = {
       {"paused", {"ShowUI.5"}},
       {"upgrade screen", {"ShowUI.3"}},
       {"settings over the pause panel", {"ShowUI.5", "Pause/Settings"}},
+      {"the Shop, opened by a purchase short of coins", {"SpawnArcher"}, true},
   };
   const rt::Key keys[] = {rt::Key::Num1, rt::Key::Num2, rt::Key::Num3, rt::Key::Num4, rt::Key::W,
                           rt::Key::N,    rt::Key::T,    rt::Key::D,    rt::Key::F,    rt::Key::M};
@@ -141,6 +143,7 @@ TEST_F(StackedPanelsTest, KeysWhileTheClockIsStoppedNeitherBuyNorStartIt) {
     StartPastTheTutorial();
     game->StartLevel(12);
     Frames(240);
+    if (stop.broke) engine().RunState<vd::GameStats>().coins = 0;
     for (const std::string& press : stop.presses)
       PressIfPressable(press);
     ASSERT_EQ(engine().timeScale(), 0.0f);

@@ -217,7 +217,12 @@ TEST_F(BattleFeedbackTest, TheWarningShowsAtTheEdgeAndPointsAtAnAnimalOutOfView)
   EXPECT_TRUE(Arrow(near, wolf.gameObject()).empty()) << "in view: no arrow";
 
   // Out of view to the right of the camera: the arrow sits at the right edge, on the screen.
-  wolf.gameObject().localPosition.x = 85 - 400;  // the camera looks down the lane, turned round
+  {  // far off along the camera's right, whichever way it looks
+    const rt::SceneObject& eye = engine().mainCamera()->gameObject();
+    const rt::Vec3 right = eye.rotation() * rt::Vec3::Right();
+    wolf.gameObject().localPosition = eye.position() + rt::Vec3{right.x, 0, right.z} * 400;
+    wolf.gameObject().localPosition.y = 0;
+  }
   Frames(1);
   const fe::DrawList away = Draw();
   const std::vector<fe::Vertex> arrow = Arrow(away, wolf.gameObject());
