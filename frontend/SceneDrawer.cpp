@@ -343,8 +343,8 @@ void SceneDrawer::DrawHealthBars(World& world, const Moment& at, DrawList& out) 
   for (const WorldItem& item : barItems_)
     out.Polygon(&vertices_[item.first], item.count, Layer::World, item.source);
 
-  // Bosses along the top of the screen, under the wave counter: a dark plate with the name and
-  // the bar, a few at most.
+  // Bosses along the top of the screen, under the wave counter and its preview: a dark plate with
+  // the name and the bar, a few at most.
   const float w = static_cast<float>(out.width);
   const float scale = std::min(w / rt::Canvas::kReferenceWidth, h / rt::Canvas::kReferenceHeight);
   const float plateW = std::min(w * 0.5f, 560 * scale), plateH = 64 * scale;
@@ -352,7 +352,8 @@ void SceneDrawer::DrawHealthBars(World& world, const Moment& at, DrawList& out) 
   for (size_t i = 0; i < bosses_.size() && i < kShownBosses; ++i) {
     const BossBar& b = bosses_[i];
     const rt::Rect plate{(w - plateW) / 2,
-                         96 * scale + static_cast<float>(i) * (plateH + 8 * scale), plateW, plateH};
+                         180 * scale + static_cast<float>(i) * (plateH + 8 * scale), plateW,
+                         plateH};
     out.RoundedRect(plate, 10 * scale, kBossPlate, kBossPlate, Layer::World, b.bar);
     const float pad = 12 * scale;
     out.Text({plate.x + pad, plate.y + 2 * scale, plate.width - 2 * pad, 30 * scale}, b.title,

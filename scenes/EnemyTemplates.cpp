@@ -18,12 +18,10 @@ ShotFlight Flight(const ProjectileDef& def, std::string hitEffect) {
   return {def.speed, def.rotationDamping, rt::Vec3::One() * def.size, std::move(hitEffect)};
 }
 
-// A boss's name over its bar at the top of the screen ("Wolf leader"); others have none.
+// A boss's name over its bar at the top of the screen, as the animals' guide calls it ("Wolf
+// leader"); others have none.
 std::string BossTitle(const EnemyKindDef& kind) {
-  constexpr std::string_view kBoss = "Boss";
-  const std::string_view name = kind.name;
-  if (!kind.kind.ends_with("boss") || !name.ends_with(kBoss)) return {};
-  return std::string(name.substr(0, name.size() - kBoss.size())) + " leader";
+  return kind.kind.ends_with("boss") ? kind.title : std::string();
 }
 
 rt::Template EnemyProjectile(const ProjectileDef& def) {

@@ -15,6 +15,7 @@
 #include "frontend/SceneDrawer.h"
 #include "frontend/TextFit.h"
 #include "platform/Log.h"
+#include "screens/Tutorial.h"
 #include "screens/UIManager.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
@@ -136,7 +137,13 @@ TEST_F(ContrastTest, EveryTextOfEverySceneStandsOutFromWhatIsBehindIt) {
     }
     // The first battle with its tutorial, each of its steps.
     Start(width, height, 1, 0);
-    Check("the tutorial" + at);
+    auto* tutorial = game->engine().FindObjectOfType<vd::Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    for (int step = 0; step <= 3; ++step) {
+      Check("the tutorial's step " + std::to_string(step) + at);
+      if (step < 3) tutorial->StepForward();
+      Frames(1);
+    }
     // A battle's HUD, then each of its panels over it.
     Start(width, height, 11, 4);
     vd::GameStats::Get().coins = 20;  // prices the purse cannot pay show as such
