@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "frontend/SceneDrawer.h"
 #include "frontend/TextFit.h"
 #include "platform/Log.h"
+#include "screens/AnimalGuide.h"
 #include "screens/Tutorial.h"
 #include "screens/UIManager.h"
+#include "support/EngineFixture.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -90,7 +93,7 @@ std::vector<Reading> Contrasts(const fe::DrawList& list) {
 }
 
 class ContrastTest : public ::testing::Test {
- protected:
+ public:  // the table of panels below opens them through the fixture
   void Start(int width, int height, int level, int tutorial) {
     game.reset();
     vd::GameOptions options;
@@ -106,6 +109,16 @@ class ContrastTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i)
       game->engine().Step(1.0 / 60);
+  }
+  // Presses the named control as a player would, then lets the panel settle.
+  void Press(const std::string& name) {
+    ASSERT_TRUE(vdtest::PressControl(game->engine(), name)) << name << " is not on the screen";
+    Frames(2);
+  }
+  // Every kind marked met in the store, or none (a fresh store).
+  void MeetAll(bool met) {
+    for (size_t kind = 0; kind < vd::kAnimalKinds; ++kind)
+      game->prefs().SetInt(vd::MetKey(kind), met ? 1 : 0);
   }
   void Check(const std::string& where) {
     fe::DrawList list;
@@ -154,6 +167,91 @@ TEST_F(ContrastTest, EveryTextOfEverySceneStandsOutFromWhatIsBehindIt) {
       vd::UIManager::defaultManager()->ShowUI(panel, true);
       Frames(2);
       Check(std::string(vd::UITypeName(panel)) + at);
+    }
+  }
+}
+
+// The panels opened from the main menu and from the battle, each reached the way a player
+// reaches it; `shows` is a part only the open panel has, so a panel that failed to open fails.
+TEST_F(ContrastTest, EveryPanelOverTheMenuAndTheBattleStandsOutFromWhatIsBehindIt) {
+  struct Case {
+    const char* what;
+    const char* shows;
+    std::function<void(ContrastTest&)> open;
+  };
+  const auto menu = [](bool met, std::vector<std::string> presses) {
+    return [met, presses](ContrastTest& t) {
+      t.game->engine().LoadScene("MainMenu");
+      t.Frames(3);
+      t.MeetAll(met);
+      for (const std::string& p : presses)
+        t.Press(p);
+    };
+  };
+  const auto battle = [](int coins, std::vector<std::string> presses) {
+    return [coins, presses](ContrastTest& t) {
+      t.game->StartLevel(11);
+      t.Frames(3);
+      vd::GameStats::Get().coins = coins;
+      t.Frames(1);
+      for (const std::string& p : presses)
+        t.Press(p);
+    };
+  };
+  const Case cases[] = {
+      {"the settings panel", "Settings/Close", menu(false, {"Settings"})},
+      {"the animals' guide on a fresh store", "AnimalGuide/Tile.1", menu(false, {"Animals"})},
+      {"the animals' guide with every kind met", "AnimalGuide/Tile.1", menu(true, {"Animals"})},
+      {"an animal's page", "AnimalPage/Title", menu(true, {"Animals", "AnimalGuide/Tile.1"})},
+      {"the last animal's page", "AnimalPage/Title",
+       menu(true, {"Animals", "AnimalGuide/Tile." + std::to_string(vd::kAnimalKinds)})},
+      {"the rating panel", "Rate", menu(false, {"RateUs"})},
+      {"the share panel", "CopyLink", menu(false, {"Share"})},
+      {"the more games panel", "moreyes", menu(false, {"MoreApps"})},
+      {"the worker panel", "WorkerPanel/Close", battle(20, {"ShowWorkerPanel"})},
+      {"the worker panel with a full purse", "WorkerPanel/Close",
+       battle(100000, {"ShowWorkerPanel"})},
+      {"the dragon panel", "UnlockDragon", battle(20, {"ShwDrgnUnlkPnl"})},
+      {"the dragon panel with a full purse", "UnlockDragon", battle(100000, {"ShwDrgnUnlkPnl"})},
+      {"the guide from the pause panel", "AnimalGuide/Tile.1",
+       [](ContrastTest& t) {
+         t.game->StartLevel(11);
+         t.Frames(3);
+         t.MeetAll(false);
+         vd::UIManager::defaultManager()->ShowUI(vd::UIType::Pause, true);
+         t.Frames(2);
+         t.Press("Pause/Animals");
+       }},
+      {"the victory panel with its stars lit", "Victory/Home",
+       [](ContrastTest& t) {
+         t.game->StartLevel(11);
+         t.Frames(3);
+         vd::UIManager::defaultManager()->ShowUI(vd::UIType::Victory, true);
+         t.Frames(180);
+       }},
+      {"the defeat panel", "Defeat/Home",
+       [](ContrastTest& t) {
+         t.game->StartLevel(11);
+         t.Frames(3);
+         vd::UIManager::defaultManager()->ShowUI(vd::UIType::Defeat, true);
+         t.Frames(60);
+       }},
+      {"the campaign won panel", "CampaignWon",
+       [](ContrastTest& t) {
+         t.game->StartLevel(30);
+         t.Frames(3);
+         vd::GameStats::Get().currentLevel = 30;
+         vd::UIManager::defaultManager()->ShowUI(vd::UIType::Victory, true);
+         t.Frames(180);
+       }},
+  };
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height);
+    for (const Case& c : cases) {
+      Start(width, height, 2, 4);
+      c.open(*this);
+      ASSERT_NE(game->engine().Find(c.shows), nullptr) << c.what << at << " did not open";
+      Check(c.what + at);
     }
   }
 }
