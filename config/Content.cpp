@@ -72,7 +72,26 @@ Placement ReadPlacement(const JsonReader& r, bool hasSize) {
 std::string ReadField(const JsonReader& root, FieldLayout& f) {
   const JsonReader camera = root.Object("camera");
   f.fieldOfView = camera.Number("fieldOfView", 10, 120, 60);
+  if (camera.Has("limits")) {
+    const JsonReader limits = camera.Object("limits");
+    FieldLayout::CameraLimits& l = f.cameraLimits;
+    l.minZ = limits.Number("minZ", -kMaxCoordinate, kMaxCoordinate);
+    l.maxZ = limits.Number("maxZ", -kMaxCoordinate, kMaxCoordinate);
+    l.minFieldOfView = limits.Number("minFieldOfView", 1, 120);
+    l.maxFieldOfView = limits.Number("maxFieldOfView", 1, 120);
+    if (limits.ok() && l.maxZ < l.minZ) limits.FailAt("maxZ", "must not be below \"minZ\"");
+    if (limits.ok() && l.maxFieldOfView < l.minFieldOfView)
+      limits.FailAt("maxFieldOfView", "must not be below \"minFieldOfView\"");
+    // The start is where the player comes back to: the drag and the zoom reach it.
+    if (limits.ok() && (f.fieldOfView < l.minFieldOfView || f.fieldOfView > l.maxFieldOfView))
+      camera.FailAt("fieldOfView",
+                    "must lie within limits.minFieldOfView to limits.maxFieldOfView");
+    limits.Done();
+  }
   f.camera = ReadPlacement(camera, false);
+  if (root.ok() && camera.Has("limits") &&
+      (f.camera.position.z < f.cameraLimits.minZ || f.camera.position.z > f.cameraLimits.maxZ))
+    camera.FailAt("position", "its z must lie within limits.minZ to limits.maxZ");
   f.spawner = ReadPlacement(root.Object("spawner"), false);
   f.defeatLine = ReadPlacement(root.Object("defeatLine"), true);
   f.fenceWarning = root.Number("fenceWarning", 0, 1000, f.fenceWarning);

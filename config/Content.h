@@ -61,6 +61,12 @@ struct Placement {
 struct FieldLayout {
   Placement camera;
   float fieldOfView = 60;
+  // How far the drag moves the camera along the lane (its z) and how far the zoom goes (field
+  // of view, degrees); the defaults are the original scene's.
+  struct CameraLimits {
+    float minZ = 160, maxZ = 215;
+    float minFieldOfView = 40, maxFieldOfView = 60;
+  } cameraLimits;
   Placement spawner, defeatLine, house, mine, barracks, tower;
   // How near the defeat line (along the lane) an enemy comes before the battle warns of it.
   float fenceWarning = 20;

@@ -6,8 +6,9 @@ namespace vd {
 
 namespace {
 
-// Feedback is a moment: none lasts longer than this, none is shorter than a frame or two.
-constexpr float kShortest = 0.05f, kLongest = 5;
+// Feedback is a moment: none lasts longer than this, none is shorter than a few frames. (A
+// sixteenth is exact as a float: the file's "0.0625" is in range, as its message says.)
+constexpr float kShortest = 0.0625f, kLongest = 5;
 
 std::string Read(const JsonReader& root, FeedbackContent& out) {
   const JsonReader warning = root.Object("warning");

@@ -117,15 +117,20 @@ void FieldDrawer::Plant() {
     const bool other = ++planted % 2 == 0;
     return tall ? (other ? kTallOther : kTall) : (other ? kSmallOther : kSmall);
   };
-  for (float z = -70; z < 112; z += 9) {
+  // Woods either side of the lane out to the edges of the world, thinning out away from it;
+  // the buildings at the lane's end stand in a clearing.
+  const WorldExtent world = Extent();
+  for (float z = world.z0 + 4; z < world.z1; z += 9) {
+    const bool yard = z > 110 && z < 168;
     for (int side : {-1, 1}) {
-      const float x = 85 + static_cast<float>(side) * (24 + next() * 30);
-      const Kind k = next() < 0.15f ? kRock : tree(!(next() < 0.5f));
-      scenery_.push_back({k, {x, 0, z + next() * 5}, next() * 360});
+      const float far = side < 0 ? 85 - world.x0 : world.x1 - 85;
+      for (float from = yard ? 45 : 24; from < far; from += 30) {
+        const float x = 85 + static_cast<float>(side) * std::min(far - 2, from + next() * 28);
+        const Kind k = next() < 0.15f ? kRock : tree(!(next() < 0.5f));
+        scenery_.push_back({k, {x, 0, z + next() * 5}, next() * 360});
+      }
     }
   }
-  for (float x = 35; x < 140; x += 11)  // the wood behind the enemies' start
-    scenery_.push_back({tree(!(next() < 0.5f)), {x + next() * 4, 0, -40 - next() * 30}, 0});
 }
 
 float FieldDrawer::Sky(const View& view, Quat cameraTurn, DrawList& out) const {
@@ -178,11 +183,16 @@ void FieldDrawer::Ground(World& world, const Lane& lane, float horizon,
     const float size = 6 + static_cast<float>((seed >> 17) % 12);
     quad(px, pz, px + size, pz + size * 0.7f, Shade(style_.grass, i % 2 ? 0.9f : 1.08f));
   }
-  quad(x - half - 1.2f, start.z - 80, x + half + 1.2f, end.z + 4, Shade(style_.lane, 0.78f));
-  quad(x - half, start.z - 80, x + half, end.z + 4, style_.lane);
-  for (float z = start.z - 70; z < end.z; z += 9)  // ruts down the lane
+  // The road comes out of the woods at the world's far edge.
+  const float from = Extent().z0;
+  // Its darker verges either side, then the road between them.
+  const Color verge = Shade(style_.lane, 0.78f);
+  quad(x - half - 1.2f, from, x - half, end.z + 4, verge);
+  quad(x + half, from, x + half + 1.2f, end.z + 4, verge);
+  quad(x - half, from, x + half, end.z + 4, style_.lane);
+  for (float z = from + 2; z < end.z; z += 9)  // ruts down the lane
     quad(x - 0.5f - half * 0.4f, z, x + 0.5f - half * 0.4f, z + 5, Shade(style_.lane, 0.9f));
-  for (float z = start.z - 66; z < end.z; z += 9)
+  for (float z = from + 6; z < end.z; z += 9)
     quad(x - 0.5f + half * 0.4f, z, x + 0.5f + half * 0.4f, z + 5, Shade(style_.lane, 0.9f));
   ground.swap(standing);
   standing.clear();

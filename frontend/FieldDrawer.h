@@ -21,6 +21,12 @@ struct Lane {
   float width = 26;
 };
 
+// The ground the field is decorated over, woods to its edges: the camera's limits keep the
+// screen inside it.
+struct WorldExtent {
+  float x0, z0, x1, z1;
+};
+
 struct FieldStyle {
   std::string place;  // the woods are planted anew when the place changes
   rt::Color skyTop{0.3f, 0.55f, 0.88f, 1}, skyLow{0.78f, 0.9f, 0.98f, 1};
@@ -49,6 +55,8 @@ class FieldDrawer {
   void Use(const FieldStyle& style);
   // The light on the field's solids.
   void Light(View& view) const;
+
+  static WorldExtent Extent() { return {-40, -120, 160, 240}; }
 
   // The sky in bands from the top of the screen to the horizon; returns the horizon's height.
   float Sky(const View& view, rt::Quat cameraTurn, DrawList& out) const;

@@ -77,21 +77,44 @@ void Raster::Polygon(const Vertex* v, size_t n) {
   if (rgba[3] == 0) return;
   const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
   const int y1 = std::min(height_, static_cast<int>(std::ceil(bottom - 0.5f)));
-  for (int y = y0; y < y1; ++y) {
-    // A convex polygon meets the row's centre line in one stretch.
-    const float cy = static_cast<float>(y) + 0.5f;
-    float left = 1e30f, right = -1e30f;
-    for (size_t i = 0; i < n; ++i) {
-      const Vertex& a = v[i];
-      const Vertex& b = v[(i + 1) % n];
-      if ((a.y <= cy) == (b.y <= cy)) continue;
-      const float x = a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y);
-      left = std::min(left, x);
-      right = std::max(right, x);
+  if (y0 >= y1) return;
+  // Down the two chains of edges from the top corner to the bottom one, each row a
+  // multiply-add per side: a convex polygon meets a row's centre line in one stretch.
+  size_t topIndex = 0, bottomIndex = 0;
+  for (size_t i = 1; i < n; ++i) {
+    if (v[i].y < v[topIndex].y) topIndex = i;
+    if (v[i].y > v[bottomIndex].y) bottomIndex = i;
+  }
+  struct Chain {
+    const Vertex* v;
+    size_t n, step;
+    size_t at = 0;  // the edge from v[at] to v[at + step] (mod n)
+    float slope = 0;
+    size_t Next() const { return (at + step) % n; }
+    // Moves on to the edge that crosses height `cy`; false once past the bottom.
+    bool Reach(float cy, size_t bottom) {
+      bool moved = false;
+      while (v[Next()].y <= cy) {
+        at = Next();
+        if (at == bottom) return false;
+        moved = true;
+      }
+      if (moved || slope == 0) {
+        const Vertex& a = v[at];
+        const Vertex& b = v[Next()];
+        slope = (b.x - a.x) / (b.y - a.y);
+      }
+      return true;
     }
-    if (left > right) continue;
-    Span(y, static_cast<int>(std::ceil(left - 0.5f)), static_cast<int>(std::ceil(right - 0.5f)),
-         rgba);
+    float X(float cy) const { return v[at].x + (cy - v[at].y) * slope; }
+  };
+  Chain one{v, n, 1, topIndex}, other{v, n, n - 1, topIndex};
+  for (int y = y0; y < y1; ++y) {
+    const float cy = static_cast<float>(y) + 0.5f;
+    if (!one.Reach(cy, bottomIndex) || !other.Reach(cy, bottomIndex)) break;
+    const float a = one.X(cy), b = other.X(cy);
+    Span(y, static_cast<int>(std::ceil(std::min(a, b) - 0.5f)),
+         static_cast<int>(std::ceil(std::max(a, b) - 0.5f)), rgba);
   }
 }
 

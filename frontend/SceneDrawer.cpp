@@ -26,6 +26,12 @@ bool Overlaps(rt::Rect a, rt::Rect b) {
 
 }  // namespace
 
+rt::Color HealthColor(float amount) {
+  amount = rt::Clamp01(amount);
+  return amount >= 0.5f ? Mix(kHealthHalf, kHealthFull, (amount - 0.5f) * 2)
+                        : Mix(kHealthLow, kHealthHalf, amount * 2);
+}
+
 SceneDrawer::SceneDrawer() = default;
 
 SceneDrawer::Seen& SceneDrawer::Track(const rt::SceneObject& o, double now, uint64_t frame) {
@@ -78,6 +84,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
 
   const Moment at{engine.time().time, engine.time().frameCount};
   Lane lane;
+  bars_.clear();
   for (const auto& owned : engine.objects()) {
     const rt::SceneObject& o = *owned;
     if (!o.activeInHierarchy() || o.removalMarked()) continue;
@@ -101,6 +108,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     out.Polygon(&vertices_[item.first], item.count, Layer::Ground, item.source);
   for (const WorldItem& item : items_)
     out.Polygon(&vertices_[item.first], item.count, Layer::World, item.source);
+  DrawHealthBars(world, at, out);
   lastFrame_ = at.frame;
   cueView_ = view;
 }
@@ -127,7 +135,7 @@ void SceneDrawer::DrawThing(World& world, const rt::SceneObject& o, const rt::Lo
       DrawSpark(world, o, look, at);
       break;
     case Shape::HealthBar:
-      DrawHealthBar(world, o);
+      bars_.push_back(&o);  // once every model is down and its place on screen known
       break;
     case Shape::None:
       break;
@@ -143,7 +151,7 @@ void SceneDrawer::DrawThing(World& world, const rt::SceneObject& o, const rt::Lo
       lane.present = true;
       lane.end.z = std::max(lane.end.z, position.z);
       if (const auto* box = o.GetComponent<rt::BoxCollider>())
-        lane.width = std::clamp(box->size.x * 0.65f, 8.0f, 60.0f);
+        lane.width = std::clamp(box->size.x, 8.0f, 60.0f);  // the fence spans the road
       break;
     case rt::Look::Lane::End:
       lane.end = {lane.end.x, 0, position.z};
@@ -183,8 +191,19 @@ void SceneDrawer::DrawFigure(World& world, const rt::SceneObject& o, const rt::L
   } else {
     pose.swing = std::sin(seen.stride * 3.0f) * 30;
   }
+  const size_t firstVertex = vertices_.size();
   world.Model(*m, o.position(), o.rotation(), look.ownScale ? o.localScale.y : 1, pose, &o, 0,
               Feedback(o, look, seen, now));
+  if (vertices_.size() > firstVertex) {
+    seen.top = seen.left = 1e9f;
+    seen.right = -1e9f;
+    for (size_t i = firstVertex; i < vertices_.size(); ++i) {
+      seen.top = std::min(seen.top, vertices_[i].y);
+      seen.left = std::min(seen.left, vertices_[i].x);
+      seen.right = std::max(seen.right, vertices_[i].x);
+    }
+    seen.drawnFrame = at.frame;
+  }
 }
 
 // A model standing where it is put: a building, a load, the cage, the lock; the tower's reload
@@ -272,27 +291,80 @@ void SceneDrawer::DrawSpark(World& world, const rt::SceneObject& o, const rt::Lo
              &o);
 }
 
-void SceneDrawer::DrawHealthBar(World& world, const rt::SceneObject& o) {
-  // The bar's fill is the image under it.
-  const auto* image = o.GetComponentInChildren<rt::Image>();
-  if (!image || !image->enabled()) return;
-  const rt::SceneObject* fill = &image->gameObject();
-  rt::Vec2 c;
-  float ppu, depth;
-  if (!world.Anchor(o.position(), c, ppu, depth)) return;
-  const rt::Look* unit = rt::Look::Of(o.parent());
-  const bool enemy = unit && unit->hostile;
-  const Model* m = unit ? models_.Find(unit->model) : nullptr;
-  const float wide = 1.6f * (m && enemy ? m->scale : 1) * ppu;
-  const float tall = std::max(3.0f, 0.22f * ppu);
-  const rt::Rect back{c.x - wide / 2 - 1, c.y - tall / 2 - 1, wide + 2, tall + 2};
-  const float amount = rt::Clamp01(image->fillAmount);
-  world.ScreenRect(back, Color{0.05f, 0.05f, 0.05f, 0.85f}, depth - 0.3f, &o);
-  const Color bar = enemy
-                        ? Mix(Color{0.95f, 0.55f, 0.1f, 1}, Color{0.9f, 0.12f, 0.1f, 1}, 1 - amount)
-                        : Mix(Color{0.95f, 0.8f, 0.1f, 1}, Color{0.25f, 0.85f, 0.3f, 1}, amount);
-  world.ScreenRect({back.x + 1, back.y + 1, wide * amount, tall}, Tint(bar, image->color),
-                   depth - 0.3f, fill);
+void SceneDrawer::DrawHealthBars(World& world, const Moment& at, DrawList& out) {
+  const float h = static_cast<float>(out.height);
+  const float px = h / 720;  // the bars' sizes are set for a 1280x720 screen
+  const float outline = std::max(1.0f, std::round(px));
+  barItems_.clear();
+  bosses_.clear();
+  auto rect = [&](rt::Rect r, Color c, float depth, const rt::SceneObject* source) {
+    const Vertex v[4] = {{r.x, r.y, c},
+                         {r.x + r.width, r.y, c},
+                         {r.x + r.width, r.y + r.height, c},
+                         {r.x, r.y + r.height, c}};
+    const auto first = static_cast<uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), v, v + 4);
+    barItems_.push_back({depth, static_cast<uint32_t>(barItems_.size()), first, 4, source});
+  };
+  for (const rt::SceneObject* o : bars_) {
+    // The bar's fill is the image under it.
+    const auto* image = o->GetComponentInChildren<rt::Image>();
+    if (!image || !image->enabled()) continue;
+    rt::Vec2 c;
+    float ppu, depth;
+    if (!world.Anchor(o->position(), c, ppu, depth)) continue;
+    const rt::SceneObject* unit = o->parent();
+    const rt::Look* look = rt::Look::Of(unit);
+    const Model* m = look ? models_.Find(look->model) : nullptr;
+    const bool enemy = look && look->hostile;
+    float wide = 1.6f * (m && enemy ? m->scale : 1) * ppu;
+    float bottom = c.y;
+    // Clear above the body as drawn this very build, whatever the bar's own height says.
+    if (const auto it = seen_.find(unit); unit && it != seen_.end() &&
+                                          it->second.object.get() == unit &&
+                                          it->second.drawnFrame == at.frame) {
+      bottom = std::min(bottom, it->second.top - 3 * px);
+      wide = std::min(wide, std::max(it->second.right - it->second.left, 24 * px));
+    }
+    wide = std::max(wide, 24 * px);
+    const float tall = std::max(6 * px, std::min(10 * px, 0.25f * ppu));
+    const rt::Rect back{c.x - wide / 2 - outline, bottom - tall - 2 * outline, wide + 2 * outline,
+                        tall + 2 * outline};
+    const float amount = rt::Clamp01(image->fillAmount);
+    rect(back, kBarOutline, depth, o);
+    rect({back.x + outline, back.y + outline, wide * amount, tall},
+         Tint(HealthColor(amount), image->color), depth - 0.01f, &image->gameObject());
+    if (look && !look->title.empty() && look->pose != rt::Look::Pose::Dead && amount > 0)
+      bosses_.push_back({o, look->title, amount});
+  }
+  // Far bars first, so a near one lies over a far one.
+  std::sort(barItems_.begin(), barItems_.end(), [](const WorldItem& a, const WorldItem& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+  });
+  for (const WorldItem& item : barItems_)
+    out.Polygon(&vertices_[item.first], item.count, Layer::World, item.source);
+
+  // Bosses along the top of the screen, under the wave counter and its preview: a dark plate with
+  // the name and the bar, a few at most.
+  const float w = static_cast<float>(out.width);
+  const float scale = std::min(w / rt::Canvas::kReferenceWidth, h / rt::Canvas::kReferenceHeight);
+  const float plateW = std::min(w * 0.5f, 560 * scale), plateH = 64 * scale;
+  constexpr size_t kShownBosses = 3;
+  for (size_t i = 0; i < bosses_.size() && i < kShownBosses; ++i) {
+    const BossBar& b = bosses_[i];
+    const rt::Rect plate{(w - plateW) / 2,
+                         180 * scale + static_cast<float>(i) * (plateH + 8 * scale), plateW,
+                         plateH};
+    out.RoundedRect(plate, 10 * scale, kBossPlate, kBossPlate, Layer::World, b.bar);
+    const float pad = 12 * scale;
+    out.Text({plate.x + pad, plate.y + 2 * scale, plate.width - 2 * pad, 30 * scale}, b.title,
+             24 * scale, Color{1, 1, 1, 1}, rt::Text::Align::Center, Layer::World, b.bar);
+    const rt::Rect bar{plate.x + pad, plate.y + 36 * scale, plate.width - 2 * pad, 18 * scale};
+    out.Rect(bar, kBarOutline, Layer::World, b.bar);
+    out.Rect({bar.x + outline, bar.y + outline, (bar.width - 2 * outline) * b.amount,
+              bar.height - 2 * outline},
+             HealthColor(b.amount), Layer::World, b.bar);
+  }
 }
 
 // The deaths' bursts that are running, among the shapes.
@@ -388,6 +460,7 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
                    engine.time().realtimeSinceStartup, events.pressedObject(),
                    events.hoveredObject(), options};
 
+  backdrops_.clear();
   for (rt::Graphic* g : graphics) {
     const rt::SceneObject& o = g->gameObject();
     const auto* rect = o.GetComponent<rt::RectTransform>();
@@ -396,6 +469,8 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
     if (auto* text = dynamic_cast<rt::Text*>(g)) {
       DrawUiText(out, *text, r, ui);
     } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
+      if (image->color.a >= 0.9f && (o.GetComponent<rt::Button>() || !image->sprite.empty()))
+        backdrops_.push_back(r);
       const rt::Look* look = rt::Look::Of(&o);
       if (const auto* button = o.GetComponent<rt::Button>())
         DrawControl(out, *image, *button, r, ui);
@@ -428,7 +503,7 @@ void SceneDrawer::DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, co
   if (Listed(shortPrices_, &o)) c = kShortPrice;
   if (look && !look->caption.empty()) shown = look->caption;
   if (look && look->readyTone) c = kReady;
-  if (Disabled(o) && (!look || look->fades)) c.a *= 0.55f;
+  if (Disabled(o) && (!look || look->fades)) c.a *= 0.66f;  // faded, yet still read
   const float scale = ui.scale;
   const float size = text.fontSize * scale;
   rt::Rect box = r;
@@ -441,6 +516,19 @@ void SceneDrawer::DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, co
       const rt::Rect ink = InkRect(shown, box, FitFontSize(shown, box, size), text.alignment);
       if (Overlaps(ink, badge)) box.width = std::max(1.0f, badge.x - 2 * scale - box.x);
     }
+  // A text with no panel or control under it stands on a dark backing of its own.
+  {
+    const rt::Rect ink = InkRect(shown, box, FitFontSize(shown, box, size), text.alignment);
+    const bool onBackdrop = std::any_of(backdrops_.begin(), backdrops_.end(), [&](rt::Rect b) {
+      return ink.x >= b.x && ink.y >= b.y && ink.x + ink.width <= b.x + b.width &&
+             ink.y + ink.height <= b.y + b.height;
+    });
+    if (!onBackdrop && ink.width > 0) {
+      const float padX = 0.35f * ink.height, padY = 0.18f * ink.height;
+      out.RoundedRect({ink.x - padX, ink.y - padY, ink.width + 2 * padX, ink.height + 2 * padY},
+                      0.3f * ink.height, kTextBacking, kTextBacking, Layer::Ui, &o);
+    }
+  }
   out.Text(box, std::string(shown), size, c, text.alignment, Layer::Ui, &o).shadow =
       std::max(1.0f, std::round(2.5f * scale));
   if (look && !look->badge.empty()) {

@@ -45,6 +45,10 @@ class SceneDrawer {
     bool dead = false;
     std::array<rt::Vec3, 6> trail{};  // a projectile's last places, newest first
     uint8_t trailLength = 0;
+    // Where its model was drawn on the screen this build (top edge, left and right), so its
+    // health bar stands clear above it.
+    float top = 0, left = 0, right = 0;
+    uint64_t drawnFrame = 0;
   };
   // Short-lived feedback on the field: a death's burst. Game time, so it stands still while
   // the clock does.
@@ -68,7 +72,9 @@ class SceneDrawer {
   void DrawProjectile(World& world, const rt::SceneObject& o, const rt::Look& look,
                       const Moment& at);
   void DrawSpark(World& world, const rt::SceneObject& o, const rt::Look& look, const Moment& at);
-  void DrawHealthBar(World& world, const rt::SceneObject& o);
+  // A unit's bar over its model, in screen pixels, after every shape of the field so no body
+  // hides it; a boss's also along the top of the screen with its name.
+  void DrawHealthBars(World& world, const Moment& at, DrawList& out);
   void DrawEffects(World& world, double now);
   // Notes what changed on a unit since the last build (a death, a delivery, its arrival) and
   // starts its feedback; returns how strongly the unit flashes now (0 to 1).
@@ -90,15 +96,27 @@ class SceneDrawer {
   std::vector<WorldItem> items_, groundItems_;
   std::vector<Vertex> vertices_;
   std::vector<const rt::SceneObject*> shortControls_, shortPrices_;
+  std::vector<rt::Rect> backdrops_;  // this pass's panels and control faces, drawn so far
   std::vector<Effect> effects_;
+  std::vector<const rt::SceneObject*> bars_;  // this build's health bars, drawn last
+  std::vector<WorldItem> barItems_;
+  struct BossBar {
+    const rt::SceneObject* bar;  // the unit's own bar, shown again at the top
+    std::string title;
+    float amount;
+  };
+  std::vector<BossBar> bosses_;
   CueDrawer cues_;
-  View cueView_;            // the field's view, for the cues drawn over everything
+  View cueView_;  // the field's view, for the cues drawn over everything
   uint64_t lastFrame_ = 0;  // the engine frame of the last build
 };
 
 // How a control the purse cannot pay for is drawn: dimmed, its price in red.
-inline constexpr rt::Color kShortTint{0.62f, 0.58f, 0.58f, 1};
-inline constexpr rt::Color kShortPrice{1, 0.32f, 0.28f, 1};
+inline constexpr rt::Color kShortTint{0.4f, 0.38f, 0.38f, 1};
+inline constexpr rt::Color kShortPrice{1, 0.45f, 0.42f, 1};
+// What a text that stands on the field (not on a panel or a control) is drawn on, so it reads
+// over the brightest grass or sky.
+inline constexpr rt::Color kTextBacking{0.04f, 0.04f, 0.06f, 0.9f};
 // What is ready to use glows in this colour (the dragon's fire, a freed dragon's offer).
 inline constexpr rt::Color kReady{0.45f, 0.95f, 0.35f, 1};
 // The field's feedback: payouts in the energy colour, deliveries in the coin colour, the ring
@@ -106,6 +124,14 @@ inline constexpr rt::Color kReady{0.45f, 0.95f, 0.35f, 1};
 inline constexpr rt::Color kEnergyColor{0.45f, 0.8f, 1, 1};
 inline constexpr rt::Color kCoinColor{1, 0.84f, 0.2f, 1};
 inline constexpr rt::Color kRingColor{1, 1, 0.75f, 1};
+// Health bars: full, half and nearly gone; the dark outline and backing round them.
+inline constexpr rt::Color kHealthFull{0.2f, 0.85f, 0.25f, 1};
+inline constexpr rt::Color kHealthHalf{0.98f, 0.85f, 0.1f, 1};
+inline constexpr rt::Color kHealthLow{0.92f, 0.12f, 0.1f, 1};
+inline constexpr rt::Color kBarOutline{0.04f, 0.04f, 0.05f, 1};
+inline constexpr rt::Color kBossPlate{0.07f, 0.07f, 0.09f, 1};
+// The colour of a bar at `amount` (0 to 1) of full health: green through yellow to red.
+rt::Color HealthColor(float amount);
 // The ring round a chosen tab.
 inline constexpr rt::Color kChosen{1, 0.95f, 0.55f, 1};
 

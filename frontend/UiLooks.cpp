@@ -391,14 +391,15 @@ void Backdrop(DrawList& out, rt::Rect r, Color tint, const rt::SceneObject* src)
 
 void DrawButton(DrawList& out, rt::Rect r, ButtonLook look, Color tint, float scale,
                 const rt::SceneObject* source) {
-  Color top{0.99f, 0.74f, 0.27f, 1}, bottom{0.88f, 0.44f, 0.12f, 1}, edge{0.45f, 0.2f, 0.05f, 1};
+  // Deep enough that a white caption reads on it (4.5:1 and more).
+  Color top{0.74f, 0.34f, 0.06f, 1}, bottom{0.58f, 0.24f, 0.04f, 1}, edge{0.3f, 0.12f, 0.02f, 1};
   float drop = 5 * scale;
   switch (look) {
     case ButtonLook::Normal:
       break;
     case ButtonLook::Hover:
-      top = Shade(top, 1.1f);
-      bottom = Shade(bottom, 1.15f);
+      top = Shade(top, 1.06f);
+      bottom = Shade(bottom, 1.1f);
       break;
     case ButtonLook::Pressed:
       top = Shade(top, 0.82f);
@@ -407,9 +408,9 @@ void DrawButton(DrawList& out, rt::Rect r, ButtonLook look, Color tint, float sc
       drop *= 0.2f;
       break;
     case ButtonLook::Disabled:
-      top = {0.62f, 0.62f, 0.62f, 0.9f};
-      bottom = {0.46f, 0.46f, 0.46f, 0.9f};
-      edge = {0.3f, 0.3f, 0.3f, 0.9f};
+      top = {0.28f, 0.28f, 0.28f, 0.95f};
+      bottom = {0.22f, 0.22f, 0.22f, 0.95f};
+      edge = {0.16f, 0.16f, 0.16f, 0.95f};
       break;
   }
   top = Tint(top, tint);
@@ -422,7 +423,7 @@ void DrawButton(DrawList& out, rt::Rect r, ButtonLook look, Color tint, float sc
   out.RoundedRect({r.x + b, r.y + b, r.width - 2 * b, r.height - 2 * b}, radius - b, top, bottom,
                   Layer::Ui, source);
   out.RoundedRect({r.x + 2 * b, r.y + 2 * b, r.width - 4 * b, r.height * 0.38f}, radius - 2 * b,
-                  Color{1, 1, 1, 0.28f * tint.a}, Color{1, 1, 1, 0.05f * tint.a}, Layer::Ui,
+                  Color{1, 1, 1, 0.1f * tint.a}, Color{1, 1, 1, 0.02f * tint.a}, Layer::Ui,
                   source);
 }
 

@@ -103,9 +103,18 @@ class World {
     if (std::abs(area) * view_.focal * view_.focal < 1.0f) return;
     float depth = 0;
     const auto first = static_cast<uint32_t>(vertices_.size());
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
     for (size_t i = 0; i < m; ++i) {
       depth += out[i].z;
-      vertices_.push_back(view_.Project(out[i], c));
+      const Vertex q = view_.Project(out[i], c);
+      x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+      vertices_.push_back(q);
+    }
+    // Wholly off the screen: up close most of a crowded lane is.
+    if (x1 < 0 || y1 < 0 || x0 > 2 * view_.cx || y0 > 2 * view_.cy) {
+      vertices_.resize(first);
+      return;
     }
     items_.push_back({depth / static_cast<float>(m) - bias, static_cast<uint32_t>(items_.size()),
                       first, static_cast<uint32_t>(m), source});

@@ -51,7 +51,8 @@ class Look : public Behaviour {
   int payout = 0;         // what its death (or a worker's delivery) pays, rising where it happens
   bool carrying = false;  // a worker's load: when it goes, the payout rises
   bool ringOnArrival = false;  // a ring where it appears, when it comes in play (a purchase)
-  bool hostile = false;        // an enemy: its health bar is as wide as its model, in warm colours
+  bool hostile = false;        // an enemy: its health bar is as wide as its model
+  std::string title;           // a boss: its bar also shows along the top of the screen, so named
   bool bobs = false;           // bobs a little, so the player sees it can be tapped
   float ready = -1;            // a reload ring over it, 0 to 1 (full: ready); negative: none
   Color glow{1, 1, 1, 1};      // a projectile's trail, a spark's colour

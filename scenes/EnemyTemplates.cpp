@@ -18,6 +18,12 @@ ShotFlight Flight(const ProjectileDef& def, std::string hitEffect) {
   return {def.speed, def.rotationDamping, rt::Vec3::One() * def.size, std::move(hitEffect)};
 }
 
+// A boss's name over its bar at the top of the screen, as the animals' guide calls it ("Wolf
+// leader"); others have none.
+std::string BossTitle(const EnemyKindDef& kind) {
+  return kind.kind.ends_with("boss") ? kind.title : std::string();
+}
+
 rt::Template EnemyProjectile(const ProjectileDef& def) {
   return ShotTemplate<EnemyBullet>(def.name, Flight(def, ""), layer::kEnemyShots);
 }
@@ -40,7 +46,9 @@ void BuildEnemy(const EnemyKindDef& kind, const rt::Template& projectile, rt::Sc
   enemy.bullet = projectile;
   enemy.attackSound = kind.attackSound;
   enemy.deathSound = kind.deathSound;
-  AddLook<FigureLook>(root, rt::Look::Shape::Animal, kind.name).hostile = true;
+  auto& look = AddLook<FigureLook>(root, rt::Look::Shape::Animal, kind.name);
+  look.hostile = true;
+  look.title = BossTitle(kind);
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ void BuildPagePlaces(rt::Engine& e, rt::SceneObject& page, const LabelLayout& de
     int first, last;
   };
   std::vector<Run> runs;
-  for (int level = first; level <= last; ++level) {
+  for (int level = first; level <= last && static_cast<size_t>(level) <= places.size(); ++level) {
     const PlaceDef* place = places[static_cast<size_t>(level - 1)];
     if (!place) continue;
     if (runs.empty() || runs.back().place != place || runs.back().last != level - 1)

@@ -24,6 +24,7 @@
 #include "scenes/UiParts.h"
 #include "scenes/WorkerBuilder.h"
 #include "screens/AnimalGuide.h"
+#include "screens/CameraScript.h"
 #include "screens/CampaignPanel.h"
 #include "screens/SettingsPanel.h"
 #include "screens/StatsUIController.h"
@@ -169,6 +170,13 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildHouseAds(panels);
   BuildUpgradeScreen(e, content.upgrades, panels, UpgradeBasesOf(content));
   BuildBattleControls(e, content.controls, panels);
+  if (auto* drag = e.FindObjectOfType<PanelDragBehavior>()) {
+    const FieldLayout::CameraLimits& limits = field.cameraLimits;
+    drag->minZ = limits.minZ;
+    drag->maxZ = limits.maxZ;
+    drag->minFieldOfView = limits.minFieldOfView;
+    drag->maxFieldOfView = limits.maxFieldOfView;
+  }
   BuildAnimalHud(e, hud, content);
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
   BuildBattleFeedback(e, content.feedback);

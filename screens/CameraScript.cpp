@@ -27,20 +27,19 @@ void PanelDragBehavior::OnDrag(rt::PointerEvent& eventData) {
   const float dt = engine().time().deltaTime;
   if (std::abs(dx) > std::abs(dy)) {
     rt::Vec3& target = cameraScript->targetPosition;
-    target.z = std::clamp(target.z - dx * dt * sensitivity, kMinZ, kMaxZ);
+    target.z = std::clamp(target.z - dx * dt * sensitivity, minZ, maxZ);
     return;
   }
   if (rt::Camera* camera = cameraScript->camera.get()) {
     camera->fieldOfView =
-        std::clamp(camera->fieldOfView + dy * dt * sensitivity, kMinFieldOfView, kMaxFieldOfView);
+        std::clamp(camera->fieldOfView + dy * dt * sensitivity, minFieldOfView, maxFieldOfView);
   }
 }
 
 void PanelDragBehavior::Zoom(float degrees) {
   if (!cameraScript || engine().timeScale() <= 0) return;
   if (rt::Camera* camera = cameraScript->camera.get())
-    camera->fieldOfView =
-        std::clamp(camera->fieldOfView + degrees, kMinFieldOfView, kMaxFieldOfView);
+    camera->fieldOfView = std::clamp(camera->fieldOfView + degrees, minFieldOfView, maxFieldOfView);
 }
 
 }  // namespace vd

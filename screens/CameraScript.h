@@ -21,11 +21,12 @@ class PanelDragBehavior : public rt::Behaviour {
   float sensitivity = 1;
   rt::Ref<CameraScript> cameraScript;
 
-  // The target's z range and the zoom's field of view range, in world units and degrees.
-  static constexpr float kMinZ = 160;
-  static constexpr float kMaxZ = 215;
-  static constexpr float kMinFieldOfView = 40;
-  static constexpr float kMaxFieldOfView = 60;
+  // The target's z range and the zoom's field of view range, in world units and degrees; the
+  // battle scene sets its own from the field's content.
+  float minZ = 160;
+  float maxZ = 215;
+  float minFieldOfView = 40;
+  float maxFieldOfView = 60;
 
   void Start() override;
   void OnDrag(rt::PointerEvent& eventData) override;

@@ -20,8 +20,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PARAMS = {
     # waves of level L: waves1 + wavesTop * ((L - 1) / 29) ^ wavesCurve, rounded
     "waves1": 6, "wavesTop": 14, "wavesCurve": 0.85,
-    # health of a wave's common animals: wave1 + waveTop * ((L - 1) / 29) ^ waveCurve
-    "wave1": 600, "waveTop": 500, "waveCurve": 2.5,
+    # health of a wave's common animals: wave1 - waveDip * (L - 1) / 29 + waveTop * ((L - 1) /
+    # 29) ^ waveCurve (the dip keeps the middle levels' energy down while their waves grow)
+    "wave1": 600, "waveDip": 0, "waveTop": 500, "waveCurve": 2.5,
     # common kinds: [first level, last level, weight at the first, weight change a level]
     # (cheetahs, the weakest, take over from wolves: a player who buys for what it sees then
     # buys Archers, which outrange every heavy kind)
@@ -47,6 +48,9 @@ PARAMS = {
     # the star lines, in metres ahead of the fence: three stars when no animal came nearer than
     # stars3, two when none came nearer than stars2
     "stars3": 78, "stars2": 60,
+    # ... except in the first levels, where a thin first defence lets the animals near: level 1's
+    # lines, moving level by level to the ones above at level starsFull
+    "starsFirst": [33, 20], "starsFull": 4,
 }
 P = dict(PARAMS)
 # A variant to try without editing the file: a JSON object of the parameters it changes.
@@ -80,7 +84,8 @@ ORDER = ['wolf', 'rhino', 'cheetah', 'bear', 'elephant', 'wolfboss', 'rhinoboss'
 
 def level_waves(L):
     n = round(P['waves1'] + P['wavesTop'] * ((L - 1) / SPAN) ** P['wavesCurve'])
-    per_wave = P['wave1'] + P['waveTop'] * ((L - 1) / SPAN) ** P['waveCurve']
+    per_wave = (P['wave1'] - P['waveDip'] * (L - 1) / SPAN
+                + P['waveTop'] * ((L - 1) / SPAN) ** P['waveCurve'])
     weights = {k: max(0.0, w + grow * (L - first))
                for k, (first, last, w, grow) in P['animals'].items() if first <= L <= last}
     weights = {k: w for k, w in weights.items() if w > 0}
@@ -131,13 +136,18 @@ def level_waves(L):
     return out
 
 
+def star_lines(L):
+    f = min(1.0, (L - 1) / max(1, P['starsFull'] - 1))
+    return tuple(round(a + (b - a) * f) for a, b in zip(P['starsFirst'], (P['stars3'], P['stars2'])))
+
+
 def main():
     levels = [level_waves(L) for L in range(1, len(COINS) + 1)]
     lines = ['{', '  "levels": [']
     for L, waves in enumerate(levels, 1):
         lines.append('    {"level": %d, "place": "%s", "startingCoins": %d, '
                      '"stars": {"three": %g, "two": %g}, "waves": ['
-                     % (L, place_of(L), COINS[L - 1], P['stars3'], P['stars2']))
+                     % (L, place_of(L), COINS[L - 1], *star_lines(L)))
         ws = []
         for w in waves:
             parts = []

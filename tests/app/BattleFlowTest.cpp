@@ -247,23 +247,15 @@ TEST_F(BattleFlowTest, HomeFromThePausePanelArrivesInTheMainMenuWithTheClockRunn
   EXPECT_EQ(engine().sleepTimeout, -1) << "the menu keeps the display awake";
 }
 
-// The caged dragon's lock shows through the pause and victory panels, where Resume and Next
-// stand over it: a press there is the control's, and only a tap on the field frees the dragon.
-TEST_F(BattleFlowTest, APressOnAControlOverTheLockNeverReachesTheLock) {
-  const struct {
-    UIType panel;  // Play: the field itself
-    const char* screenAfter;
-    bool unlockPanel;
-  } cases[] = {
-      {UIType::Play, "Play", true},
-      {UIType::Pause, "Play", false},  // Resume
-      {UIType::Victory, "", false},    // Next: the next battle is loading
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(vd::UITypeName(c.panel));
+// The caged dragon's lock shows through the pause and victory panels: a press there is the
+// panel's (the camera across the lane puts no control of theirs over the lock), and only a tap
+// on the field frees the dragon.
+TEST_F(BattleFlowTest, APressOnAPanelOverTheLockNeverReachesTheLock) {
+  for (const UIType panel : {UIType::Play, UIType::Pause, UIType::Victory}) {
+    SCOPED_TRACE(vd::UITypeName(panel));
     game->StartLevel(11);
     Play("wait 1\n", 1.1);
-    if (c.panel != UIType::Play) vd::UIManager::defaultManager()->ShowUI(c.panel, true);
+    if (panel != UIType::Play) vd::UIManager::defaultManager()->ShowUI(panel, true);
     Play("wait 0.1\n", 0.2);
     const rt::SceneObject* lock = engine().Find("lock");
     ASSERT_TRUE(lock && engine().mainCamera());
@@ -272,10 +264,9 @@ TEST_F(BattleFlowTest, APressOnAControlOverTheLockNeverReachesTheLock) {
     engine().Post({rt::InputEvent::Kind::PointerUp, {p.x, p.y}});
     engine().Step(1.0 / 60);
     const rt::SceneObject* unlock = engine().Find("DrgnUnlkPnl");
-    EXPECT_EQ(unlock && unlock->activeSelf(), c.unlockPanel);
-    if (*c.screenAfter) {
-      EXPECT_EQ(Screen(), c.screenAfter);
-    }
+    EXPECT_EQ(unlock && unlock->activeSelf(), panel == UIType::Play);
+    EXPECT_EQ(Screen(), vd::UITypeName(panel));
+    vd::UIManager::defaultManager()->ShowUI(UIType::Play, true);
   }
 }
 
@@ -411,6 +402,7 @@ TEST_F(BattleFlowTest, NextWaveWaitsWhileTheClockStandsStill) {
   const int coins = GameStats::Get().coins;
   const float countdown = spawner->NextWaveTime;
   Play("key N\nwait 0.1\n", 0.3);
+  next->CallNextWave();  // whatever reaches the control: a shortcut, a script by name
   EXPECT_EQ(spawner->waveIndex, 0) << "no wave comes while the clock stands still";
   EXPECT_EQ(spawner->NextWaveTime, countdown);
   EXPECT_EQ(GameStats::Get().coins, coins);

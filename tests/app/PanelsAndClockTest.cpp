@@ -8,9 +8,11 @@
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Report.h"
+#include "battle/GameStats.h"
 #include "frontend/Shortcuts.h"
 #include "platform/Input.h"
 #include "platform/UI.h"
+#include "screens/UIManager.h"
 #include "support/EngineFixture.h"
 #include "support/GameStart.h"
 
@@ -126,11 +128,13 @@ TEST_F(StackedPanelsTest, KeysWhileTheClockIsStoppedNeitherBuyNorStartIt) {
   struct Stop {
     const char* what;
     std::vector<std::string> presses;
+    bool broke = false;  // the purse emptied first
   };
   const std::vector<Stop> stops = {
       {"paused", {"ShowUI.5"}},
       {"upgrade screen", {"ShowUI.3"}},
       {"settings over the pause panel", {"ShowUI.5", "Pause/Settings"}},
+      {"the Shop, opened by a purchase short of coins", {"SpawnArcher"}, true},
   };
   const rt::Key keys[] = {rt::Key::Num1, rt::Key::Num2, rt::Key::Num3, rt::Key::Num4, rt::Key::W,
                           rt::Key::N,    rt::Key::T,    rt::Key::D,    rt::Key::F,    rt::Key::M};
@@ -139,6 +143,7 @@ TEST_F(StackedPanelsTest, KeysWhileTheClockIsStoppedNeitherBuyNorStartIt) {
     StartPastTheTutorial();
     game->StartLevel(12);
     Frames(240);
+    if (stop.broke) engine().RunState<vd::GameStats>().coins = 0;
     for (const std::string& press : stop.presses)
       PressIfPressable(press);
     ASSERT_EQ(engine().timeScale(), 0.0f);
@@ -207,6 +212,105 @@ TEST_F(StackedPanelsTest, PerBattleCountsStartOverWithTheSecondBattle) {
       text.substr(0, text.find("   Time:")),
       "Kills: " + std::to_string(enemiesOf(2)) + "   Energy earned: " + std::to_string(earned))
       << "the second victory panel sums up the second battle alone";
+}
+
+// A purchase the player cannot afford opens the Shop over the panel it was made from. Closing
+// the Shop, by Escape or by its close, goes back to the battle with the clock running; the
+// panel beneath is then either gone or still open on top, and Escape closes it next: nothing
+// is left covered, and the clock never runs under a panel that stops it.
+TEST_F(StackedPanelsTest, TheShopOverAPanelClosesBackToTheBattle) {
+  const struct {
+    const char* what;
+    std::vector<std::string> presses;
+    std::string beneath;  // the panel's close control, while it is open
+  } cases[] = {
+      {"upgrade screen", {"ShowUI.3", "Upgrade"}, "Upgrade/Close"},
+      {"worker panel", {"ShowWorkerPanel", "UpgrdWalkSpeed"}, "WorkerPanel/Close"},
+      {"dragon panel", {"ShwDrgnUnlkPnl", "UnlockDragon"}, "DrgnUnlkPnl/Close"},
+  };
+  for (const bool byEscape : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (byEscape ? " (Escape)" : " (Shop/Close)"));
+      StartPastTheTutorial();
+      game->prefs().SetInt("energy", 0);
+      game->StartLevel(12);
+      Frames(2);
+      vd::GameStats& stats = engine().RunState<vd::GameStats>();
+      stats.coins = 0;  // short of everything
+      for (const std::string& press : c.presses)
+        PressIfPressable(press);
+      ASSERT_EQ(Screen(), "Shop");
+      EXPECT_EQ(engine().timeScale(), 0.0f);
+      EXPECT_FALSE(Pressable(c.beneath)) << "covered by the Shop";
+      const auto before = Report();
+      if (byEscape)
+        Key(rt::Key::Escape);
+      else
+        PressIfPressable("Shop/Close");
+      EXPECT_EQ(Screen(), "Play");
+      EXPECT_FALSE(Pressable("Shop/Close"));
+      if (Pressable(c.beneath)) {
+        Key(rt::Key::Escape);
+        EXPECT_FALSE(Pressable(c.beneath)) << "Escape closes the panel left open";
+        EXPECT_EQ(Screen(), "Play");
+      }
+      EXPECT_EQ(engine().timeScale(), 1.0f);
+      EXPECT_TRUE(Pressable("ShowUI.5")) << "the battle's controls are back";
+      const auto after = Report();
+      for (const char* counter : {"energy", "soldiersBought", "workersBought"})
+        EXPECT_EQ(after[counter], before[counter]) << counter << ": nothing was bought";
+      game.reset();
+    }
+  }
+}
+
+// What a battle sets for itself (the pace chosen with the speed control, the prices that rise
+// with every purchase) starts over with the next battle of the run, by Restart or by Next.
+TEST_F(StackedPanelsTest, ThePaceAndThePricesOfABattleStartOverWithTheNext) {
+  const auto shown = [this](const std::string& control) {
+    std::vector<rt::Text*> texts;
+    engine().Find(control)->GetComponentsInChildren(texts);
+    for (rt::Text* t : texts)
+      if (const size_t digit = t->text.find_first_of("0123456789"); digit != std::string::npos)
+        return std::stoi(t->text.substr(digit));
+    return -1;
+  };
+  const auto pace = [this] {
+    return engine().Find("CycleSpeed")->FindChild("Caption")->GetComponent<rt::Text>()->text;
+  };
+  for (const std::string how : {"Pause/Restart", "Next"}) {
+    SCOPED_TRACE(how);
+    StartPastTheTutorial();
+    game->StartLevel(12);
+    Frames(2);
+    engine().RunState<vd::GameStats>().coins = 100000;
+    const int archer = shown("SpawnArcher"), rifleman = shown("SpawnRifleman");
+    ASSERT_GT(archer, 0);
+    PressIfPressable("SpawnArcher");
+    PressIfPressable("SpawnRifleman");
+    PressIfPressable("SpawnRifleman");
+    ASSERT_EQ(shown("SpawnArcher"), archer + 5);
+    ASSERT_EQ(shown("SpawnRifleman"), rifleman + 10);
+    PressIfPressable("CycleSpeed");
+    PressIfPressable("CycleSpeed");
+    ASSERT_EQ(pace(), "Speed 3x");
+    ASSERT_EQ(engine().timeScale(), 3.0f);
+    if (how == "Next") {
+      vd::UIManager::defaultManager()->ShowUI(static_cast<int>(vd::UIType::Victory));
+    } else {
+      PressIfPressable("ShowUI.5");
+    }
+    Frames(2);
+    PressIfPressable(how);
+    Frames(180);  // the loading screen's two seconds
+    ASSERT_EQ(Screen(), "Play");
+    EXPECT_EQ(Report()["level"], how == "Next" ? 13 : 12);
+    EXPECT_EQ(pace(), "Speed 1x");
+    EXPECT_EQ(engine().timeScale(), 1.0f);
+    EXPECT_EQ(shown("SpawnArcher"), archer) << "the price starts over";
+    EXPECT_EQ(shown("SpawnRifleman"), rifleman);
+    game.reset();
+  }
 }
 
 }  // namespace

@@ -153,6 +153,41 @@ TEST(Content, FieldNamesItsBrokenPlaces) {
   EXPECT_EQ(broken(R"("Archer")", R"("Archers")"), "f.json: slots.Archers: unknown key");
   EXPECT_EQ(broken(R"("tower": {"position": [0, 0, 5]})", R"("tower": {})"),
             "f.json: tower.position: missing");
+
+  // The camera's drag and zoom limits: optional (the original scene's then), each range the
+  // right way round, and the start within both.
+  EXPECT_EQ(field.cameraLimits.minZ, 160);
+  EXPECT_EQ(field.cameraLimits.maxFieldOfView, 60);
+  const std::string camera = R"("camera": {"position": [0, 1, 2]})";
+  auto limits = [&](const std::string& start, const std::string& l) {
+    return broken(camera, R"("camera": {"position": )" + start +
+                              R"(, "fieldOfView": 40, "limits": )" + l + "}");
+  };
+  const std::string ok = R"({"minZ": 2, "maxZ": 9, "minFieldOfView": 20, "maxFieldOfView": 40})";
+  EXPECT_EQ(limits("[0, 1, 2]", ok), "");
+  EXPECT_EQ(limits("[0, 1, 9]", ok), "");
+  const struct {
+    std::string start, limits, error;
+  } cases[] = {
+      {"[0, 1, 1.9]", ok,
+       "f.json: camera.position: its z must lie within limits.minZ to limits.maxZ"},
+      {"[0, 1, 9.1]", ok,
+       "f.json: camera.position: its z must lie within limits.minZ to limits.maxZ"},
+      {"[0, 1, 2]", R"({"minZ": 2, "maxZ": 1, "minFieldOfView": 20, "maxFieldOfView": 40})",
+       "f.json: camera.limits.maxZ: must not be below \"minZ\""},
+      {"[0, 1, 2]", R"({"minZ": 2, "maxZ": 9, "minFieldOfView": 41, "maxFieldOfView": 50})",
+       "f.json: camera.fieldOfView: must lie within limits.minFieldOfView to "
+       "limits.maxFieldOfView"},
+      {"[0, 1, 2]", R"({"minZ": 2, "maxZ": 9, "minFieldOfView": 20, "maxFieldOfView": 39.9})",
+       "f.json: camera.fieldOfView: must lie within limits.minFieldOfView to "
+       "limits.maxFieldOfView"},
+      {"[0, 1, 2]", R"({"minZ": 2, "maxZ": 9, "minFieldOfView": 30, "maxFieldOfView": 20})",
+       "f.json: camera.limits.maxFieldOfView: must not be below \"minFieldOfView\""},
+      {"[0, 1, 2]", R"({"minZ": 2, "maxZ": 9, "minFieldOfView": 20})",
+       "f.json: camera.limits.maxFieldOfView: missing"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(limits(c.start, c.limits), c.error) << c.limits;
 }
 
 TEST(Content, AnimatorControllersAreCheckedToo) {

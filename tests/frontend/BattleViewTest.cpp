@@ -25,6 +25,7 @@
 #include "frontend/UiLooks.h"
 #include "platform/Log.h"
 #include "scenes/Looks.h"
+#include "screens/CameraScript.h"
 #include "screens/Tutorial.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
@@ -118,24 +119,37 @@ TEST_F(BattleViewTest, AWolfMidLaneReadsAtTheSmallestScreenAndABossStandsTaller)
   EXPECT_GT(b.height(), w.height() * 1.3f);
 }
 
-TEST_F(BattleViewTest, TheWholeLaneFromTheSpawnerToTheHouseIsInViewAtTheStart) {
+// The camera stands across the lane, close: at the start the fence and the last stretch before
+// it are in view, and a drag towards the spawner brings the lane's start and its first animal
+// into view (the house is off to the side: a drag the other way shows it).
+TEST_F(BattleViewTest, TheFenceIsInViewAtTheStartAndTheSpawnerAfterADrag) {
   for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
     Start(width, height);
     const auto& field = game->content().field;
     auto& first = Animal("Wolf", field.spawner.position.z);
     auto& last = Animal("Wolf", field.defeatLine.position.z - 1);
+    auto inView = [&](const rt::SceneObject& o, const char* when) {
+      const Box b = Outline(Draw(), o);
+      ASSERT_FALSE(b.empty()) << o.name << " " << when;
+      EXPECT_GE(b.y0, 0) << when << " at " << width << "x" << height;
+      EXPECT_LE(b.y1, static_cast<float>(height)) << when << " at " << width;
+      EXPECT_GE(b.x0, 0) << when;
+      EXPECT_LE(b.x1, static_cast<float>(width)) << when;
+    };
     Frames(1);
-    const auto list = Draw();
+    inView(last, "the last before the fence, at the start");
+    auto* camera = game->engine().FindObjectOfType<vd::CameraScript>();
+    ASSERT_NE(camera, nullptr);
+    camera->targetPosition.z = field.cameraLimits.minZ;  // as far as the drag goes
+    Frames(360);
+    inView(first, "the first at the spawner, dragged");
+    game->engine().Destroy(first);
+    game->engine().Destroy(last);
+    camera->targetPosition.z = field.cameraLimits.maxZ;
+    Frames(360);
     const rt::SceneObject* house = game->engine().Find("House");
     ASSERT_NE(house, nullptr);
-    for (const rt::SceneObject* o : std::vector<const rt::SceneObject*>{&first, &last, house}) {
-      const Box b = Outline(list, *o);
-      ASSERT_FALSE(b.empty()) << o->name;
-      EXPECT_GE(b.y0, 0) << o->name << " at " << width << "x" << height;
-      EXPECT_LE(b.y1, static_cast<float>(height)) << o->name << " at " << width;
-      EXPECT_GE(b.x0, 0) << o->name;
-      EXPECT_LE(b.x1, static_cast<float>(width)) << o->name;
-    }
+    inView(*house, "the house, dragged the other way");
   }
 }
 

@@ -3,9 +3,12 @@
 // and light, with that place's music.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -15,10 +18,13 @@
 #include "app/Game.h"
 #include "config/Content.h"
 #include "frontend/SceneDrawer.h"
+#include "frontend/Synth.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/Scenery.h"
 #include "scenes/LevelTemplates.h"
+#include "scenes/LoaderTemplate.h"
+#include "scenes/Scenes.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -183,7 +189,6 @@ TEST_F(PlacesDrawTest, ABattleOfEachPlaceIsDrawnInThatPlacesStyleWithItsMusic) {
     const fe::Command* sky = nullptr;
     const fe::Command* ground = nullptr;
     bool lane = false;
-    rt::Color woods{0, 0, 0, 0};
     int woodsCount = 0;
     for (const fe::Command& c : list.commands) {
       if (c.layer == fe::Layer::Sky && !sky) sky = &c;
@@ -191,7 +196,6 @@ TEST_F(PlacesDrawTest, ABattleOfEachPlaceIsDrawnInThatPlacesStyleWithItsMusic) {
       if (c.layer == fe::Layer::Ground && c.kind == fe::CommandKind::Polygon)
         lane = lane || c.color == place.lane;
       if (c.layer == fe::Layer::World && c.kind == fe::CommandKind::Polygon && !c.source) {
-        woods = {woods.r + c.color.r, woods.g + c.color.g, woods.b + c.color.b, 1};
         ++woodsCount;
       }
     }
@@ -200,22 +204,124 @@ TEST_F(PlacesDrawTest, ABattleOfEachPlaceIsDrawnInThatPlacesStyleWithItsMusic) {
     ASSERT_TRUE(ground);
     EXPECT_EQ(ground->color, place.ground);
     EXPECT_TRUE(lane) << "no piece of the lane in its colour";
-    // The woods' mean colour lies nearest this place's leaves in this place's light.
+    // Most faces of the woods are nearest this place's leaves, lit anywhere from the place's
+    // shade to its full light (which faces a camera sees, and so the mean light, is its own).
     ASSERT_GT(woodsCount, 0);
-    const float n = static_cast<float>(woodsCount);
-    const rt::Color mean{woods.r / n, woods.g / n, woods.b / n, 1};
-    auto lit = [](const vd::PlaceDef& p) {
-      const rt::Color l = fe::Mix(p.leaves, p.leavesOther, 0.5f);
-      const float light = p.shade + (1 - p.shade) * 0.5f;
-      return rt::Color{l.r * light * p.sun.r, l.g * light * p.sun.g, l.b * light * p.sun.b, 1};
+    auto nearest = [&](rt::Color c, const vd::PlaceDef& p) {
+      float best = 1e9f;
+      for (const rt::Color leaves : {p.leaves, p.leavesOther})
+        for (float light = p.shade; light <= 1.0001f; light += 0.02f)
+          best = std::min(best, Distance(c, {leaves.r * light * p.sun.r, leaves.g * light * p.sun.g,
+                                             leaves.b * light * p.sun.b, 1}));
+      return best;
     };
-    for (const vd::PlaceDef& other : content.places.places) {
-      if (other.name == place.name) continue;
-      EXPECT_LT(Distance(mean, lit(place)), Distance(mean, lit(other))) << other.name;
+    std::map<std::string, int> votes;
+    for (const fe::Command& c : list.commands) {
+      if (c.layer != fe::Layer::World || c.kind != fe::CommandKind::Polygon || c.source) continue;
+      const vd::PlaceDef* closest = nullptr;
+      float best = 1e9f;
+      for (const vd::PlaceDef& p : content.places.places)
+        if (const float d = nearest(c.color, p); d < best) best = d, closest = &p;
+      ++votes[closest->name];
     }
+    for (const vd::PlaceDef& other : content.places.places)
+      if (other.name != place.name) {
+        EXPECT_GT(votes[place.name], votes[other.name]) << other.name;
+      }
     EXPECT_EQ(audio.loop, vd::BattleLoopName(place.music));
   }
   EXPECT_EQ(seen.size(), 4u);
+}
+
+// Each place's loop is its own; the meadow's is the battle's loop as it always was, and a
+// variation past its ends is held at them.
+TEST(Places, EachPlacesLoopIsItsOwnAndTheMeadowsIsTheBattlesOwn) {
+  constexpr int kRate = 22050;
+  const vd::Content content = *vd::LoadContent(vd::DefaultContentDir()).content;
+  const vd::PlaceDef* meadow = content.places.Find("meadow");
+  ASSERT_TRUE(meadow);
+  EXPECT_EQ(fe::SynthesizeClip(vd::BattleLoopName(meadow->music), kRate),
+            fe::SynthesizeClip("music_battle", kRate));
+  std::set<std::vector<int16_t>> loops;
+  for (const vd::PlaceDef& place : content.places.places) {
+    SCOPED_TRACE(place.name);
+    const std::vector<int16_t> pcm = fe::SynthesizeClip(vd::BattleLoopName(place.music), kRate);
+    EXPECT_EQ(pcm.size(), static_cast<size_t>(place.music.beat * 32 * kRate));
+    int peak = 0;
+    for (int16_t v : pcm)
+      peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_GT(peak, 8000) << "heard";
+    EXPECT_LE(peak, 32000) << "not clipped";
+    loops.insert(pcm);
+  }
+  EXPECT_EQ(loops.size(), content.places.places.size());
+  const struct {
+    const char* name;
+    float seconds;
+  } ends[] = {{"music_battle?beat=9", 1.5f * 32},
+              {"music_battle?beat=0.01", 0.1f * 32},
+              {"music_battle?beat=1.5", 1.5f * 32}};
+  for (const auto& e : ends)
+    EXPECT_EQ(fe::SynthesizeClip(e.name, kRate).size(), static_cast<size_t>(e.seconds * kRate))
+        << e.name;
+  EXPECT_EQ(fe::SynthesizeClip("music_battle?shift=40", kRate),
+            fe::SynthesizeClip("music_battle?shift=12", kRate));
+  // An octave up, the tune crosses zero about twice as often.
+  auto crossings = [](const std::vector<int16_t>& pcm) {
+    int n = 0;
+    for (size_t i = 1; i < pcm.size(); ++i)
+      n += (pcm[i - 1] < 0) != (pcm[i] < 0);
+    return n;
+  };
+  const int low = crossings(fe::SynthesizeClip("music_battle?drums=0", kRate));
+  const int high = crossings(fe::SynthesizeClip("music_battle?drums=0&shift=12", kRate));
+  EXPECT_GT(high, low * 17 / 10) << low << " " << high;
+}
+
+// The level selection shows each level on its place's colour, and each page names the places
+// of its levels with their numbers.
+TEST(Places, TheLevelSelectionsPagesShowTheirPlaces) {
+  const vd::Content content = *vd::LoadContent(vd::DefaultContentDir()).content;
+  std::vector<const vd::PlaceDef*> places;
+  for (int level = 1; level <= content.LevelCount(); ++level)
+    places.push_back(content.PlaceOf(level));
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
+  vd::RegisterLoaderTemplate(engine, vd::ScreensContent{});
+  engine.AddScene("LevelSelection", [&](rt::Engine& e) {
+    vd::BuildLevelSelectionScene(e, content.menus, content.LevelCount(), places);
+  });
+  engine.LoadScene("LevelSelection");
+  engine.Step(1.0 / 60);
+  for (int level = 1; level <= content.LevelCount(); ++level) {
+    const rt::SceneObject* plate = engine.FindIncludingInactive("Place." + std::to_string(level));
+    ASSERT_TRUE(plate) << level;
+    EXPECT_EQ(plate->GetComponent<rt::Image>()->color, places[level - 1]->swatch) << level;
+  }
+  // Each page's row: what its labels say, in order.
+  const int perPage = content.menus.levelSelection.grid.perPage;
+  for (int page = 0; page * perPage < content.LevelCount(); ++page) {
+    SCOPED_TRACE(page);
+    std::string want;
+    for (int level = page * perPage + 1;
+         level <= std::min(content.LevelCount(), (page + 1) * perPage); ++level) {
+      const bool starts = level == page * perPage + 1 || places[level - 2] != places[level - 1];
+      const bool ends = level == std::min(content.LevelCount(), (page + 1) * perPage) ||
+                        places[level] != places[level - 1];
+      if (starts)
+        want +=
+            (want.empty() ? "" : " | ") + places[level - 1]->title + " " + std::to_string(level);
+      if (ends && !starts) want += "\u2013" + std::to_string(level);
+    }
+    std::string got;
+    const rt::SceneObject* row =
+        engine.FindIncludingInactive("Page" + std::to_string(page + 1))->FindChild("Places");
+    ASSERT_TRUE(row);
+    for (const rt::SceneObject* child : row->children())
+      if (const auto* text = child->GetComponent<rt::Text>())
+        got += (got.empty() ? "" : " | ") + text->text;
+    EXPECT_EQ(got, want);
+  }
 }
 
 }  // namespace

@@ -228,17 +228,23 @@ TEST_F(WebTest, TheEnginePollsItAndTransfersEndWhenItCloses) {
 TEST_F(WebTest, AnswersReachTheGameOnlyInAPoll) {
   const auto text = web.Get(server.base() + "/get_ads.php");
   const auto picture = web.GetPicture(server.base() + "/pictures/farm-button.png");
+  const auto missing = web.Get(server.base() + "/nothing");
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (server.CountRequests("/") < 2 && std::chrono::steady_clock::now() < limit)
+  while (server.CountRequests("/") < 3 && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // answered and then some
   EXPECT_FALSE(text->isDone());
   EXPECT_FALSE(picture->isDone());
-  EXPECT_EQ(web.inFlight(), 2u);
+  EXPECT_FALSE(missing->isDone());
+  EXPECT_EQ(web.inFlight(), 3u);
   Finish(web, text);
   Finish(web, picture);
+  Finish(web, missing);
   EXPECT_FALSE(text->failed()) << text->error();
   EXPECT_FALSE(picture->failed()) << picture->error();
+  EXPECT_EQ(text->status(), 200);
+  EXPECT_EQ(picture->status(), 200);
+  EXPECT_EQ(missing->status(), 404);
   EXPECT_EQ(web.inFlight(), 0u);
 }
 

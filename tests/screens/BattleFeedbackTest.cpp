@@ -34,19 +34,19 @@ using vd::GameStats;
 class BattleFeedbackTest : public vdtest::GameTest {
  protected:
   // A battle with its wave driver stopped: the only animals are the test's.
-  void Start(int level = 3, int width = 1280, int height = 720) {
+  void Start(int level = 3, int width = 1280, int height = 720, int tutorial = 4) {
     vd::GameOptions options;
     options.screenWidth = width;
     options.screenHeight = height;
     if (!game) game = vdtest::StartGame(dir.path(), options);
     ASSERT_TRUE(game);
     engine().SetAudio(&audio);
-    game->prefs().SetInt("tutorial", 4);
+    game->prefs().SetInt("tutorial", tutorial);
     game->StartLevel(level);
     Frames(2);
     spawner = engine().FindObjectOfType<vd::EnemySpawner>();
     ASSERT_NE(spawner, nullptr);
-    spawner->SetEnabled(false);
+    if (tutorial >= 4) spawner->SetEnabled(false);
   }
   ~BattleFeedbackTest() override { game.reset(); }
 
@@ -191,6 +191,16 @@ TEST_F(BattleFeedbackTest, KillsDeliveriesAndPurchasesAreCuedByTheirEvents) {
   EXPECT_EQ(Cues(Cue::Kind::Refused)[0].subject.get(), engine().Find("SpawnRifleman"));
   EXPECT_EQ(Played(c.refusal.sound), 1);
   EXPECT_EQ(Cues(Cue::Kind::Bought).size(), 2u) << "nothing bought";
+
+  // The workers' upgrades the energy cannot pay: the one pressed shakes.
+  Press("Shop/Close");
+  Press("ShowWorkerPanel");
+  GameStats::Get().energy = 0;
+  Press("UpgrdDigCoins");  // the shop opens, and the workers' panel goes
+  ASSERT_EQ(Cues(Cue::Kind::Refused).size(), 2u);
+  ASSERT_TRUE(Cues(Cue::Kind::Refused)[1].subject);
+  EXPECT_EQ(Cues(Cue::Kind::Refused)[1].subject->name, "UpgrdDigCoins");
+  EXPECT_EQ(Played(c.refusal.sound), 2);
 }
 
 // The red edge pulses while an animal the battle warned of lives, the arrow points at it once it
@@ -207,7 +217,12 @@ TEST_F(BattleFeedbackTest, TheWarningShowsAtTheEdgeAndPointsAtAnAnimalOutOfView)
   EXPECT_TRUE(Arrow(near, wolf.gameObject()).empty()) << "in view: no arrow";
 
   // Out of view to the right of the camera: the arrow sits at the right edge, on the screen.
-  wolf.gameObject().localPosition.x = 85 - 400;  // the camera looks down the lane, turned round
+  {  // far off along the camera's right, whichever way it looks
+    const rt::SceneObject& eye = engine().mainCamera()->gameObject();
+    const rt::Vec3 right = eye.rotation() * rt::Vec3::Right();
+    wolf.gameObject().localPosition = eye.position() + rt::Vec3{right.x, 0, right.z} * 400;
+    wolf.gameObject().localPosition.y = 0;
+  }
   Frames(1);
   const fe::DrawList away = Draw();
   const std::vector<fe::Vertex> arrow = Arrow(away, wolf.gameObject());
@@ -246,6 +261,13 @@ TEST_F(BattleFeedbackTest, TheWarningShowsAtTheEdgeAndPointsAtAnAnimalOutOfView)
   wolf.ApplyDamage(1 << 20);
   Frames(2);
   EXPECT_EQ(EdgeBands(Draw()), 0);
+
+  // The next battle, drawn by the same drawer (its first picture after the warning came): its
+  // board counts from the start again.
+  Start();
+  Wolf(Fence() - 10);
+  Frames(2);
+  EXPECT_GE(EdgeBands(Draw()), 4) << "the next battle's warning shows";
 }
 
 // A kill's number flies from the field to the energy counter, which swells as it lands.
@@ -259,6 +281,7 @@ TEST_F(BattleFeedbackTest, AKillsEnergyFliesToItsCounterWhichSwells) {
   const fe::Command* resting = TextOf(before, counter);
   ASSERT_NE(resting, nullptr);
   const float restingSize = resting->fontSize;
+  const rt::Color restingColor = resting->color;
   const rt::Rect target = counter->GetComponent<rt::RectTransform>()->ScreenRect();
   wolf.ApplyDamage(1 << 20);
   auto distance = [&](const fe::DrawList& list) {
@@ -279,6 +302,7 @@ TEST_F(BattleFeedbackTest, AKillsEnergyFliesToItsCounterWhichSwells) {
   const fe::DrawList landed = Draw();
   EXPECT_TRUE(Texts(landed, "+" + std::to_string(payout)).empty()) << "landed";
   EXPECT_GT(TextOf(landed, counter)->fontSize, restingSize * 1.1f) << "the counter swells";
+  EXPECT_LT(TextOf(landed, counter)->color.r, restingColor.r - 0.1f) << "in the energy's blue";
   Frames(static_cast<int>(Content().flight.pulseSeconds * 60));
   EXPECT_FLOAT_EQ(TextOf(Draw(), counter)->fontSize, restingSize);
 }
@@ -319,6 +343,48 @@ TEST_F(BattleFeedbackTest, ControlsShakeAndRiseWhileTheClockStandsStill) {
   EXPECT_NEAR(plus[0]->rect.center().x, archer.center().x, 1);
   Frames(static_cast<int>(Content().purchase.riseSeconds * 60) + 2);
   EXPECT_TRUE(Texts(Draw(), "+5").empty());
+}
+
+// The first battle says, once, how a battle is lost: on the tutorial's closing dialog, which
+// grows upwards for the line so its Start control stays where the tutorial's arrow points; its
+// steps and what they wait for are as before. A later battle has no such line to show.
+TEST_F(BattleFeedbackTest, TheFirstBattleTellsHowABattleIsLostOnItsClosingDialog) {
+  Start(1, 1280, 720, 0);
+  const rt::SceneObject* dialog = engine().Find("Tutorial")->FindChild("TutorialDialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->activeInHierarchy()) << "not before its step";
+  for (const char* step : {"SpawnLabor", "SpawnArcher", "ShowUI.3"}) {
+    EXPECT_EQ(engine().Find("Rule"), nullptr) << step;
+    Press(step);
+  }
+  EXPECT_EQ(game->prefs().GetInt("tutorial"), 3) << "the steps as before";
+  const rt::SceneObject* rule = engine().Find("Rule");
+  ASSERT_NE(rule, nullptr) << "on the closing dialog";
+  EXPECT_EQ(rule->GetComponent<rt::Text>()->text, Content().rule);
+  EXPECT_EQ(Content().rule, "One animal at the fence loses the battle!");
+  const float scale = 720.0f / 1080;
+  const rt::Rect box = dialog->GetComponent<rt::RectTransform>()->ScreenRect();
+  const rt::Rect line = rule->GetComponent<rt::RectTransform>()->ScreenRect();
+  const rt::Rect start =
+      engine().Find("StepForward")->GetComponent<rt::RectTransform>()->ScreenRect();
+  const auto& placed = game->content().tutorial.dialog;
+  EXPECT_NEAR(box.y + box.height, 360 + (placed.y + placed.height / 2) * scale, 0.5f)
+      << "the dialog's bottom, and its control, where the content put them";
+  EXPECT_NEAR(start.y + start.height, box.y + box.height - 40 * scale, 0.5f);
+  EXPECT_GE(line.y, box.y);
+  EXPECT_LE(line.y + line.height, start.y) << "above the control";
+  const rt::Rect message =
+      dialog->FindChild("Message")->GetComponent<rt::RectTransform>()->ScreenRect();
+  EXPECT_GE(line.y, message.y + message.height) << "under the message";
+
+  Press("StepForward");
+  EXPECT_EQ(game->prefs().GetInt("tutorial"), 4);
+  EXPECT_EQ(engine().Find("Rule"), nullptr) << "said once";
+  Start(1);  // the next battle, the tutorial done
+  for (int frame = 0; frame < 120; ++frame) {
+    Frames(1);
+    ASSERT_EQ(engine().Find("Rule"), nullptr);
+  }
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST_F(BattleControlsTest, DragMovesTheTargetSidewaysAndZoomsUprightWithinTheirL
     float dx, dy, timeScale;
     float z, fieldOfView;  // afterwards
   };
-  // One frame of 0.1 s: the move is drag x 0.1 x sensitivity (1).
+  // One frame of 0.1 s: the move is drag x 0.1 x sensitivity, here 1 (the game's own is in its
+  // content, and its battle sets its own limits; these are the panel's defaults).
   const Case cases[] = {
       {"sideways, within the range", 200, 10, 1, 170, 60},
       {"sideways past the lower limit", 1000, 0, 1, 160, 60},
@@ -101,6 +102,7 @@ TEST_F(BattleControlsTest, DragMovesTheTargetSidewaysAndZoomsUprightWithinTheirL
       {"clock stopped: sideways", 1000, 0, 0, 190, 60},
       {"clock stopped: upright", 0, -1000, 0, 190, 60},
   };
+  engine.FindObjectOfType<vd::PanelDragBehavior>()->sensitivity = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     cameraScript().targetPosition.z = 190;

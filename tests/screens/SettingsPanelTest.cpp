@@ -79,24 +79,40 @@ TEST_F(SettingsPanelTest, AStoredValueOutOfRangeReadsAsTheDefault) {
       {vd::kFullScreenPref, 2, false},      {vd::kFullScreenPref, 1, true},
       {vd::kPauseOnFocusLossPref, 0, true}, {vd::kPauseOnFocusLossPref, -3, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+  const auto check = [&](std::string_view key, int stored, bool kept) {
+    SCOPED_TRACE(testing::Message() << key << " = " << stored);
     {
       rt::PrefStore prefs(dir.path() / "prefs.sqlite3");
       prefs.DeleteAll();
-      prefs.SetInt(c.key, c.stored);
+      prefs.SetInt(key, stored);
       prefs.Flush();
     }
     const PlayerOptionValues v = PlayerOptionValues::Read(*Reopened());
-    const int read = c.key == vd::kSfxVolumePref     ? v.sfxVolume
-                     : c.key == vd::kMusicVolumePref ? v.musicVolume
-                     : c.key == vd::kFullScreenPref  ? v.fullScreen
-                                                     : v.pauseOnFocusLoss;
-    const int fallback = c.key == vd::kSfxVolumePref     ? defaults.sfxVolume
-                         : c.key == vd::kMusicVolumePref ? defaults.musicVolume
-                         : c.key == vd::kFullScreenPref  ? defaults.fullScreen
-                                                         : defaults.pauseOnFocusLoss;
-    EXPECT_EQ(read, c.kept ? c.stored : fallback);
+    const int read = key == vd::kSfxVolumePref     ? v.sfxVolume
+                     : key == vd::kMusicVolumePref ? v.musicVolume
+                     : key == vd::kFullScreenPref  ? v.fullScreen
+                                                   : v.pauseOnFocusLoss;
+    const int fallback = key == vd::kSfxVolumePref     ? defaults.sfxVolume
+                         : key == vd::kMusicVolumePref ? defaults.musicVolume
+                         : key == vd::kFullScreenPref  ? defaults.fullScreen
+                                                       : defaults.pauseOnFocusLoss;
+    EXPECT_EQ(read, kept ? stored : fallback);
+  };
+  for (const auto& c : cases)
+    check(c.key, c.stored, c.kept);
+  // Each range as README's table states it, at both ends and one past each.
+  const struct {
+    std::string_view key;
+    int lo, hi;
+  } ranges[] = {{"desktopSfxVolume", 0, 100},
+                {"desktopMusicVolume", 0, 100},
+                {"desktopFullScreen", 0, 1},
+                {"desktopPauseOnFocusLoss", 0, 1}};
+  for (const auto& r : ranges) {
+    check(r.key, r.lo - 1, false);
+    check(r.key, r.lo, true);
+    check(r.key, r.hi, true);
+    check(r.key, r.hi + 1, false);
   }
   rt::PrefStore prefs(dir.path() / "prefs.sqlite3");
   prefs.DeleteAll();

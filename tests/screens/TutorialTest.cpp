@@ -18,6 +18,8 @@
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "scenes/BattleExtras.h"
+#include "scenes/BattlePanels.h"
+#include "scenes/UiParts.h"
 #include "screens/Tutorial.h"
 #include "support/EngineFixture.h"
 #include "support/GameStart.h"
@@ -226,7 +228,6 @@ TEST_F(TutorialBattleTest, ANewPlayerWinsTheFirstBattleByFollowingIt) {
     EXPECT_TRUE(log.Contains("Index = " + std::to_string(step) + " and position is = ")) << step;
 }
 
-// The overlay alone over the battle's panels, for what the shipped content does not switch on.
 // Each step's arrow points at the control its text asks for, on every screen's shape and with a
 // touch screen's larger controls: it keeps to the control, not to the place the step was laid
 // out for on the reference screen (on a phone the buy buttons stand further left of the
@@ -277,6 +278,56 @@ TEST(TutorialArrowTest, EachStepsArrowPointsAtItsControlOnEveryScreen) {
   }
 }
 
+// The arrow keeps to the edge of its control that it faces: where a touch screen grows a small
+// control about its middle, that edge moves out, and the arrow with it.
+class TutorialArrowAloneTest : public vdtest::EngineTest {
+ protected:
+  // How far the arrow moves when the control it points at from `points` grows from 40 to 200.
+  rt::Vec2 ShiftWhenTheControlGrows(const std::string& points) {
+    engine.minControlSize = 0;
+    engine.AddScene("Arrow." + points, [points](rt::Engine& e) {
+      auto& canvas = e.CreateObject("Canvas");
+      canvas.AddComponent<rt::Canvas>();
+      vd::BattlePanels panels;
+      panels.canvas = &canvas;
+      panels.PlayUI = &e.CreateObject("PlayUI", &canvas);
+      panels.PlayUI->AddComponent<rt::RectTransform>().Stretch();
+      vd::UiControl(e, *panels.PlayUI, "Small", "", {0.5f, 0.5f}, {0, 0}, {40, 40});
+      vd::TutorialContent content;
+      for (int i = 0; i < 4; ++i) {
+        vd::TutorialStep step{"Press it", {100, 0}};
+        step.points = points;
+        step.target = "Small";
+        content.steps.push_back(step);
+      }
+      vd::BuildTutorial(e, content, panels);
+    });
+    engine.LoadScene("Arrow." + points);
+    Frames(2);
+    const rt::SceneObject* arrow = engine.Find("TutorialArrow");
+    if (!arrow) return {};
+    const rt::Vec2 before = arrow->GetComponent<rt::RectTransform>()->anchoredPosition;
+    engine.minControlSize = 200;  // the reference screen: one pixel a canvas unit
+    Frames(1);
+    const rt::Vec2 after = arrow->GetComponent<rt::RectTransform>()->anchoredPosition;
+    return {after.x - before.x, after.y - before.y};
+  }
+};
+
+TEST_F(TutorialArrowAloneTest, TheArrowMovesWithTheEdgeItFaces) {
+  const struct {
+    const char* points;
+    rt::Vec2 shift;  // y down
+  } cases[] = {{"down", {0, -80}}, {"up", {0, 80}}, {"left", {80, 0}}, {"right", {-80, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points);
+    const rt::Vec2 shift = ShiftWhenTheControlGrows(c.points);
+    EXPECT_FLOAT_EQ(shift.x, c.shift.x);
+    EXPECT_FLOAT_EQ(shift.y, c.shift.y);
+  }
+}
+
+// The overlay alone over the battle's panels, for what the shipped content does not switch on.
 class TutorialOverlayTest : public vdtest::EngineTest {
  protected:
   Tutorial& Build(vd::TutorialContent tutorial) {

@@ -50,11 +50,13 @@ test("a first game: consent, level 1 won by the built-in player, level 2 open af
     const colours = distinctColours(picture);
     assert.ok(colours > 40, `the canvas shows a picture, not a blank: ${colours} colours`);
     const lane = laneColour();
-    const x = Math.round(picture.width / 2), y = Math.round(picture.height * 0.36);
+    // The camera stands beside the lane: the road across the screen's middle, the field and
+    // its woods above it.
+    const x = Math.round(picture.width / 2), y = Math.round(picture.height * 0.5);
     assert.ok(share(picture, x, y, 6, lane, 24) > 0.8,
               `the lane's colour ${lane} where the lane is (${x}, ${y})`);
-    assert.ok(share(picture, Math.round(picture.width * 0.1), y, 6, lane, 24) < 0.2,
-              "and not beside it, where the field is");
+    assert.ok(share(picture, x, Math.round(picture.height * 0.12), 6, lane, 24) < 0.2,
+              "and not beyond it, where the field is");
 
     const won = await until(page, (r) => r.outcome !== "running", {timeout: 300000,
                                                                     what: "the end of level 1"});
@@ -190,43 +192,48 @@ test("by touch a drag moves the camera along the field and a pinch zooms", {time
     type, touchPoints: points.map(([x, y], id) => ({x, y, id})),
   });
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-  // The lane's extent along a row of the picture: its left and right edge.
+  // The lane's extent down a column of the picture: its far and near edge (the camera stands
+  // beside it, so the road runs across the screen).
   const lane = laneColour();
-  const laneAcross = async (row) => {
+  const laneDown = async (column) => {
     const picture = await pixels(page);
-    const y = Math.round(picture.height * row);
-    const isLane = (x) => {
+    const x = Math.round(picture.width * column);
+    const isLane = (y) => {
       const at = (y * picture.width + x) * 4;
       return [0, 1, 2].every((k) => Math.abs(picture.data[at + k] - lane[k]) <= 24);
     };
-    // The widest stretch of lane colour, ruts and all (gaps of a few pixels).
-    let best = {left: -1, right: -1, width: 0};
-    for (let x = 0; x < picture.width; ++x) {
-      if (!isLane(x)) continue;
-      let end = x, gap = 0;
-      for (let k = x + 1; k < picture.width && gap <= 8; ++k) {
+    // The longest stretch of lane colour, ruts and all (gaps of a few pixels).
+    let best = {top: -1, bottom: -1, width: 0};
+    for (let y = 0; y < picture.height; ++y) {
+      if (!isLane(y)) continue;
+      let end = y, gap = 0;
+      for (let k = y + 1; k < picture.height && gap <= 8; ++k) {
         if (isLane(k)) { end = k; gap = 0; } else { ++gap; }
       }
-      if (end - x > best.width) best = {left: x, right: end, width: end - x};
-      x = end;
+      if (end - y > best.width) best = {top: y, bottom: end, width: end - y};
+      y = end;
     }
     return best;
   };
-  // The first red row (the defence's fence) below the picture's middle, down a column clear of
-  // the buttons: it rises as the camera backs away along the field.
-  const fenceRow = async () => {
+  // The rightmost red pixel (the defence's fence, red and white) on rows clear of the buttons:
+  // it moves left as the camera glides along the field towards the house.
+  const fenceColumn = async () => {
     const picture = await pixels(page);
-    const x = Math.round(picture.width * 0.6);
-    for (let y = Math.round(picture.height / 2); y < picture.height; ++y) {
-      const [r, g, b] = picture.data.slice((y * picture.width + x) * 4);
-      if (r > 150 && g < 90 && b < 90) return y;
+    let found = -1;
+    for (const row of [0.26, 0.3, 0.34, 0.38, 0.42]) {
+      const y = Math.round(picture.height * row);
+      for (let x = picture.width - 1; x > found; --x) {
+        const at = (y * picture.width + x) * 4;
+        const [r, g, b] = [picture.data[at], picture.data[at + 1], picture.data[at + 2]];
+        if (r > 150 && g < 90 && b < 90) { found = x; break; }
+      }
     }
-    return -1;
+    return found;
   };
   try {
     await until(page, (r) => r.scene === "PlayScene" && r.screen === "Play", {what: "the battle"});
     await pause(1500);
-    const before = await laneAcross(0.5);
+    const before = await laneDown(0.64);  // between the buy controls and the speed controls
     // Two fingers drawn together over the field: further out, the lane looks narrower (the
     // battle starts close to the nearest the camera may come, so a pinch out is the one to see).
     await touch("touchStart", [[332, 330]]);
@@ -237,10 +244,10 @@ test("by touch a drag moves the camera along the field and a pinch zooms", {time
     }
     await touch("touchEnd", []);
     await pause(1500);
-    const zoomed = await laneAcross(0.5);
+    const zoomed = await laneDown(0.64);
     assert.ok(zoomed.width < before.width * 0.9,
-              `the pinch zooms out: the lane ${before.width} then ${zoomed.width} pixels wide`);
-    const near = await fenceRow();
+              `the pinch zooms out: the lane ${before.width} then ${zoomed.width} pixels across`);
+    const near = await fenceColumn();
     // One finger dragged sideways: the camera glides along the field, the lane moves across.
     await touch("touchStart", [[1000, 250]]);
     for (let step = 1; step <= 45; ++step) {
@@ -249,9 +256,9 @@ test("by touch a drag moves the camera along the field and a pinch zooms", {time
     }
     await touch("touchEnd", []);
     await pause(2000);
-    const moved = await fenceRow();
-    assert.ok(near > 0 && moved > 0 && near - moved >= 10,
-              `the drag backs the camera away: the fence from row ${near} up to ${moved}`);
+    const moved = await fenceColumn();
+    assert.ok(near > 0 && moved >= 0 && near - moved >= 10,
+              `the drag glides the camera towards the house: the fence from column ${near} to ${moved}`);
   } finally {
     await close();
   }
