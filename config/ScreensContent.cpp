@@ -107,6 +107,9 @@ std::string Read(const JsonReader& root, ScreensContent& out, size_t levelCount)
     content.victoryStars = ReadStars(victory.Object("row"), panel->box);
   content.victoryStarSeconds = victory.Number("seconds", 0, 5);
   victory.Done();
+  const JsonReader campaign = root.Object("campaignWon");
+  content.campaignShortMostShown = static_cast<int>(campaign.Number("shortMostShown", 1, 30));
+  campaign.Done();
   const JsonReader shop = root.Object("shopWithoutAdNetwork");
   content.shopMessageWithoutAdNetwork = shop.Text("message");
   if (shop.ok() && content.shopMessageWithoutAdNetwork.find_first_not_of(' ') == std::string::npos)

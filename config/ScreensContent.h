@@ -97,6 +97,9 @@ struct ScreensContent {
   // The victory panel's stars, lit one by one as it shows, this many real seconds apart.
   StarsLayout victoryStars;
   float victoryStarSeconds = 0.4f;
+  // The campaign's closing panel lists at most this many runs of levels short of three stars,
+  // then "and N more", so the line stays inside its box. 0: all of them.
+  int campaignShortMostShown = 0;
   // The Shop's message where no ad network is there, in place of its "Message" label's text:
   // the Shop then offers no video.
   std::string shopMessageWithoutAdNetwork = "Not enough coins or energy for that.";

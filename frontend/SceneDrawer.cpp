@@ -58,7 +58,6 @@ void SceneDrawer::Build(rt::Engine& engine, DrawList& out, const DrawOptions& op
   out.clear = {0.1f, 0.12f, 0.16f, 1};
   WorldPass(engine, out);
   UiPass(engine, out, options);
-  cues_.Overlay(engine, out, cueView_);
 }
 
 void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
@@ -433,6 +432,13 @@ bool Disabled(const rt::SceneObject& o) {
   return false;
 }
 
+// Under a look that asks to be drawn over the cues.
+bool OverCues(const rt::SceneObject& o) {
+  for (const rt::SceneObject* p = &o; p; p = p->parent())
+    if (const rt::Look* look = rt::Look::Of(p); look && look->overCues) return true;
+  return false;
+}
+
 bool Listed(const std::vector<const rt::SceneObject*>& v, const rt::SceneObject* o) {
   return std::find(v.begin(), v.end(), o) != v.end();
 }
@@ -461,36 +467,49 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
                    events.hoveredObject(), options};
 
   backdrops_.clear();
+  overCues_.clear();
   for (rt::Graphic* g : graphics) {
-    const rt::SceneObject& o = g->gameObject();
-    const auto* rect = o.GetComponent<rt::RectTransform>();
-    if (!rect) continue;
-    const rt::Rect r = rect->ScreenRect();
-    if (auto* text = dynamic_cast<rt::Text*>(g)) {
-      DrawUiText(out, *text, r, ui);
-    } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
-      if (image->color.a >= 0.9f && (o.GetComponent<rt::Button>() || !image->sprite.empty()))
-        backdrops_.push_back(r);
-      const rt::Look* look = rt::Look::Of(&o);
-      if (const auto* button = o.GetComponent<rt::Button>())
-        DrawControl(out, *image, *button, r, ui);
-      else
-        DrawUiImage(out, *image, r, ui.scale);
-      if (look && look->portrait && !look->hidden) DrawPortrait(out, models_, *look, r, ui.now, &o);
-    } else if (auto* raw = dynamic_cast<rt::RawImage*>(g)) {
-      if (raw->texture && raw->texture->width > 0)
-        out.Picture(r, raw->texture, raw->color, Layer::Ui, &o);
-      else if (raw->color.a > 0)
-        out.Rect(r, raw->color, Layer::Ui, &o);
-    }
-    if (const auto* toggle = o.GetComponent<rt::Toggle>()) {
-      const float side = std::min(r.height, 56 * ui.scale) * 0.8f;
-      DrawCheckbox(out, {r.x + side * 0.3f, r.y + (r.height - side) / 2, side, side}, toggle->isOn,
-                   toggle->interactable, ui.scale, &o);
-    }
+    if (OverCues(g->gameObject()))
+      overCues_.push_back(g);
+    else
+      DrawUiGraphic(out, *g, ui);
   }
   DrawGuiLabels(engine, out);
   if (options.muted) DrawMutedBadge(out, ui.scale);
+  cues_.Overlay(engine, out, cueView_);
+  // What must never be written on by a flying number (a boss's banner) comes last.
+  for (rt::Graphic* g : overCues_)
+    DrawUiGraphic(out, *g, ui);
+}
+
+void SceneDrawer::DrawUiGraphic(DrawList& out, rt::Graphic& graphic, const UiFrame& ui) {
+  rt::Graphic* g = &graphic;
+  const rt::SceneObject& o = g->gameObject();
+  const auto* rect = o.GetComponent<rt::RectTransform>();
+  if (!rect) return;
+  const rt::Rect r = rect->ScreenRect();
+  if (auto* text = dynamic_cast<rt::Text*>(g)) {
+    DrawUiText(out, *text, r, ui);
+  } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
+    if (image->color.a >= 0.9f && (o.GetComponent<rt::Button>() || !image->sprite.empty()))
+      backdrops_.push_back(r);
+    const rt::Look* look = rt::Look::Of(&o);
+    if (const auto* button = o.GetComponent<rt::Button>())
+      DrawControl(out, *image, *button, r, ui);
+    else
+      DrawUiImage(out, *image, r, ui.scale);
+    if (look && look->portrait && !look->hidden) DrawPortrait(out, models_, *look, r, ui.now, &o);
+  } else if (auto* raw = dynamic_cast<rt::RawImage*>(g)) {
+    if (raw->texture && raw->texture->width > 0)
+      out.Picture(r, raw->texture, raw->color, Layer::Ui, &o);
+    else if (raw->color.a > 0)
+      out.Rect(r, raw->color, Layer::Ui, &o);
+  }
+  if (const auto* toggle = o.GetComponent<rt::Toggle>()) {
+    const float side = std::min(r.height, 56 * ui.scale) * 0.8f;
+    DrawCheckbox(out, {r.x + side * 0.3f, r.y + (r.height - side) / 2, side, side}, toggle->isOn,
+                 toggle->interactable, ui.scale, &o);
+  }
 }
 
 void SceneDrawer::DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, const UiFrame& ui) {

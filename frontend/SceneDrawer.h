@@ -80,6 +80,7 @@ class SceneDrawer {
   // starts its feedback; returns how strongly the unit flashes now (0 to 1).
   float Feedback(const rt::SceneObject& o, const rt::Look& look, Seen& seen, double now);
   void UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& options);
+  void DrawUiGraphic(DrawList& out, rt::Graphic& g, const UiFrame& ui);
   void DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, const UiFrame& ui);
   void DrawControl(DrawList& out, const rt::Image& image, const rt::Button& button, rt::Rect r,
                    const UiFrame& ui);
@@ -96,7 +97,8 @@ class SceneDrawer {
   std::vector<WorldItem> items_, groundItems_;
   std::vector<Vertex> vertices_;
   std::vector<const rt::SceneObject*> shortControls_, shortPrices_;
-  std::vector<rt::Rect> backdrops_;  // this pass's panels and control faces, drawn so far
+  std::vector<rt::Rect> backdrops_;     // this pass's panels and control faces, drawn so far
+  std::vector<rt::Graphic*> overCues_;  // this pass's elements kept for after the cues
   std::vector<Effect> effects_;
   std::vector<const rt::SceneObject*> bars_;  // this build's health bars, drawn last
   std::vector<WorldItem> barItems_;
@@ -107,7 +109,7 @@ class SceneDrawer {
   };
   std::vector<BossBar> bosses_;
   CueDrawer cues_;
-  View cueView_;  // the field's view, for the cues drawn over everything
+  View cueView_;            // the field's view, for the cues drawn over everything
   uint64_t lastFrame_ = 0;  // the engine frame of the last build
 };
 

@@ -70,6 +70,7 @@ class Look : public Behaviour {
   bool fades = true;             // a label of a disabled control fades with it
   bool glowsWhenReady = false;   // a control that glows while it can be pressed, dark while not
   bool done = false;             // a control drawn disabled, while it still takes presses
+  bool overCues = false;         // it and all under it drawn over the battle's flying numbers
 
   // ---- A model shown in the interface (an image's look) ----
   bool portrait = false;    // the image shows `model`, seen from a little above and in front

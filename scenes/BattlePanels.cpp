@@ -85,8 +85,9 @@ void OfferNoVideos(const BuiltPanel& shop, const ScreensContent& content) {
 }
 
 // The campaign's closing panel: its labels of the stars and of the levels short of three.
-void BuildCampaignPanel(rt::SceneObject& panel) {
+void BuildCampaignPanel(rt::SceneObject& panel, int mostShown) {
   auto& campaign = panel.AddComponent<CampaignPanel>();
+  campaign.mostShown = mostShown;
   rt::SceneObject* box = panel.FindChild("Box");
   if (!box) return;
   auto text = [box](const char* name) -> rt::Text* {
@@ -205,7 +206,7 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   const BuiltPanel defeat = Panel(e, canvas, content, "DefeatUI");
   const BuiltPanel victory = Panel(e, canvas, content, "VictoryUI");
   const BuiltPanel campaign = Panel(e, canvas, content, "CampaignWon");
-  BuildCampaignPanel(*campaign.panel);
+  BuildCampaignPanel(*campaign.panel, content.campaignShortMostShown);
   for (rt::Button* close : campaign.controls)
     close->AddListener([p = rt::Ref<rt::SceneObject>(*campaign.panel)] {
       if (p) p->SetActive(false);
@@ -235,8 +236,13 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   if (rt::SceneObject* box = victory.panel->FindChild("Box"))
     if (rt::SceneObject* summary = box->FindChild("Summary"))
       out.victory->summaryLabel = summary->GetComponent<rt::Text>();
-  for (rt::Button* b : victory.controls)
+  for (rt::Button* b : victory.controls) {
     if (b->gameObject().name == "Next") out.victory->nextControl = b->gameObject();
+    if (rt::RectTransform* r = b->gameObject().GetComponent<rt::RectTransform>()) {
+      out.victory->row.push_back(r);
+      out.victory->rowX.push_back(r->anchoredPosition.x);
+    }
+  }
   out.victory->campaignPanel = *campaign.panel;
   if (rt::SceneObject* box = victory.panel->FindChild("Box"))
     BuildVictoryStars(e, *box, content, *out.victory);

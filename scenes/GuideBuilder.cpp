@@ -138,6 +138,8 @@ void BuildBanner(rt::Engine& e, rt::SceneObject& hud, const GuideContent::Banner
   banner.audio = holder.AddComponent<rt::AudioSource>();
   rt::SceneObject& plate = Plate(e, holder, "BossBanner/Plate", def.label.rect);
   plate.GetComponent<rt::Image>()->color = {0.55f, 0.12f, 0.1f, 0.92f};
+  // No flying number may write over the boss's name.
+  plate.AddComponent<rt::Look>().overCues = true;
   banner.banner = plate;
   rt::Text& text =
       Label(e, plate, "BossBanner/Text", kMiddle, {}, def.label.rect.size, def.label.fontSize);

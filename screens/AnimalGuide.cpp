@@ -214,9 +214,10 @@ void BossBanner::Arrived(Enemy& boss) {
 
 void BossBanner::Update() {
   if (left_ <= 0) return;
-  if (engine().timeScale() > 0) left_ -= engine().time().unscaledDeltaTime;
-  if (left_ <= 0)
-    if (rt::SceneObject* b = banner.get()) b->SetActive(false);
+  const bool running = engine().timeScale() > 0;
+  if (running) left_ -= engine().time().unscaledDeltaTime;
+  // It is drawn over everything, so it steps aside while a panel stops the clock.
+  if (rt::SceneObject* b = banner.get()) b->SetActive(running && left_ > 0);
 }
 
 // ---- The guide ----

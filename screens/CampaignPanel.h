@@ -18,14 +18,16 @@ class CampaignPanel : public rt::Behaviour {
   std::string starsText;  // what it says, "{stars}" and "{most}" filled in
   rt::Ref<rt::Text> shortLabel;
   std::string shortText;              // what it says, "{levels}" filled in: "4, 12, 27"
+  int mostShown = 0;                  // runs listed before "and N more"; 0: all
   rt::Ref<rt::SceneObject> allThree;  // shows in place of the short list when there is none
 
   // The best stars of every level added up, each counted from 0 to 3.
   static int TotalStars(const rt::PrefStore& prefs, int levels);
   // The levels below three stars, in order.
   static std::vector<int> ShortOfThree(const rt::PrefStore& prefs, int levels);
-  // "4, 12, 27".
-  static std::string InWords(const std::vector<int>& levels);
+  // "4, 12, 27"; three or more levels in a row as one run, "4-12"; past `mostShown` runs (0:
+  // no limit), the rest counted, "1-3, 5 and 9 more".
+  static std::string InWords(const std::vector<int>& levels, int mostShown = 0);
 
   void OnEnable() override;
 };

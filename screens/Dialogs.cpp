@@ -36,11 +36,13 @@ void VictoryDialog::OnEnable() {
   line += std::to_string(GameStats::Get().currentLevel);
   rt::Log::Debug(line);
   RecordProgress();
-  StartRoutine(LightStars(BattleState::Of(engine()).stars));
   if (rt::Text* summary = summaryLabel.get()) summary->text = Summary(engine());
   const bool campaignWon = lastLevel > 0 && GameStats::Get().currentLevel >= lastLevel;
   if (rt::SceneObject* next = nextControl.get()) next->SetActive(!campaignWon);
-  if (rt::SceneObject* panel = campaignPanel.get()) panel->SetActive(campaignWon);
+  CentreRow();
+  // The campaign's panel waits for the level's own stars to be seen lighting up.
+  if (rt::SceneObject* panel = campaignPanel.get()) panel->SetActive(false);
+  StartRoutine(LightStars(BattleState::Of(engine()).stars, campaignWon));
   if (adOnShow) ShowAd();
 }
 
@@ -69,7 +71,22 @@ void VictoryDialog::RecordProgress() {
   if (prefs.GetInt(key, 0) < battle.stars) prefs.SetInt(key, battle.stars);
 }
 
-rt::Routine VictoryDialog::LightStars(int earned) {
+void VictoryDialog::CentreRow() {
+  float lo = 0, hi = 0;
+  bool any = false;
+  for (size_t i = 0; i < row.size() && i < rowX.size(); ++i) {
+    const rt::RectTransform* r = row[i].get();
+    if (!r || !r->gameObject().activeSelf()) continue;
+    lo = any ? std::min(lo, rowX[i]) : rowX[i];
+    hi = any ? std::max(hi, rowX[i]) : rowX[i];
+    any = true;
+  }
+  const float shift = any ? (lo + hi) / 2 : 0;
+  for (size_t i = 0; i < row.size() && i < rowX.size(); ++i)
+    if (rt::RectTransform* r = row[i].get()) r->anchoredPosition.x = rowX[i] - shift;
+}
+
+rt::Routine VictoryDialog::LightStars(int earned, bool thenCampaign) {
   for (const rt::Ref<rt::Image>& star : stars)
     if (star) star->sprite = starOff;
   for (int i = 0; i < earned && i < static_cast<int>(stars.size()); ++i) {
@@ -77,6 +94,10 @@ rt::Routine VictoryDialog::LightStars(int earned) {
     if (rt::Image* star = stars[static_cast<size_t>(i)].get()) star->sprite = starOn;
     if (rt::AudioSource* a = audio.get()) a->PlayOneShot("starchime" + std::to_string(i + 1));
   }
+  if (!thenCampaign) co_return;
+  // A beat on the full row before the campaign's panel covers it.
+  co_await rt::WaitRealSeconds(starSeconds);
+  if (rt::SceneObject* panel = campaignPanel.get()) panel->SetActive(true);
 }
 
 void VictoryDialog::ShowAd() {

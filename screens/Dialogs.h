@@ -20,6 +20,10 @@ class VictoryDialog : public rt::Behaviour {
   rt::Ref<rt::Text> summaryLabel;          // this battle's kills, energy and time
   rt::Ref<rt::SceneObject> nextControl;    // not offered after the last level
   rt::Ref<rt::SceneObject> campaignPanel;  // shown over the panel after the last level
+  // The panel's row of controls with their authored x; the ones shown are centred as a group,
+  // so Home and Restart do not sit beside Next's empty slot after the last level.
+  std::vector<rt::Ref<rt::RectTransform>> row;
+  std::vector<float> rowX;
   // The campaign's last level (the content's count): its win closes the campaign and Next plays
   // it again. 0: not known, every level has a next.
   int lastLevel = 0;
@@ -43,7 +47,8 @@ class VictoryDialog : public rt::Behaviour {
 
  private:
   void RecordProgress();
-  rt::Routine LightStars(int earned);
+  rt::Routine LightStars(int earned, bool thenCampaign);
+  void CentreRow();
 };
 
 class DefeatDialog : public rt::Behaviour {

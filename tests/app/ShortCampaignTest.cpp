@@ -71,7 +71,7 @@ TEST_F(ShortCampaignGame, TheSelectionShowsItsLevelsAndTheLastWinEndsTheCampaign
     game->StartLevel(level);
     Frames(2);
     vd::UIManager::defaultManager()->ShowUI(vd::UIType::Victory, true);
-    Frames(1);
+    Frames(150);  // the campaign's panel comes once the level's stars have lit
     const bool last = level == 3;
     EXPECT_EQ(engine().Find("CampaignWon") != nullptr, last);
     EXPECT_EQ(engine().Find("Next") != nullptr, !last);

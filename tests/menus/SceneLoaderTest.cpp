@@ -268,6 +268,9 @@ TEST(LoaderContent, ProblemsNameTheKeyAndWhatIsWrong) {
        "-0.01"},
       {[](nlohmann::json& j) { j["shopWithoutAdNetwork"]["message"] = " "; },
        "screens.json: shopWithoutAdNetwork.message: expected a text to read, got an empty one"},
+      {[](nlohmann::json& j) { j["campaignWon"]["shortMostShown"] = 0; },
+       "screens.json: campaignWon.shortMostShown: expected a number from 1 to 30, got the number "
+       "0"},
   };
   for (const auto& c : cases) {
     nlohmann::json doc = *shipped;

@@ -10,10 +10,12 @@
 
 #include "app/Report.h"
 #include "battle/BattleState.h"
+#include "battle/Enemy.h"
 #include "battle/EnemySpawner.h"
 #include "battle/UnitStats.h"
 #include "config/Content.h"
 #include "config/GuideContent.h"
+#include "frontend/SceneDrawer.h"
 #include "platform/Audio.h"
 #include "screens/AnimalGuide.h"
 #include "support/EngineFixture.h"
@@ -198,6 +200,46 @@ TEST_F(AnimalGuideTest, ABossBringsItsBannerAndTheHorn) {
   EXPECT_EQ(TextOf("BossBanner/Text"),
             "A boss comes: " + game->content().enemies.kinds[7].title + "!");
   EXPECT_EQ(Plays(game->content().guide.banner.sound), 1u);
+  Frames(static_cast<int>(60 * (game->content().guide.banner.seconds + 0.5f)));
+  EXPECT_FALSE(Shows("BossBanner/Plate"));
+}
+
+// A kill's flying energy never writes over the boss's name: the banner's plate and name come
+// after it in the picture's list. While the pause panel stops the clock the banner steps aside
+// (it would lie over the panel), and it comes back for the rest of its time.
+TEST_F(AnimalGuideTest, TheBannerLiesOverTheFlyingNumbersAndStepsAsideForAPanel) {
+  Battle(3);
+  Release(EnemyKind::wolf);
+  vd::Enemy& wolf = Find<vd::Enemy>();
+  Release(EnemyKind::wolfboss);
+  wolf.ApplyDamage(1 << 20);
+  Frames(2);
+  fe::SceneDrawer drawer;
+  fe::DrawList list;
+  drawer.Build(engine(), list);
+  const rt::SceneObject* plate = engine().Find("BossBanner/Plate");
+  const rt::SceneObject* name = engine().Find("BossBanner/Text");
+  ASSERT_TRUE(plate && name);
+  long flying = -1, plateAt = -1, nameAt = -1;
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const fe::Command& c = list.commands[i];
+    if (c.kind == fe::CommandKind::Text && !c.source && c.text.rfind('+', 0) == 0)
+      flying = static_cast<long>(i);
+    if (c.source == plate && plateAt < 0) plateAt = static_cast<long>(i);
+    if (c.source == name && c.kind == fe::CommandKind::Text) nameAt = static_cast<long>(i);
+  }
+  ASSERT_GE(flying, 0) << "the kill's energy is on its way";
+  ASSERT_GE(plateAt, 0);
+  EXPECT_GT(plateAt, flying);
+  EXPECT_GT(nameAt, plateAt);
+
+  Press("ShowUI.5");
+  ASSERT_EQ(engine().timeScale(), 0.0f);
+  Frames(60 * 10);
+  EXPECT_FALSE(Shows("BossBanner/Plate")) << "aside while the panel stops the clock";
+  Press("Resume");
+  Frames(2);
+  EXPECT_TRUE(Shows("BossBanner/Plate")) << "its time did not run out behind the panel";
   Frames(static_cast<int>(60 * (game->content().guide.banner.seconds + 0.5f)));
   EXPECT_FALSE(Shows("BossBanner/Plate"));
 }

@@ -12,6 +12,7 @@
 #include "config/Content.h"
 #include "config/MenusContent.h"
 #include "config/ScreensContent.h"
+#include "frontend/TextFit.h"
 #include "menus/LevelButton.h"
 #include "scenes/BattlePanels.h"
 #include "scenes/LoaderTemplate.h"
@@ -61,12 +62,22 @@ struct CampaignWin {
     });
     vd::RegisterLoaderTemplate(engine, screens);
   }
-  void Win() {
+  // Wins `level` and lets the victory panel's row of stars play out.
+  void Win(int level = 30) {
+    WinOnly(level);
+    for (int i = 0; i < 180; ++i)
+      engine.Step(1.0 / 60);
+  }
+  // Wins `level`; the panel has just shown.
+  void WinOnly(int level = 30) {
     engine.LoadScene("PlayScene");
     engine.Step(1.0 / 60);
-    GameStats::Get().currentLevel = 30;
+    GameStats::Get().currentLevel = level;
     vd::UIManager::defaultManager()->ShowUI(vd::UIType::Victory, true);
     engine.Step(1.0 / 60);
+  }
+  float X(const char* name) {
+    return engine.Find(name)->GetComponent<rt::RectTransform>()->anchoredPosition.x;
   }
   rt::LogRecorder quiet;
   rt::PrefStore prefs;
@@ -103,6 +114,79 @@ TEST(CampaignPanel, SaysTheStarsWonAndTheLevelsShortOfThreeFromTheFile) {
     EXPECT_EQ(Label(game.engine, "ShortOfThree"), c.missing);
     EXPECT_EQ(game.engine.Find("AllThree") != nullptr, c.allThree);
   }
+}
+
+// Many levels short of three read as runs and, past a line's worth, a count; the line keeps the
+// size it is authored at inside its box, however the short levels fall.
+TEST(CampaignPanel, ManyLevelsShortOfThreeStayOneShortLineInsideTheBox) {
+  Saved none;
+  Saved odd = AllThree(), threes = AllThree(), pairs = AllThree();
+  for (int level = 1; level <= 30; level += 2)
+    odd[level] = 2;
+  for (int level = 1; level <= 30; ++level)
+    if (level % 4 != 0) threes[level] = 1;
+  for (int level = 1; level <= 30; ++level)
+    if (level % 3 != 0) pairs[level] = 0;
+  const struct {
+    const char* name;
+    Saved stars;
+    std::string missing;
+  } cases[] = {
+      {"none won but the last, just won", none, "Levels short of three stars: 1-29"},
+      {"every other", odd, "Levels short of three stars: 1, 3, 5, 7, 9, 11 and 9 more"},
+      {"runs of three", threes,
+       "Levels short of three stars: 1-3, 5-7, 9-11, 13-15, 17-19, 21-23 and 4 more"},
+      {"runs of two", pairs, "Levels short of three stars: 1, 2, 4, 5, 7, 8 and 14 more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vdtest::StoreFile store;
+    Save(store.file, c.stars, 30);
+    CampaignWin game(store.file);
+    game.Win();
+    EXPECT_EQ(Label(game.engine, "ShortOfThree"), c.missing);
+    const rt::SceneObject* label = game.engine.Find("ShortOfThree");
+    ASSERT_NE(label, nullptr);
+    const rt::Text* text = label->GetComponent<rt::Text>();
+    const rt::Rect box = label->GetComponent<rt::RectTransform>()->CanvasRect();
+    EXPECT_EQ(fe::FitFontSize(text->text, box, text->fontSize), text->fontSize);
+  }
+}
+
+// The last level's own stars light up in view; the campaign's panel comes over them once the row
+// has played. Without Next after the last level, Home and Restart stand centred; before it, the
+// row keeps its three places.
+TEST(CampaignPanel, OpensAfterTheStarsAndTheRowCentresWithoutNext) {
+  vdtest::StoreFile store;
+  Save(store.file, AllThree(), 29);
+  CampaignWin game(store.file);
+  game.WinOnly(29);
+  EXPECT_EQ(game.engine.Find("CampaignWon"), nullptr);
+  ASSERT_NE(game.engine.Find("Next"), nullptr);
+  EXPECT_LT(game.X("Victory/Home"), game.X("Victory/Restart"));
+  EXPECT_LT(game.X("Victory/Restart"), game.X("Next"));
+  EXPECT_FLOAT_EQ(game.X("Victory/Restart"), 0);
+
+  game.WinOnly(30);
+  const int earned = vd::BattleState::Of(game.engine).stars;
+  const auto star = [&](int i) {
+    return game.engine.Find("VictoryStar." + std::to_string(i))->GetComponent<rt::Image>()->sprite;
+  };
+  EXPECT_EQ(game.engine.Find("Next"), nullptr);
+  EXPECT_FLOAT_EQ(game.X("Victory/Home"), -game.X("Victory/Restart"));
+  EXPECT_LT(game.X("Victory/Home"), 0);
+  int lit = 0;
+  bool openedBeforeTheRow = false;
+  for (int i = 0; i < 240 && !game.engine.Find("CampaignWon"); ++i) {
+    game.engine.Step(1.0 / 60);
+    lit = 0;
+    for (int s = 1; s <= 3; ++s)
+      lit += star(s) == game.screens.victoryStars.on;
+  }
+  ASSERT_NE(game.engine.Find("CampaignWon"), nullptr);
+  openedBeforeTheRow = lit < earned;
+  EXPECT_FALSE(openedBeforeTheRow) << lit << " of " << earned;
+  EXPECT_GT(earned, 0);
 }
 
 // A replay that raises a level to three stars shows on the next win's panel.

@@ -171,7 +171,7 @@ TEST_F(DialogsTest, TheLastLevelsVictoryClosesTheCampaign) {
       Frames(1);
       GameStats::Get().currentLevel = level;
       ui().ShowUI(UIType::Victory, true);
-      Frames(1);
+      RunFor(2.5);  // the campaign's panel comes once the level's stars have lit
       const bool won = level == last;
       EXPECT_EQ(engine.Find("CampaignWon") != nullptr, won);
       EXPECT_EQ(engine.Find("Next") != nullptr, !won);
