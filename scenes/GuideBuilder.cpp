@@ -177,7 +177,9 @@ AnimalGuide& BuildAnimalGuide(rt::Engine& e, rt::SceneObject& canvas, const Cont
   auto& box = UiPanel(e, panel, "Box", kMiddle, {}, def.box);
   box.AddComponent<rt::Image>().sprite = "panel";
   BuildLabel(e, box, def.title);
-  Bind(&BuildControl(e, box, def.close), guide, &AnimalGuide::Close);
+  rt::Button& close = BuildControl(e, box, def.close);
+  Bind(&close, guide, &AnimalGuide::Close);
+  guide.close = close.gameObject();
   const float step = def.tile.x + def.gap;
   const int columns = def.columns;
   const float first = -step * static_cast<float>(columns - 1) / 2;

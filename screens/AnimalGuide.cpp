@@ -257,11 +257,14 @@ void AnimalGuide::OpenPage(size_t kind) {
   Show(pageHits, Fill(texts.hits, "hits", HitsLine(f, defenders, engine().prefs())));
   Show(pageTip, f.tip);
   if (rt::SceneObject* p = page.get()) p->SetActive(true);
+  // The page's Back is the one way out: the grid's Close would peek out beside it.
+  if (rt::SceneObject* c = close.get()) c->SetActive(false);
 }
 
 void AnimalGuide::ClosePage() {
   pageKind_ = -1;
   if (rt::SceneObject* p = page.get()) p->SetActive(false);
+  if (rt::SceneObject* c = close.get()) c->SetActive(true);
 }
 
 }  // namespace vd

@@ -161,6 +161,7 @@ class AnimalGuide : public rt::Behaviour {
   };
   std::array<Tile, kAnimalKinds> tiles;
   rt::Ref<rt::SceneObject> page;
+  rt::Ref<rt::SceneObject> close;  // the guide's own close, out of sight while a page is open
   rt::Ref<rt::Look> pagePicture;
   rt::Ref<rt::Text> pageTitle, pageNumbers, pageHits, pageTip;
 

@@ -271,6 +271,7 @@ TEST_F(AnimalGuideTest, TheGuideListsWhatWasMetAndDarkShapesForTheRest) {
   Press("AnimalGuide/Tile.9");
   ASSERT_TRUE(Shows("AnimalPage"));
   EXPECT_EQ(guide.pageKind(), 8);
+  EXPECT_FALSE(Shows("AnimalGuide/Close")) << "the page's Back is the one close in sight";
   const int health = enemies.kinds[8].health;
   const int archer = vd::SoldierStartValue(game->content().soldiers.Kind("Archer").damage, 3);
   const int rifleman = game->content().soldiers.Kind("Rifleman").damage;
@@ -285,6 +286,7 @@ TEST_F(AnimalGuideTest, TheGuideListsWhatWasMetAndDarkShapesForTheRest) {
   EXPECT_EQ(TextOf("AnimalPage/Tip"), enemies.kinds[8].tip);
   // Closed and opened again, it reads the store afresh.
   Press("AnimalPage/Close");
+  EXPECT_TRUE(Shows("AnimalGuide/Close")) << "back on the grid";
   Press("AnimalGuide/Close");
   game->prefs().SetInt(vd::MetKey(1), 1);
   Press("Animals");
@@ -313,12 +315,11 @@ TEST_F(AnimalGuideTest, ThePausePanelsGuideClosesALevelAtATime) {
       {"its close", false, "AnimalPage/Close", {"AnimalGuide"}, {"AnimalPage"}, 0},
       {"escape: guide", true, "", {"PauseUI"}, {"AnimalGuide", "AnimalPage"}, 0},
       {"guide again", false, "Pause/Animals", {"AnimalGuide"}, {}, 0},
-      {"page again", false, "AnimalGuide/Tile.1", {"AnimalPage"}, {}, 0},
-      {"the page covers the guide's close",
+      {"page again, the guide's close out of sight",
        false,
-       "AnimalGuide/Close",
+       "AnimalGuide/Tile.1",
        {"PauseUI", "AnimalGuide", "AnimalPage"},
-       {},
+       {"AnimalGuide/Close"},
        0},
       {"its close again", false, "AnimalPage/Close", {"AnimalGuide"}, {"AnimalPage"}, 0},
       {"guide's close", false, "AnimalGuide/Close", {"PauseUI"}, {"AnimalGuide"}, 0},
