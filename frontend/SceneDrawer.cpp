@@ -466,6 +466,22 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
                    engine.time().realtimeSinceStartup, events.pressedObject(),
                    events.hoveredObject(), options};
 
+  // The texts' ink, with a margin of half a line, for the backdrop's stars to keep clear of.
+  {
+    std::vector<rt::Rect> texts;
+    for (rt::Graphic* g : graphics) {
+      const auto* text = dynamic_cast<const rt::Text*>(g);
+      const auto* rect = g->gameObject().GetComponent<rt::RectTransform>();
+      if (!text || !rect || text->text.empty()) continue;
+      const rt::Rect r = rect->ScreenRect();
+      const float size = text->fontSize * ui.scale;
+      const rt::Rect ink =
+          InkRect(text->text, r, FitFontSize(text->text, r, size), text->alignment);
+      const float m = ink.height * 0.5f;
+      texts.push_back({ink.x - m, ink.y - m, ink.width + 2 * m, ink.height + 2 * m});
+    }
+    KeepBackdropClearOf(std::move(texts));
+  }
   backdrops_.clear();
   overCues_.clear();
   for (rt::Graphic* g : graphics) {

@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace fe {
 namespace {
+
+std::vector<rt::Rect>& BackdropClearAreas() {
+  static std::vector<rt::Rect> areas;
+  return areas;
+}
 
 using rt::Color;
 
@@ -326,9 +333,14 @@ void Backdrop(DrawList& out, rt::Rect r, Color tint, const rt::SceneObject* src)
                                         {0.66f, 0.09f}, {0.79f, 0.18f}, {0.9f, 0.06f},
                                         {0.55f, 0.2f},  {0.04f, 0.24f}, {0.96f, 0.27f}};
   const float unit = std::min(r.width, r.height);
-  for (const auto& star : kStars)
-    Disc(out, {r.x + r.width * star[0], r.y + r.height * star[1]}, unit * 0.0035f,
-         Tint(Color{1, 0.95f, 0.85f, 0.75f}, tint), src);
+  for (const auto& star : kStars) {
+    const rt::Vec2 at{r.x + r.width * star[0], r.y + r.height * star[1]};
+    const bool onText = std::any_of(
+        BackdropClearAreas().begin(), BackdropClearAreas().end(), [at](const rt::Rect& a) {
+          return at.x >= a.x && at.x <= a.x + a.width && at.y >= a.y && at.y <= a.y + a.height;
+        });
+    if (!onText) Disc(out, at, unit * 0.0035f, Tint(Color{1, 0.95f, 0.85f, 0.75f}, tint), src);
+  }
   // The setting sun and its glow, behind the hills.
   const rt::Vec2 sun{r.x + r.width * 0.7f, r.y + r.height * (horizon - 0.015f)};
   Disc(out, sun, unit * 0.2f, Tint(Color{1, 0.7f, 0.4f, 0.07f}, tint), src);
@@ -389,6 +401,10 @@ void Backdrop(DrawList& out, rt::Rect r, Color tint, const rt::SceneObject* src)
 
 }  // namespace
 
+void KeepBackdropClearOf(std::vector<rt::Rect> areas) {
+  BackdropClearAreas() = std::move(areas);
+}
+
 void DrawButton(DrawList& out, rt::Rect r, ButtonLook look, Color tint, float scale,
                 const rt::SceneObject* source) {
   // Deep enough that a white caption reads on it (4.5:1 and more).
@@ -423,8 +439,7 @@ void DrawButton(DrawList& out, rt::Rect r, ButtonLook look, Color tint, float sc
   out.RoundedRect({r.x + b, r.y + b, r.width - 2 * b, r.height - 2 * b}, radius - b, top, bottom,
                   Layer::Ui, source);
   out.RoundedRect({r.x + 2 * b, r.y + 2 * b, r.width - 4 * b, r.height * 0.38f}, radius - 2 * b,
-                  Color{1, 1, 1, 0.1f * tint.a}, Color{1, 1, 1, 0.02f * tint.a}, Layer::Ui,
-                  source);
+                  Color{1, 1, 1, 0.1f * tint.a}, Color{1, 1, 1, 0.02f * tint.a}, Layer::Ui, source);
 }
 
 void DrawSprite(DrawList& out, std::string_view sprite, rt::Rect r, Color tint, int fillMethod,

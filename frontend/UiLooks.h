@@ -3,6 +3,7 @@
 // looks, panels, the reload ring and the cooldown, the tutorial's arrow, the upgrade screen's
 // 22 pictures, toggles and key badges.
 #include <string_view>
+#include <vector>
 
 #include "frontend/DrawList.h"
 
@@ -17,6 +18,9 @@ void DrawButton(DrawList& out, rt::Rect r, ButtonLook look, rt::Color tint, floa
 // new screens show before they get their own looks.
 void DrawSprite(DrawList& out, std::string_view sprite, rt::Rect r, rt::Color tint, int fillMethod,
                 float fillAmount, float scale, const rt::SceneObject* source);
+// Where this frame's texts are drawn (screen pixels): the backdrop's stars keep clear of them,
+// so no star reads as a dot on a letter.
+void KeepBackdropClearOf(std::vector<rt::Rect> areas);
 // Picture `index` (0..21) of the upgrade screen: the defender and the stat it raises.
 void DrawUpgradePicture(DrawList& out, int index, rt::Rect r, const rt::SceneObject* source);
 // Sprites that replace a button's face (the rating stars, the consent's check box): the button

@@ -285,6 +285,12 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int le
       auto& picture = lock.AddComponent<rt::Image>();
       picture.sprite = grid.lockSprite;
       picture.raycastTarget = false;  // the press still reaches the button, which ignores it
+      // A locked level still says which it is: its number, dimmed, above the padlock.
+      auto& number = UiLabel(e, lock, "LockedNumber", std::to_string(level), {0.5f, 0.5f},
+                             {0, -grid.size.y * 0.36f}, {grid.size.x * 0.8f, grid.size.y * 0.25f},
+                             grid.markSize * 0.8f);
+      number.color = {0.78f, 0.78f, 0.84f, 1};
+      number.raycastTarget = false;
       // The marks keep to the button's corner and bottom edge, clear of its number.
       const float corner = (grid.size.x - grid.markSize) / 2 - grid.markSize / 8;
       auto& won = UiPanel(e, b.gameObject(), "Won", {0.5f, 0.5f}, {corner, -corner},

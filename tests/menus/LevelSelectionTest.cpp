@@ -104,6 +104,10 @@ TEST_F(LevelSelectionTest, LevelsOpenOneAfterAnother) {
       const bool locked = level > c.lastOpen;
       EXPECT_EQ(Button(level).locked(), locked) << c.played << " played, level " << level;
       EXPECT_EQ(Button(level).lockImage->activeSelf(), locked) << c.played << ", " << level;
+      // The lock still says which level it holds.
+      rt::SceneObject* number = Button(level).lockImage->FindChild("LockedNumber");
+      ASSERT_NE(number, nullptr) << level;
+      EXPECT_EQ(number->GetComponent<rt::Text>()->text, std::to_string(level));
     }
   }
 }
