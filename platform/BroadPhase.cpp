@@ -2,6 +2,7 @@
 // pairs of layers that meet: every such pair; otherwise a grid of cells, dense where the bodies
 // are close together and hashed where they are spread out.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -397,17 +398,34 @@ void Physics::TestCell(const CellEntry* begin, const CellEntry* end) {
   }
 }
 
-// The bodies left out of the broad phase, each against every body (two of them once).
+// The bodies left out of the broad phase, each against every body of the layers it meets (two
+// of them once). The bodies are grouped by layer first: a crowd can leave hundreds out (its
+// largest animals), and each of those then reads only the few bodies that can touch it (the
+// shots, the lines) rather than the whole crowd. The grid passes leave order_ free.
 void Physics::TestLoose() {
   if (loose_.empty()) return;
   std::sort(loose_.begin(), loose_.end());
   const uint32_t n = bodyCount_;
+  std::array<uint32_t, kMaxLayers + 1> start{};
+  for (uint32_t j = 0; j < n; ++j)
+    ++start[solids_[j].layer + 1];
+  for (int l = 0; l < kMaxLayers; ++l)
+    start[l + 1] += start[l];
+  order_.resize(n);
+  std::array<uint32_t, kMaxLayers> fill{};
+  std::copy(start.begin(), start.end() - 1, fill.begin());
+  for (uint32_t j = 0; j < n; ++j)
+    order_[fill[solids_[j].layer]++] = j;
   for (uint32_t o : loose_) {
-    const uint32_t meets = meets_[solids_[o].layer];
-    for (uint32_t j = 0; j < n; ++j) {
-      if (j == o || !((meets >> solids_[j].layer) & 1u)) continue;
-      if (j < o && std::binary_search(loose_.begin(), loose_.end(), j)) continue;
-      TestBodies(o, j);
+    for (uint32_t layers = meets_[solids_[o].layer] & bodyLayers_; layers != 0;
+         layers &= layers - 1) {
+      const int l = std::countr_zero(layers);
+      for (uint32_t k = start[l]; k < start[l + 1]; ++k) {
+        const uint32_t j = order_[k];
+        if (j == o) continue;
+        if (j < o && std::binary_search(loose_.begin(), loose_.end(), j)) continue;
+        TestBodies(o, j);
+      }
     }
   }
 }

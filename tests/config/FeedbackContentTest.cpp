@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/Content.h"
 #include "config/FeedbackContent.h"
@@ -30,7 +31,7 @@ TEST(FeedbackContent, ShippedFileLoadsAndBadOnesAreNamed) {
   const vd::FeedbackContent& f = shipped.content->feedback;
   EXPECT_EQ(f.warning.sound, "fence_warning");
   EXPECT_EQ(f.nextWaveBonusPerSecond, 3);
-  EXPECT_EQ(f.rule, "One animal at the fence loses the battle!");
+  EXPECT_EQ(f.rule, "One animal at the house loses the battle!");
   EXPECT_EQ(f.purchase.ringSeconds, 1.2f);
 
   const std::string ok = Warning("fence_warning", "0.8");
@@ -65,6 +66,30 @@ TEST(FeedbackContent, ShippedFileLoadsAndBadOnesAreNamed) {
                  "one of: click, ",
                  0),
       0u);
+}
+
+// The texts that tell how a battle is lost name the place the defeat panel names: the rule, the
+// loading tips and the animals' guide never say "fence" where the panel says "house".
+TEST(FeedbackContent, TheRuleAndTipsNameTheDefeatPanelsPlace) {
+  const vd::ContentResult shipped = vd::LoadContent(vd::DefaultContentDir());
+  ASSERT_TRUE(shipped.content) << shipped.error;
+  const vd::Content& c = *shipped.content;
+  const vd::PanelLayout* defeat = nullptr;
+  for (const vd::PanelLayout& p : c.screens.panels)
+    if (p.name == "DefeatUI") defeat = &p;
+  ASSERT_NE(defeat, nullptr);
+  std::string message;
+  for (const vd::LabelLayout& l : defeat->labels)
+    if (l.name == "Message") message = l.text;
+  ASSERT_NE(message.find("house"), std::string::npos) << message;
+  EXPECT_NE(c.feedback.rule.find("house"), std::string::npos) << c.feedback.rule;
+  std::vector<std::string> told = {c.feedback.rule};
+  for (const std::string& tip : c.screens.loader.texts.tips)
+    told.push_back(tip);
+  for (const vd::EnemyKindDef& kind : c.enemies.kinds)
+    told.push_back(kind.tip);
+  for (const std::string& text : told)
+    EXPECT_EQ(text.find("fence"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -443,7 +443,8 @@ class Numbered : public rt::Behaviour {
   }
 };
 
-// Crowds that move, switch off, go inactive, are removed and come new, on layers that meet,
+// Crowds (a few of their bodies far larger than the rest) that move, switch off, go inactive,
+// are removed and come new, on layers that meet,
 // one that meets itself and one whose only partner is absent (its bodies are gathered and then
 // left out): every step's callbacks are exactly those all pairs give, ended pairs first, each
 // list in the order of the colliders' registration, the earlier collider told first.
@@ -467,8 +468,9 @@ TEST_F(PhysicsTest, EveryStepReportsExactlyTheContactsOfAllPairsInTheirOrder) {
       const int number = numbered++;
       // a, b, c, lonely; none on the default layer, which would meet the lonely ones
       const int layer = physics.LayerIndex(std::array{"a", "b", "c", "lonely"}[number % 4]);
-      auto& o =
-          Sphere(std::to_string(number), {next() * side, 0, next() * side}, 0.3f + next() * 0.7f);
+      // Now and then one far larger than the rest, which the grid leaves to be tested apart.
+      const float radius = number % 37 == 5 ? 5 : 0.3f + next() * 0.7f;
+      auto& o = Sphere(std::to_string(number), {next() * side, 0, next() * side}, radius);
       auto* c = o.GetComponent<rt::SphereCollider>();
       c->layer = layer;
       o.AddComponent<Numbered>().number = number;

@@ -361,7 +361,7 @@ TEST_F(BattleFeedbackTest, TheFirstBattleTellsHowABattleIsLostOnItsClosingDialog
   const rt::SceneObject* rule = engine().Find("Rule");
   ASSERT_NE(rule, nullptr) << "on the closing dialog";
   EXPECT_EQ(rule->GetComponent<rt::Text>()->text, Content().rule);
-  EXPECT_EQ(Content().rule, "One animal at the fence loses the battle!");
+  EXPECT_EQ(Content().rule, "One animal at the house loses the battle!");
   const float scale = 720.0f / 1080;
   const rt::Rect box = dialog->GetComponent<rt::RectTransform>()->ScreenRect();
   const rt::Rect line = rule->GetComponent<rt::RectTransform>()->ScreenRect();
