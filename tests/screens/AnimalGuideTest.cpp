@@ -16,6 +16,7 @@
 #include "config/Content.h"
 #include "config/GuideContent.h"
 #include "frontend/SceneDrawer.h"
+#include "frontend/TextFit.h"
 #include "platform/Audio.h"
 #include "screens/AnimalGuide.h"
 #include "support/EngineFixture.h"
@@ -187,6 +188,44 @@ TEST_F(AnimalGuideTest, TheCardWaitsWhileTheClockStands) {
   EXPECT_EQ(Find<AnimalCard>().showing(), static_cast<int>(EnemyKind::cheetah));
   Frames(60 * 8);
   EXPECT_EQ(Find<AnimalCard>().showing(), -1);
+}
+
+// Every kind's card reads whole on every screen down to a phone's 844x390: its numbers and its
+// tip each fit their own box at the size they are drawn, none spilling onto the next line's box
+// or below the card onto the buy buttons.
+TEST_F(AnimalGuideTest, EveryKindsCardFitsItsBoxesOnEveryScreen) {
+  const struct {
+    int width, height;
+  } screens[] = {{844, 390}, {800, 480}, {1280, 720}, {1920, 1080}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    game.reset();
+    vd::GameOptions options;
+    options.screenWidth = screen.width;
+    options.screenHeight = screen.height;
+    game = vdtest::StartGame(dir.path(), options);
+    ASSERT_TRUE(game);
+    game->prefs().SetInt("tutorial", 4);
+    Battle(3);
+    const AnimalCard& card = Find<AnimalCard>();
+    const float scale = std::min(static_cast<float>(screen.width) / rt::Canvas::kReferenceWidth,
+                                 static_cast<float>(screen.height) / rt::Canvas::kReferenceHeight);
+    const rt::Rect plate = card.card->ScreenRect();
+    for (size_t k = 0; k < vd::kAnimalKinds; ++k) {
+      const std::pair<const rt::Text*, std::string> lines[] = {
+          {card.numbers.get(), vd::NumbersLine(card.facts[k], card.texts)},
+          {card.tip.get(), card.facts[k].tip}};
+      for (const auto& [label, text] : lines) {
+        SCOPED_TRACE(text);
+        const rt::Rect box = label->gameObject().GetComponent<rt::RectTransform>()->ScreenRect();
+        const float size = fe::FitFontSize(text, box, label->fontSize * scale);
+        const int count = fe::LineCount(text, size, box.width * 0.92f);
+        EXPECT_LE(static_cast<float>(count) * fe::LineHeight(size), box.height + 0.5f)
+            << count << " lines at " << size << " px in " << box.width << "x" << box.height;
+        EXPECT_LE(box.y + box.height, plate.y + plate.height) << "inside the card";
+      }
+    }
+  }
 }
 
 // A boss brings its banner with its name and the horn, once; a plain animal neither.
