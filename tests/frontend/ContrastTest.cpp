@@ -140,7 +140,8 @@ class ContrastTest : public ::testing::Test {
 };
 
 TEST_F(ContrastTest, EveryTextOfEverySceneStandsOutFromWhatIsBehindIt) {
-  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}}) {
     const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height);
     for (const char* scene : {"StartScene", "MainMenu", "LevelSelection"}) {
       Start(width, height, 2, 4);
@@ -188,9 +189,9 @@ TEST_F(ContrastTest, EveryPanelOverTheMenuAndTheBattleStandsOutFromWhatIsBehindI
         t.Press(p);
     };
   };
-  const auto battle = [](int coins, std::vector<std::string> presses) {
-    return [coins, presses](ContrastTest& t) {
-      t.game->StartLevel(11);
+  const auto battle = [](int level, int coins, std::vector<std::string> presses) {
+    return [level, coins, presses](ContrastTest& t) {
+      t.game->StartLevel(level);
       t.Frames(3);
       vd::GameStats::Get().coins = coins;
       t.Frames(1);
@@ -208,11 +209,16 @@ TEST_F(ContrastTest, EveryPanelOverTheMenuAndTheBattleStandsOutFromWhatIsBehindI
       {"the rating panel", "Rate", menu(false, {"RateUs"})},
       {"the share panel", "CopyLink", menu(false, {"Share"})},
       {"the more games panel", "moreyes", menu(false, {"MoreApps"})},
-      {"the worker panel", "WorkerPanel/Close", battle(20, {"ShowWorkerPanel"})},
+      {"the worker panel", "WorkerPanel/Close", battle(11, 20, {"ShowWorkerPanel"})},
       {"the worker panel with a full purse", "WorkerPanel/Close",
-       battle(100000, {"ShowWorkerPanel"})},
-      {"the dragon panel", "UnlockDragon", battle(20, {"ShwDrgnUnlkPnl"})},
-      {"the dragon panel with a full purse", "UnlockDragon", battle(100000, {"ShwDrgnUnlkPnl"})},
+       battle(11, 100000, {"ShowWorkerPanel"})},
+      {"the dragon panel", "UnlockDragon", battle(11, 20, {"ShwDrgnUnlkPnl"})},
+      {"the dragon panel with a full purse", "UnlockDragon",
+       battle(11, 100000, {"ShwDrgnUnlkPnl"})},
+      // The HUD over each place's ground: meadow, snow and dusk (the autumn wood is above).
+      {"the battle on the meadow", "ShowUI.5", battle(2, 20, {})},
+      {"the battle on the snow", "ShowUI.5", battle(16, 20, {})},
+      {"the battle at dusk", "ShowUI.5", battle(24, 20, {})},
       {"the guide from the pause panel", "AnimalGuide/Tile.1",
        [](ContrastTest& t) {
          t.game->StartLevel(11);
@@ -245,7 +251,8 @@ TEST_F(ContrastTest, EveryPanelOverTheMenuAndTheBattleStandsOutFromWhatIsBehindI
          t.Frames(180);
        }},
   };
-  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}}) {
     const std::string at = " at " + std::to_string(width) + "x" + std::to_string(height);
     for (const Case& c : cases) {
       Start(width, height, 2, 4);
