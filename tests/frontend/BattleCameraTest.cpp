@@ -20,70 +20,23 @@
 #include "platform/Log.h"
 #include "scenes/Looks.h"
 #include "screens/CameraScript.h"
+#include "support/DrawnBattle.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using vdtest::Box;
+using vdtest::Outline;
+
 using Kind = rt::InputEvent::Kind;
 
-struct Box {
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  float height() const { return y1 - y0; }
-  bool empty() const { return x1 < x0; }
-};
-
-// Every corner of every polygon drawn for `o`.
-Box Outline(const fe::DrawList& list, const rt::SceneObject& o) {
-  Box b;
-  for (const fe::Command& c : list.commands)
-    if (c.source == &o && c.kind == fe::CommandKind::Polygon)
-      for (uint32_t i = 0; i < c.count; ++i) {
-        const fe::Vertex& v = list.vertices[c.first + i];
-        b.x0 = std::min(b.x0, v.x);
-        b.x1 = std::max(b.x1, v.x);
-        b.y0 = std::min(b.y0, v.y);
-        b.y1 = std::max(b.y1, v.y);
-      }
-  return b;
-}
-
-class BattleCameraTest : public ::testing::Test {
+class BattleCameraTest : public vdtest::DrawnBattleTest {
  protected:
-  void Start(int width, int height, int level) {
-    game.reset();
-    vd::GameOptions options;
-    options.screenWidth = width;
-    options.screenHeight = height;
-    game = vdtest::StartGame(dir.path(), options);
-    ASSERT_TRUE(game);
-    game->prefs().SetInt("tutorial", 4);
-    game->StartLevel(level);
-    Frames(3);
-  }
-  ~BattleCameraTest() override { game.reset(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      game->engine().Step(1.0 / 60);
-  }
-  fe::DrawList Draw() {
-    fe::DrawList list;
-    drawer.Build(game->engine(), list);
-    return list;
-  }
   rt::Engine& engine() { return game->engine(); }
   const vd::FieldLayout& field() { return game->content().field; }
   rt::Camera& camera() { return *engine().mainCamera(); }
   vd::PanelDragBehavior& drag() { return *engine().FindObjectOfType<vd::PanelDragBehavior>(); }
-
-  // An animal standing still at `z` on the lane, facing the house as a runner does.
-  rt::SceneObject& Animal(const std::string& kind, float z) {
-    auto& o = engine().CreateObject(kind);
-    o.localPosition = {field().spawner.position.x, 0, z};
-    o.AddComponent<vd::Enemy>().SetEnabled(false);
-    vd::AddLook<vd::FigureLook>(o, rt::Look::Shape::Animal, kind).hostile = true;  // as built
-    return o;
-  }
 
   // The nearest to the spawner that a defender standing in its place reaches down the lane's
   // middle at its own range: a soldier in any slot, or the tower.
@@ -114,11 +67,6 @@ class BattleCameraTest : public ::testing::Test {
 
   // Glides the camera to where its target is.
   void Settle() { Frames(360); }
-
-  rt::LogRecorder quiet;  // the battle's diagnostics stay out of the test's output
-  vdtest::TempDir dir;
-  std::unique_ptr<vd::Game> game;
-  fe::SceneDrawer drawer;
 };
 
 // From where the defenders first reach an animal to the fence, every kind of the level's waves

@@ -27,32 +27,15 @@
 #include "scenes/Looks.h"
 #include "screens/CameraScript.h"
 #include "screens/Tutorial.h"
+#include "support/DrawnBattle.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 #include "upgrades/UpgradeController.h"
 
 namespace {
 
-struct Box {
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  float height() const { return y1 - y0; }
-  bool empty() const { return x1 < x0; }
-};
-
-// Every corner of every shape drawn for `o`.
-Box Outline(const fe::DrawList& list, const rt::SceneObject& o) {
-  Box b;
-  for (const fe::Command& c : list.commands)
-    if (c.source == &o && c.kind == fe::CommandKind::Polygon)
-      for (uint32_t i = 0; i < c.count; ++i) {
-        const fe::Vertex& v = list.vertices[c.first + i];
-        b.x0 = std::min(b.x0, v.x);
-        b.x1 = std::max(b.x1, v.x);
-        b.y0 = std::min(b.y0, v.y);
-        b.y1 = std::max(b.y1, v.y);
-      }
-  return b;
-}
+using vdtest::Box;
+using vdtest::Outline;
 
 std::string Plus(int n) {
   std::string text(1, '+');
@@ -64,43 +47,8 @@ bool Overlap(rt::Rect a, rt::Rect b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-class BattleViewTest : public ::testing::Test {
+class BattleViewTest : public vdtest::DrawnBattleTest {
  protected:
-  void Start(int width, int height, int level = 2, int tutorial = 4) {
-    game.reset();
-    vd::GameOptions options;
-    options.screenWidth = width;
-    options.screenHeight = height;
-    game = vdtest::StartGame(dir.path(), options);
-    ASSERT_TRUE(game);
-    game->prefs().SetInt("tutorial", tutorial);
-    game->StartLevel(level);
-    Frames(3);
-  }
-  ~BattleViewTest() override { game.reset(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      game->engine().Step(1.0 / 60);
-  }
-  fe::DrawList Draw() {
-    fe::DrawList list;
-    drawer.Build(game->engine(), list);
-    return list;
-  }
-  // An animal standing still at `z` on the lane, facing the house as a runner does.
-  rt::SceneObject& Animal(const std::string& kind, float z) {
-    const auto& field = game->content().field;
-    auto& o = game->engine().CreateObject(kind);
-    o.localPosition = {field.spawner.position.x, 0, z};
-    o.AddComponent<vd::Enemy>().SetEnabled(false);
-    vd::AddLook<vd::FigureLook>(o, rt::Look::Shape::Animal, kind).hostile = true;  // as built
-    return o;
-  }
-
-  rt::LogRecorder quiet;  // the battle's diagnostics stay out of the test's output
-  vdtest::TempDir dir;
-  std::unique_ptr<vd::Game> game;
-  fe::SceneDrawer drawer;
 };
 
 TEST_F(BattleViewTest, AWolfMidLaneReadsAtTheSmallestScreenAndABossStandsTaller) {

@@ -19,6 +19,7 @@
 #include "screens/AnimalGuide.h"
 #include "screens/Tutorial.h"
 #include "screens/UIManager.h"
+#include "support/DrawnBattle.h"
 #include "support/EngineFixture.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
@@ -92,24 +93,8 @@ std::vector<Reading> Contrasts(const fe::DrawList& list) {
   return out;
 }
 
-class ContrastTest : public ::testing::Test {
+class ContrastTest : public vdtest::DrawnBattleTest {
  public:  // the table of panels below opens them through the fixture
-  void Start(int width, int height, int level, int tutorial) {
-    game.reset();
-    vd::GameOptions options;
-    options.screenWidth = width;
-    options.screenHeight = height;
-    game = vdtest::StartGame(dir.path(), options);
-    ASSERT_TRUE(game);
-    game->prefs().SetInt("tutorial", tutorial);
-    game->StartLevel(level);
-    Frames(3);
-  }
-  ~ContrastTest() override { game.reset(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      game->engine().Step(1.0 / 60);
-  }
   // Presses the named control as a player would, then lets the panel settle.
   void Press(const std::string& name) {
     ASSERT_TRUE(vdtest::PressControl(game->engine(), name)) << name << " is not on the screen";
@@ -132,11 +117,6 @@ class ContrastTest : public ::testing::Test {
     }
     EXPECT_GT(texts, 0u) << where;
   }
-
-  rt::LogRecorder quiet;
-  vdtest::TempDir dir;
-  std::unique_ptr<vd::Game> game;
-  fe::SceneDrawer drawer;
 };
 
 TEST_F(ContrastTest, EveryTextOfEverySceneStandsOutFromWhatIsBehindIt) {
