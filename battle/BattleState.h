@@ -18,6 +18,7 @@
 #include "config/Content.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/PrefStore.h"
 #include "platform/Signal.h"
 #include "platform/UI.h"
 
@@ -118,5 +119,9 @@ class BattleState {
 int StarsFor(float closest, const StarLines& lines);
 // The saved key of the best stars won on a level.
 std::string StarsKey(int level);
+// The best stars saved for `level`, held to 0..3 whatever the store holds.
+int BestStars(const rt::PrefStore& prefs, int level);
+// The best stars of levels 1 to `levels` added up.
+int TotalStars(const rt::PrefStore& prefs, int levels);
 
 }  // namespace vd

@@ -18,7 +18,7 @@ void LevelButton::Start() {
   if (rt::SceneObject* lock = lockImage.get()) lock->SetActive(locked_);
   if (rt::SceneObject* won = wonMark.get()) won->SetActive(level <= played);
   if (rt::SceneObject* next = nextMark.get()) next->SetActive(level == played + 1);
-  const int best = engine().prefs().GetInt(StarsKey(level), 0);
+  const int best = BestStars(engine().prefs(), level);
   if (rt::SceneObject* mark = shortMark.get())
     mark->SetActive(lastLevel > 0 && played >= lastLevel && best < 3);
   for (size_t i = 0; i < stars.size(); ++i)

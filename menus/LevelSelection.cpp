@@ -43,9 +43,7 @@ void LevelSelection::Start() {
 void LevelSelection::ShowStarTotal() const {
   rt::Text* label = starTotalLabel.get();
   if (!label) return;
-  int total = 0;
-  for (int level = 1; level <= levelCount; ++level)
-    total += std::clamp(engine().prefs().GetInt(StarsKey(level), 0), 0, 3);
+  const int total = TotalStars(engine().prefs(), levelCount);
   label->text =
       starTotalText + " " + std::to_string(total) + " / " + std::to_string(3 * levelCount);
 }

@@ -9,23 +9,12 @@
 namespace vd {
 namespace {
 
-int BestStars(const rt::PrefStore& prefs, int level) {
-  return std::clamp(prefs.GetInt(StarsKey(level), 0), 0, 3);
-}
-
 void Fill(std::string& text, std::string_view key, const std::string& value) {
   for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
     text.replace(at, key.size(), value);
 }
 
 }  // namespace
-
-int CampaignPanel::TotalStars(const rt::PrefStore& prefs, int levels) {
-  int total = 0;
-  for (int level = 1; level <= levels; ++level)
-    total += BestStars(prefs, level);
-  return total;
-}
 
 std::vector<int> CampaignPanel::ShortOfThree(const rt::PrefStore& prefs, int levels) {
   std::vector<int> out;

@@ -21,8 +21,6 @@ class CampaignPanel : public rt::Behaviour {
   int mostShown = 0;                  // runs listed before "and N more"; 0: all
   rt::Ref<rt::SceneObject> allThree;  // shows in place of the short list when there is none
 
-  // The best stars of every level added up, each counted from 0 to 3.
-  static int TotalStars(const rt::PrefStore& prefs, int levels);
   // The levels below three stars, in order.
   static std::vector<int> ShortOfThree(const rt::PrefStore& prefs, int levels);
   // "4, 12, 27"; three or more levels in a row as one run, "4-12"; past `mostShown` runs (0:

@@ -71,14 +71,6 @@ class AnimalGuideTest : public vdtest::GameTest {
     const rt::Text* t = o ? o->GetComponent<rt::Text>() : nullptr;
     return t ? t->text : "(no label " + name + ")";
   }
-  void Escape() {
-    rt::InputEvent down{rt::InputEvent::Kind::KeyDown}, up{rt::InputEvent::Kind::KeyUp};
-    down.key = up.key = rt::Key::Escape;
-    engine().Post(down);
-    Frames(1);
-    engine().Post(up);
-    Frames(1);
-  }
   size_t Plays(const std::string& clip) {
     size_t n = 0;
     for (const std::string& c : audio.played)

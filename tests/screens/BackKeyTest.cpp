@@ -22,14 +22,6 @@ class BackKeyTest : public vdtest::GameTest {
     game->prefs().SetInt("tutorial", 4);  // past the first battle's tutorial
     game->prefs().SetInt("levels_played", 12);
   }
-  void Escape() {
-    rt::InputEvent down{rt::InputEvent::Kind::KeyDown}, up{rt::InputEvent::Kind::KeyUp};
-    down.key = up.key = rt::Key::Escape;
-    engine().Post(down);
-    Frames(1);
-    engine().Post(up);
-    Frames(1);
-  }
   bool Shows(const std::string& name) { return engine().Find(name) != nullptr; }
   std::string Screen() {
     const vd::UIManager* ui = vd::UIManager::defaultManager().get();

@@ -42,6 +42,16 @@ class GameTest : public ::testing::Test {
     Frames(2);
   }
 
+  // Escape pressed and let go, a frame each, as the window hands it on.
+  void Escape() {
+    rt::InputEvent down{rt::InputEvent::Kind::KeyDown}, up{rt::InputEvent::Kind::KeyUp};
+    down.key = up.key = rt::Key::Escape;
+    engine().Post(down);
+    Frames(1);
+    engine().Post(up);
+    Frames(1);
+  }
+
   TempDir dir;
   std::unique_ptr<vd::Game> game;
 };
