@@ -325,7 +325,6 @@ void CueDrawer::Flights(const rt::CueBoard& board, DrawList& out, const View& vi
   std::unordered_map<const rt::SceneObject*, std::pair<float, Color>> swell;
   for (const Cue& cue : board.cues()) {
     if (cue.kind != Cue::Kind::Energy && cue.kind != Cue::Kind::Coins) continue;
-    if (cue.id <= board.settled()) continue;  // the battle is over: all of it is in
     const float age = static_cast<float>(now - cue.gameTime);
     if (age < 0 || age > style.flySeconds + style.counterPulse) continue;
     const Color color = cue.kind == Cue::Kind::Energy ? kEnergyColor : kCoinColor;

@@ -124,8 +124,10 @@ class BattleFeedbackTest : public vdtest::GameTest {
     GameStats::Get().energy = energy;
     vd::StatsUIController::UpdateUI();
   }
-  int Kill(float z = 100) {
+  // Kills a wolf standing at `z`; returns what it pays. `energy`: what it carries, when given.
+  int Kill(float z = 100, int energy = 0) {
     vd::Enemy& wolf = Wolf(z);
+    if (energy > 0) wolf.energy = energy;
     const int payout = wolf.energy - 1;  // the killing hit costs one too
     wolf.ApplyDamage(1 << 20);
     return payout;
@@ -537,7 +539,7 @@ TEST_F(BattleFeedbackTest, FlyingNumbersLandBesideTheirCountsAndBeneathTheWindow
       return list;
     };
     Purse(12345, 12345);
-    const int payout = Kill();
+    const int payout = Kill(100, 12346);  // a wide number, as a boss pays
     vd::Worker* worker = nullptr;
     engine().FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
     Frames(1);
@@ -569,6 +571,21 @@ TEST_F(BattleFeedbackTest, FlyingNumbersLandBesideTheirCountsAndBeneathTheWindow
       EXPECT_LT(std::abs(at.y - r.center().y), r.height) << icon->name;
     }
     Frames(30);
+
+    // The icon laid out elsewhere: the number lands where it is.
+    if (w == 1280) {
+      auto* icon = engine().Find("EnergyIcon")->GetComponent<rt::RectTransform>();
+      icon->anchoredPosition.y += 200;
+      const int moved = Kill();
+      Frames(FlightFrames() - 1);
+      const fe::DrawList list = Draw();
+      const auto flying = Texts(list, "+" + Count(moved));
+      ASSERT_EQ(flying.size(), 1u);
+      const rt::Rect r = icon->ScreenRect();
+      EXPECT_LT(std::abs(flying[0]->rect.center().y - r.center().y), r.height / 2);
+      icon->anchoredPosition.y -= 200;
+      Frames(30);
+    }
 
     // The workers' panel open, the clock running: the number flies on beneath it.
     const int again = Kill();
