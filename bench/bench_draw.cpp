@@ -116,6 +116,14 @@ void Count(benchmark::State& state, rt::Engine& engine, const fe::DrawList& list
   state.counters["VmHWM_MB"] = StatusMegabytes("VmHWM:");
 }
 
+// Pixels the shapes wrote a frame, in millions: filled opaque and blended see-through. The
+// screen has 2.07 million at 1920x1080; more is drawing over what was drawn.
+void Written(benchmark::State& state, const fe::Offscreen& offscreen) {
+  const double frames = static_cast<double>(state.iterations()) * 1e6;
+  state.counters["filled_M"] = static_cast<double>(offscreen.filled()) / frames;
+  state.counters["blended_M"] = static_cast<double>(offscreen.blended()) / frames;
+}
+
 void BM_DrawList(benchmark::State& state) {
   rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures
   Battle battle(static_cast<size_t>(state.range(0)));
@@ -139,6 +147,7 @@ void BM_DrawSoftware(benchmark::State& state) {
   for (auto _ : state)
     if (!offscreen.Draw(battle.engine(), error)) state.SkipWithError(error.c_str());
   Count(state, battle.engine(), offscreen.list());
+  Written(state, offscreen);
 }
 BENCHMARK(BM_DrawSoftware)
     ->Args({0, 0})

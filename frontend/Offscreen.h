@@ -30,6 +30,9 @@ class Offscreen {
   bool WritePng(rt::Engine& engine, const std::filesystem::path& file, std::string& error);
 
   SceneDrawer& drawer() { return drawer_; }
+  // Pixels the shapes have written in every frame drawn so far: opaque fills, then blends.
+  uint64_t filled() const { return backend_ ? backend_->raster().filled() : 0; }
+  uint64_t blended() const { return backend_ ? backend_->raster().blended() : 0; }
   const DrawList& list() const { return list_; }
 
  private:
