@@ -4,6 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fe {
 namespace {
@@ -18,6 +23,29 @@ uint32_t Word(const uint8_t rgba[4]) {
   uint32_t word;
   std::memcpy(&word, rgba, 4);
   return word;
+}
+
+// std::ceil and the conversion in one, without the library's rounding: what truncation gives,
+// one more where it fell short.
+int Ceil(float v) {
+  const int t = static_cast<int>(v);
+  return t + (static_cast<float>(t) < v ? 1 : 0);
+}
+
+// `n` pixels of one colour from `p` on.
+void Fill(uint32_t* p, int n, uint32_t colour) {
+#if defined(__SSE2__)
+  if (n >= 4) {
+    // Four at a time, the last four ending where the stretch does (over some of the others).
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    for (int i = 0; i + 4 <= n; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), four);
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i)
+    p[i] = colour;
 }
 
 // A polygon's colour (its corners' average) and the rows it covers, `y0` to `y1` (past the
@@ -99,8 +127,7 @@ void Rows(const Vertex* v, size_t n, int y0, int y1, SpanFn&& span) {
     const float cy = static_cast<float>(y) + 0.5f;
     if (!one.Reach(cy, bottomIndex) || !other.Reach(cy, bottomIndex)) break;
     const float a = one.X(cy), b = other.X(cy);
-    span(y, static_cast<int>(std::ceil(std::min(a, b) - 0.5f)),
-         static_cast<int>(std::ceil(std::max(a, b) - 0.5f)));
+    span(y, Ceil(std::min(a, b) - 0.5f), Ceil(std::max(a, b) - 0.5f));
   }
 }
 
@@ -122,22 +149,44 @@ void Raster::Into(uint8_t* pixels, int width, int height, int pitch) {
   held_.clear();
 }
 
-void Raster::Span(int y, int x0, int x1, const uint8_t rgba[4]) {
+void Raster::Span(int y, int x0, int x1, const uint8_t rgba[4], uint64_t& filled,
+                  uint64_t& blended) {
   x0 = std::max(x0, 0);
   x1 = std::min(x1, width_);
   if (y < 0 || y >= height_ || x0 >= x1) return;
   uint8_t* p = pixels_ + static_cast<ptrdiff_t>(y) * pitch_ + static_cast<ptrdiff_t>(x0) * 4;
   const int n = x1 - x0;
   if (rgba[3] == 255) {
-    filled_ += static_cast<uint64_t>(n);
-    auto* q = reinterpret_cast<uint32_t*>(p);
-    std::fill(q, q + n, Word(rgba));
+    filled += static_cast<uint64_t>(n);
+    Fill(reinterpret_cast<uint32_t*>(p), n, Word(rgba));
     return;
   }
-  blended_ += static_cast<uint64_t>(n);
+  blended += static_cast<uint64_t>(n);
   const uint32_t a = rgba[3], keep = 255 - a;
   const uint32_t r = rgba[0] * a, g = rgba[1] * a, b = rgba[2] * a;
-  for (int i = 0; i < n; ++i, p += 4) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at once, in sixteen-bit lanes, to the same bytes as the loop below: a colour
+  // channel is (c * a + p * keep + 127) / 255, alpha a + p * keep / 255 (at most 255), and
+  // x / 255 is (x + 1) * 257 >> 16 for every x these reach (under 65535).
+  const auto lanes = [](uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
+    const auto s = [](uint32_t v) { return static_cast<short>(static_cast<uint16_t>(v)); };
+    return _mm_setr_epi16(s(c0), s(c1), s(c2), s(c3), s(c0), s(c1), s(c2), s(c3));
+  };
+  const __m128i add = lanes(r + 128, g + 128, b + 128, 1), over = lanes(0, 0, 0, a);
+  const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep)), k257 = _mm_set1_epi16(257);
+  const __m128i zero = _mm_setzero_si128();
+  const auto mix = [&](__m128i q) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(q, keeps), add);
+    return _mm_add_epi16(_mm_mulhi_epu16(t, k257), over);
+  };
+  for (; i + 4 <= n; i += 4, p += 16) {
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = mix(_mm_unpacklo_epi8(q, zero)), high = mix(_mm_unpackhi_epi8(q, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < n; ++i, p += 4) {
     p[0] = static_cast<uint8_t>((r + p[0] * keep + 127) / 255);
     p[1] = static_cast<uint8_t>((g + p[1] * keep + 127) / 255);
     p[2] = static_cast<uint8_t>((b + p[2] * keep + 127) / 255);
@@ -150,7 +199,7 @@ void Raster::Clear(rt::Color c) {
   ToBytes(c, rgba);
   rgba[3] = 255;
   for (int y = 0; y < height_; ++y)
-    Span(y, 0, width_, rgba);
+    Span(y, 0, width_, rgba, filled_, blended_);
 }
 
 void Raster::Rect(rt::Rect r, rt::Color c) {
@@ -160,14 +209,14 @@ void Raster::Rect(rt::Rect r, rt::Color c) {
   int x0, x1, y0, y1;
   RectBounds(r, height_, x0, x1, y0, y1);
   for (int y = y0; y < y1; ++y)
-    Span(y, x0, x1, rgba);
+    Span(y, x0, x1, rgba, filled_, blended_);
 }
 
 void Raster::Polygon(const Vertex* v, size_t n) {
   uint8_t rgba[4];
   int y0, y1;
   if (!Measure(v, n, height_, rgba, y0, y1)) return;
-  Rows(v, n, y0, y1, [&](int y, int x0, int x1) { Span(y, x0, x1, rgba); });
+  Rows(v, n, y0, y1, [&](int y, int x0, int x1) { Span(y, x0, x1, rgba, filled_, blended_); });
 }
 
 void Raster::HoldClear(rt::Color c) {
@@ -212,7 +261,7 @@ bool Raster::Hidden(int x0, int x1, int y0, int y1) const {
   return true;
 }
 
-void Raster::Cover(int y, int x0, int x1, uint32_t colour) {
+void Raster::Cover(int y, int x0, int x1, uint32_t colour, Band& band) {
   x0 = std::max(x0, 0);
   x1 = std::min(x1, width_);
   if (x0 >= x1) return;
@@ -229,8 +278,8 @@ void Raster::Cover(int y, int x0, int x1, uint32_t colour) {
       if (closed[first] == ~uint64_t{0})
         full_[static_cast<size_t>(y) * static_cast<size_t>(fullPerRow_) +
               static_cast<size_t>(first >> 6)] |= uint64_t{1} << (first & 63);
-      std::fill(row + x0, row + x1, colour);
-      filled_ += static_cast<uint64_t>(x1 - x0);
+      Fill(row + x0, x1 - x0, colour);
+      band.filled += static_cast<uint64_t>(x1 - x0);
       return;
     }
   }
@@ -238,8 +287,8 @@ void Raster::Cover(int y, int x0, int x1, uint32_t colour) {
   int from = 0, to = 0;
   const auto fill = [&] {
     if (from < to) {
-      std::fill(row + from, row + to, colour);
-      filled_ += static_cast<uint64_t>(to - from);
+      Fill(row + from, to - from, colour);
+      band.filled += static_cast<uint64_t>(to - from);
     }
   };
   for (int w = first; w <= last; ++w) {
@@ -268,14 +317,14 @@ void Raster::Cover(int y, int x0, int x1, uint32_t colour) {
   fill();
 }
 
-void Raster::Note(int y, int x0, int x1, uint32_t shape) {
+void Raster::Note(int y, int x0, int x1, uint32_t shape, Band& band) {
   x0 = std::max(x0, 0);
   x1 = std::min(x1, width_);
   if (x0 >= x1) return;
   const uint64_t* closed = closed_.data() + static_cast<ptrdiff_t>(y) * wordsPerRow_;
   int from = 0, to = 0;
   const auto note = [&] {
-    if (from < to) blends_.push_back({y, from, to, shape});
+    if (from < to) band.blends.push_back({y, from, to, shape});
   };
   const int first = x0 >> 6, last = (x1 - 1) >> 6;
   for (int w = first; w <= last; ++w) {
@@ -299,6 +348,12 @@ void Raster::Note(int y, int x0, int x1, uint32_t shape) {
   note();
 }
 
+void Raster::SpreadOver(int bands, Spread spread, size_t fromShapes) {
+  spreadBands_ = std::max(1, bands);
+  spreadFrom_ = fromShapes;
+  spread_ = std::move(spread);
+}
+
 void Raster::Release() {
   if (held_.empty()) return;
   wordsPerRow_ = (width_ + 63) / 64;
@@ -310,30 +365,49 @@ void Raster::Release() {
     for (int y = 0; y < height_; ++y)
       closed_[static_cast<size_t>(y + 1) * static_cast<size_t>(wordsPerRow_) - 1] = ~uint64_t{0}
                                                                                     << (64 - spare);
-  blends_.clear();
-  // Nearest first. A see-through shape is seen where nothing opaque in front of it covers the
-  // pixel; it blends over whatever ends up beneath, so its open stretches wait until then.
-  for (size_t i = held_.size(); i-- > 0;) {
-    const Held& h = held_[i];
-    const auto shape = static_cast<uint32_t>(i);
-    const bool opaque = h.rgba[3] == 255;
-    const uint32_t colour = Word(h.rgba);
-    if (Hidden(h.x0, h.x1, h.y0, h.y1)) continue;
-    if (!h.corners) {
-      for (int y = h.y0; y < h.y1; ++y)
-        opaque ? Cover(y, h.x0, h.x1, colour) : Note(y, h.x0, h.x1, shape);
-    } else if (opaque) {
-      Rows(h.corners, h.n, h.y0, h.y1, [&](int y, int x0, int x1) { Cover(y, x0, x1, colour); });
-    } else {
-      Rows(h.corners, h.n, h.y0, h.y1, [&](int y, int x0, int x1) { Note(y, x0, x1, shape); });
-    }
+  const int count = spread_ && held_.size() >= spreadFrom_ ? std::min(spreadBands_, height_) : 1;
+  bands_.resize(static_cast<size_t>(count));
+  for (int b = 0; b < count; ++b) {
+    Band& band = bands_[static_cast<size_t>(b)];
+    band.y0 = static_cast<int>(static_cast<int64_t>(height_) * b / count);
+    band.y1 = static_cast<int>(static_cast<int64_t>(height_) * (b + 1) / count);
+    band.blends.clear();
+    band.filled = band.blended = 0;
   }
-  // Back to front, as they were held.
-  for (size_t i = blends_.size(); i-- > 0;) {
-    const Blend& b = blends_[i];
-    Span(b.y, b.x0, b.x1, held_[b.shape].rgba);
+  if (count == 1)
+    Draw(bands_[0]);
+  else
+    spread_(count, [this](int b) { Draw(bands_[static_cast<size_t>(b)]); });
+  for (const Band& band : bands_) {
+    filled_ += band.filled;
+    blended_ += band.blended;
   }
   held_.clear();
 }
 
+void Raster::Draw(Band& band) {
+  // Nearest first. A see-through shape is seen where nothing opaque in front of it covers the
+  // pixel; it blends over whatever ends up beneath, so its open stretches wait until then.
+  for (size_t i = held_.size(); i-- > 0;) {
+    const Held& h = held_[i];
+    const int y0 = std::max(h.y0, band.y0), y1 = std::min(h.y1, band.y1);
+    if (y0 >= y1 || Hidden(h.x0, h.x1, y0, y1)) continue;
+    const auto shape = static_cast<uint32_t>(i);
+    const bool opaque = h.rgba[3] == 255;
+    const uint32_t colour = Word(h.rgba);
+    if (!h.corners) {
+      for (int y = y0; y < y1; ++y)
+        opaque ? Cover(y, h.x0, h.x1, colour, band) : Note(y, h.x0, h.x1, shape, band);
+    } else if (opaque) {
+      Rows(h.corners, h.n, y0, y1, [&](int y, int x0, int x1) { Cover(y, x0, x1, colour, band); });
+    } else {
+      Rows(h.corners, h.n, y0, y1, [&](int y, int x0, int x1) { Note(y, x0, x1, shape, band); });
+    }
+  }
+  // Back to front, as they were held.
+  for (size_t i = band.blends.size(); i-- > 0;) {
+    const Blend& b = band.blends[i];
+    Span(b.y, b.x0, b.x1, held_[b.shape].rgba, band.filled, band.blended);
+  }
+}
 }  // namespace fe

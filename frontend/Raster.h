@@ -4,6 +4,7 @@
 // tests every pixel of each triangle's bounding box, which is several times slower for the
 // large shapes of a battlefield.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "frontend/DrawList.h"
@@ -34,6 +35,15 @@ class Raster {
   void HoldRect(rt::Rect r, rt::Color c);
   void Release();
 
+  // Runs task(0) to task(count - 1), on other threads at once where it can, returning when all
+  // are done.
+  using Spread = std::function<void(int count, const std::function<void(int)>& task)>;
+  // From here on a Release of at least `fromShapes` shapes is drawn in `bands` strips of rows
+  // through `spread`, each the whole held list clipped to its rows: the same pixels, as no
+  // pixel depends on another row's. One band (the start) draws on the calling thread alone.
+  // A few shapes (a panel between two texts) are not worth waking the threads for.
+  void SpreadOver(int bands, Spread spread, size_t fromShapes = 256);
+
   // Pixels written since the raster began: opaque fills, and blends of see-through colours.
   uint64_t filled() const { return filled_; }
   uint64_t blended() const { return blended_; }
@@ -50,11 +60,18 @@ class Raster {
     int y, x0, x1;
     uint32_t shape;
   };
-  void Span(int y, int x0, int x1, const uint8_t rgba[4]);
+  // Rows y0 to y1 drawn by one task of a Release, with what it found and wrote.
+  struct Band {
+    int y0 = 0, y1 = 0;
+    std::vector<Blend> blends;
+    uint64_t filled = 0, blended = 0;
+  };
+  void Span(int y, int x0, int x1, const uint8_t rgba[4], uint64_t& filled, uint64_t& blended);
+  void Draw(Band& band);
   // Front to back: fills what is still open of a row's stretch and closes it; or notes the
   // open parts as a see-through shape's blends.
-  void Cover(int y, int x0, int x1, uint32_t colour);
-  void Note(int y, int x0, int x1, uint32_t shape);
+  void Cover(int y, int x0, int x1, uint32_t colour, Band& band);
+  void Note(int y, int x0, int x1, uint32_t shape, Band& band);
   // Whether every pixel from x0 to x1 of rows y0 to y1 is written already.
   bool Hidden(int x0, int x1, int y0, int y1) const;
 
@@ -62,7 +79,10 @@ class Raster {
   int width_ = 0, height_ = 0, pitch_ = 0;
   uint64_t filled_ = 0, blended_ = 0;
   std::vector<Held> held_;
-  std::vector<Blend> blends_;
+  std::vector<Band> bands_;
+  int spreadBands_ = 1;
+  size_t spreadFrom_ = 0;
+  Spread spread_;
   std::vector<uint64_t> closed_;  // a bit a pixel, rows of wordsPerRow_ words: written already
   int wordsPerRow_ = 0;
   std::vector<uint64_t> full_;  // a bit a word of closed_, rows of fullPerRow_: all written

@@ -45,6 +45,7 @@ class SdlRenderer {
   size_t cachedTexts() const { return texts_.size(); }
   // The direct drawing's pixel counts (Raster::filled, blended).
   const Raster& raster() const { return raster_; }
+  Raster& raster() { return raster_; }
 
  private:
   struct CachedText {

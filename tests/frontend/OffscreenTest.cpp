@@ -26,8 +26,9 @@ class OffscreenTest : public vdtest::DrawnBattleTest {
 
   // The frame as the off-screen pictures draw it, then its list again in order; where the two
   // first differ ("" when nowhere).
-  std::string Compare() {
+  std::string Compare(int threads = 1) {
     fe::Offscreen offscreen;
+    offscreen.SpreadOver(threads);
     std::string error;
     EXPECT_TRUE(offscreen.Draw(game->engine(), error)) << error;
     const auto held = offscreen.Pixels();
@@ -66,6 +67,7 @@ TEST_F(OffscreenTest, TheBattleDrawnNearestFirstIsThePictureDrawnInOrder) {
     Crowd();
     Frames(2);
     EXPECT_EQ(Compare(), "") << "the crowded lane" << at;
+    EXPECT_EQ(Compare(3), "") << "the crowded lane on three threads" << at;
     // Up close the crowd is most of the fill, drawn in order several times over.
     EXPECT_LT(filledHeld * 2, filledInOrder) << at;
     EXPECT_GE(filledHeld, static_cast<uint64_t>(width) * static_cast<uint64_t>(height)) << at;
@@ -74,6 +76,7 @@ TEST_F(OffscreenTest, TheBattleDrawnNearestFirstIsThePictureDrawnInOrder) {
       vd::UIManager::defaultManager()->ShowUI(panel, true);
       Frames(2);
       EXPECT_EQ(Compare(), "") << vd::UITypeName(panel) << at;
+      EXPECT_EQ(Compare(2), "") << vd::UITypeName(panel) << " on two threads" << at;
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,28 @@ TEST(Raster, SeeThroughColoursMixWithWhatIsBeneath) {
   EXPECT_TRUE(p.SparesUntouched());
 }
 
+TEST(Raster, ABlendOfManyPixelsAtOnceGivesTheBytesOfOnePixelAtATime) {
+  // Every background byte under every alpha: a wide stretch (blended several pixels at once)
+  // against the same stretch one pixel at a time.
+  constexpr int kWide = 256;
+  for (int alpha = 1; alpha < 255; ++alpha) {
+    std::vector<uint8_t> wide(kWide * 4), narrow;
+    for (int x = 0; x < kWide; ++x) {
+      const uint8_t under[4] = {static_cast<uint8_t>(x), static_cast<uint8_t>(255 - x),
+                                static_cast<uint8_t>(x * 7 + alpha), static_cast<uint8_t>(x * 3)};
+      std::copy(under, under + 4, wide.begin() + x * 4);
+    }
+    narrow = wide;
+    const rt::Color colour{0.2f + 0.003f * static_cast<float>(alpha), 1, 0,
+                           static_cast<float>(alpha) / 255};
+    fe::Raster(wide.data(), kWide, 1, kWide * 4).Rect({0, 0, kWide, 1}, colour);
+    fe::Raster one(narrow.data(), kWide, 1, kWide * 4);
+    for (int x = 0; x < kWide; ++x)
+      one.Rect({static_cast<float>(x), 0, 1, 1}, colour);
+    ASSERT_EQ(wide, narrow) << "alpha " << alpha;
+  }
+}
+
 // Held shapes are filled nearest first; the picture must be the one drawing them in order
 // gives, pixel for pixel, whatever covers what.
 struct Shape {
@@ -149,6 +172,21 @@ void ExpectSamePicture(int width, int height, const std::vector<Shape>& shapes,
   const Canvas b = Paint(width, height, list, true, held);
   EXPECT_EQ(FirstDifference(a, b), "") << what;
   EXPECT_LE(held.filled(), plain.filled()) << what;
+  // In strips of rows, taken last first (as threads may), seams inside shapes and on their
+  // edges; a strip for every row at most.
+  for (const int bands : {2, 3, 7, height}) {
+    fe::Raster strips;
+    strips.SpreadOver(
+        bands,
+        [](int count, const std::function<void(int)>& task) {
+          for (int i = count; i-- > 0;)
+            task(i);
+        },
+        0);
+    const Canvas c = Paint(width, height, list, true, strips);
+    EXPECT_EQ(FirstDifference(a, c), "") << what << " in " << bands << " strips";
+    EXPECT_EQ(strips.filled(), held.filled()) << what << " in " << bands << " strips";
+  }
 }
 
 Shape Box(float x, float y, float w, float h, rt::Color c, bool polygon = true) {
