@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "config/KnownNames.h"
 #include "platform/Format.h"
@@ -233,9 +234,16 @@ int JsonReader::Int(std::string_view key, int lo, int hi, int fallback) const {
 float JsonReader::Number(std::string_view key, float lo, float hi) const {
   const json* v = Field(key, true);
   if (!v) return lo;
-  if (v->is_number() && std::isfinite(v->get<double>()) && v->get<double>() >= lo &&
-      v->get<double>() <= hi)
-    return v->get<float>();
+  // The limits are floats and the game keeps the value as a float, so the range is checked on
+  // the float the value becomes: a file may hold a limit such as 0.05 exactly as written, which
+  // as a double lies just below 0.05f.
+  if (v->is_number()) {
+    const double d = v->get<double>();
+    if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
+      const float f = static_cast<float>(d);
+      if (f >= lo && f <= hi) return f;
+    }
+  }
   FailAt(key, "expected a number from " + Range(lo, hi) + ", got " + DescribeJson(*v));
   return lo;
 }

@@ -232,6 +232,30 @@ TEST(Content, AnimatorControllersAreCheckedToo) {
   EXPECT_EQ(c.states[0].events[0].operation, "Step");
 }
 
+// A limit written in the file as the README writes it is inside its range, though 0.05 as a double
+// lies just below the float 0.05f the reader holds it to; one step past either end is refused.
+TEST(Content, ANumberAtItsOwnLimitIsTaken) {
+  struct Case {
+    const char* text;
+    float lo, hi;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"0.05", 0.05f, 60, true},    {"60", 0.05f, 60, true},    {"0.049", 0.05f, 60, false},
+      {"60.01", 0.05f, 60, false},  {"0.1", 0.1f, 1000, true},  {"1.5", 0.1f, 1.5f, true},
+      {"1e300", 0.1f, 1000, false}, {"-1e300", -10, 10, false}, {"\"1\"", 0, 10, false},
+  };
+  for (const Case& c : cases) {
+    const auto doc = nlohmann::json::parse(std::string(R"({"v": )") + c.text + "}");
+    auto root = vd::JsonReader::Root(doc, "n.json");
+    const float got = root.Number("v", c.lo, c.hi);
+    EXPECT_EQ(root.ok(), c.taken) << c.text << ": " << root.error();
+    if (c.taken) {
+      EXPECT_EQ(got, static_cast<float>(nlohmann::json::parse(c.text).get<double>()));
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
