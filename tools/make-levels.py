@@ -41,7 +41,10 @@ PARAMS = {
     # number: measured with the built-in players so that each level is as hard as the targets
     # of content/README.md ask
     "pressure": {"14": 2},
-    # the rush of a level, by level number: {kind: how many} together in its last wave
+    # a level's test, on top of the above, by level number: its `opening`, heavy kinds in its
+    # first wave, against a defence still being built, or its `rush`, a crowd of one kind
+    # together in its last wave: {kind: how many}
+    "opening": {},
     "rush": {},
     # the wait before a wave: wait1 + waitL * (L - 1) seconds
     "wait1": 16.5, "waitL": -0.1,
@@ -126,6 +129,9 @@ def level_waves(L):
     # the level's rush: a crowd of one heavy kind together in the last wave, the level's test
     for kind, count in P['rush'].get(str(L), {}).items():
         waves[-1][kind] = waves[-1].get(kind, 0) + count
+    # the level's opening: heavy kinds in the first wave, before the defence stands
+    for kind, count in P['opening'].get(str(L), {}).items():
+        waves[0][kind] = waves[0].get(kind, 0) + count
     out = []
     for i, w in enumerate(waves):
         d = {'wait': 0 if i == 0 else round(P['wait1'] + P['waitL'] * (L - 1), 1)}
