@@ -95,6 +95,7 @@ class SceneDrawer {
   std::unordered_map<const rt::SceneObject*, Seen> seen_;
   // Reused from frame to frame.
   std::vector<WorldItem> items_, groundItems_;
+  BackToFront backToFront_;
   std::vector<Vertex> vertices_;
   std::vector<const rt::SceneObject*> shortControls_, shortPrices_;
   std::vector<rt::Rect> backdrops_;     // this pass's panels and control faces, drawn so far
