@@ -3,9 +3,9 @@
 // turned into lit, clipped polygons, and screen-aligned pieces at world points, all collected
 // as items to be sorted back to front.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -76,7 +76,8 @@ class BackToFront {
     for (size_t i = 0; i < items.size(); ++i) {
       const float depth = items[i].depth == 0 ? 0.0f : items[i].depth;
       if (depth != depth) return false;
-      const uint32_t bits = std::bit_cast<uint32_t>(depth);
+      uint32_t bits;
+      std::memcpy(&bits, &depth, sizeof bits);
       const uint32_t rising = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
       keyed_[i] = {static_cast<uint64_t>(~rising) << 32 | items[i].order, static_cast<uint32_t>(i)};
     }
