@@ -461,6 +461,7 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       shortPrices_.push_back(look->priceLabel.get());
     }
   }
+  cues_.Prepare(engine);
   const UiFrame ui{std::min(static_cast<float>(out.width) / rt::Canvas::kReferenceWidth,
                             static_cast<float>(out.height) / rt::Canvas::kReferenceHeight),
                    engine.time().realtimeSinceStartup, events.pressedObject(),
@@ -485,6 +486,7 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
   backdrops_.clear();
   overCues_.clear();
   for (rt::Graphic* g : graphics) {
+    if (cues_.GivesWay(g->gameObject())) continue;  // a window is open over it
     if (OverCues(g->gameObject()))
       overCues_.push_back(g);
     else
@@ -535,6 +537,7 @@ void SceneDrawer::DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, co
   if (look && look->hidden) return;
   Color c = text.color;
   std::string_view shown = text.text;
+  if (const std::string* count = cues_.ShownText(&o)) shown = *count;  // less what is on its way
   if (Listed(shortPrices_, &o)) c = kShortPrice;
   if (look && !look->caption.empty()) shown = look->caption;
   if (look && look->readyTone) c = kReady;

@@ -129,6 +129,7 @@ class World {
     const rt::Quat wingR = rt::Quat::AngleAxis(-pose.flap, rt::Vec3::Forward());
     const rt::Quat turn = rotation * pose.tilt;
     position.y -= pose.sink;
+    if (cullModels && Outside(position, Reach(model) * std::abs(s))) return;
     for (const Part& part : model.parts) {
       const float hx = part.size.x / 2, hy = part.size.y / 2, hz = part.size.z / 2;
       rt::Vec3 corner[8];
@@ -156,6 +157,39 @@ class World {
       }
     }
   }
+
+  // Whether a ball lies wholly behind the near plane or beyond one edge of the screen, so that
+  // nothing in it can be drawn: every polygon Flat would make of it is dropped there.
+  bool Outside(rt::Vec3 centre, float radius) const {
+    const rt::Vec3 v = view_.ToView(centre);
+    // To spare: a model's rotations are not quite of length one, nor the sums exact.
+    const float r = radius * 1.01f + 0.05f;
+    if (v.z + r < view_.nearPlane) return true;
+    // The planes through the eye and each edge: a point beyond one projects past that edge.
+    const float f = view_.focal, cx = view_.cx, cy = view_.cy;
+    const float across = std::sqrt(f * f + cx * cx), down = std::sqrt(f * f + cy * cy);
+    return f * v.x + cx * v.z < -r * across ||  // left of x 0
+           f * v.x - cx * v.z > r * across ||   // right of x 2 cx
+           cy * v.z - f * v.y < -r * down ||    // above y 0
+           -f * v.y - cy * v.z > r * down;      // below y 2 cy
+  }
+  // How far from its position any corner of a model can reach in any pose, before its scale.
+  static float Reach(const fe::Model& model) {
+    float reach = 0;
+    for (const Part& part : model.parts) {
+      const float taper = std::max({1.0f, std::abs(part.taperX), std::abs(part.taperZ)});
+      const float hx = std::abs(part.size.x) / 2, hy = std::abs(part.size.y) / 2,
+                  hz = std::abs(part.size.z) / 2;
+      float r = std::sqrt(hx * hx * taper * taper + hy * hy + hz * hz * taper * taper);
+      if (part.swing != 0) r += 2 * std::max(hx, hy);  // swung about a pivot on its edge
+      reach = std::max(reach, part.centre.Magnitude() + r);
+    }
+    return reach;
+  }
+
+  // Whole models off the screen are passed over before their faces are made; false makes
+  // every face and leaves the dropping to Flat (the same polygons, for tests).
+  bool cullModels = true;
 
   // Screen-aligned pieces at a world point, sized in world units: health bars, rings, flashes.
   bool Anchor(rt::Vec3 world, rt::Vec2& centre, float& pixelsPerUnit, float& depth) const {

@@ -179,7 +179,7 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   }
   BuildAnimalHud(e, hud, content);
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
-  BuildBattleFeedback(e, content.feedback);
+  BuildBattleFeedback(e, content.feedback, panels);
   // Over the pause panel, which opens it.
   SettingsPanel& settings = BuildSettingsPanel(e, *panels.canvas, content.menus.settings);
   if (rt::SceneObject* gear = panels.PauseUI->FindChild("Box"))
@@ -188,6 +188,7 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   AnimalGuide& animals = BuildAnimalGuide(e, *panels.canvas, content);
   if (rt::SceneObject* box = panels.PauseUI->FindChild("Box"))
     OpensAnimalGuide(&BuildControl(e, *box, content.guide.pauseControl), animals);
+  AddWindowsOverBattle(e, {&settings.gameObject(), &animals.gameObject()});
 }
 
 void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& settings) {
