@@ -72,6 +72,7 @@ Placement ReadPlacement(const JsonReader& r, bool hasSize) {
 std::string ReadField(const JsonReader& root, FieldLayout& f) {
   const JsonReader camera = root.Object("camera");
   f.fieldOfView = camera.Number("fieldOfView", 10, 120, 60);
+  f.framedForAspect = camera.Number("framedForAspect", 0.25f, 8, 0);
   if (camera.Has("limits")) {
     const JsonReader limits = camera.Object("limits");
     FieldLayout::CameraLimits& l = f.cameraLimits;

@@ -61,6 +61,10 @@ struct Placement {
 struct FieldLayout {
   Placement camera;
   float fieldOfView = 60;
+  // The screen shape (width / height) the start is framed for; on another shape the camera
+  // stands moved along the lane so the lane meets the screen's right edge at the same place.
+  // 0: the start is the same on every shape.
+  float framedForAspect = 0;
   // How far the drag moves the camera along the lane (its z) and how far the zoom goes (field
   // of view, degrees); the defaults are the original scene's.
   struct CameraLimits {

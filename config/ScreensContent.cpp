@@ -10,6 +10,12 @@ namespace {
 
 HudLayout ReadHud(const JsonReader& r) {
   HudLayout hud;
+  if (r.Has("smallScreens")) {
+    const JsonReader small = r.Object("smallScreens");
+    hud.leastScale = small.Number("leastScale", 0.125f, 4);
+    hud.leastSize = {small.Number("leastWidth", 0, 1920), small.Number("leastHeight", 0, 1080)};
+    small.Done();
+  }
   hud.waveLabel = ReadLabel(r.Object("waveLabel"), "WaveLabel");
   if (r.Has("levelLabel")) hud.levelLabel = ReadLabel(r.Object("levelLabel"), "LevelLabel");
   hud.controls = ReadControls(r, kHudControls);

@@ -55,6 +55,11 @@ struct StarsLayout {
 };
 
 struct HudLayout {
+  // On a small screen the battle's HUD and panels stand larger than the plain fit of the
+  // reference canvas, so their texts stay readable: at most `leastScale` screen pixels a
+  // reference unit while they still span `leastSize` reference units. 0: the plain fit.
+  float leastScale = 0;
+  rt::Vec2 leastSize{};
   LabelLayout waveLabel;
   // "Level 7" beside the wave counter; its text names the level when the battle is built.
   std::optional<LabelLayout> levelLabel;

@@ -475,7 +475,7 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       const auto* rect = g->gameObject().GetComponent<rt::RectTransform>();
       if (!text || !rect || text->text.empty()) continue;
       const rt::Rect r = rect->ScreenRect();
-      const float size = text->fontSize * ui.scale;
+      const float size = text->fontSize * rt::UiScale(g->gameObject());
       const rt::Rect ink =
           InkRect(text->text, r, FitFontSize(text->text, r, size), text->alignment);
       const float m = ink.height * 0.5f;
@@ -493,16 +493,23 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       DrawUiGraphic(out, *g, ui);
   }
   DrawGuiLabels(engine, out);
-  if (options.muted) DrawMutedBadge(out, ui.scale);
+  if (options.muted) {
+    // At the HUD's own scale in a battle, where it stands over the buy controls.
+    const rt::SceneObject* hud = engine.Find("PlayUI");
+    DrawMutedBadge(out, hud ? rt::UiScale(*hud) : ui.scale);
+  }
   cues_.Overlay(engine, out, cueView_);
   // What must never be written on by a flying number (a boss's banner) comes last.
   for (rt::Graphic* g : overCues_)
     DrawUiGraphic(out, *g, ui);
 }
 
-void SceneDrawer::DrawUiGraphic(DrawList& out, rt::Graphic& graphic, const UiFrame& ui) {
+void SceneDrawer::DrawUiGraphic(DrawList& out, rt::Graphic& graphic, const UiFrame& screen) {
   rt::Graphic* g = &graphic;
   const rt::SceneObject& o = g->gameObject();
+  // Each element at its own canvas's scale: a canvas may stand larger on a small screen.
+  UiFrame ui = screen;
+  ui.scale = rt::UiScale(o);
   const auto* rect = o.GetComponent<rt::RectTransform>();
   if (!rect) return;
   const rt::Rect r = rect->ScreenRect();
@@ -652,11 +659,11 @@ void SceneDrawer::DrawGuiLabels(rt::Engine& engine, DrawList& out) {
              Layer::Gui);
 }
 
-// On the right, under the workers' control and above the speed controls: clear of every caption
-// of the HUD.
+// Bottom left, just over the row of buy controls (140 tall, 30 from the bottom): clear of every
+// caption of the HUD and of the lane's end on the right.
 void SceneDrawer::DrawMutedBadge(DrawList& out, float scale) {
-  const rt::Rect badge{static_cast<float>(out.width) - 270 * scale,
-                       static_cast<float>(out.height) / 2 + 85 * scale, 230 * scale, 44 * scale};
+  const rt::Rect badge{30 * scale, static_cast<float>(out.height) - 230 * scale, 230 * scale,
+                       44 * scale};
   out.RoundedRect(badge, 10 * scale, Color{0, 0, 0, 0.55f}, Color{0, 0, 0, 0.55f}, Layer::Gui);
   out.Text(badge, "Sound off (M)", 26 * scale, Color{1, 1, 1, 0.9f}, rt::Text::Align::Center,
            Layer::Gui);

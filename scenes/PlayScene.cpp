@@ -76,7 +76,7 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
   icon("EnergyIcon", "energy", 99);
   auto& energy = BuildLabel(e, hud, {"EnergyLabel", "", {{0, 0}, {106, 95}, {250, 60}}, 44});
   energy.alignment = rt::Text::Align::Left;
-  auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", {{1, 0}, {-40, 30}, {300, 100}}});
+  auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", {{1, 0}, {-40, 25}, {300, 90}}});
   auto& stats = ui.gameObject().AddComponent<StatsUIController>();
   stats.coinsLabel = coins;
   stats.energyLabel = energy;
@@ -177,6 +177,8 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
     drag->minFieldOfView = limits.minFieldOfView;
     drag->maxFieldOfView = limits.maxFieldOfView;
   }
+  if (auto* glide = e.FindObjectOfType<CameraScript>())
+    glide->framedForAspect = field.framedForAspect;
   BuildAnimalHud(e, hud, content);
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
   BuildBattleFeedback(e, content.feedback, panels);

@@ -188,6 +188,27 @@ TEST(Content, FieldNamesItsBrokenPlaces) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(limits(c.start, c.limits), c.error) << c.limits;
+
+  // The screen shape the start is framed for: none unless given, then 0.25 to 8.
+  EXPECT_EQ(field.framedForAspect, 0);
+  for (const auto& [aspect, valid] : {std::pair{"0.25", true}, std::pair{"8", true},
+                                      std::pair{"0.24", false}, std::pair{"8.01", false}}) {
+    vd::FieldLayout f;
+    std::string text = good;
+    text.replace(
+        text.find(camera), camera.size(),
+        R"("camera": {"position": [0, 1, 2], "framedForAspect": )" + std::string(aspect) + "}");
+    const std::string error = vd::ParseField(text, "f.json", f);
+    if (valid) {
+      EXPECT_EQ(error, "") << aspect;
+      EXPECT_FLOAT_EQ(f.framedForAspect, std::stof(aspect));
+    } else {
+      EXPECT_EQ(error,
+                "f.json: camera.framedForAspect: expected a number from 0.25 to 8, got the "
+                "number " +
+                    std::string(aspect));
+    }
+  }
 }
 
 TEST(Content, AnimatorControllersAreCheckedToo) {
