@@ -616,6 +616,78 @@ TEST_F(BattleFeedbackTest, FlyingNumbersLandBesideTheirCountsAndBeneathTheWindow
   }
 }
 
+// A flying number finds its way round the HUD's controls, from a kill anywhere along the lane and
+// from a delivery at the house, at every screen size, and still lands on its icon: it never
+// draws over a control (the workers' control just under the counters, the dragon's, the buy
+// controls, the top ones; where the only way into its icon passes one, it passes beneath it),
+// nor over either count.
+TEST_F(BattleFeedbackTest, FlyingNumbersCrossNoControlOnTheirWayToTheirIcons) {
+  for (const auto& [w, h] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}, std::pair{844, 390}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    game.reset();
+    Start(16, w, h);
+    fe::SceneDrawer picture;
+    Purse(300, 40);
+    engine().FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
+    Frames(1);
+    vd::Worker* worker = engine().FindObjectOfType<vd::Worker>();
+    ASSERT_NE(worker, nullptr);
+    std::vector<const rt::SceneObject*> controls;
+    for (const rt::Graphic* g : engine().events().VisibleGraphics())
+      if (g->gameObject().GetComponent<rt::Button>()) controls.push_back(&g->gameObject());
+    ASSERT_NE(std::find(controls.begin(), controls.end(), engine().Find("ShowWorkerPanel")),
+              controls.end());
+    int beneath = 0;  // frames a number passed beneath a control
+    const float fence = Fence();
+    const struct {
+      const char* what;
+      float z;  // a kill's, along the lane; none: the worker's delivery at the house
+    } sources[] = {{"a kill far off", 40},
+                   {"a kill midway", (40 + fence) / 2},
+                   {"a kill at the fence", fence - 8},
+                   {"a delivery", -1}};
+    for (const auto& source : sources) {
+      SCOPED_TRACE(source.what);
+      std::string flying = "+7";
+      const rt::SceneObject* icon = engine().Find("CoinsIcon");
+      if (source.z >= 0) {
+        flying = "+" + Count(Kill(source.z, 40));
+        icon = engine().Find("EnergyIcon");
+      } else {
+        BattleState::Of(engine()).events.workerPaid.Emit(*worker, 7);
+      }
+      rt::Vec2 last{};
+      int seen = 0;
+      for (int frame = 0; frame < FlightFrames() - 1; ++frame) {
+        Frames(1);
+        fe::DrawList list;
+        picture.Build(engine(), list);
+        for (const fe::Command* c : Texts(list, flying)) {
+          ++seen;
+          last = c->rect.center();
+          for (const rt::SceneObject* control : controls)
+            if (Overlap(Ink(*c), control->GetComponent<rt::RectTransform>()->ScreenRect())) {
+              ++beneath;
+              EXPECT_LT(IndexOf(list, c), FirstOf(list, control))
+                  << flying << " over " << control->name << " at frame " << frame;
+            }
+          for (const char* counter : {"EnergyLabel", "CoinsLabel"})
+            EXPECT_FALSE(Overlap(Ink(*c), Ink(*TextOf(list, engine().Find(counter)))))
+                << flying << " over " << counter << " at frame " << frame;
+        }
+      }
+      EXPECT_GT(seen, FlightFrames() / 2) << "it flies";
+      const rt::Rect r = icon->GetComponent<rt::RectTransform>()->ScreenRect();
+      EXPECT_LT(std::abs(last.x - r.center().x), r.width) << "lands on " << icon->name;
+      EXPECT_LT(std::abs(last.y - r.center().y), r.height) << icon->name;
+      Frames(30);
+    }
+    // Round them where there is a way: of the whole flights, a few frames at most beneath one.
+    EXPECT_LT(beneath, FlightFrames()) << "frames beneath a control";
+  }
+}
+
 // A workers' upgrade the energy cannot pay opens the Shop, which hides the workers' panel: the
 // Shop's own line that says why shakes over its dim, then rests; so does it for a soldier the
 // coins cannot pay, whose price shakes beneath the Shop as well.
