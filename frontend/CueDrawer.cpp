@@ -656,9 +656,50 @@ void CueDrawer::Controls(const rt::CueBoard& board, DrawList& out, double realNo
       if (!rect || age > style.riseSeconds || !once(risen_, control)) continue;
       const rt::Rect r = rect->ScreenRect();
       const float t = age / style.riseSeconds;
-      const Vec2 at{r.x + r.width / 2, r.y - r.height * (0.15f + 0.5f * Smooth(t))};
-      PassingText(out, at, Plus(cue.amount), 40 * scale, kCoinColor,
-                  t < 0.7f ? 1 : 1 - (t - 0.7f) / 0.3f);
+      const float alpha = t < 0.7f ? 1 : 1 - (t - 0.7f) / 0.3f;
+      const std::string text = Plus(cue.amount);
+      auto above = [&](float k) {
+        return Vec2{r.x + r.width / 2, r.y - r.height * (0.15f + 0.5f * Smooth(k))};
+      };
+      const float size = 40 * scale;
+      Passing rise;
+      rise.startSize = rise.endSize = size;
+      rise.unit = UnitBacking(text, size);
+      // It rises over its control, unless that would write on a plate the player reads there
+      // (the new animal's card, a dialog): then it shows on the control, in its caption's place.
+      bool free = true;
+      for (int k = 0; k <= 8 && free; ++k) {
+        const rt::Rect box = rise.Box(above(static_cast<float>(k) / 8));
+        for (const auto* list : {&hud_.plates, &hud_.texts, &hud_.controls})
+          for (const auto& [place, o] : *list)
+            if (!Within(o, control) && Overlap(box, place)) free = false;
+      }
+      if (free) {
+        PassingText(out, above(t), text, size, kCoinColor, alpha);
+        continue;
+      }
+      const rt::Look* look = rt::Look::Of(control);
+      const rt::SceneObject* price = look ? look->priceLabel.get() : nullptr;
+      // The caption: a label under the control (its key badge is the control's own), not its price.
+      auto isCaption = [&](const Command& c) {
+        return c.kind == CommandKind::Text && c.source != control && Within(c.source, control) &&
+               !Within(c.source, price);
+      };
+      Command* caption = nullptr;
+      for (Command& c : out.commands)
+        if (isCaption(c)) {
+          caption = &c;
+          break;
+        }
+      if (!caption) {
+        PassingText(out, above(t), text, size, kCoinColor, alpha);  // nowhere better
+        continue;
+      }
+      const rt::Rect place = caption->rect;
+      const Vec2 at = place.center();
+      for (Command& c : out.commands)
+        if (isCaption(c)) c.color.a *= 1 - alpha;
+      PassingText(out, at, text, std::min(size, place.height * 0.8f), kCoinColor, alpha);
       continue;
     }
     if (age > style.shakeSeconds) continue;

@@ -389,6 +389,75 @@ TEST_F(BattleFeedbackTest, ControlsShakeAndRiseWhileTheClockStandsStill) {
   EXPECT_TRUE(Texts(Draw(), "+5").empty());
 }
 
+// A price's rise writes on no plate the player reads: with the new animal's card over the buy
+// controls it shows on its control, in its caption's place (the price stays in sight), at every
+// screen size; the card gone, it rises over the control again.
+TEST_F(BattleFeedbackTest, APricesRiseKeepsOffTheCardAboveItsControl) {
+  const struct {
+    int w, h;
+    vd::EnemyKind kind;  // met for the first time there: its card comes
+  } screens[] = {{1280, 720, vd::EnemyKind::wolf},
+                 {1920, 1080, vd::EnemyKind::rhino},
+                 {800, 480, vd::EnemyKind::bear},
+                 {844, 390, vd::EnemyKind::cheetah}};
+  for (const auto& [w, h, kind] : screens) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    game.reset();
+    Start(3, w, h);
+    vd::Wave& wave = spawner->waves[static_cast<size_t>(spawner->waveIndex)];
+    wave.counts = {};
+    wave[kind] = 1;
+    wave.totalEnemies = 1;
+    spawner->SpwanEnemy();
+    Frames(30);
+    const rt::SceneObject* card = engine().Find("AnimalCard/Card");
+    ASSERT_TRUE(card && card->activeInHierarchy());
+    const rt::Rect plate = card->GetComponent<rt::RectTransform>()->ScreenRect();
+    const rt::SceneObject* archer = engine().Find("SpawnArcher");
+    const rt::Rect control = archer->GetComponent<rt::RectTransform>()->ScreenRect();
+    ASSERT_LT(plate.x, control.x) << "the card stands over the archer's control";
+    ASSERT_GT(plate.y + plate.height, control.y - control.height * 0.8f);
+    const rt::SceneObject* caption = archer->FindChild("Caption");
+    const rt::SceneObject* price = rt::Look::Of(archer)->priceLabel.get();
+    ASSERT_TRUE(caption && price);
+    Purse(5000, 0);
+    Press("SpawnArcher");
+    const int frames = static_cast<int>(Content().purchase.riseSeconds * 60);
+    int shown = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      const fe::DrawList list = Draw();
+      ASSERT_TRUE(TextOf(list, price) && TextOf(list, caption));
+      for (const fe::Command* c : Texts(list, "+5")) {
+        ++shown;
+        EXPECT_FALSE(Overlap(Ink(*c), plate)) << "over the card at frame " << frame;
+        EXPECT_FALSE(Overlap(Ink(*c), Ink(*TextOf(list, price)))) << "over the price";
+        const rt::Rect ink = Ink(*c);
+        EXPECT_GE(ink.y, control.y) << "on its control";
+        EXPECT_LE(ink.y + ink.height, control.y + control.height);
+        if (frame == frames / 3) {
+          EXPECT_LT(TextOf(list, caption)->color.a, 0.1f) << "in the caption's place";
+        }
+      }
+      Frames(1);
+    }
+    EXPECT_GT(shown, frames / 2);
+    const fe::DrawList after = Draw();
+    ASSERT_NE(TextOf(after, caption), nullptr);
+    EXPECT_GT(TextOf(after, caption)->color.a, 0.5f) << "the caption back";
+
+    // The card gone: the rise stands over its control.
+    for (int frame = 0; frame < 3000 && card->activeInHierarchy(); ++frame)
+      Frames(1);
+    ASSERT_FALSE(card->activeInHierarchy());
+    Press("SpawnArcher");
+    Frames(10);
+    const fe::DrawList again = Draw();
+    const auto risen = Texts(again, "+5");
+    ASSERT_EQ(risen.size(), 1u);
+    EXPECT_LT(Ink(*risen[0]).y + Ink(*risen[0]).height, control.y) << "over the control";
+  }
+}
+
 // The first battle says, once, how a battle is lost: on the tutorial's closing dialog, which
 // grows upwards for the line so its Start control stays where the tutorial's arrow points; its
 // steps and what they wait for are as before. A later battle has no such line to show.
