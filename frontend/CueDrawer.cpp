@@ -624,13 +624,29 @@ void CueDrawer::Flights(const rt::CueBoard& board, DrawList& out, const View& vi
   });
   for (const auto& [counter, s] : swell) {
     const auto [k, color] = s;
+    const float grow = 1 + 0.3f * k;
+    bool backed = false;
     for (Command& c : out.commands) {
       if (c.source != counter || c.kind != CommandKind::Text) continue;
-      const float grow = 1 + 0.3f * k;
+      auto ink = [&c] {
+        return InkRect(c.text, c.rect, FitFontSize(c.text, c.rect, c.fontSize), c.align);
+      };
+      const rt::Rect before = ink();
       c.fontSize *= grow;
       c.rect = {c.rect.x, c.rect.y + c.rect.height * (1 - grow) / 2, c.rect.width * grow,
                 c.rect.height * grow};
       c.color = Mix(c.color, color, k);
+      const rt::Rect after = ink();
+      if (backed || before.width <= 0 || before.height <= 0) continue;
+      backed = true;
+      // Its backing swells with it, so the count stays on it.
+      const float sx = after.width / before.width, sy = after.height / before.height;
+      for (Command& b : out.commands)
+        if (b.source == counter && b.kind == CommandKind::RoundedRect) {
+          b.rect = {after.x - (before.x - b.rect.x) * sx, after.y - (before.y - b.rect.y) * sy,
+                    b.rect.width * sx, b.rect.height * sy};
+          b.radius *= sy;
+        }
     }
   }
 }

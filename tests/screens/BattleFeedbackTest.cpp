@@ -351,6 +351,45 @@ TEST_F(BattleFeedbackTest, AKillsEnergyFliesToItsCounterWhichSwells) {
   EXPECT_FLOAT_EQ(TextOf(Draw(), counter)->fontSize, restingSize);
 }
 
+// A count swells on its own backing: four-digit purses, both counters, at every screen size,
+// all through the swell, the count's ink stays on the dark plate behind it.
+TEST_F(BattleFeedbackTest, ACountSwellsOnItsBacking) {
+  for (const auto& [w, h] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}, std::pair{844, 390}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    game.reset();
+    Start(3, w, h);
+    Purse(1050, 2990);
+    engine().FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
+    Frames(1);
+    GameStats::AddCoins(20);
+    BattleState::Of(engine()).events.workerPaid.Emit(*engine().FindObjectOfType<vd::Worker>(), 20);
+    Kill(100, 40);
+    Frames(FlightFrames());
+    int swollen = 0;
+    for (int frame = 0; frame < static_cast<int>(Content().flight.pulseSeconds * 60); ++frame) {
+      Frames(1);
+      const fe::DrawList list = Draw();
+      for (const char* name : {"CoinsLabel", "EnergyLabel"}) {
+        const rt::SceneObject* counter = engine().Find(name);
+        const fe::Command* count = TextOf(list, counter);
+        ASSERT_NE(count, nullptr);
+        const fe::Command* backing = nullptr;
+        for (const fe::Command& c : list.commands)
+          if (c.source == counter && c.kind == fe::CommandKind::RoundedRect) backing = &c;
+        ASSERT_NE(backing, nullptr) << name << " stands on a backing";
+        const rt::Rect ink = Ink(*count), back = backing->rect;
+        if (count->text.size() >= 4 && ink.height > 0) ++swollen;
+        EXPECT_GE(ink.x, back.x) << name << " " << count->text << " at frame " << frame;
+        EXPECT_LE(ink.x + ink.width, back.x + back.width) << name << " at frame " << frame;
+        EXPECT_GE(ink.y, back.y) << name << " at frame " << frame;
+        EXPECT_LE(ink.y + ink.height, back.y + back.height) << name << " at frame " << frame;
+      }
+    }
+    EXPECT_GT(swollen, 0);
+  }
+}
+
 // The controls' feedback runs on the interface's clock: the shake of a refused price goes on
 // while the shop it opened stops the battle's clock, and then rests; a price's rise shows once
 // over its control, the latest only.
