@@ -403,13 +403,19 @@ TEST(Places, EachLevelSelectionPageStandsOnItsPlacesLandscapes) {
       EXPECT_TRUE(ground) << "the place's ground is drawn";
     }
     EXPECT_NEAR(left, 1280, 0.5f);
-    // The title stands on a backing of its own over the landscapes.
+    // The title stands on a backing of its own over the landscapes, drawn after them.
     const rt::SceneObject* title = engine.Find("Title");
     ASSERT_TRUE(title);
-    size_t backings = 0;
-    for (const fe::Command& c : list.commands)
+    size_t backings = 0, firstOfTitle = list.commands.size(), lastOfStrips = 0;
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+      const fe::Command& c = list.commands[i];
       backings += c.source == title && c.kind == fe::CommandKind::RoundedRect;
+      if (c.source == title) firstOfTitle = std::min(firstOfTitle, i);
+      if (c.source && c.source->parent() == own && c.source->name.starts_with("Backdrop."))
+        lastOfStrips = std::max(lastOfStrips, i);
+    }
     EXPECT_EQ(backings, 1u);
+    EXPECT_GT(firstOfTitle, lastOfStrips) << "the title is drawn under the landscapes";
   }
   EXPECT_EQ(shown.size(), content.places.places.size()) << "every place has its landscape";
   // The menus' own backdrop under the pages keeps the dusk it always had.
