@@ -100,9 +100,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     it = it->second.frame == at.frame ? std::next(it) : seen_.erase(it);
 
   field_.Ground(world, lane, horizon, items_, groundItems_, out);
-  std::sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
-    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
-  });
+  backToFront_.Sort(items_);
   for (const WorldItem& item : groundItems_)
     out.Polygon(&vertices_[item.first], item.count, Layer::Ground, item.source);
   for (const WorldItem& item : items_)
