@@ -100,9 +100,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     it = it->second.frame == at.frame ? std::next(it) : seen_.erase(it);
 
   field_.Ground(world, lane, horizon, items_, groundItems_, out);
-  std::sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
-    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
-  });
+  backToFront_.Sort(items_);
   for (const WorldItem& item : groundItems_)
     out.Polygon(&vertices_[item.first], item.count, Layer::Ground, item.source);
   for (const WorldItem& item : items_)
@@ -535,8 +533,13 @@ void SceneDrawer::DrawUiGraphic(DrawList& out, rt::Graphic& graphic, const UiFra
   if (auto* text = dynamic_cast<rt::Text*>(g)) {
     DrawUiText(out, *text, r, ui);
   } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
-    if (image->color.a >= 0.9f && (o.GetComponent<rt::Button>() || !image->sprite.empty()))
+    if (o.GetComponent<rt::PlaceBackdrop>()) {
+      // A place's landscape hides what lies under it, and its sky is too bright for a bare
+      // text: the texts over it stand on their own backing.
+      std::erase_if(backdrops_, [&](rt::Rect b) { return Overlaps(b, r); });
+    } else if (image->color.a >= 0.9f && (o.GetComponent<rt::Button>() || !image->sprite.empty())) {
       backdrops_.push_back(r);
+    }
     const rt::Look* look = rt::Look::Of(&o);
     if (const auto* button = o.GetComponent<rt::Button>())
       DrawControl(out, *image, *button, r, ui);

@@ -95,6 +95,7 @@ class SceneDrawer {
   std::unordered_map<const rt::SceneObject*, Seen> seen_;
   // Reused from frame to frame.
   std::vector<WorldItem> items_, groundItems_;
+  BackToFront backToFront_;
   std::vector<Vertex> vertices_;
   std::vector<const rt::SceneObject*> shortControls_, shortPrices_;
   // The controls with a key badge that something drawn over them (a panel) keeps from a press.
