@@ -217,7 +217,7 @@ ContentResult ReadContent(const std::filesystem::path& dir) {
 struct Remembered {
   std::filesystem::path dir;
   std::vector<FileText> files;
-  Content content;
+  std::shared_ptr<const Content> content;
 };
 std::mutex rememberedMutex;
 std::optional<Remembered> remembered;
@@ -230,7 +230,7 @@ bool Unchanged(const std::vector<FileText>& files) {
 
 }  // namespace
 
-ContentResult LoadContent(const std::filesystem::path& dir) {
+SharedContentResult LoadSharedContent(const std::filesystem::path& dir) {
   {
     const std::lock_guard lock(rememberedMutex);
     if (remembered && remembered->dir == dir && Unchanged(remembered->files))
@@ -243,11 +243,19 @@ ContentResult LoadContent(const std::filesystem::path& dir) {
     result = ReadContent(dir);
   }
   const std::lock_guard lock(rememberedMutex);
-  if (result.content)
-    remembered = Remembered{dir, std::move(files), *result.content};
-  else if (remembered && remembered->dir == dir)
-    remembered.reset();
-  return result;
+  if (!result.content) {
+    if (remembered && remembered->dir == dir) remembered.reset();
+    return {nullptr, std::move(result.error)};
+  }
+  auto content = std::make_shared<const Content>(std::move(*result.content));
+  remembered = Remembered{dir, std::move(files), content};
+  return {std::move(content), {}};
+}
+
+ContentResult LoadContent(const std::filesystem::path& dir) {
+  SharedContentResult shared = LoadSharedContent(dir);
+  if (!shared.content) return {std::nullopt, std::move(shared.error)};
+  return {*shared.content, {}};
 }
 
 }  // namespace vd

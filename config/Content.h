@@ -3,6 +3,7 @@
 // on the way in. Every problem names the file, the place in it and what is wrong.
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,10 +117,16 @@ struct ContentResult {
   std::optional<Content> content;
   std::string error;
 };
+// The same, shared with the process's copy of the last content read well: no copy made.
+struct SharedContentResult {
+  std::shared_ptr<const Content> content;
+  std::string error;
+};
 
 // The content folder that ships with the game.
 std::filesystem::path DefaultContentDir();
 ContentResult LoadContent(const std::filesystem::path& dir);
+SharedContentResult LoadSharedContent(const std::filesystem::path& dir);
 // What a level needs to be finished: at least one enemy in its waves, and a template for every
 // kind its waves ask for. The problem with the file, level and wave, or empty.
 std::string CheckLevelsPlayable(const Content& content, std::string_view levelsFile);
