@@ -551,8 +551,13 @@ void SceneDrawer::DrawUiGraphic(DrawList& out, rt::Graphic& graphic, const UiFra
   if (auto* text = dynamic_cast<rt::Text*>(g)) {
     DrawUiText(out, *text, r, ui);
   } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
-    if (image->color.a >= 0.9f && (o.GetComponent<rt::Button>() || !image->sprite.empty()))
+    if (o.GetComponent<rt::PlaceBackdrop>()) {
+      // A place's landscape hides what lies under it, and its sky is too bright for a bare
+      // text: the texts over it stand on their own backing.
+      std::erase_if(backdrops_, [&](rt::Rect b) { return Overlaps(b, r); });
+    } else if (image->color.a >= 0.9f && (o.GetComponent<rt::Button>() || !image->sprite.empty())) {
       backdrops_.push_back(r);
+    }
     const rt::Look* look = rt::Look::Of(&o);
     if (const auto* button = o.GetComponent<rt::Button>())
       DrawControl(out, *image, *button, r, ui);
