@@ -158,7 +158,7 @@ bool CheckNotEmpty(const CLI::App& app, const RawOptions& raw, std::ostream& err
 // a run: the game's start takes it as read). A content that does not load is the run's first
 // problem, said as the game's start would say it.
 bool ReadLevel(const RawOptions& raw, HeadlessOptions& options, std::ostream& errors) {
-  const ContentResult content = LoadContent(options.game.contentDir);
+  const SharedContentResult content = LoadSharedContent(options.game.contentDir);
   if (!content.content) {
     errors << content.error << "\n";
     return false;
@@ -171,6 +171,7 @@ bool ReadLevel(const RawOptions& raw, HeadlessOptions& options, std::ostream& er
     return false;
   }
   options.level = static_cast<int>(whole);
+  options.game.content = content.content;
   return true;
 }
 

@@ -31,13 +31,17 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
     return nullptr;
   }
   game->settings_ = *settings.settings;
-  auto content = LoadContent(options.contentDir);
-  if (!content.content) {
-    error = content.error;
-    exitCode = kBadSetup;
-    return nullptr;
+  if (options.content) {
+    game->content_ = options.content;
+  } else {
+    SharedContentResult content = LoadSharedContent(options.contentDir);
+    if (!content.content) {
+      error = content.error;
+      exitCode = kBadSetup;
+      return nullptr;
+    }
+    game->content_ = std::move(content.content);
   }
-  game->content_ = std::move(*content.content);
 
   // The lock comes before the store is opened, so a second copy writes nothing at all.
   game->dataFolder_ = rt::ResolveDataFolder(options.dataDir);
@@ -58,14 +62,14 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
     exitCode = kBadSetup;
     return nullptr;
   }
-  SetAsideUnusableValues(*game->prefs_, game->content_);
+  SetAsideUnusableValues(*game->prefs_, *game->content_);
   rt::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
   engineOptions.screenWidth = options.screenWidth;
   engineOptions.screenHeight = options.screenHeight;
   game->engine_ = std::make_unique<rt::Engine>(*game->prefs_, engineOptions);
   // What a battle starts with: read by the level buttons and the battle's HUD through the economy.
-  for (const LevelDef& level : game->content_.levels)
+  for (const LevelDef& level : game->content_->levels)
     game->engine_->RunState<GameStats>().startingCoins.push_back(level.startingCoins);
   rt::Engine& engine = *game->engine_;
   game->web_ = std::make_unique<rt::Web>();
@@ -84,13 +88,13 @@ std::unique_ptr<Game> Game::Start(const GameOptions& options, std::string& error
   const rt::AdNetworkOptions network = AdNetworkOptionsFrom(game->settings_);
   game->adSdk_ = std::make_unique<rt::AdSdk>(engine, network);
   game->videoAdSdk_ = std::make_unique<rt::VideoAdSdk>(engine, network);
-  RegisterScenes(engine, game->content_, game->settings_);
+  RegisterScenes(engine, *game->content_, game->settings_);
   // Made first and kept, so that Escape is read before anything in a scene reacts to it: an
   // ad that closes on Escape then still covers what lies beneath for this press.
   auto& back = engine.CreateObject("BackKey");
   back.AddComponent<BackKey>();
   engine.DontDestroyOnLoad(back);
-  BuildToast(engine, game->content_.menus.toast);
+  BuildToast(engine, game->content_->menus.toast);
   auto& playerOptions = engine.CreateObject("PlayerOptions");
   playerOptions.AddComponent<PlayerOptions>();
   engine.DontDestroyOnLoad(playerOptions);
@@ -111,7 +115,7 @@ void Game::StartLevel(int level) {
   if (!AdsManager::Instance()) {
     // What the start scene would have made: the run's ad manager and the ads' start-up.
     auto& ads = engine_->CreateObject("AdsManager");
-    ads.AddComponent<AdsManager>().rewards = content_.rewards;
+    ads.AddComponent<AdsManager>().rewards = content_->rewards;
     ads.AddComponent<adInitialize>();
   }
   GameStats::Get().currentLevel = level;

@@ -32,6 +32,9 @@ struct GameOptions {
   std::filesystem::path settingsFile = DefaultSettingsFile();
   std::vector<std::string> overrides;  // "key=value"
   std::filesystem::path contentDir = DefaultContentDir();
+  // The content of contentDir as already read and checked (the command line reads it to check
+  // the level asked for); none: the start reads it.
+  std::shared_ptr<const Content> content;
   // Start the house ads (the promotion feed and the prepared full-screen ad). Off in headless
   // runs unless asked for: their results arrive when the network says, not on a fixed frame.
   bool houseAds = false;
@@ -67,7 +70,7 @@ class Game {
   rt::Engine& engine() { return *engine_; }
   rt::PrefStore& prefs() { return *prefs_; }
   const Settings& settings() const { return settings_; }
-  const Content& content() const { return content_; }
+  const Content& content() const { return *content_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
   rt::System& system() { return *system_; }
 
@@ -84,7 +87,7 @@ class Game {
  private:
   Game() = default;
   Settings settings_;
-  Content content_;
+  std::shared_ptr<const Content> content_;
   std::filesystem::path dataFolder_;
   std::optional<rt::DataFolderLock> lock_;
   std::unique_ptr<rt::PrefStore> prefs_;

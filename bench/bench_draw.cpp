@@ -2,16 +2,19 @@
 // the basic bot, with every upgrade bought, until the field is busy.
 //
 // BM_DrawList/E/N    the scene turned into the frame's drawing list (projection, sorting, UI).
-// BM_DrawSoftware/E/N  the list built and drawn by SDL's software renderer off screen: the whole
-//                    CPU cost of a frame's picture (the window's renderer does the same work on
-//                    the GPU, so this is the upper bound).
+// BM_DrawSoftware/E/N  the list built and drawn off screen as the --snapshot pictures are, on
+//                    one thread: shapes filled straight into the pixels nearest first (each
+//                    pixel written once), texts through SDL's software renderer. The whole CPU
+//                    cost of a frame's picture (the window's renderer does the same work on the
+//                    GPU, so this is the upper bound).
+// BM_DrawSoftwareBands/E/N/T  the same with the shapes filled in strips on T threads: wall time.
 // BM_DrawSoftwarePlaying/E/N  the same while the battle goes on between pictures, with the
 //                    field's feedback (trails, flashes, bursts, payouts) under way.
 // BM_StartToFirstFrame  from the start of the game (settings, content, store, scenes) to its
 //                    first drawn frame.
 // E: enemies on the field when it is measured; N: enemies added along the lane on top of the waves'
 // (a crowd). Counters: shapes (polygons) and texts a frame, living enemies and soldiers, resident
-// memory (VmRSS) and its peak (VmHWM) in MB.
+// memory (VmRSS) and its peak (VmHWM) in MB; pixels the shapes wrote a frame (filled_M, blended_M).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +25,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "app/Bot.h"
@@ -31,6 +35,7 @@
 #include "battle/EnemySpawner.h"
 #include "battle/Soldier.h"
 #include "frontend/Offscreen.h"
+#include "frontend/Raster.h"
 #include "platform/Log.h"
 
 namespace {
@@ -116,6 +121,14 @@ void Count(benchmark::State& state, rt::Engine& engine, const fe::DrawList& list
   state.counters["VmHWM_MB"] = StatusMegabytes("VmHWM:");
 }
 
+// Pixels the shapes wrote a frame, in millions: filled opaque and blended see-through. The
+// screen has 2.07 million at 1920x1080; more is drawing over what was drawn.
+void Written(benchmark::State& state, const fe::Offscreen& offscreen) {
+  const double frames = static_cast<double>(state.iterations()) * 1e6;
+  state.counters["filled_M"] = static_cast<double>(offscreen.filled()) / frames;
+  state.counters["blended_M"] = static_cast<double>(offscreen.blended()) / frames;
+}
+
 void BM_DrawList(benchmark::State& state) {
   rt::LogRecorder quiet;  // the battle's diagnostics stay out of the figures
   Battle battle(static_cast<size_t>(state.range(0)));
@@ -139,11 +152,61 @@ void BM_DrawSoftware(benchmark::State& state) {
   for (auto _ : state)
     if (!offscreen.Draw(battle.engine(), error)) state.SkipWithError(error.c_str());
   Count(state, battle.engine(), offscreen.list());
+  Written(state, offscreen);
 }
 BENCHMARK(BM_DrawSoftware)
     ->Args({0, 0})
     ->Args({6, 0})
     ->Args({0, 200})
+    ->Unit(benchmark::kMillisecond);
+
+// Only the filling of the frame's shapes, nearest first, into pixels of its own (the list
+// built once, the texts left out): the share of BM_DrawSoftware the rasteriser has.
+void BM_FillShapes(benchmark::State& state) {
+  rt::LogRecorder quiet;
+  Battle battle(static_cast<size_t>(state.range(0)));
+  battle.Crowd(static_cast<int>(state.range(1)));
+  fe::SceneDrawer drawer;
+  fe::DrawList list;
+  drawer.Build(battle.engine(), list);
+  std::vector<uint8_t> pixels(static_cast<size_t>(list.width) * list.height * 4);
+  fe::Raster raster(pixels.data(), list.width, list.height, list.width * 4);
+  for (auto _ : state) {
+    raster.HoldClear(list.clear);
+    for (const fe::Command& c : list.commands) {
+      if (c.kind == fe::CommandKind::Polygon) raster.HoldPolygon(&list.vertices[c.first], c.count);
+      if (c.kind == fe::CommandKind::Rect) raster.HoldRect(c.rect, c.color);
+      if (c.kind == fe::CommandKind::RoundedRect) raster.HoldRect(c.rect, c.color);
+      if (c.kind == fe::CommandKind::Text) raster.Release();
+    }
+    raster.Release();
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.counters["filled_M"] =
+      static_cast<double>(raster.filled()) / static_cast<double>(state.iterations()) / 1e6;
+}
+BENCHMARK(BM_FillShapes)->Args({0, 200})->Unit(benchmark::kMillisecond);
+
+// The same frames with the shapes filled in strips of rows on T threads (the caller's among
+// them): wall time, as the threads share the work of one picture (CPU time counts the
+// caller's only). Pin it to T cores or more, or the strips wait for each other.
+void BM_DrawSoftwareBands(benchmark::State& state) {
+  rt::LogRecorder quiet;
+  Battle battle(static_cast<size_t>(state.range(0)));
+  battle.Crowd(static_cast<int>(state.range(1)));
+  fe::Offscreen offscreen;
+  offscreen.SpreadOver(static_cast<int>(state.range(2)));
+  std::string error;
+  for (auto _ : state)
+    if (!offscreen.Draw(battle.engine(), error)) state.SkipWithError(error.c_str());
+  Count(state, battle.engine(), offscreen.list());
+  Written(state, offscreen);
+  state.counters["threads"] = static_cast<double>(state.range(2));
+}
+BENCHMARK(BM_DrawSoftwareBands)
+    ->Args({0, 200, 2})
+    ->Args({0, 200, 4})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The crowded lane while the battle goes on: the game steps a frame between two pictures (not

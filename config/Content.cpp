@@ -72,6 +72,7 @@ Placement ReadPlacement(const JsonReader& r, bool hasSize) {
 std::string ReadField(const JsonReader& root, FieldLayout& f) {
   const JsonReader camera = root.Object("camera");
   f.fieldOfView = camera.Number("fieldOfView", 10, 120, 60);
+  f.framedForAspect = camera.Number("framedForAspect", 0.25f, 8, 0);
   if (camera.Has("limits")) {
     const JsonReader limits = camera.Object("limits");
     FieldLayout::CameraLimits& l = f.cameraLimits;
@@ -216,7 +217,7 @@ ContentResult ReadContent(const std::filesystem::path& dir) {
 struct Remembered {
   std::filesystem::path dir;
   std::vector<FileText> files;
-  Content content;
+  std::shared_ptr<const Content> content;
 };
 std::mutex rememberedMutex;
 std::optional<Remembered> remembered;
@@ -229,7 +230,7 @@ bool Unchanged(const std::vector<FileText>& files) {
 
 }  // namespace
 
-ContentResult LoadContent(const std::filesystem::path& dir) {
+SharedContentResult LoadSharedContent(const std::filesystem::path& dir) {
   {
     const std::lock_guard lock(rememberedMutex);
     if (remembered && remembered->dir == dir && Unchanged(remembered->files))
@@ -242,11 +243,19 @@ ContentResult LoadContent(const std::filesystem::path& dir) {
     result = ReadContent(dir);
   }
   const std::lock_guard lock(rememberedMutex);
-  if (result.content)
-    remembered = Remembered{dir, std::move(files), *result.content};
-  else if (remembered && remembered->dir == dir)
-    remembered.reset();
-  return result;
+  if (!result.content) {
+    if (remembered && remembered->dir == dir) remembered.reset();
+    return {nullptr, std::move(result.error)};
+  }
+  auto content = std::make_shared<const Content>(std::move(*result.content));
+  remembered = Remembered{dir, std::move(files), content};
+  return {std::move(content), {}};
+}
+
+ContentResult LoadContent(const std::filesystem::path& dir) {
+  SharedContentResult shared = LoadSharedContent(dir);
+  if (!shared.content) return {std::nullopt, std::move(shared.error)};
+  return {*shared.content, {}};
 }
 
 }  // namespace vd

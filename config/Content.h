@@ -3,6 +3,7 @@
 // on the way in. Every problem names the file, the place in it and what is wrong.
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ struct Placement {
 struct FieldLayout {
   Placement camera;
   float fieldOfView = 60;
+  // The screen shape (width / height) the start is framed for; on another shape the camera
+  // stands moved along the lane so the lane meets the screen's right edge at the same place.
+  // 0: the start is the same on every shape.
+  float framedForAspect = 0;
   // How far the drag moves the camera along the lane (its z) and how far the zoom goes (field
   // of view, degrees); the defaults are the original scene's.
   struct CameraLimits {
@@ -112,10 +117,16 @@ struct ContentResult {
   std::optional<Content> content;
   std::string error;
 };
+// The same, shared with the process's copy of the last content read well: no copy made.
+struct SharedContentResult {
+  std::shared_ptr<const Content> content;
+  std::string error;
+};
 
 // The content folder that ships with the game.
 std::filesystem::path DefaultContentDir();
 ContentResult LoadContent(const std::filesystem::path& dir);
+SharedContentResult LoadSharedContent(const std::filesystem::path& dir);
 // What a level needs to be finished: at least one enemy in its waves, and a template for every
 // kind its waves ask for. The problem with the file, level and wave, or empty.
 std::string CheckLevelsPlayable(const Content& content, std::string_view levelsFile);

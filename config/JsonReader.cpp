@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "config/KnownNames.h"
 #include "platform/Format.h"
@@ -102,7 +104,243 @@ class DocumentBuilder {
   json* member_ = nullptr;
 };
 
+// A reader for the plain JSON that authored files are made of, several times faster than the
+// library's own: it builds the same document (the same kinds of numbers with the same bits, the
+// same texts) straight from the text. It reads only what it is sure of, and gives up (none) on
+// anything else: a text that is not JSON, a repeated key, escapes other than the one-letter
+// ones, any byte beyond ASCII, numbers beyond what a double holds, very deep nesting. The
+// library then reads that text again and says what it makes of it, as before.
+class QuickParser {
+ public:
+  explicit QuickParser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool Document(json& out) {
+    SkipSpace();
+    if (!Value(out, 0)) return false;
+    SkipSpace();
+    return p_ == end_;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 200;
+
+  void SkipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+      ++p_;
+  }
+
+  bool Value(json& out, int depth) {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{':
+        return Object(out, depth + 1);
+      case '[':
+        return Array(out, depth + 1);
+      case '"': {
+        std::string text;
+        if (!String(text)) return false;
+        out = json(std::move(text));
+        return true;
+      }
+      case 't':
+        return Word("true", out, json(true));
+      case 'f':
+        return Word("false", out, json(false));
+      case 'n':
+        return Word("null", out, json(nullptr));
+      default:
+        return Number(out);
+    }
+  }
+
+  bool Word(std::string_view word, json& out, json value) {
+    if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+      return false;
+    p_ += word.size();
+    out = std::move(value);
+    return true;
+  }
+
+  bool Object(json& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    ++p_;  // '{'
+    out = json(json::value_t::object);
+    auto& members = out.get_ref<json::object_t&>();
+    SkipSpace();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      return true;
+    }
+    while (true) {
+      SkipSpace();
+      if (p_ == end_ || *p_ != '"') return false;
+      std::string key;
+      if (!String(key)) return false;
+      SkipSpace();
+      if (p_ == end_ || *p_ != ':') return false;
+      ++p_;
+      SkipSpace();
+      const auto [it, added] = members.try_emplace(std::move(key));
+      if (!added) return false;  // the library says which key, and what else is wrong
+      if (!Value(it->second, depth)) return false;
+      SkipSpace();
+      if (p_ == end_) return false;
+      if (*p_ == '}') {
+        ++p_;
+        return true;
+      }
+      if (*p_ != ',') return false;
+      ++p_;
+    }
+  }
+
+  bool Array(json& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    ++p_;  // '['
+    out = json(json::value_t::array);
+    auto& items = out.get_ref<json::array_t&>();
+    SkipSpace();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      return true;
+    }
+    while (true) {
+      SkipSpace();
+      items.emplace_back();
+      if (!Value(items.back(), depth)) return false;
+      SkipSpace();
+      if (p_ == end_) return false;
+      if (*p_ == ']') {
+        ++p_;
+        return true;
+      }
+      if (*p_ != ',') return false;
+      ++p_;
+    }
+  }
+
+  // After the opening quote's position; printable ASCII and the one-letter escapes only.
+  bool String(std::string& out) {
+    ++p_;  // '"'
+    const char* start = p_;
+    while (p_ != end_) {
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out.append(start, p_);
+        ++p_;
+        return true;
+      }
+      if (c < 0x20 || c >= 0x80) return false;
+      if (c != '\\') {
+        ++p_;
+        continue;
+      }
+      out.append(start, p_);
+      if (++p_ == end_) return false;
+      switch (*p_) {
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        default:
+          return false;  // \u and anything else: the library's
+      }
+      start = ++p_;
+    }
+    return false;
+  }
+
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, kept as the library keeps it: a whole
+  // number as unsigned (or, with a minus, signed) when it fits, anything else as a double.
+  bool Number(json& out) {
+    const char* start = p_;
+    const char* q = p_;
+    const bool negative = q != end_ && *q == '-';
+    if (negative) ++q;
+    if (q == end_ || !Digit(*q)) return false;
+    if (*q == '0') {
+      ++q;
+    } else {
+      while (q != end_ && Digit(*q))
+        ++q;
+    }
+    bool whole = true;
+    if (q != end_ && *q == '.') {
+      whole = false;
+      ++q;
+      if (q == end_ || !Digit(*q)) return false;
+      while (q != end_ && Digit(*q))
+        ++q;
+    }
+    if (q != end_ && (*q == 'e' || *q == 'E')) {
+      whole = false;
+      ++q;
+      if (q != end_ && (*q == '+' || *q == '-')) ++q;
+      if (q == end_ || !Digit(*q)) return false;
+      while (q != end_ && Digit(*q))
+        ++q;
+    }
+    p_ = q;
+    if (whole) {
+      if (negative) {
+        int64_t v = 0;
+        const auto [stop, ec] = std::from_chars(start, q, v);
+        if (ec == std::errc{} && stop == q) {
+          out = json(static_cast<json::number_integer_t>(v));
+          return true;
+        }
+      } else {
+        uint64_t v = 0;
+        const auto [stop, ec] = std::from_chars(start, q, v);
+        if (ec == std::errc{} && stop == q) {
+          out = json(static_cast<json::number_unsigned_t>(v));
+          return true;
+        }
+      }
+      // Too long for 64 bits: the library takes it as a double, and so do we below.
+    }
+    double v = 0;
+    const auto [stop, ec] = std::from_chars(start, q, v);
+    if (ec != std::errc{} || stop != q) return false;  // beyond a double's range: the library's
+    out = json(static_cast<json::number_float_t>(v));
+    return true;
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
 }  // namespace
+
+std::optional<json> ParseJsonQuickly(std::string_view text) {
+  json doc;
+  if (!QuickParser(text).Document(doc)) return std::nullopt;
+  return doc;
+}
+
+namespace {}  // namespace
 
 std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
   // The text is its whole length: the parser would take a NUL for its end and accept a valid
@@ -113,6 +351,7 @@ std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
             std::to_string(nul) + " of " + std::to_string(text.size()) + ")";
     return std::nullopt;
   }
+  if (std::optional<json> doc = ParseJsonQuickly(text)) return doc;
   DocumentBuilder builder;
   if (!json::sax_parse(text, &builder)) {
     // Keep "parse error at line L, column C: ...", drop the "[json.exception.parse_error.101] ".
@@ -202,7 +441,7 @@ const json* JsonReader::Field(std::string_view key, bool required) const {
     return nullptr;
   }
   read_.push_back(&it.key());
-  state_->read.insert(&it.key());
+  state_->read.push_back(&it.key());
   return &*it;
 }
 
@@ -233,9 +472,16 @@ int JsonReader::Int(std::string_view key, int lo, int hi, int fallback) const {
 float JsonReader::Number(std::string_view key, float lo, float hi) const {
   const json* v = Field(key, true);
   if (!v) return lo;
-  if (v->is_number() && std::isfinite(v->get<double>()) && v->get<double>() >= lo &&
-      v->get<double>() <= hi)
-    return v->get<float>();
+  // The limits are floats and the game keeps the value as a float, so the range is checked on
+  // the float the value becomes: a file may hold a limit such as 0.05 exactly as written, which
+  // as a double lies just below 0.05f.
+  if (v->is_number()) {
+    const double d = v->get<double>();
+    if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
+      const float f = static_cast<float>(d);
+      if (f >= lo && f <= hi) return f;
+    }
+  }
   FailAt(key, "expected a number from " + Range(lo, hi) + ", got " + DescribeJson(*v));
   return lo;
 }
@@ -433,10 +679,13 @@ std::string JsonReader::Clip(std::string_view key) const {
 }
 
 const std::string& JsonReader::CheckEveryKeyRead() const {
+  std::vector<const std::string*>& read = state_->read;
+  std::sort(read.begin(), read.end());
+  read.erase(std::unique(read.begin(), read.end()), read.end());
   for (const auto& [object, path] : state_->objects) {
     if (!ok()) break;
     for (auto it = object->begin(); it != object->end(); ++it)
-      if (!state_->read.contains(&it.key())) {
+      if (!std::binary_search(read.begin(), read.end(), &it.key())) {
         JsonReader(object, state_, path).FailAt(it.key(), "unknown key");
         break;
       }

@@ -30,6 +30,9 @@ inline constexpr float kMaxEdge = 1000;
 // Parses a JSON text; none, with the problem in `error` (without the parser's exception id),
 // when it is not JSON or an object in it repeats a key: the last value would quietly win.
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& error);
+// The quick reading ParseJsonText tries first: the same document the library's parser makes,
+// or none where it is not sure (then the library reads the text, and names any problem).
+std::optional<nlohmann::json> ParseJsonQuickly(std::string_view text);
 
 // A file's whole text; none when it cannot be read.
 std::optional<std::string> ReadFileText(const std::filesystem::path& file);
@@ -112,10 +115,11 @@ class JsonReader {
     std::string source;
     std::string error;
     // Each object a reader was made for, with its path, in the order they were met; and
-    // every key read anywhere (the document's own strings).
+    // every key read anywhere (the document's own strings, in the order read, sorted when
+    // the document is checked: a set's insert cost more than all the rest of a read).
     std::vector<std::pair<const nlohmann::json*, std::string>> objects;
     std::set<const nlohmann::json*> seen;
-    std::set<const std::string*> read;
+    std::vector<const std::string*> read;
   };
   JsonReader(const nlohmann::json* value, std::shared_ptr<State> state, std::string path);
   const nlohmann::json* Field(std::string_view key, bool required) const;

@@ -10,8 +10,23 @@ namespace {
 
 HudLayout ReadHud(const JsonReader& r) {
   HudLayout hud;
+  if (r.Has("smallScreens")) {
+    const JsonReader small = r.Object("smallScreens");
+    hud.leastScale = small.Number("leastScale", 0.125f, 4);
+    hud.leastSize = {small.Number("leastWidth", 0, 1920), small.Number("leastHeight", 0, 1080)};
+    small.Done();
+  }
   hud.waveLabel = ReadLabel(r.Object("waveLabel"), "WaveLabel");
   if (r.Has("levelLabel")) hud.levelLabel = ReadLabel(r.Object("levelLabel"), "LevelLabel");
+  if (r.Has("towerGauge")) {
+    const JsonReader gauge = r.Object("towerGauge");
+    HudLayout::GaugeCaption caption;
+    caption.label = ReadLabel(gauge.Object("label"), "TowerReloadLabel");
+    caption.ready = gauge.Text("ready");
+    if (caption.label.text.empty()) gauge.FailAt("label", "the caption has no text");
+    gauge.Done();
+    hud.towerGauge = std::move(caption);
+  }
   hud.controls = ReadControls(r, kHudControls);
   r.Done();
   return hud;

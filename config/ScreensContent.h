@@ -55,9 +55,21 @@ struct StarsLayout {
 };
 
 struct HudLayout {
+  // On a small screen the battle's HUD and panels stand larger than the plain fit of the
+  // reference canvas, so their texts stay readable: at most `leastScale` screen pixels a
+  // reference unit while they still span `leastSize` reference units. 0: the plain fit.
+  float leastScale = 0;
+  rt::Vec2 leastSize{};
   LabelLayout waveLabel;
   // "Level 7" beside the wave counter; its text names the level when the battle is built.
   std::optional<LabelLayout> levelLabel;
+  // The caption beside the tower's reload gauge, placed from the gauge's own rectangle: its
+  // text while the tower reloads, `ready` once it may shoot.
+  struct GaugeCaption {
+    LabelLayout label;
+    std::string ready;
+  };
+  std::optional<GaugeCaption> towerGauge;
   std::vector<ControlLayout> controls;
 
   const ControlLayout* Control(std::string_view controlName) const;

@@ -1,6 +1,7 @@
 #include "frontend/CueDrawer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -67,7 +68,34 @@ const rt::RectTransform* RectOf(const rt::SceneObject* o) {
   return o && o->activeInHierarchy() ? o->GetComponent<rt::RectTransform>() : nullptr;
 }
 
+// Where a payout's number lands: on its counter's icon, its right end short of the count's digits
+// (a number landing on them would hide the count it changes); with no icon, just before them.
+Vec2 Landing(const Cue& cue, const rt::RectTransform& counter, const std::string& text, float size,
+             float scale) {
+  const rt::Rect r = counter.ScreenRect();
+  float digits = r.x;
+  if (const auto* label = counter.gameObject().GetComponent<rt::Text>();
+      label && !label->text.empty()) {
+    const float labelSize = label->fontSize * scale;
+    digits = InkRect(label->text, r, FitFontSize(label->text, r, labelSize), label->alignment).x;
+  }
+  Vec2 at{r.x - r.height * 0.5f, r.y + r.height / 2};
+  if (const rt::RectTransform* icon = RectOf(cue.landing.get())) at = icon->ScreenRect().center();
+  // The number as it lands: its ink and its backing's pad (PassingText).
+  const rt::Rect box{at.x - 3 * size, at.y - size * 0.75f, 6 * size, size * 1.5f};
+  const float half = InkRect(text, box, size, rt::Text::Align::Center).width / 2 + size * 0.22f;
+  at.x = std::min(at.x, digits - 3 * scale - half);
+  return at;
+}
+
 }  // namespace
+
+bool InFlight(const Cue& cue, const rt::CueBoard& board, double now) {
+  if (cue.kind != Cue::Kind::Energy && cue.kind != Cue::Kind::Coins) return false;
+  if (cue.id <= board.settled()) return false;
+  const double age = now - cue.gameTime;
+  return age >= 0 && age < board.style.flySeconds;
+}
 
 Vec2 EdgePoint(Vec2 towards, float width, float height, float inset) {
   const Vec2 c{width / 2, height / 2};
@@ -128,18 +156,81 @@ void CueDrawer::OnField(rt::Engine& engine, World& world) {
   }
 }
 
-void CueDrawer::Overlay(rt::Engine& engine, DrawList& out, const View& view) {
-  const rt::CueBoard* board = engine.FindObjectOfType<rt::CueBoard>();
-  if (!board) {
+void CueDrawer::Prepare(rt::Engine& engine) {
+  current_ = engine.FindObjectOfType<rt::CueBoard>();
+  shown_.clear();
+  covered_ = false;
+  if (!current_) {
     warned_.clear();
     return;
   }
-  Gather(*board);
+  const rt::CueBoard& board = *current_;
+  Gather(board);
+  covered_ = board.Covered();
+  // What is still on its way to each counter: the count shows without it until it lands. What
+  // is spent shows at once (the count itself falls).
+  const double now = engine.time().time;
+  std::vector<std::pair<const rt::SceneObject*, long long>> owed;
+  for (const Cue& cue : board.cues()) {
+    const rt::SceneObject* counter = cue.counter.get();
+    if (!counter || !InFlight(cue, board, now)) continue;
+    auto it =
+        std::find_if(owed.begin(), owed.end(), [&](const auto& o) { return o.first == counter; });
+    if (it == owed.end()) it = owed.insert(owed.end(), {counter, 0});
+    it->second += cue.amount;
+  }
+  for (const auto& [counter, amount] : owed) {
+    const auto* label = counter->GetComponent<rt::Text>();
+    if (!label) continue;
+    const std::string& text = label->text;
+    long long count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc{} || end != text.data() + text.size()) continue;  // not a plain count
+    shown_.emplace_back(counter, std::to_string(count - amount));
+  }
+}
+
+const std::string* CueDrawer::ShownText(const rt::SceneObject* label) const {
+  for (const auto& [counter, text] : shown_)
+    if (counter == label) return &text;
+  return nullptr;
+}
+
+bool CueDrawer::GivesWay(const rt::SceneObject& o) const {
+  if (!covered_ || !current_) return false;
+  for (const rt::SceneObject* p = &o; p; p = p->parent())
+    if (const rt::Look* look = rt::Look::Of(p); look && look->givesWay) return current_->Covered(p);
+  return false;
+}
+
+void CueDrawer::Overlay(rt::Engine& engine, DrawList& out, const View& view) {
+  const rt::CueBoard* board = current_;
+  if (!board) return;
+  const size_t from = out.commands.size();
   const float scale = std::min(static_cast<float>(out.width) / rt::Canvas::kReferenceWidth,
                                static_cast<float>(out.height) / rt::Canvas::kReferenceHeight);
   Warnings(engine, out, view, board->style, scale);
-  Flights(*board, out, view, engine.time().time, scale);
+  Flights(*board, out, view, engine.time().time, engine.timeScale() <= 0, scale);
   Controls(*board, out, engine.time().realtimeSinceStartup, scale);
+  Beneath(out, from, *board);
+}
+
+void CueDrawer::Beneath(DrawList& out, size_t from, const rt::CueBoard& board) {
+  if (from >= out.commands.size()) return;
+  std::vector<const rt::SceneObject*> open;
+  for (const rt::Ref<rt::SceneObject>& ref : board.panels)
+    if (const rt::SceneObject* p = ref.get(); p && p->activeInHierarchy()) open.push_back(p);
+  if (open.empty()) return;
+  for (size_t i = 0; i < from; ++i) {
+    const Command& c = out.commands[i];
+    if (!c.source || (c.layer != Layer::Ui && c.layer != Layer::Gui)) continue;
+    if (std::none_of(open.begin(), open.end(),
+                     [&](const rt::SceneObject* p) { return Within(c.source, p); }))
+      continue;
+    std::rotate(out.commands.begin() + static_cast<std::ptrdiff_t>(i),
+                out.commands.begin() + static_cast<std::ptrdiff_t>(from), out.commands.end());
+    return;
+  }
 }
 
 void CueDrawer::Warnings(rt::Engine& engine, DrawList& out, const View& view,
@@ -227,7 +318,7 @@ void CueDrawer::Warnings(rt::Engine& engine, DrawList& out, const View& view,
 }
 
 void CueDrawer::Flights(const rt::CueBoard& board, DrawList& out, const View& view, double now,
-                        float scale) {
+                        bool stopped, float scale) {
   const rt::CueStyle& style = board.style;
   const float w = static_cast<float>(out.width), h = static_cast<float>(out.height);
   // How strongly each counter swells now: the strongest of the payouts landing on it.
@@ -240,23 +331,27 @@ void CueDrawer::Flights(const rt::CueBoard& board, DrawList& out, const View& vi
     const rt::SceneObject* counter = cue.counter.get();
     const rt::RectTransform* rect = RectOf(counter);
     if (!rect) continue;
-    const rt::Rect r = rect->ScreenRect();
-    const Vec2 target{r.x + r.height * 0.6f, r.y + r.height / 2};
     if (age >= style.flySeconds) {
       const float k = std::sin(rt::kPi * (age - style.flySeconds) / style.counterPulse);
       auto& [strength, c] = swell[counter];
       if (k > strength) strength = k, c = color;
       continue;
     }
+    // A stopped clock means a window over the battle: the numbers wait beneath it, unseen.
+    if (stopped) continue;
+    const std::string text = Plus(cue.amount);
+    const float endSize = style.flyFontSize * scale * 0.7f;
+    const Vec2 target = Landing(cue, *rect, text, endSize, scale);
     const Vec3 v = view.ToView(cue.at + Vec3{0, 3, 0});
     const Vertex start = v.z > view.nearPlane ? view.Project(v, {}) : Vertex{w / 2, h, {}};
     const float t = age / style.flySeconds;
-    // Up off the field first, then faster and faster into the counter.
-    const float along = t * t;
-    const Vec2 at{start.x + (target.x - start.x) * along,
-                  start.y + (target.y - start.y) * along - std::sin(rt::kPi * t) * h * 0.06f};
+    // Up off the field and across to the counter's side first, then faster and faster up into
+    // its icon, so it never crosses the count's digits.
+    const float across = 1 - (1 - t) * (1 - t) * (1 - t), up = t * t;
+    const Vec2 at{start.x + (target.x - start.x) * across,
+                  start.y + (target.y - start.y) * up - std::sin(rt::kPi * t) * h * 0.06f};
     const float size = style.flyFontSize * scale * (1 - 0.3f * t);
-    PassingText(out, at, Plus(cue.amount), size, color, std::min(1.0f, 6 * t + 0.3f));
+    PassingText(out, at, text, size, color, std::min(1.0f, 6 * t + 0.3f));
   }
   for (const auto& [counter, s] : swell) {
     const auto [k, color] = s;
@@ -275,35 +370,39 @@ void CueDrawer::Controls(const rt::CueBoard& board, DrawList& out, double realNo
   const rt::CueStyle& style = board.style;
   risen_.clear();
   shaken_.clear();
+  auto once = [](std::vector<const rt::SceneObject*>& done, const rt::SceneObject* o) {
+    if (std::find(done.begin(), done.end(), o) != done.end()) return false;
+    done.push_back(o);
+    return true;
+  };
   // The newest first: a control shows only its latest rise and its latest shake.
   for (auto it = board.cues().rbegin(); it != board.cues().rend(); ++it) {
     const Cue& cue = *it;
     if (cue.kind != Cue::Kind::PriceRise && cue.kind != Cue::Kind::Refused) continue;
     const float age = static_cast<float>(realNow - cue.realTime);
+    if (age < 0) continue;
     const rt::SceneObject* control = cue.subject.get();
     const rt::RectTransform* rect = RectOf(control);
-    if (!rect || age < 0) continue;
-    const rt::Rect r = rect->ScreenRect();
     if (cue.kind == Cue::Kind::PriceRise) {
-      if (age > style.riseSeconds ||
-          std::find(risen_.begin(), risen_.end(), control) != risen_.end())
-        continue;
-      risen_.push_back(control);
+      if (!rect || age > style.riseSeconds || !once(risen_, control)) continue;
+      const rt::Rect r = rect->ScreenRect();
       const float t = age / style.riseSeconds;
       const Vec2 at{r.x + r.width / 2, r.y - r.height * (0.15f + 0.5f * Smooth(t))};
       PassingText(out, at, Plus(cue.amount), 40 * scale, kCoinColor,
                   t < 0.7f ? 1 : 1 - (t - 0.7f) / 0.3f);
       continue;
     }
-    if (age > style.shakeSeconds ||
-        std::find(shaken_.begin(), shaken_.end(), control) != shaken_.end())
-      continue;
-    shaken_.push_back(control);
-    // The price (or, with none shown, the control) shakes, dying away.
-    const rt::Look* look = rt::Look::Of(control);
-    const rt::SceneObject* price = look && look->priceLabel ? look->priceLabel.get() : control;
+    if (age > style.shakeSeconds) continue;
     const float t = age / style.shakeSeconds;
-    Shift(out, price, style.shakeAmplitude * scale * std::sin(2 * rt::kPi * 7 * t) * (1 - t));
+    const float dx = style.shakeAmplitude * scale * std::sin(2 * rt::kPi * 7 * t) * (1 - t);
+    // The price (or, with none shown, the control) shakes, dying away.
+    if (rect && once(shaken_, control)) {
+      const rt::Look* look = rt::Look::Of(control);
+      Shift(out, look && look->priceLabel ? look->priceLabel.get() : control, dx);
+    }
+    // And the line of the panel the press opened that says why, which may hide the control.
+    const rt::SceneObject* told = cue.told.get();
+    if (told && told->activeInHierarchy() && once(shaken_, told)) Shift(out, told, dx);
   }
 }
 

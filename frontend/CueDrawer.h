@@ -3,8 +3,12 @@
 // screen's edge while an animal the battle warned of lives, an arrow at the edge pointing at
 // each such animal out of view, a payout flying from the field to its counter (which swells as
 // it lands), a purchase's ring on the ground, a price's rise over its control, and the shake of a
-// price the purse could not pay. It reads the board and the looks; it changes nothing.
+// price the purse could not pay. A counter shows its count less what is still on its way to it,
+// so it rises as each number lands. What passes over the field goes beneath any window open over
+// the battle (the board's panels). It reads the board and the looks; it changes nothing.
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/DrawList.h"
@@ -18,7 +22,15 @@ class CueDrawer {
  public:
   // Among the field's shapes: the purchases' rings.
   void OnField(rt::Engine& engine, World& world);
-  // Over everything drawn, with the view the field was drawn with.
+  // Before the interface is drawn: takes in the board's news, and works out what each counter
+  // shows and whether a window covers the battle.
+  void Prepare(rt::Engine& engine);
+  // The text a counter shows in place of its own while a payout is on its way to it; none when
+  // it shows its own.
+  const std::string* ShownText(const rt::SceneObject* label) const;
+  // `o` is not drawn now: its look (or an ancestor's) gives way to a window open over the battle.
+  bool GivesWay(const rt::SceneObject& o) const;
+  // Over everything drawn (beneath an open window), with the view the field was drawn with.
   void Overlay(rt::Engine& engine, DrawList& out, const View& view);
 
  private:
@@ -26,8 +38,15 @@ class CueDrawer {
   void Gather(const rt::CueBoard& board);
   void Warnings(rt::Engine& engine, DrawList& out, const View& view, const rt::CueStyle& style,
                 float scale);
-  void Flights(const rt::CueBoard& board, DrawList& out, const View& view, double now, float scale);
+  void Flights(const rt::CueBoard& board, DrawList& out, const View& view, double now, bool stopped,
+               float scale);
   void Controls(const rt::CueBoard& board, DrawList& out, double realNow, float scale);
+  // Moves what was drawn from `from` on to just beneath the first open window's first shape.
+  static void Beneath(DrawList& out, size_t from, const rt::CueBoard& board);
+
+  const rt::CueBoard* current_ = nullptr;  // this picture's board, if the scene has one
+  bool covered_ = false;                   // a window covers the battle in this picture
+  std::vector<std::pair<const rt::SceneObject*, std::string>> shown_;  // counter, its text
 
   rt::Ref<const rt::CueBoard> board_;  // the board seen last (a new battle has a new one)
   uint64_t seen_ = 0;                  // the last cue taken in
@@ -42,5 +61,9 @@ class CueDrawer {
 rt::Vec2 EdgePoint(rt::Vec2 towards, float width, float height, float inset);
 
 inline constexpr rt::Color kWarningRed{0.95f, 0.12f, 0.1f, 1};
+
+// A payout still on its way to its counter at game time `now`: not landed, nor settled by the
+// battle's end.
+bool InFlight(const rt::Cue& cue, const rt::CueBoard& board, double now);
 
 }  // namespace fe

@@ -1,12 +1,114 @@
 #include "frontend/Offscreen.h"
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <stb_image_write.h>
 
 namespace fe {
+
+// Threads that wait for a frame's strips and take them one by one, with the caller, until
+// none is left.
+class Workers {
+ public:
+  explicit Workers(int threads) {
+    for (int i = 1; i < threads; ++i)
+      threads_.emplace_back([this] { Serve(); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_)
+      t.join();
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  int threads() const { return static_cast<int>(threads_.size()) + 1; }
+
+  void Run(int count, const std::function<void(int)>& task) {
+    {
+      std::lock_guard lock(mutex_);
+      task_ = &task;
+      count_ = count;
+      next_ = 0;
+      busy_ = static_cast<int>(threads_.size());
+      ++round_;
+    }
+    wake_.notify_all();
+    Take(task, count);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+    task_ = nullptr;
+  }
+
+ private:
+  void Take(const std::function<void(int)>& task, int count) {
+    for (int i = next_++; i < count; i = next_++)
+      task(i);
+  }
+  void Serve() {
+    uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(int)>* task = nullptr;
+      int count = 0;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+        if (stop_) return;
+        seen = round_;
+        task = task_;
+        count = count_;
+      }
+      Take(*task, count);
+      {
+        std::lock_guard lock(mutex_);
+        --busy_;
+      }
+      done_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* task_ = nullptr;
+  int count_ = 0;
+  std::atomic<int> next_{0};
+  int busy_ = 0;
+  uint64_t round_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+void Offscreen::SpreadOver(int threads) {
+  workers_.reset();
+  if (threads > 1) workers_ = std::make_unique<Workers>(threads);
+  if (backend_) Spread();
+}
+
+void Offscreen::Spread() {
+  Workers* workers = workers_.get();
+  if (!workers) {
+    backend_->raster().SpreadOver(1, {});
+    return;
+  }
+  // Twice as many strips as threads: one that holds more of the crowd is made up for by the
+  // others taking more strips.
+  backend_->raster().SpreadOver(
+      2 * workers->threads(),
+      [workers](int count, const std::function<void(int)>& task) { workers->Run(count, task); });
+}
+
+Offscreen::Offscreen() = default;
 
 Offscreen::~Offscreen() {
   backend_.reset();
@@ -31,6 +133,7 @@ bool Offscreen::Prepare(int width, int height, std::string& error) {
     return false;
   }
   backend_ = std::make_unique<SdlRenderer>(renderer_);
+  Spread();
   if (surface_->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface_))
     backend_->DrawShapesInto(surface_);
   return true;

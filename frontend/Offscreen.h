@@ -12,9 +12,11 @@
 
 namespace fe {
 
+class Workers;
+
 class Offscreen {
  public:
-  Offscreen() = default;
+  Offscreen();
   ~Offscreen();
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
@@ -29,17 +31,26 @@ class Offscreen {
   // Draws the scene and writes it as a PNG file.
   bool WritePng(rt::Engine& engine, const std::filesystem::path& file, std::string& error);
 
+  // Fills the shapes of a frame in strips of rows on `threads` threads, the caller's among them
+  // (1, the default: on the caller's alone). The pixels are the same however many.
+  void SpreadOver(int threads);
+
   SceneDrawer& drawer() { return drawer_; }
+  // Pixels the shapes have written in every frame drawn so far: opaque fills, then blends.
+  uint64_t filled() const { return backend_ ? backend_->raster().filled() : 0; }
+  uint64_t blended() const { return backend_ ? backend_->raster().blended() : 0; }
   const DrawList& list() const { return list_; }
 
  private:
   bool Prepare(int width, int height, std::string& error);
+  void Spread();
 
   SceneDrawer drawer_;
   DrawList list_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderer> backend_;
+  std::unique_ptr<Workers> workers_;
 };
 
 // Writes eight-bit RGBA pixels as a PNG file.

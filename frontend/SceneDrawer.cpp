@@ -100,9 +100,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     it = it->second.frame == at.frame ? std::next(it) : seen_.erase(it);
 
   field_.Ground(world, lane, horizon, items_, groundItems_, out);
-  std::sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
-    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
-  });
+  backToFront_.Sort(items_);
   for (const WorldItem& item : groundItems_)
     out.Polygon(&vertices_[item.first], item.count, Layer::Ground, item.source);
   for (const WorldItem& item : items_)
@@ -461,6 +459,26 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       shortPrices_.push_back(look->priceLabel.get());
     }
   }
+  // A control with a key badge under something a press would reach first (a panel over the
+  // HUD) is out of the player's reach, and its badge dims with it.
+  coveredControls_.clear();
+  if (options.keyHints)
+    for (size_t i = 0; i < graphics.size(); ++i) {
+      const rt::SceneObject& o = graphics[i]->gameObject();
+      const auto* rect = o.GetComponent<rt::RectTransform>();
+      if (!rect || !o.GetComponent<rt::Button>() || HintFor(o.name).empty()) continue;
+      const rt::Vec2 middle = rect->ScreenRect().center();
+      for (size_t j = i + 1; j < graphics.size(); ++j) {
+        const rt::SceneObject& over = graphics[j]->gameObject();
+        const auto* overRect = over.GetComponent<rt::RectTransform>();
+        if (graphics[j]->raycastTarget && overRect && !Within(&over, &o) &&
+            overRect->ScreenRect().Contains(middle)) {
+          coveredControls_.push_back(&o);
+          break;
+        }
+      }
+    }
+  cues_.Prepare(engine);
   const UiFrame ui{std::min(static_cast<float>(out.width) / rt::Canvas::kReferenceWidth,
                             static_cast<float>(out.height) / rt::Canvas::kReferenceHeight),
                    engine.time().realtimeSinceStartup, events.pressedObject(),
@@ -474,7 +492,7 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       const auto* rect = g->gameObject().GetComponent<rt::RectTransform>();
       if (!text || !rect || text->text.empty()) continue;
       const rt::Rect r = rect->ScreenRect();
-      const float size = text->fontSize * ui.scale;
+      const float size = text->fontSize * rt::UiScale(g->gameObject());
       const rt::Rect ink =
           InkRect(text->text, r, FitFontSize(text->text, r, size), text->alignment);
       const float m = ink.height * 0.5f;
@@ -485,22 +503,30 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
   backdrops_.clear();
   overCues_.clear();
   for (rt::Graphic* g : graphics) {
+    if (cues_.GivesWay(g->gameObject())) continue;  // a window is open over it
     if (OverCues(g->gameObject()))
       overCues_.push_back(g);
     else
       DrawUiGraphic(out, *g, ui);
   }
   DrawGuiLabels(engine, out);
-  if (options.muted) DrawMutedBadge(out, ui.scale);
+  if (options.muted) {
+    // At the HUD's own scale in a battle, where it stands over the buy controls.
+    const rt::SceneObject* hud = engine.Find("PlayUI");
+    DrawMutedBadge(out, hud ? rt::UiScale(*hud) : ui.scale);
+  }
   cues_.Overlay(engine, out, cueView_);
   // What must never be written on by a flying number (a boss's banner) comes last.
   for (rt::Graphic* g : overCues_)
     DrawUiGraphic(out, *g, ui);
 }
 
-void SceneDrawer::DrawUiGraphic(DrawList& out, rt::Graphic& graphic, const UiFrame& ui) {
+void SceneDrawer::DrawUiGraphic(DrawList& out, rt::Graphic& graphic, const UiFrame& screen) {
   rt::Graphic* g = &graphic;
   const rt::SceneObject& o = g->gameObject();
+  // Each element at its own canvas's scale: a canvas may stand larger on a small screen.
+  UiFrame ui = screen;
+  ui.scale = rt::UiScale(o);
   const auto* rect = o.GetComponent<rt::RectTransform>();
   if (!rect) return;
   const rt::Rect r = rect->ScreenRect();
@@ -535,6 +561,7 @@ void SceneDrawer::DrawUiText(DrawList& out, const rt::Text& text, rt::Rect r, co
   if (look && look->hidden) return;
   Color c = text.color;
   std::string_view shown = text.text;
+  if (const std::string* count = cues_.ShownText(&o)) shown = *count;  // less what is on its way
   if (Listed(shortPrices_, &o)) c = kShortPrice;
   if (look && !look->caption.empty()) shown = look->caption;
   if (look && look->readyTone) c = kReady;
@@ -589,6 +616,9 @@ void SceneDrawer::DrawControl(DrawList& out, const rt::Image& image, const rt::B
   Color tint = image.color;
   if (look != ButtonLook::Disabled && Listed(shortControls_, &o)) tint = Tint(tint, kShortTint);
   const rt::Look* own = rt::Look::Of(&o);
+  // Its key presses nothing while it is disabled or covered: the badge dims with the control.
+  const bool reachable =
+      button.interactable && !(own && own->done) && !Listed(coveredControls_, &o);
   // Tabs: the chosen one stands out, lit and ringed; the others step back.
   if (own && own->choice != rt::Look::Choice::None) {
     if (own->choice == rt::Look::Choice::Chosen) {
@@ -623,7 +653,7 @@ void SceneDrawer::DrawControl(DrawList& out, const rt::Image& image, const rt::B
   }
   if (ui.options.keyHints)
     if (const std::string_view hint = HintFor(o.name); !hint.empty())
-      DrawKeyBadge(out, r, hint, scale, &o);
+      DrawKeyBadge(out, r, hint, scale, &o, !reachable);
 }
 
 void SceneDrawer::DrawUiImage(DrawList& out, const rt::Image& image, rt::Rect r, float scale) {
@@ -649,11 +679,11 @@ void SceneDrawer::DrawGuiLabels(rt::Engine& engine, DrawList& out) {
              Layer::Gui);
 }
 
-// On the right, under the workers' control and above the speed controls: clear of every caption
-// of the HUD.
+// Bottom left, just over the row of buy controls (140 tall, 30 from the bottom): clear of every
+// caption of the HUD and of the lane's end on the right.
 void SceneDrawer::DrawMutedBadge(DrawList& out, float scale) {
-  const rt::Rect badge{static_cast<float>(out.width) - 270 * scale,
-                       static_cast<float>(out.height) / 2 + 85 * scale, 230 * scale, 44 * scale};
+  const rt::Rect badge{30 * scale, static_cast<float>(out.height) - 230 * scale, 230 * scale,
+                       44 * scale};
   out.RoundedRect(badge, 10 * scale, Color{0, 0, 0, 0.55f}, Color{0, 0, 0, 0.55f}, Layer::Gui);
   out.Text(badge, "Sound off (M)", 26 * scale, Color{1, 1, 1, 0.9f}, rt::Text::Align::Center,
            Layer::Gui);

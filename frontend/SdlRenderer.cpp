@@ -246,11 +246,16 @@ void SdlRenderer::DrawRoundedRect(const Command& c) {
 }
 
 void SdlRenderer::DrawDirect(const DrawList& list) {
-  // Shapes straight into the pixels; texts and pictures through the renderer, whose queue is
+  // Shapes straight into the pixels, held from one text or picture to the next and filled
+  // nearest first (Raster::Release); texts and pictures through the renderer, whose queue is
   // emptied before the next shape so the order holds.
-  Raster raster(static_cast<uint8_t*>(direct_->pixels), direct_->w, direct_->h, direct_->pitch);
+  raster_.Into(static_cast<uint8_t*>(direct_->pixels), direct_->w, direct_->h, direct_->pitch);
   SDL_RenderFlush(renderer_);
-  raster.Clear(list.clear);
+  const bool held = !inOrder_;
+  held ? raster_.HoldClear(list.clear) : raster_.Clear(list.clear);
+  const auto rect = [&](rt::Rect r, rt::Color colour) {
+    held ? raster_.HoldRect(r, colour) : raster_.Rect(r, colour);
+  };
   bool queued = false;
   auto settle = [&] {
     if (queued) SDL_RenderFlush(renderer_);
@@ -260,29 +265,33 @@ void SdlRenderer::DrawDirect(const DrawList& list) {
     switch (c.kind) {
       case CommandKind::Polygon:
         settle();
-        raster.Polygon(&list.vertices[c.first], c.count);
+        held ? raster_.HoldPolygon(&list.vertices[c.first], c.count)
+             : raster_.Polygon(&list.vertices[c.first], c.count);
         break;
       case CommandKind::Rect:
         settle();
-        raster.Rect(c.rect, c.color);
+        rect(c.rect, c.color);
         break;
       case CommandKind::RoundedRect:
         settle();
-        RoundedRows(c, [&raster](rt::Color colour, const SDL_FRect* rows, int n) {
+        RoundedRows(c, [&rect](rt::Color colour, const SDL_FRect* rows, int n) {
           for (int i = 0; i < n; ++i)
-            raster.Rect({rows[i].x, rows[i].y, rows[i].w, rows[i].h}, colour);
+            rect({rows[i].x, rows[i].y, rows[i].w, rows[i].h}, colour);
         });
         break;
       case CommandKind::Text:
+        raster_.Release();
         DrawText(c);
         queued = true;
         break;
       case CommandKind::Picture:
+        raster_.Release();
         DrawPicture(c);
         queued = true;
         break;
     }
   }
+  raster_.Release();
   SDL_RenderFlush(renderer_);
   Evict();
 }

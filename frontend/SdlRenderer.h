@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontend/DrawList.h"
+#include "frontend/Raster.h"
 
 namespace fe {
 
@@ -27,8 +28,12 @@ class SdlRenderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   // Where the renderer draws into a memory surface of RGBA32 pixels (a software renderer),
-  // shapes are filled straight into it, several times faster than through the renderer.
-  void DrawShapesInto(SDL_Surface* surface) { direct_ = surface; }
+  // shapes are filled straight into it, several times faster than through the renderer;
+  // nearest first (Raster::Release) unless `inOrder`, the plainer way to the same picture.
+  void DrawShapesInto(SDL_Surface* surface, bool inOrder = false) {
+    direct_ = surface;
+    inOrder_ = inOrder;
+  }
 
   // Clears the target and draws every command; presenting is the caller's.
   void Draw(const DrawList& list);
@@ -38,6 +43,9 @@ class SdlRenderer {
   // Why texts are not drawn, if they are not (no font file).
   const std::string& fontError() const { return fontError_; }
   size_t cachedTexts() const { return texts_.size(); }
+  // The direct drawing's pixel counts (Raster::filled, blended).
+  const Raster& raster() const { return raster_; }
+  Raster& raster() { return raster_; }
 
  private:
   struct CachedText {
@@ -72,6 +80,8 @@ class SdlRenderer {
   bool batchOpaque_ = false;
   uint64_t frame_ = 0;
   SDL_Surface* direct_ = nullptr;
+  bool inOrder_ = false;
+  Raster raster_;  // the direct drawing's, kept for its buffers
 };
 
 }  // namespace fe

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "frontend/DrawList.h"
@@ -20,6 +22,70 @@ struct WorldItem {
   uint32_t order;  // keeps the pieces of one billboard in their order
   uint32_t first, count;
   const rt::SceneObject* source;
+};
+
+// Puts items back to front: the larger depth first, equal depths in their `order`, as
+// std::sort with that comparison does. By their keys' bytes, a few passes over a long list
+// instead of some thirteen comparisons an item; where two items tie on both, which std::sort
+// may leave either way round, the list goes to std::sort itself, so the order is always the one
+// it gives.
+class BackToFront {
+ public:
+  void Sort(std::vector<WorldItem>& items) {
+    const auto before = [](const WorldItem& a, const WorldItem& b) {
+      return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    };
+    const size_t n = items.size();
+    if (n < 256 || !Keys(items)) {
+      std::sort(items.begin(), items.end(), before);
+      return;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+      size_t count[256] = {};
+      for (const Keyed& k : keyed_)
+        ++count[(k.key >> shift) & 255];
+      if (count[(keyed_[0].key >> shift) & 255] == n) continue;  // the same byte throughout
+      size_t at = 0;
+      for (size_t& c : count)
+        at += std::exchange(c, at);
+      spare_.resize(n);
+      for (const Keyed& k : keyed_)
+        spare_[count[(k.key >> shift) & 255]++] = k;
+      keyed_.swap(spare_);
+    }
+    for (size_t i = 1; i < n; ++i)
+      if (keyed_[i].key == keyed_[i - 1].key) {
+        std::sort(items.begin(), items.end(), before);
+        return;
+      }
+    sorted_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      sorted_[i] = items[keyed_[i].index];
+    items.swap(sorted_);
+  }
+
+ private:
+  struct Keyed {
+    uint64_t key;
+    uint32_t index;
+  };
+  // Keys that rise as items go from back to front: the depth's bits turned so that they rise
+  // as it falls (0 and -0 alike), then the order. False for a depth that is not a number.
+  bool Keys(const std::vector<WorldItem>& items) {
+    keyed_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      const float depth = items[i].depth == 0 ? 0.0f : items[i].depth;
+      if (depth != depth) return false;
+      uint32_t bits;
+      std::memcpy(&bits, &depth, sizeof bits);
+      const uint32_t rising = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+      keyed_[i] = {static_cast<uint64_t>(~rising) << 32 | items[i].order, static_cast<uint32_t>(i)};
+    }
+    return true;
+  }
+
+  std::vector<Keyed> keyed_, spare_;
+  std::vector<WorldItem> sorted_;
 };
 
 inline const rt::Vec3 kSun = rt::Vec3{-0.35f, 0.85f, 0.45f}.Normalized();
@@ -129,6 +195,7 @@ class World {
     const rt::Quat wingR = rt::Quat::AngleAxis(-pose.flap, rt::Vec3::Forward());
     const rt::Quat turn = rotation * pose.tilt;
     position.y -= pose.sink;
+    if (cullModels && Outside(position, Reach(model) * std::abs(s))) return;
     for (const Part& part : model.parts) {
       const float hx = part.size.x / 2, hy = part.size.y / 2, hz = part.size.z / 2;
       rt::Vec3 corner[8];
@@ -156,6 +223,39 @@ class World {
       }
     }
   }
+
+  // Whether a ball lies wholly behind the near plane or beyond one edge of the screen, so that
+  // nothing in it can be drawn: every polygon Flat would make of it is dropped there.
+  bool Outside(rt::Vec3 centre, float radius) const {
+    const rt::Vec3 v = view_.ToView(centre);
+    // To spare: a model's rotations are not quite of length one, nor the sums exact.
+    const float r = radius * 1.01f + 0.05f;
+    if (v.z + r < view_.nearPlane) return true;
+    // The planes through the eye and each edge: a point beyond one projects past that edge.
+    const float f = view_.focal, cx = view_.cx, cy = view_.cy;
+    const float across = std::sqrt(f * f + cx * cx), down = std::sqrt(f * f + cy * cy);
+    return f * v.x + cx * v.z < -r * across ||  // left of x 0
+           f * v.x - cx * v.z > r * across ||   // right of x 2 cx
+           cy * v.z - f * v.y < -r * down ||    // above y 0
+           -f * v.y - cy * v.z > r * down;      // below y 2 cy
+  }
+  // How far from its position any corner of a model can reach in any pose, before its scale.
+  static float Reach(const fe::Model& model) {
+    float reach = 0;
+    for (const Part& part : model.parts) {
+      const float taper = std::max({1.0f, std::abs(part.taperX), std::abs(part.taperZ)});
+      const float hx = std::abs(part.size.x) / 2, hy = std::abs(part.size.y) / 2,
+                  hz = std::abs(part.size.z) / 2;
+      float r = std::sqrt(hx * hx * taper * taper + hy * hy + hz * hz * taper * taper);
+      if (part.swing != 0) r += 2 * std::max(hx, hy);  // swung about a pivot on its edge
+      reach = std::max(reach, part.centre.Magnitude() + r);
+    }
+    return reach;
+  }
+
+  // Whole models off the screen are passed over before their faces are made; false makes
+  // every face and leaves the dropping to Flat (the same polygons, for tests).
+  bool cullModels = true;
 
   // Screen-aligned pieces at a world point, sized in world units: health bars, rings, flashes.
   bool Anchor(rt::Vec3 world, rt::Vec2& centre, float& pixelsPerUnit, float& depth) const {

@@ -5,6 +5,7 @@
 // moment and forgets it. Nothing in the game reads them back.
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Math.h"
@@ -39,7 +40,9 @@ struct Cue {
   Kind kind = Kind::Warning;
   uint64_t id = 0;  // counts up from 1, in the order they came
   Ref<SceneObject> subject;
-  Ref<SceneObject> counter;
+  Ref<SceneObject> counter;  // Energy, Coins: the count the payout adds to
+  Ref<SceneObject> landing;  // Energy, Coins: where it lands, beside the count (its icon)
+  Ref<SceneObject> told;     // Refused: the line of the panel the press opened that says why
   Vec3 at{};
   int amount = 0;
   double gameTime = 0;  // when it came: what happens on the field runs with the game's clock
@@ -63,9 +66,35 @@ class CueBoard : public Behaviour {
   const std::deque<Cue>& cues() const { return cues_; }
   uint64_t lastId() const { return lastId_; }
 
+  // The battle is over: every payout still on its way counts as landed, so the counters show
+  // what the battle ends with.
+  void Settle() { settled_ = lastId_; }
+  // The cues up to this one are settled.
+  uint64_t settled() const { return settled_; }
+
+  // The windows that open over the battle (the screens that stop the clock, the workers' and the
+  // dragon's panels, the tutorial's dialog). While one shows, what passes over the field (a
+  // flying number, a banner, the tutorial's step) goes beneath it or waits.
+  std::vector<Ref<SceneObject>> panels;
+
+  // A window of `panels` shows over the battle, or the clock stands still (each screen that
+  // stops it is a window). A window beside `own` (under the same parent, laid out with it) does
+  // not count for it.
+  bool Covered(const SceneObject* own = nullptr) const {
+    if (engine().timeScale() <= 0) return true;
+    const SceneObject* beside = own ? own->parent() : nullptr;
+    for (const Ref<SceneObject>& ref : panels) {
+      const SceneObject* p = ref.get();
+      if (p && p->activeInHierarchy() && !p->removalMarked() && !(beside && p->parent() == beside))
+        return true;
+    }
+    return false;
+  }
+
  private:
   std::deque<Cue> cues_;
   uint64_t lastId_ = 0;
+  uint64_t settled_ = 0;
 };
 
 }  // namespace rt

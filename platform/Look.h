@@ -71,6 +71,7 @@ class Look : public Behaviour {
   bool glowsWhenReady = false;   // a control that glows while it can be pressed, dark while not
   bool done = false;             // a control drawn disabled, while it still takes presses
   bool overCues = false;         // it and all under it drawn over the battle's flying numbers
+  bool givesWay = false;  // it and all under it not drawn while a window covers the battle (Cues.h)
 
   // ---- A model shown in the interface (an image's look) ----
   bool portrait = false;    // the image shows `model`, seen from a little above and in front

@@ -7,9 +7,8 @@
 namespace rt {
 namespace {
 
-float CanvasScale(const Engine& e) {
-  return std::min(e.screenWidth() / Canvas::kReferenceWidth,
-                  e.screenHeight() / Canvas::kReferenceHeight);
+float PlainFit(float w, float h) {
+  return std::min(w / Canvas::kReferenceWidth, h / Canvas::kReferenceHeight);
 }
 
 Canvas* OwnCanvas(const SceneObject& o) {
@@ -36,8 +35,25 @@ Rect AtLeast(const SceneObject& o, Rect r, const Rect& canvas, float least) {
 
 }  // namespace
 
+float Canvas::Scale(float w, float h) const {
+  const float fit = PlainFit(w, h);
+  if (leastScale <= fit) return fit;
+  float s = leastScale;
+  if (leastSize.x > 0) s = std::min(s, w / leastSize.x);
+  if (leastSize.y > 0) s = std::min(s, h / leastSize.y);
+  return std::max(fit, s);
+}
+
+float UiScale(const SceneObject& o) {
+  const float w = static_cast<float>(o.engine().screenWidth());
+  const float h = static_cast<float>(o.engine().screenHeight());
+  for (const SceneObject* p = &o; p; p = p->parent())
+    if (const Canvas* c = OwnCanvas(*p)) return c->Scale(w, h);
+  return PlainFit(w, h);
+}
+
 Rect RectTransform::CanvasRect() const {
-  const float scale = CanvasScale(engine());
+  const float scale = UiScale(gameObject());
   const Rect canvas{0, 0, engine().screenWidth() / scale, engine().screenHeight() / scale};
   return RectIn(canvas, engine().minControlSize / scale);
 }
@@ -64,7 +80,7 @@ Rect RectTransform::RectIn(const Rect& canvas, float leastControl) const {
 
 Rect RectTransform::ScreenRect() const {
   const Rect r = CanvasRect();
-  const float s = CanvasScale(engine());
+  const float s = UiScale(gameObject());
   return {r.x * s, r.y * s, r.width * s, r.height * s};
 }
 

@@ -37,9 +37,22 @@ struct PointerEvent {
 class Canvas : public Behaviour {
  public:
   int sortingOrder = 0;
+  // On a small screen the canvas may stand larger than the plain fit, so that its texts stay
+  // readable: up to `leastScale` screen pixels a reference unit, as far as it still spans
+  // `leastSize` reference units (0: no bound that way). 0: the plain fit on every screen. A
+  // canvas inside another one lays out its own elements at its own scale.
+  float leastScale = 0;
+  Vec2 leastSize{};
   static constexpr float kReferenceWidth = 1920;
   static constexpr float kReferenceHeight = 1080;
+
+  // Screen pixels a reference unit on a screen of that size.
+  float Scale(float screenWidth, float screenHeight) const;
 };
+
+// Screen pixels a reference unit where an element stands: its nearest canvas's scale (the plain
+// fit outside any canvas).
+float UiScale(const SceneObject& element);
 
 class RectTransform : public Behaviour {
  public:

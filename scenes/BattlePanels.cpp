@@ -50,6 +50,15 @@ void BindAll(const BuiltPanel& built, T& target,
       if (button->gameObject().name == name) Bind(*button, target, action);
 }
 
+// The HUD and the battle's panels lay themselves out on a canvas of their own, which stands
+// larger than the plain fit on a small screen.
+void LargerOnSmallScreens(rt::SceneObject& o, const HudLayout& hud) {
+  if (hud.leastScale <= 0) return;
+  auto& canvas = o.AddComponent<rt::Canvas>();
+  canvas.leastScale = hud.leastScale;
+  canvas.leastSize = hud.leastSize;
+}
+
 // A dimmed panel over the HUD with a box of its labels and controls.
 BuiltPanel Panel(rt::Engine& e, rt::SceneObject& canvas, const ScreensContent& content,
                  std::string_view name) {
@@ -169,6 +178,7 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
 
   auto& hud = e.CreateObject("PlayUI", &canvas);
   hud.AddComponent<rt::RectTransform>().Stretch();
+  LargerOnSmallScreens(hud, content.hud);
   out.PlayUI = &hud;
   out.waveTimeLabel = &BuildLabel(e, hud, content.hud.waveLabel);
   if (content.hud.levelLabel)
@@ -206,6 +216,9 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   const BuiltPanel defeat = Panel(e, canvas, content, "DefeatUI");
   const BuiltPanel victory = Panel(e, canvas, content, "VictoryUI");
   const BuiltPanel campaign = Panel(e, canvas, content, "CampaignWon");
+  // The upgrade screen keeps the plain fit: its box is as tall as the reference canvas.
+  for (const BuiltPanel* p : {&shop, &pause, &defeat, &victory, &campaign})
+    LargerOnSmallScreens(*p->panel, content.hud);
   BuildCampaignPanel(*campaign.panel, content.campaignShortMostShown);
   for (rt::Button* close : campaign.controls)
     close->AddListener([p = rt::Ref<rt::SceneObject>(*campaign.panel)] {

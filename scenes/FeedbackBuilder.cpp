@@ -1,8 +1,11 @@
 #include "scenes/FeedbackBuilder.h"
 
+#include "battle/Dragon.h"
 #include "platform/Audio.h"
 #include "platform/Cues.h"
+#include "platform/Look.h"
 #include "scenes/UiParts.h"
+#include "screens/AnimalGuide.h"
 #include "screens/BattleFeedback.h"
 #include "screens/SpeedControls.h"
 #include "screens/Tutorial.h"
@@ -47,7 +50,8 @@ void TellTheRule(rt::Engine& e, const std::string& rule) {
 
 }  // namespace
 
-void BuildBattleFeedback(rt::Engine& e, const FeedbackContent& content) {
+void BuildBattleFeedback(rt::Engine& e, const FeedbackContent& content,
+                         const BattlePanels& panels) {
   auto& o = e.CreateObject("BattleFeedback");
   auto& board = o.AddComponent<rt::CueBoard>();
   board.style = StyleOf(content);
@@ -56,6 +60,26 @@ void BuildBattleFeedback(rt::Engine& e, const FeedbackContent& content) {
   feedback.audio = o.AddComponent<rt::AudioSource>();
   feedback.sounds = {content.warning.sound, content.flight.energySound, content.flight.coinSound,
                      content.purchase.sound, content.refusal.sound};
+  feedback.coinIcon = e.FindIncludingInactive("CoinsIcon");
+  feedback.energyIcon = e.FindIncludingInactive("EnergyIcon");
+  if (panels.ShopUI) feedback.refusalLine = panels.ShopUI->FindChild("Message");
+
+  // The windows over the battle.
+  for (rt::SceneObject* panel :
+       {panels.DefeatUI, panels.VictoryUI, panels.UpgradeUI, panels.ShopUI, panels.PauseUI})
+    if (panel) board.panels.emplace_back(panel);
+  if (panels.manager)
+    if (rt::SceneObject* workers = panels.manager->wrkrUI.get()) board.panels.emplace_back(workers);
+  if (auto* dragon = e.FindObjectOfType<Dragoo_Unlock>(true))
+    if (rt::SceneObject* offer = dragon->DrgnUnlkPnl.get()) board.panels.emplace_back(offer);
+  Tutorial* tutorial = e.FindObjectOfType<Tutorial>(true);
+  if (rt::SceneObject* dialog = tutorial ? tutorial->dialog.get() : nullptr)
+    board.panels.emplace_back(dialog);
+  // The boss's banner stands over the field: it waits for the windows to close.
+  if (auto* banner = e.FindObjectOfType<BossBanner>(true)) {
+    banner->board = board;
+    if (rt::Look* look = rt::Look::Of(banner->banner.get())) look->givesWay = true;
+  }
 
   if (auto* next = e.FindObjectOfType<NextWaveNow>(true)) {
     next->bonusPerSecond = content.nextWaveBonusPerSecond;
@@ -67,6 +91,13 @@ void BuildBattleFeedback(rt::Engine& e, const FeedbackContent& content) {
         }
   }
   TellTheRule(e, content.rule);
+}
+
+void AddWindowsOverBattle(rt::Engine& e, std::initializer_list<rt::SceneObject*> windows) {
+  auto* board = e.FindObjectOfType<rt::CueBoard>(true);
+  if (!board) return;
+  for (rt::SceneObject* w : windows)
+    if (w) board->panels.emplace_back(w);
 }
 
 }  // namespace vd

@@ -19,6 +19,7 @@
 #include "scenes/FeedbackBuilder.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/LoaderTemplate.h"
+#include "scenes/Looks.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoldierTemplates.h"
 #include "scenes/UiParts.h"
@@ -76,7 +77,7 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
   icon("EnergyIcon", "energy", 99);
   auto& energy = BuildLabel(e, hud, {"EnergyLabel", "", {{0, 0}, {106, 95}, {250, 60}}, 44});
   energy.alignment = rt::Text::Align::Left;
-  auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", {{1, 0}, {-40, 30}, {300, 100}}});
+  auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", {{1, 0}, {-40, 25}, {300, 90}}});
   auto& stats = ui.gameObject().AddComponent<StatsUIController>();
   stats.coinsLabel = coins;
   stats.energyLabel = energy;
@@ -149,6 +150,14 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
       closing->levels = content.LevelCount();
   rt::SceneObject& hud = *panels.PlayUI;
   rt::Image& towerReload = BuildCounters(e, hud, *panels.manager);
+  if (const auto& gauge = content.screens.hud.towerGauge) {
+    rt::Text& caption = BuildLabel(e, towerReload.gameObject(), gauge->label);
+    caption.alignment = rt::Text::Align::Left;
+    caption.raycastTarget = false;
+    auto& look = caption.gameObject().AddComponent<GaugeCaptionLook>();
+    look.gauge = towerReload;
+    look.full = gauge->ready;
+  }
 
   BuildLevelsManager(e, field, content.LevelCount());
   BuildDefeatLine(e, field.defeatLine.position, field.defeatLine.size).warningDistance =
@@ -177,9 +186,11 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
     drag->minFieldOfView = limits.minFieldOfView;
     drag->maxFieldOfView = limits.maxFieldOfView;
   }
+  if (auto* glide = e.FindObjectOfType<CameraScript>())
+    glide->framedForAspect = field.framedForAspect;
   BuildAnimalHud(e, hud, content);
   BuildTutorial(e, content.tutorial, panels);  // over everything else on the HUD
-  BuildBattleFeedback(e, content.feedback);
+  BuildBattleFeedback(e, content.feedback, panels);
   // Over the pause panel, which opens it.
   SettingsPanel& settings = BuildSettingsPanel(e, *panels.canvas, content.menus.settings);
   if (rt::SceneObject* gear = panels.PauseUI->FindChild("Box"))
@@ -188,6 +199,7 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   AnimalGuide& animals = BuildAnimalGuide(e, *panels.canvas, content);
   if (rt::SceneObject* box = panels.PauseUI->FindChild("Box"))
     OpensAnimalGuide(&BuildControl(e, *box, content.guide.pauseControl), animals);
+  AddWindowsOverBattle(e, {&settings.gameObject(), &animals.gameObject()});
 }
 
 void RegisterScenes(rt::Engine& engine, const Content& content, const Settings& settings) {

@@ -1,6 +1,9 @@
 #include <string_view>
 
 #include "platform/Log.h"
+#include "platform/UI.h"
+// after UI.h
+#include "platform/Look.h"
 #include "scenes/BattleExtras.h"
 #include "scenes/UiParts.h"
 #include "screens/Tutorial.h"
@@ -54,6 +57,10 @@ void BuildTutorial(rt::Engine& e, const TutorialContent& content, BattlePanels& 
       UiLabel(e, overlay, "TutorialText", "", kCentre, {t.x, t.y}, {t.width, t.height}, t.fontSize);
   label.color = {1, 0.95f, 0.6f, 1};
   tutorial.textLabel = label;
+  // The step and its arrow stand aside while a window is open over the battle (the workers' or
+  // the dragon's panel, a screen that stops the clock), but not for the tutorial's own dialog;
+  // the step itself and what it waits for go on as they were.
+  label.gameObject().AddComponent<rt::Look>().givesWay = true;
 
   // The dialog first, so the arrow can point at its control from over it.
   tutorial.dialog = BuildDialog(e, overlay, content, tutorial);
@@ -61,6 +68,7 @@ void BuildTutorial(rt::Engine& e, const TutorialContent& content, BattlePanels& 
   auto& picture = arrow.AddComponent<rt::Image>();
   picture.sprite = "arrow";
   picture.raycastTarget = false;
+  arrow.AddComponent<rt::Look>().givesWay = true;
   tutorial.arrow = arrow.GetComponent<rt::RectTransform>();
   auto& look = overlay.AddComponent<TutorialArrow>();
   look.tutorial = tutorial;

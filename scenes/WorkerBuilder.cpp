@@ -119,7 +119,7 @@ rt::SceneObject& BuildWorkerPanel(rt::Engine& e, const WorkerContent& c, rt::Sce
   close.AddListener([w] {
     if (w) w->SetActive(false);
   });
-  UiControl(e, hud, "ShowWorkerPanel", "Workers", {1, 0.5f}, {-40, 0}, {260, 110}).AddListener([w] {
+  UiControl(e, hud, "ShowWorkerPanel", "Workers", {0, 0}, {40, 175}, {260, 90}).AddListener([w] {
     if (w) w->SetActive(true);
   });
   window.SetActive(false);

@@ -207,17 +207,23 @@ void BossBanner::Arrived(Enemy& boss) {
   for (const AnimalFacts& f : facts)
     if (f.model == name) title = f.title;
   if (rt::Text* t = label.get()) t->text = Fill(text, "name", title);
-  if (rt::SceneObject* b = banner.get()) b->SetActive(true);
   left_ = seconds;
+  if (rt::SceneObject* b = banner.get()) b->SetActive(Clear());
   if (rt::AudioSource* a = audio.get()) a->PlayOneShot(sound);
+}
+
+bool BossBanner::Clear() const {
+  const rt::CueBoard* b = board.get();
+  return b ? !b->Covered() : engine().timeScale() > 0;
 }
 
 void BossBanner::Update() {
   if (left_ <= 0) return;
-  const bool running = engine().timeScale() > 0;
-  if (running) left_ -= engine().time().unscaledDeltaTime;
-  // It is drawn over everything, so it steps aside while a panel stops the clock.
-  if (rt::SceneObject* b = banner.get()) b->SetActive(running && left_ > 0);
+  // It is drawn over everything, so it waits while a window is open over the battle, and its
+  // time waits with it: the player sees it whole once the window closes.
+  const bool clear = Clear();
+  if (clear) left_ -= engine().time().unscaledDeltaTime;
+  if (rt::SceneObject* b = banner.get()) b->SetActive(clear && left_ > 0);
 }
 
 // ---- The guide ----

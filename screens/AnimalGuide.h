@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Cues.h"
 #include "platform/UI.h"
 // after UI.h
 #include "platform/Look.h"
@@ -137,12 +138,15 @@ class BossBanner : public rt::Behaviour {
   rt::Ref<rt::SceneObject> banner;
   rt::Ref<rt::Text> label;
   rt::Ref<rt::AudioSource> audio;
+  // The windows over the battle it waits for; none: it waits while the clock stands still.
+  rt::Ref<const rt::CueBoard> board;
 
   void Start() override;
   void Update() override;
 
  private:
   void Arrived(Enemy& boss);
+  bool Clear() const;
   rt::Connection link_;
   float left_ = 0;
 };

@@ -41,6 +41,10 @@ void BattleFeedback::Awake() {
   // The workers' upgrades: the one pressed.
   listening_.push_back(
       events.shortOfEnergy.Connect([this] { Refused(engine().events().pressedObject()); }));
+  // The battle's end panel shows the purse as it ends, whatever is still on its way.
+  listening_.push_back(events.battleEnded.Connect([this](bool) {
+    if (rt::CueBoard* b = board.get()) b->Settle();
+  }));
 }
 
 void BattleFeedback::Warn(Enemy& enemy) {
@@ -60,6 +64,7 @@ void BattleFeedback::Paid(rt::Cue::Kind kind, rt::Vec3 at, int amount) {
   cue.at = at;
   cue.amount = amount;
   cue.counter = Counter(energy);
+  cue.landing = energy ? energyIcon : coinIcon;
   Add(std::move(cue));
   Play(energy ? sounds.energy : sounds.coins);
 }
@@ -108,6 +113,7 @@ void BattleFeedback::Refused(rt::SceneObject* control) {
     rt::Cue cue;
     cue.kind = rt::Cue::Kind::Refused;
     cue.subject = control;
+    cue.told = refusalLine;
     Add(std::move(cue));
   }
   Play(sounds.refused);

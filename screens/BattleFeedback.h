@@ -22,6 +22,10 @@ class BattleFeedback : public rt::Behaviour {
   } sounds;
   rt::Ref<rt::CueBoard> board;
   rt::Ref<rt::AudioSource> audio;
+  // Where the payouts land, beside their counts; none: just before the count.
+  rt::Ref<rt::SceneObject> coinIcon, energyIcon;
+  // The line of the panel a refused press opens that says why (the Shop's message).
+  rt::Ref<rt::SceneObject> refusalLine;
 
   // The controls of each purchase, by name, as the player presses them.
   static constexpr std::array<const char*, 6> kControls = {"SpawnArcher",   "SpawnRifleman",

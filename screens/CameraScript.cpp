@@ -5,12 +5,53 @@
 
 namespace vd {
 
+namespace {
+
+// Where the ray through the middle of the screen's right edge meets the ground (y 0), for a
+// screen of that shape; false when it runs above the horizon.
+bool RightEdgeGroundZ(const rt::Camera& camera, float fieldOfView, float aspect, float& z) {
+  const float tanHalf = std::tan(fieldOfView * rt::kDeg2Rad * 0.5f);
+  const rt::SceneObject& o = camera.gameObject();
+  const rt::Vec3 d = o.rotation() * rt::Vec3{tanHalf * aspect, 0, 1};
+  if (d.y >= -1e-4f) return false;
+  z = o.position().z + d.z * (-o.position().y / d.y);
+  return true;
+}
+
+}  // namespace
+
 void CameraScript::Start() {
   camera = gameObject().GetComponent<rt::Camera>();
   targetPosition = gameObject().position();
+  if (camera) startFieldOfView_ = camera->fieldOfView;
+  FollowScreenShape();
+}
+
+float CameraScript::FramingShift() const {
+  const rt::Camera* c = camera.get();
+  const float w = static_cast<float>(engine().screenWidth());
+  const float h = static_cast<float>(engine().screenHeight());
+  if (!c || framedForAspect <= 0 || w <= 0 || h <= 0) return 0;
+  float framed = 0, here = 0;
+  // At the start's zoom, so that zooming later does not move the camera along.
+  if (!RightEdgeGroundZ(*c, startFieldOfView_, framedForAspect, framed) ||
+      !RightEdgeGroundZ(*c, startFieldOfView_, w / h, here))
+    return 0;
+  return framed - here;
+}
+
+void CameraScript::FollowScreenShape() {
+  const float delta = FramingShift() - shift_;
+  if (delta == 0) return;
+  shift_ += delta;
+  rt::Vec3 p = gameObject().position();
+  p.z += delta;
+  gameObject().SetPosition(p);
+  targetPosition.z += delta;
 }
 
 void CameraScript::Update() {
+  FollowScreenShape();
   const float t = std::min(engine().time().deltaTime * kFollowRate, 1.0f);
   gameObject().SetPosition(rt::Lerp(gameObject().position(), targetPosition, t));
 }

@@ -9,11 +9,23 @@ class CameraScript : public rt::Behaviour {
  public:
   rt::Ref<rt::Camera> camera;
   rt::Vec3 targetPosition{};
+  // The screen shape (width / height) the start is framed for, 0 for none. On a narrower screen
+  // the camera stands further along the lane (world z), on a wider one further back, so that
+  // the ground at the screen's right edge stays where it is on the framed shape: what stands at
+  // the lane's end is in view on every screen. Followed when the screen changes shape.
+  float framedForAspect = 0;
 
   static constexpr float kFollowRate = 5;
 
   void Start() override;
   void Update() override;
+  // How far along z the camera stands from its framed place on the current screen.
+  float FramingShift() const;
+
+ private:
+  void FollowScreenShape();
+  float shift_ = 0;  // the shift applied so far
+  float startFieldOfView_ = 60;
 };
 
 class PanelDragBehavior : public rt::Behaviour {

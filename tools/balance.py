@@ -116,7 +116,8 @@ def row(level, seed, report, before, prices):
             "kills": report.get("kills", 0), "soldiers": report.get("soldiersBought", 0),
             "workers": report.get("workersBought", 0), "wave": report.get("wave", 0),
             "waves": report.get("waves", 0), "first": report.get("firstArrival", -1),
-            "quiet": report.get("longestQuiet", 0), "stars": report.get("stars")}
+            "quiet": report.get("longestQuiet", 0), "stars": report.get("stars"),
+            "near": report.get("closestApproach", -1)}
 
 
 def sequence(args, seed, levels, prices):
@@ -161,14 +162,14 @@ def numbers_of(text):
 def show(rows, title, out=sys.stdout):
     print(f"## {title}", file=out)
     print("| level | seed | outcome | time | wave | kills | soldiers | workers | earned | spent "
-          "| energy | first | quiet | upgrades bought |", file=out)
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|", file=out)
+          "| energy | first | quiet | nearest | upgrades bought |", file=out)
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|", file=out)
     for r in rows:
         t = int(r["seconds"])
         print(f"| {r['level']} | {r['seed']} | {r['outcome']} | {t // 60}:{t % 60:02d} "
               f"| {r['wave']}/{r['waves']} | {r['kills']} | {r['soldiers']} | {r['workers']} "
               f"| {r['earned']} | {r['spent']} | {r['energy']} | {r['first']:.1f} "
-              f"| {r['quiet']:.1f} | {' '.join(r['bought'])} |", file=out)
+              f"| {r['quiet']:.1f} | {r['near']:.0f} | {' '.join(r['bought'])} |", file=out)
     wins = [r for r in rows if r["outcome"] == "victory"]
     print(f"\nvictories {len(wins)} of {len(rows)} plays; energy earned in all "
           f"{sum(r['earned'] for r in rows)}, by the won plays {sum(r['earned'] for r in wins)}; "

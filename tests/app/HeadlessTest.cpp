@@ -139,14 +139,19 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameReportByteForByte) {
 // The headless program loads no window, sound, font or web library (the dynamic loader lists
 // what it loads); a run that wants pictures still gets them, through the window program.
 TEST(HeadlessRun, LoadsNoWindowSoundFontOrWebLibraryAndPicturesStillGetDrawn) {
-  const std::vector<std::string> windowLibraries{"libSDL2-2.0.so", "libSDL2_ttf", "libSDL2_mixer",
-                                                 "libcurl"};
+  std::vector<std::string> windowLibraries{"libSDL2-2.0.so", "libSDL2_ttf", "libSDL2_mixer",
+                                           "libcurl"};
+#if VARANDEL_SELF_CONTAINED_HEADLESS
+  // Built to carry SQLite, stb and the C++ runtime inside it: it loads libc and libm alone.
+  for (const char* inside : {"libsqlite3", "libstb", "libstdc++", "libgcc_s"})
+    windowLibraries.push_back(inside);
+#endif
   const struct {
     const char* what;
     bool picture;
     std::vector<std::string> loads, loadsNot;
   } cases[] = {
-      {"a battle", false, {"libsqlite3"}, windowLibraries},
+      {"a battle", false, {"libc.so"}, windowLibraries},
       {"a battle with a picture", true, {"libSDL2-2.0.so", "libSDL2_ttf"}, {}},
   };
   for (const auto& c : cases) {

@@ -188,6 +188,27 @@ TEST(Content, FieldNamesItsBrokenPlaces) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(limits(c.start, c.limits), c.error) << c.limits;
+
+  // The screen shape the start is framed for: none unless given, then 0.25 to 8.
+  EXPECT_EQ(field.framedForAspect, 0);
+  for (const auto& [aspect, valid] : {std::pair{"0.25", true}, std::pair{"8", true},
+                                      std::pair{"0.24", false}, std::pair{"8.01", false}}) {
+    vd::FieldLayout f;
+    std::string text = good;
+    text.replace(
+        text.find(camera), camera.size(),
+        R"("camera": {"position": [0, 1, 2], "framedForAspect": )" + std::string(aspect) + "}");
+    const std::string error = vd::ParseField(text, "f.json", f);
+    if (valid) {
+      EXPECT_EQ(error, "") << aspect;
+      EXPECT_FLOAT_EQ(f.framedForAspect, std::stof(aspect));
+    } else {
+      EXPECT_EQ(error,
+                "f.json: camera.framedForAspect: expected a number from 0.25 to 8, got the "
+                "number " +
+                    std::string(aspect));
+    }
+  }
 }
 
 TEST(Content, AnimatorControllersAreCheckedToo) {
@@ -209,6 +230,30 @@ TEST(Content, AnimatorControllersAreCheckedToo) {
   EXPECT_TRUE(r.ok()) << r.error();
   ASSERT_EQ(c.states.size(), 1u);
   EXPECT_EQ(c.states[0].events[0].operation, "Step");
+}
+
+// A limit written in the file as the README writes it is inside its range, though 0.05 as a double
+// lies just below the float 0.05f the reader holds it to; one step past either end is refused.
+TEST(Content, ANumberAtItsOwnLimitIsTaken) {
+  struct Case {
+    const char* text;
+    float lo, hi;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"0.05", 0.05f, 60, true},    {"60", 0.05f, 60, true},    {"0.049", 0.05f, 60, false},
+      {"60.01", 0.05f, 60, false},  {"0.1", 0.1f, 1000, true},  {"1.5", 0.1f, 1.5f, true},
+      {"1e300", 0.1f, 1000, false}, {"-1e300", -10, 10, false}, {"\"1\"", 0, 10, false},
+  };
+  for (const Case& c : cases) {
+    const auto doc = nlohmann::json::parse(std::string(R"({"v": )") + c.text + "}");
+    auto root = vd::JsonReader::Root(doc, "n.json");
+    const float got = root.Number("v", c.lo, c.hi);
+    EXPECT_EQ(root.ok(), c.taken) << c.text << ": " << root.error();
+    if (c.taken) {
+      EXPECT_EQ(got, static_cast<float>(nlohmann::json::parse(c.text).get<double>()));
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,114 @@ TEST_F(BattleCameraTest, HealthBarsStandOverTheirUnitsOutlinedAndColouredByHealt
       EXPECT_FALSE(c.kind == fe::CommandKind::Text && c.text == bossLook->title)
           << "a dead boss keeps its bar at the top";
     Frames(120);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every HUD control on the screen now, by name: the controls that come and go (the video
+// button, the dragon's offer or its fire control) shown as they are when they come.
+std::vector<std::pair<std::string, rt::Rect>> HudControls(rt::Engine& e) {
+  if (rt::SceneObject* video = e.FindIncludingInactive("WatchVideo")) video->SetActive(true);
+  std::vector<std::pair<std::string, rt::Rect>> controls;
+  for (rt::Graphic* g : e.events().VisibleGraphics()) {
+    const rt::SceneObject& o = g->gameObject();
+    if (!o.GetComponent<rt::Button>() || !dynamic_cast<rt::Image*>(g)) continue;
+    controls.emplace_back(o.name, o.GetComponent<rt::RectTransform>()->ScreenRect());
+  }
+  return controls;
+}
+
+bool Overlap(const Box& b, rt::Rect r) {
+  return b.x0 < r.x + r.width && r.x < b.x1 && b.y0 < r.y + r.height && r.y < b.y1;
+}
+
+std::string Describe(const Box& b) {
+  std::ostringstream s;
+  s << "(" << b.x0 << ", " << b.y0 << ")-(" << b.x1 << ", " << b.y1 << ")";
+  return s.str();
+}
+
+std::string Where(int width, int height, bool freed) {
+  std::ostringstream s;
+  s << width << "x" << height << (freed ? ", the dragon freed" : ", the dragon caged");
+  return s.str();
+}
+
+// At the start of a battle the lane's end stands whole on the screen and clear of the HUD: the
+// fence, the tower and the dragon's cage in view and under no control, the house beyond the
+// fence at least at the screen's edge; with the dragon still to free (its offer on the HUD)
+// and freed (its fire control), the video button shown.
+TEST_F(BattleCameraTest, TheFenceTheTowerAndTheCageStandInViewAndClearOfTheHud) {
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}}) {
+    for (const bool freed : {false, true}) {
+      const std::string where = Where(width, height, freed);
+      Start(width, height, 11);
+      game->prefs().SetInt("DragonP", freed ? 1 : 0);
+      game->StartLevel(11);
+      Frames(3);
+      ASSERT_NE(engine().Find(freed ? "Shoot" : "DragonOffer"), nullptr) << where;
+      const auto controls = HudControls(engine());
+      Frames(1);
+      const auto list = Draw();
+      const float w = static_cast<float>(width), h = static_cast<float>(height);
+      for (const char* name : {"DefeatTrigger", "Tower", "DragonCage"}) {
+        const rt::SceneObject* o = engine().Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        const Box b = Outline(list, *o);
+        ASSERT_FALSE(b.empty()) << where << ": no " << name << " drawn";
+        EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= w && b.y1 <= h + 1)
+            << where << ": the " << name << " " << Describe(b) << " runs off the screen";
+        for (const auto& [control, r] : controls)
+          EXPECT_FALSE(Overlap(b, r)) << where << ": " << control << " lies over the " << name;
+      }
+      const Box house = Outline(list, *engine().Find("House"));
+      ASSERT_FALSE(house.empty()) << where << ": the house is off the screen";
+      EXPECT_LT(house.x0, w - 8) << where << ": the house only touches the screen";
+    }
+  }
+}
+
+// Where the animals come on: from the spawner along the lane to where the defenders first
+// reach them, and over the first 30 metres the screen shows, no control lies over an animal,
+// at every screen shape.
+TEST_F(BattleCameraTest, NoControlCoversTheLanesEntranceOrItsNearStretch) {
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}, std::pair{844, 390}}) {
+    for (const bool freed : {false, true}) {
+      const std::string where = Where(width, height, freed);
+      Start(width, height, 11);
+      game->prefs().SetInt("DragonP", freed ? 1 : 0);
+      game->StartLevel(11);
+      Frames(3);
+      const auto controls = HudControls(engine());
+      const float from = field().spawner.position.z, reach = FirstReach();
+      std::vector<rt::SceneObject*> animals;
+      for (float z = from; z <= field().defeatLine.position.z; z += 2)
+        animals.push_back(&Animal("Elephant", z));  // the biggest runner
+      Frames(1);
+      const auto list = Draw();
+      int shown = 0;
+      float firstShown = -1;
+      for (const rt::SceneObject* a : animals) {
+        const Box b = Outline(list, *a);
+        if (b.empty() || b.x1 <= 0) continue;  // not yet on the screen
+        const float z = a->position().z;
+        if (firstShown < 0) firstShown = z;
+        if (z > reach && z > firstShown + 30) break;
+        ++shown;
+        for (const auto& [control, r] : controls)
+          EXPECT_FALSE(Overlap(b, r)) << where << ": " << control << " covers an animal at z "
+                                      << a->position().z << " " << Describe(b);
+      }
+      EXPECT_GT(shown, 0) << where << ": the lane's entrance is nowhere on the screen";
+      for (rt::SceneObject* a : animals)
+        engine().Destroy(*a);
+      Frames(1);
+    }
   }
 }
 

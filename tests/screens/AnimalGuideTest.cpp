@@ -275,6 +275,57 @@ TEST_F(AnimalGuideTest, TheBannerLiesOverTheFlyingNumbersAndStepsAsideForAPanel)
   EXPECT_FALSE(Shows("BossBanner/Plate"));
 }
 
+// A boss that comes out while a window is open over the battle waits for it: the dragon's offer
+// and the workers' panel (the clock runs on), the pause panel over the dragon's offer. Its banner
+// is neither shown nor drawn while the window is open, however long, and its time does not run;
+// once the window closes it shows for its whole time.
+TEST_F(AnimalGuideTest, ABossBannerWaitsForTheWindowsOverTheBattle) {
+  const struct {
+    const char* name;
+    std::vector<std::string> open, close;
+  } cases[] = {
+      {"the dragon's offer", {"ShwDrgnUnlkPnl"}, {"DrgnUnlkPnl/Close"}},
+      {"the workers' panel", {"ShowWorkerPanel"}, {"WorkerPanel/Close"}},
+      {"the pause panel over the dragon's offer",
+       {"ShwDrgnUnlkPnl", "ShowUI.5"},
+       {"Resume", "DrgnUnlkPnl/Close"}},
+  };
+  const float seconds = game->content().guide.banner.seconds;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Battle(11);  // a level with the dragon's offer
+    Frames(2);
+    for (const std::string& control : c.open)
+      Press(control);
+    Release(EnemyKind::wolfboss);
+    auto drawn = [&] {
+      fe::SceneDrawer drawer;
+      fe::DrawList list;
+      drawer.Build(engine(), list);
+      const rt::SceneObject* plate = engine().FindIncludingInactive("BossBanner/Plate");
+      return std::any_of(list.commands.begin(), list.commands.end(), [&](const fe::Command& cmd) {
+        for (const rt::SceneObject* o = cmd.source; o; o = o->parent())
+          if (o == plate) return true;
+        return false;
+      });
+    };
+    EXPECT_EQ(Plays(game->content().guide.banner.sound), 1u) << "the horn as it comes";
+    EXPECT_FALSE(Shows("BossBanner/Plate"));
+    EXPECT_FALSE(drawn());
+    Frames(static_cast<int>(60 * (seconds + 1)));
+    EXPECT_FALSE(Shows("BossBanner/Plate")) << "still waiting";
+    for (const std::string& control : c.close)
+      Press(control);
+    EXPECT_TRUE(Shows("BossBanner/Plate")) << "the window closed";
+    EXPECT_TRUE(drawn());
+    Frames(static_cast<int>(60 * (seconds - 0.5f)));
+    EXPECT_TRUE(Shows("BossBanner/Plate")) << "its whole time";
+    Frames(60);
+    EXPECT_FALSE(Shows("BossBanner/Plate"));
+    audio.played.clear();
+  }
+}
+
 // The guide lights and names the kinds met and shows the others as dark shapes that do not
 // open; a met kind's page counts the hits each defender needs with its damage as upgraded now.
 TEST_F(AnimalGuideTest, TheGuideListsWhatWasMetAndDarkShapesForTheRest) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/Headless.h"
 #include "app/Report.h"
 #include "battle/BattleState.h"
 #include "battle/Enemy.h"
@@ -20,9 +21,11 @@
 #include "battle/Worker.h"
 #include "frontend/CueDrawer.h"
 #include "frontend/SceneDrawer.h"
+#include "frontend/TextFit.h"
 #include "platform/Audio.h"
 #include "platform/Cues.h"
 #include "platform/Log.h"
+#include "screens/StatsUIController.h"
 #include "support/GameStart.h"
 
 namespace {
@@ -106,6 +109,47 @@ class BattleFeedbackTest : public vdtest::GameTest {
     for (const fe::Command& c : list.commands)
       if (c.kind == fe::CommandKind::Text && c.text == text) out.push_back(&c);
     return out;
+  }
+
+  // The count a counter shows in the picture.
+  std::string Shown(const char* counter) {
+    const fe::DrawList list = Draw();
+    const fe::Command* c = TextOf(list, engine().Find(counter));
+    return c ? c->text : "(not drawn)";
+  }
+  static std::string Count(int n) { return std::to_string(n); }
+  // The purse as the battle has it, written to the HUD's labels as every change of it is.
+  static void Purse(int coins, int energy) {
+    GameStats::Get().coins = coins;
+    GameStats::Get().energy = energy;
+    vd::StatsUIController::UpdateUI();
+  }
+  // Kills a wolf standing at `z`; returns what it pays. `energy`: what it carries, when given.
+  int Kill(float z = 100, int energy = 0) {
+    vd::Enemy& wolf = Wolf(z);
+    if (energy > 0) wolf.energy = energy;
+    const int payout = wolf.energy - 1;  // the killing hit costs one too
+    wolf.ApplyDamage(1 << 20);
+    return payout;
+  }
+  int FlightFrames() const { return static_cast<int>(std::ceil(Content().flight.seconds * 60)); }
+  // The ink of a text drawn, as the backend fits it into its box.
+  static rt::Rect Ink(const fe::Command& c) {
+    return fe::InkRect(c.text, c.rect, fe::FitFontSize(c.text, c.rect, c.fontSize), c.align);
+  }
+  static bool Overlap(rt::Rect a, rt::Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+  }
+  // Where in the picture's list the first shape of `o` (or of anything under it) is; -1: none.
+  static long FirstOf(const fe::DrawList& list, const rt::SceneObject* o) {
+    for (size_t i = 0; i < list.commands.size(); ++i)
+      for (const rt::SceneObject* s = list.commands[i].source; s; s = s->parent())
+        if (s == o) return static_cast<long>(i);
+    return -1;
+  }
+  static long IndexOf(const fe::DrawList& list, const fe::Command* c) {
+    return c ? static_cast<long>(c - list.commands.data()) : -1;
   }
 
   rt::LogRecorder quiet;
@@ -384,6 +428,231 @@ TEST_F(BattleFeedbackTest, TheFirstBattleTellsHowABattleIsLostOnItsClosingDialog
   for (int frame = 0; frame < 120; ++frame) {
     Frames(1);
     ASSERT_EQ(engine().Find("Rule"), nullptr);
+  }
+}
+
+// The HUD's counts rise as their numbers land, not before: the energy a kill pays shows once its
+// number reaches the counter, two kills each on landing; what is spent shows at once; with the
+// clock stopped the numbers stand and the count with them. The battle's own purse changes at
+// once, as it always did.
+TEST_F(BattleFeedbackTest, TheCountsRiseAsTheirNumbersLand) {
+  Start();
+  Purse(5000, 100);
+  ASSERT_EQ(Shown("EnergyLabel"), "100");
+  const int first = Kill();
+  EXPECT_EQ(GameStats::Get().energy, 100 + first) << "the purse itself at once";
+  EXPECT_EQ(engine().Find("EnergyLabel")->GetComponent<rt::Text>()->text, Count(100 + first));
+  Frames(FlightFrames() / 2);
+  EXPECT_EQ(Shown("EnergyLabel"), "100") << "mid-flight: the count before the kill";
+  const int second = Kill(110);
+  Frames(FlightFrames() / 2 + 2);
+  EXPECT_EQ(Shown("EnergyLabel"), Count(100 + first)) << "the first landed, the second on its way";
+  Frames(FlightFrames() / 2 + 2);
+  EXPECT_EQ(Shown("EnergyLabel"), Count(100 + first + second)) << "both landed";
+
+  // A worker's coins, and a purchase while they are on their way: the price comes off at once.
+  Purse(500, GameStats::Get().energy);
+  engine().FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
+  Frames(1);
+  const int paid = 500 - GameStats::Get().coins;
+  ASSERT_GT(paid, 0);
+  GameStats::AddCoins(40);  // as the house pays a delivery
+  BattleState::Of(engine()).events.workerPaid.Emit(*engine().FindObjectOfType<vd::Worker>(), 40);
+  Frames(3);
+  EXPECT_EQ(Shown("CoinsLabel"), Count(500 - paid)) << "bought before: shown; delivered: not yet";
+  const int before = GameStats::Get().coins;
+  Press("SpawnArcher");
+  const int archer = before - GameStats::Get().coins;
+  ASSERT_GT(archer, 0);
+  EXPECT_EQ(Shown("CoinsLabel"), Count(500 - paid - archer)) << "the spend at once";
+  Frames(FlightFrames());
+  EXPECT_EQ(Shown("CoinsLabel"), Count(500 - paid - archer + 40));
+
+  // The clock stopped mid-flight (the pause panel): the number and the count stand however long;
+  // the clock running again, it lands.
+  const int energy = GameStats::Get().energy;
+  const int third = Kill();
+  Frames(5);
+  Press("ShowUI.5");
+  ASSERT_EQ(engine().timeScale(), 0);
+  Frames(FlightFrames() * 3);
+  EXPECT_EQ(Shown("EnergyLabel"), Count(energy)) << "behind the pause panel";
+  Press("Resume");
+  Frames(FlightFrames());
+  EXPECT_EQ(Shown("EnergyLabel"), Count(energy + third));
+}
+
+// The battle's end shows the purse it ends with, whatever is still on its way; the next battle's
+// counts lag only by its own numbers.
+TEST_F(BattleFeedbackTest, TheBattlesEndShowsTheTrueCountsAndTheNextBattleStartsClean) {
+  Start();
+  Purse(300, 50);
+  const int early = Kill();
+  Frames(3);
+  fe::CueDrawer cues;  // what the counters would show, drawn or not
+  cues.Prepare(engine());
+  const rt::SceneObject* energy = engine().Find("EnergyLabel");
+  ASSERT_NE(cues.ShownText(energy), nullptr);
+  EXPECT_EQ(*cues.ShownText(energy), "50");
+  GameStats::Get().enemiesToKill = 1;
+  const int last = Kill(120);  // the last animal: the victory panel
+  Frames(2);
+  ASSERT_EQ(vd::CurrentScreen(engine()), "Victory");
+  cues.Prepare(engine());
+  EXPECT_EQ(cues.ShownText(energy), nullptr) << "the counter shows its own count";
+  EXPECT_EQ(energy->GetComponent<rt::Text>()->text, Count(50 + early + last));
+  EXPECT_TRUE(Texts(Draw(), "+" + Count(last)).empty()) << "nothing flies over the panel";
+
+  // The next battle, from the panel's Restart, a kill in it: its own number on its way, nothing
+  // of the last battle's.
+  const vd::EnemySpawner* ended = spawner;
+  Press("Victory/Restart");
+  for (int frame = 0; frame < 600 && engine().FindObjectOfType<vd::EnemySpawner>() == ended;
+       ++frame)
+    Frames(1);
+  Frames(2);
+  spawner = engine().FindObjectOfType<vd::EnemySpawner>();
+  ASSERT_NE(spawner, nullptr);
+  spawner->SetEnabled(false);
+  const int energyNow = GameStats::Get().energy;
+  EXPECT_EQ(Shown("EnergyLabel"), Count(energyNow));
+  const int next = Kill();
+  Frames(3);
+  EXPECT_EQ(Shown("EnergyLabel"), Count(energyNow));
+  Frames(FlightFrames());
+  EXPECT_EQ(Shown("EnergyLabel"), Count(energyNow + next));
+}
+
+// A flying number lands on its counter's icon, beside the count, never over the digits, all the
+// way, at every screen size; and it goes beneath a window open over the battle: the workers'
+// panel (the clock runs); the Shop a refused press opens hides it (and a price's rise goes
+// beneath the Shop).
+TEST_F(BattleFeedbackTest, FlyingNumbersLandBesideTheirCountsAndBeneathTheWindows) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    game.reset();  // a game laid out for this screen
+    Start(3, w, h);
+    fe::SceneDrawer picture;
+    auto Draw = [&picture, this] {
+      fe::DrawList list;
+      picture.Build(engine(), list);
+      return list;
+    };
+    Purse(12345, 12345);
+    const int payout = Kill(100, 12346);  // a wide number, as a boss pays
+    vd::Worker* worker = nullptr;
+    engine().FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
+    Frames(1);
+    worker = engine().FindObjectOfType<vd::Worker>();
+    ASSERT_NE(worker, nullptr);
+    BattleState::Of(engine()).events.workerPaid.Emit(*worker, 7);
+    const rt::SceneObject* energyIcon = engine().Find("EnergyIcon");
+    const rt::SceneObject* coinIcon = engine().Find("CoinsIcon");
+    ASSERT_TRUE(energyIcon && coinIcon);
+    rt::Vec2 lastEnergy{}, lastCoins{};
+    for (int frame = 0; frame < FlightFrames() - 1; ++frame) {
+      Frames(1);
+      const fe::DrawList list = Draw();
+      for (const char* counter : {"EnergyLabel", "CoinsLabel"}) {
+        const fe::Command* count = TextOf(list, engine().Find(counter));
+        ASSERT_NE(count, nullptr);
+        for (const std::string& flying : {"+" + Count(payout), std::string("+7")})
+          for (const fe::Command* c : Texts(list, flying))
+            EXPECT_FALSE(Overlap(Ink(*c), Ink(*count)))
+                << flying << " over the count " << count->text << " at frame " << frame;
+      }
+      if (auto f = Texts(list, "+" + Count(payout)); !f.empty()) lastEnergy = f[0]->rect.center();
+      if (auto f = Texts(list, "+7"); !f.empty()) lastCoins = f[0]->rect.center();
+    }
+    for (const auto& [at, icon] :
+         {std::pair{lastEnergy, energyIcon}, std::pair{lastCoins, coinIcon}}) {
+      const rt::Rect r = icon->GetComponent<rt::RectTransform>()->ScreenRect();
+      EXPECT_LT(std::abs(at.x - r.center().x), r.width) << icon->name << ": lands on the icon";
+      EXPECT_LT(std::abs(at.y - r.center().y), r.height) << icon->name;
+    }
+    Frames(30);
+
+    // The icon laid out elsewhere: the number lands where it is.
+    if (w == 1280) {
+      auto* icon = engine().Find("EnergyIcon")->GetComponent<rt::RectTransform>();
+      icon->anchoredPosition.y += 200;
+      const int moved = Kill();
+      Frames(FlightFrames() - 1);
+      const fe::DrawList list = Draw();
+      const auto flying = Texts(list, "+" + Count(moved));
+      ASSERT_EQ(flying.size(), 1u);
+      const rt::Rect r = icon->ScreenRect();
+      EXPECT_LT(std::abs(flying[0]->rect.center().y - r.center().y), r.height / 2);
+      icon->anchoredPosition.y -= 200;
+      Frames(30);
+    }
+
+    // The workers' panel open, the clock running: the number flies on beneath it.
+    const int again = Kill();
+    Press("ShowWorkerPanel");
+    ASSERT_GT(engine().timeScale(), 0);
+    const rt::SceneObject* workers = engine().Find("WorkerPanel");
+    ASSERT_NE(workers, nullptr);
+    {
+      const fe::DrawList list = Draw();
+      const auto flying = Texts(list, "+" + Count(again));
+      ASSERT_EQ(flying.size(), 1u) << "still on its way";
+      EXPECT_LT(IndexOf(list, flying[0]), FirstOf(list, workers)) << "beneath the panel";
+    }
+    // The Shop, opened by a refused press just after a purchase: the clock stops, the number
+    // stands unseen, and the price's rise goes beneath the Shop.
+    Press("WorkerPanel/Close");
+    Press("SpawnArcher");
+    const int unseen = Kill();
+    Purse(0, GameStats::Get().energy);
+    Press("SpawnRifleman");
+    ASSERT_EQ(vd::CurrentScreen(engine()), "Shop");
+    const fe::DrawList list = Draw();
+    EXPECT_TRUE(Texts(list, "+" + Count(unseen)).empty()) << "no number over the Shop";
+    const auto rise = Texts(list, "+5");
+    ASSERT_EQ(rise.size(), 1u);
+    EXPECT_LT(IndexOf(list, rise[0]), FirstOf(list, engine().Find("ShopUI"))) << "beneath the Shop";
+    Press("Shop/Close");
+  }
+}
+
+// A workers' upgrade the energy cannot pay opens the Shop, which hides the workers' panel: the
+// Shop's own line that says why shakes over its dim, then rests; so does it for a soldier the
+// coins cannot pay, whose price shakes beneath the Shop as well.
+TEST_F(BattleFeedbackTest, ARefusedPressShakesTheShopsLineThatSaysWhy) {
+  Start();
+  const rt::SceneObject* line = engine().FindIncludingInactive("ShopUI")->FindChild("Message");
+  ASSERT_NE(line, nullptr);
+  const struct {
+    const char* opens;  // the panel the control is on, if any
+    const char* control;
+    int coins, energy;
+  } cases[] = {{"ShowWorkerPanel", "UpgrdDigCoins", 5000, 0}, {nullptr, "SpawnRifleman", 0, 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    if (c.opens) Press(c.opens);
+    Purse(c.coins, c.energy);
+    ASSERT_TRUE(vdtest::PressControl(engine(), c.control));
+    Frames(1);
+    ASSERT_EQ(vd::CurrentScreen(engine()), "Shop");
+    std::vector<float> xs;
+    for (int i = 0; i < 8; ++i) {
+      const fe::DrawList list = Draw();
+      const fe::Command* text = TextOf(list, line);
+      ASSERT_NE(text, nullptr) << "the Shop's message is drawn";
+      EXPECT_GT(IndexOf(list, text), FirstOf(list, engine().Find("ShopUI"))) << "over its dim";
+      xs.push_back(text->rect.x);
+      Frames(1);
+    }
+    const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
+    EXPECT_GT(*hi - *lo, 2) << "the line shakes";
+    Frames(static_cast<int>(Content().refusal.seconds * 60) + 2);
+    const fe::DrawList resting = Draw();
+    const float rest = TextOf(resting, line)->rect.x;
+    Frames(3);
+    const fe::DrawList later = Draw();
+    EXPECT_FLOAT_EQ(TextOf(later, line)->rect.x, rest) << "and comes to rest";
+    Press("Shop/Close");
   }
 }
 

@@ -2,6 +2,7 @@
 // back until it is over, and how a later battle treats a tutorial left half-way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "battle/Worker.h"
 #include "config/Content.h"
 #include "config/TutorialContent.h"
+#include "frontend/SceneDrawer.h"
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "scenes/BattleExtras.h"
@@ -170,6 +172,76 @@ TEST_F(TutorialBattleTest, WavesStandStillUntilTheTutorialIsOver) {
   Play("wait 5\n", 6);
   EXPECT_FALSE(vd::EnemySpawner::enemies().empty());
   EXPECT_LT(spawner->NextWaveTime, countdown);
+}
+
+// The step's text and its arrow stand aside while a window is open over them (the workers'
+// panel, the pause panel, the dragon's offer of a first battle started on level 11 with the pause
+// panel over it, the Shop a short purse opens) and come back when it closes; the tutorial's own
+// closing dialog is no such window. The steps and what they wait for are as before.
+TEST_F(TutorialBattleTest, TheStepStandsAsideWhileAWindowIsOpenOverIt) {
+  // What of the step is in the picture: its text, its arrow.
+  auto drawn = [&] {
+    fe::SceneDrawer drawer;
+    fe::DrawList list;
+    drawer.Build(engine(), list);
+    auto of = [&](const char* name) {
+      const rt::SceneObject* o = engine().FindIncludingInactive(name);
+      return o && std::any_of(list.commands.begin(), list.commands.end(),
+                              [&](const fe::Command& c) { return c.source == o; });
+    };
+    return std::pair{of("TutorialText"), of("TutorialArrow")};
+  };
+  const std::pair<bool, bool> shown{true, true}, aside{false, false};
+  const struct {
+    int level;
+    std::vector<std::string> open, close;
+  } cases[] = {
+      {1, {"ShowWorkerPanel"}, {"WorkerPanel/Close"}},
+      {1, {"ShowUI.5"}, {"Resume"}},
+      {11, {"ShwDrgnUnlkPnl"}, {"DrgnUnlkPnl/Close"}},
+      {11, {"ShwDrgnUnlkPnl", "ShowUI.5"}, {"Resume", "DrgnUnlkPnl/Close"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.open.back() + " on level " + std::to_string(c.level));
+    prefs().SetInt("tutorial", 0);
+    game->StartLevel(c.level);
+    Play("wait 0.2\n", 0.3);
+    ASSERT_EQ(Step(), 0);
+    EXPECT_EQ(drawn(), shown);
+    for (const std::string& control : c.open) {
+      Play("click " + control + "\n", 0.5);
+      EXPECT_EQ(drawn(), aside) << control;
+    }
+    EXPECT_EQ(Step(), 0) << "the step stays";
+    EXPECT_EQ(Shown(), TextOf(0)) << "and its text";
+    for (size_t i = 0; i < c.close.size(); ++i) {
+      Play("click " + c.close[i] + "\n", 0.5);
+      EXPECT_EQ(drawn(), i + 1 == c.close.size() ? shown : aside) << c.close[i];
+    }
+    // Its press still moves it on.
+    Play("click SpawnLabor\n", 0.5);
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Workers(), 1u);
+    EXPECT_EQ(drawn(), shown);
+  }
+
+  // The Shop a short purse opens, the step moved on behind it.
+  prefs().SetInt("tutorial", 0);
+  StartBattle();
+  GameStats::Get().coins = 0;
+  Play("click SpawnLabor\n", 0.5);
+  ASSERT_EQ(vd::CurrentScreen(engine()), "Shop");
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(drawn(), aside);
+  Play("click Shop/Close\n", 0.5);
+  EXPECT_EQ(drawn(), shown);
+  EXPECT_EQ(Shown(), TextOf(1));
+
+  // The tutorial's own dialog: the step and its arrow (pointing at the dialog's Start) show on it.
+  StartBattle();
+  PlayTo(3);
+  ASSERT_TRUE(DialogShown());
+  EXPECT_EQ(drawn(), shown);
 }
 
 TEST_F(TutorialBattleTest, ALaterBattleRestartsAnUnfinishedTutorialAndDropsAFinishedOne) {

@@ -192,40 +192,22 @@ test("by touch a drag moves the camera along the field and a pinch zooms", {time
     type, touchPoints: points.map(([x, y], id) => ({x, y, id})),
   });
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-  // The lane's extent down a column of the picture: its far and near edge (the camera stands
-  // beside it, so the road runs across the screen).
-  const lane = laneColour();
-  const laneDown = async (column) => {
-    const picture = await pixels(page);
-    const x = Math.round(picture.width * column);
-    const isLane = (y) => {
-      const at = (y * picture.width + x) * 4;
-      return [0, 1, 2].every((k) => Math.abs(picture.data[at + k] - lane[k]) <= 24);
-    };
-    // The longest stretch of lane colour, ruts and all (gaps of a few pixels).
-    let best = {top: -1, bottom: -1, width: 0};
-    for (let y = 0; y < picture.height; ++y) {
-      if (!isLane(y)) continue;
-      let end = y, gap = 0;
-      for (let k = y + 1; k < picture.height && gap <= 8; ++k) {
-        if (isLane(k)) { end = k; gap = 0; } else { ++gap; }
-      }
-      if (end - y > best.width) best = {top: y, bottom: end, width: end - y};
-      y = end;
-    }
-    return best;
-  };
-  // The rightmost red pixel (the defence's fence, red and white) on rows clear of the buttons:
-  // it moves left as the camera glides along the field towards the house.
+  // The fence's column: the leftmost red pixel (the defence's fence, red and white) on rows
+  // where it crosses the lane, clear of the buttons; the house's red roof beyond it stands
+  // further right. It moves towards the middle as the camera zooms out, and left as the camera
+  // glides along the field towards the house.
   const fenceColumn = async () => {
     const picture = await pixels(page);
     let found = -1;
-    for (const row of [0.26, 0.3, 0.34, 0.38, 0.42]) {
+    for (const row of [0.46, 0.5, 0.54, 0.58]) {
       const y = Math.round(picture.height * row);
-      for (let x = picture.width - 1; x > found; --x) {
+      for (let x = 0; x < picture.width; ++x) {
         const at = (y * picture.width + x) * 4;
         const [r, g, b] = [picture.data[at], picture.data[at + 1], picture.data[at + 2]];
-        if (r > 150 && g < 90 && b < 90) { found = x; break; }
+        if (r > 150 && g < 90 && b < 90) {
+          if (found < 0 || x < found) found = x;
+          break;
+        }
       }
     }
     return found;
@@ -233,9 +215,11 @@ test("by touch a drag moves the camera along the field and a pinch zooms", {time
   try {
     await until(page, (r) => r.scene === "PlayScene" && r.screen === "Play", {what: "the battle"});
     await pause(1500);
-    const before = await laneDown(0.64);  // between the buy controls and the speed controls
-    // Two fingers drawn together over the field: further out, the lane looks narrower (the
-    // battle starts close to the nearest the camera may come, so a pinch out is the one to see).
+    const middle = (await pixels(page)).width / 2;
+    const before = await fenceColumn();
+    // Two fingers drawn together over the field: further out, the fence stands nearer the
+    // screen's middle (the battle starts close to the nearest the camera may come, so a pinch
+    // out is the one to see).
     await touch("touchStart", [[332, 330]]);
     await touch("touchStart", [[332, 330], [948, 330]]);
     for (let step = 1; step <= 24; ++step) {
@@ -244,10 +228,9 @@ test("by touch a drag moves the camera along the field and a pinch zooms", {time
     }
     await touch("touchEnd", []);
     await pause(1500);
-    const zoomed = await laneDown(0.64);
-    assert.ok(zoomed.width < before.width * 0.9,
-              `the pinch zooms out: the lane ${before.width} then ${zoomed.width} pixels across`);
     const near = await fenceColumn();
+    assert.ok(before > middle && near > 0 && near - middle < (before - middle) * 0.9,
+              `the pinch zooms out: the fence from column ${before} to ${near}`);
     // One finger dragged sideways: the camera glides along the field, the lane moves across.
     await touch("touchStart", [[1000, 250]]);
     for (let step = 1; step <= 45; ++step) {
