@@ -296,6 +296,17 @@ TEST_F(BattleFlowTest, UpgraderSpendsItsEnergyBeforeTheFirstWave) {
       {"upgrader",
        1000,
        {"Rifleman_damageLevel", "Swordman_healthLevel", "Rifleman_attackSpeedLevel"}},
+      // Every first level it wants but the dragon's (350 each): the tower has no Health tab,
+      // so nothing is bought for it, and the wanted pairs after it are still bought.
+      {"upgrader",
+       19 * 300,
+       {"Rifleman_damageLevel", "Swordman_healthLevel", "Rifleman_attackSpeedLevel",
+        "Archer_damageLevel", "Archer_attackRangeLevel", "Spearman_damageLevel",
+        "Swordman_damageLevel", "Rifleman_healthLevel", "Archer_attackSpeedLevel",
+        "Spearman_healthLevel", "Tower_damageLevel", "Tower_attackSpeedLevel",
+        "Rifleman_attackRangeLevel", "Swordman_attackSpeedLevel", "Spearman_attackSpeedLevel",
+        "Archer_healthLevel", "Spearman_attackRangeLevel", "Tower_attackRangeLevel",
+        "Swordman_attackRangeLevel"}},
       {"basic", 1000, {}},
   };
   const char* const kinds[] = {"Archer", "Rifleman", "Swordman", "Spearman", "Tower"};
