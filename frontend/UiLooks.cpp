@@ -711,7 +711,8 @@ void DrawButtonFace(DrawList& out, std::string_view sprite, rt::Rect r, ButtonLo
 }
 
 rt::Rect KeyBadgeRect(rt::Rect control, std::string_view key, float scale) {
-  const float h = std::clamp(control.height * 0.32f, 22 * scale, 36 * scale);
+  // Never so small that its letter reads under 12 pixels (0.7 of the badge), on any screen.
+  const float h = std::max(std::clamp(control.height * 0.32f, 22 * scale, 36 * scale), 18.0f);
   const float w = std::max(h, h * 0.55f * static_cast<float>(key.size()) + h * 0.45f);
   return {control.x + control.width - w - 6 * scale, control.y + 6 * scale, w, h};
 }
