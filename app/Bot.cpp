@@ -215,15 +215,19 @@ class UpgraderBot : public BasicBot {
       defence_ = pair.defence;
       return Press(std::string("SetDefenceType.") + std::to_string(pair.defence)) || Stop();
     }
+    // A stat the defender has no upgrade for has no tab: nothing is on sale there. The look
+    // takes the moment a press would have.
+    const std::string statTab = "SetUpgradeType." + std::to_string(pair.stat);
+    const bool offered = Control(statTab) != nullptr;
     if (stat_ != pair.stat) {
       stat_ = pair.stat;
-      return Press(std::string("SetUpgradeType.") + std::to_string(pair.stat)) || Stop();
+      return !offered || Press(statTab) || Stop();
     }
     Known& known = known_[*next];
     if (!known.read) {
       known.read = true;
-      known.level = LeadingNumber(Label("InfoLevel"));
-      known.price = LeadingNumber(Label("InfoCost"));
+      known.level = offered ? LeadingNumber(Label("InfoLevel")) : -1;
+      known.price = offered ? LeadingNumber(Label("InfoCost")) : 0;
       return true;
     }
     known.read = false;  // read it back after the purchase

@@ -25,6 +25,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "app/Bot.h"
@@ -34,6 +35,7 @@
 #include "battle/EnemySpawner.h"
 #include "battle/Soldier.h"
 #include "frontend/Offscreen.h"
+#include "frontend/Raster.h"
 #include "platform/Log.h"
 
 namespace {
@@ -157,6 +159,33 @@ BENCHMARK(BM_DrawSoftware)
     ->Args({6, 0})
     ->Args({0, 200})
     ->Unit(benchmark::kMillisecond);
+
+// Only the filling of the frame's shapes, nearest first, into pixels of its own (the list
+// built once, the texts left out): the share of BM_DrawSoftware the rasteriser has.
+void BM_FillShapes(benchmark::State& state) {
+  rt::LogRecorder quiet;
+  Battle battle(static_cast<size_t>(state.range(0)));
+  battle.Crowd(static_cast<int>(state.range(1)));
+  fe::SceneDrawer drawer;
+  fe::DrawList list;
+  drawer.Build(battle.engine(), list);
+  std::vector<uint8_t> pixels(static_cast<size_t>(list.width) * list.height * 4);
+  fe::Raster raster(pixels.data(), list.width, list.height, list.width * 4);
+  for (auto _ : state) {
+    raster.HoldClear(list.clear);
+    for (const fe::Command& c : list.commands) {
+      if (c.kind == fe::CommandKind::Polygon) raster.HoldPolygon(&list.vertices[c.first], c.count);
+      if (c.kind == fe::CommandKind::Rect) raster.HoldRect(c.rect, c.color);
+      if (c.kind == fe::CommandKind::RoundedRect) raster.HoldRect(c.rect, c.color);
+      if (c.kind == fe::CommandKind::Text) raster.Release();
+    }
+    raster.Release();
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.counters["filled_M"] =
+      static_cast<double>(raster.filled()) / static_cast<double>(state.iterations()) / 1e6;
+}
+BENCHMARK(BM_FillShapes)->Args({0, 200})->Unit(benchmark::kMillisecond);
 
 // The same frames with the shapes filled in strips of rows on T threads (the caller's among
 // them): wall time, as the threads share the work of one picture (CPU time counts the

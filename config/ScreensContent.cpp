@@ -18,6 +18,15 @@ HudLayout ReadHud(const JsonReader& r) {
   }
   hud.waveLabel = ReadLabel(r.Object("waveLabel"), "WaveLabel");
   if (r.Has("levelLabel")) hud.levelLabel = ReadLabel(r.Object("levelLabel"), "LevelLabel");
+  if (r.Has("towerGauge")) {
+    const JsonReader gauge = r.Object("towerGauge");
+    HudLayout::GaugeCaption caption;
+    caption.label = ReadLabel(gauge.Object("label"), "TowerReloadLabel");
+    caption.ready = gauge.Text("ready");
+    if (caption.label.text.empty()) gauge.FailAt("label", "the caption has no text");
+    gauge.Done();
+    hud.towerGauge = std::move(caption);
+  }
   hud.controls = ReadControls(r, kHudControls);
   r.Done();
   return hud;

@@ -63,6 +63,13 @@ struct HudLayout {
   LabelLayout waveLabel;
   // "Level 7" beside the wave counter; its text names the level when the battle is built.
   std::optional<LabelLayout> levelLabel;
+  // The caption beside the tower's reload gauge, placed from the gauge's own rectangle: its
+  // text while the tower reloads, `ready` once it may shoot.
+  struct GaugeCaption {
+    LabelLayout label;
+    std::string ready;
+  };
+  std::optional<GaugeCaption> towerGauge;
   std::vector<ControlLayout> controls;
 
   const ControlLayout* Control(std::string_view controlName) const;

@@ -14,9 +14,12 @@ namespace fe {
 namespace {
 
 void ToBytes(rt::Color c, uint8_t out[4]) {
+  // Rounded half away from zero, as std::lround does: for 0 to 255, adding a half in double
+  // (exact) and dropping the fraction.
   const float v[4] = {c.r, c.g, c.b, c.a};
   for (int i = 0; i < 4; ++i)
-    out[i] = static_cast<uint8_t>(std::lround(std::clamp(v[i], 0.0f, 1.0f) * 255));
+    out[i] = static_cast<uint8_t>(
+        static_cast<int>(static_cast<double>(std::clamp(v[i], 0.0f, 1.0f) * 255) + 0.5));
 }
 
 uint32_t Word(const uint8_t rgba[4]) {
@@ -27,9 +30,25 @@ uint32_t Word(const uint8_t rgba[4]) {
 
 // std::ceil and the conversion in one, without the library's rounding: what truncation gives,
 // one more where it fell short.
-int Ceil(float v) {
+[[maybe_unused]] int Ceil(float v) {
   const int t = static_cast<int>(v);
   return t + (static_cast<float>(t) < v ? 1 : 0);
+}
+
+// Two at once (a row's ends), the same as Ceil each.
+void Ceil2(float a, float b, int& ca, int& cb) {
+#if defined(__SSE2__)
+  // Packed, so that no conversion waits on what its register held before.
+  const __m128 v = _mm_setr_ps(a, b, 0, 0);
+  const __m128i t = _mm_cvttps_epi32(v);
+  const __m128i up = _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(t), v));
+  const __m128i c = _mm_sub_epi32(t, up);
+  ca = _mm_cvtsi128_si32(c);
+  cb = _mm_cvtsi128_si32(_mm_srli_si128(c, 4));
+#else
+  ca = Ceil(a);
+  cb = Ceil(b);
+#endif
 }
 
 // `n` pixels of one colour from `p` on.
@@ -127,7 +146,9 @@ void Rows(const Vertex* v, size_t n, int y0, int y1, SpanFn&& span) {
     const float cy = static_cast<float>(y) + 0.5f;
     if (!one.Reach(cy, bottomIndex) || !other.Reach(cy, bottomIndex)) break;
     const float a = one.X(cy), b = other.X(cy);
-    span(y, Ceil(std::min(a, b) - 0.5f), Ceil(std::max(a, b) - 0.5f));
+    int x0, x1;
+    Ceil2(std::min(a, b) - 0.5f, std::max(a, b) - 0.5f, x0, x1);
+    span(y, x0, x1);
   }
 }
 
@@ -246,19 +267,25 @@ void Raster::HoldPolygon(const Vertex* v, size_t n) {
   if (h.x0 < h.x1) held_.push_back(h);
 }
 
-bool Raster::Hidden(int x0, int x1, int y0, int y1) const {
-  const int first = x0 >> 6, last = (x1 - 1) >> 6;
-  for (int y = y0; y < y1; ++y) {
-    const uint64_t* full = full_.data() + static_cast<ptrdiff_t>(y) * fullPerRow_;
-    for (int w = first; w <= last;) {
-      const int k = w >> 6;
-      uint64_t want = ~uint64_t{0} << (w & 63);
-      if (k == last >> 6) want &= ~uint64_t{0} >> (63 - (last & 63));
-      if ((full[k] & want) != want) return false;
-      w = (k + 1) * 64;
-    }
+bool Raster::RowHidden(int first, int last, int y) const {
+  const uint64_t* full = full_.data() + static_cast<ptrdiff_t>(y) * fullPerRow_;
+  for (int w = first; w <= last;) {
+    const int k = w >> 6;
+    uint64_t want = ~uint64_t{0} << (w & 63);
+    if (k == last >> 6) want &= ~uint64_t{0} >> (63 - (last & 63));
+    if ((full[k] & want) != want) return false;
+    w = (k + 1) * 64;
   }
   return true;
+}
+
+bool Raster::Open(int x0, int x1, int& y0, int& y1) const {
+  const int first = x0 >> 6, last = (x1 - 1) >> 6;
+  while (y0 < y1 && RowHidden(first, last, y0))
+    ++y0;
+  while (y1 > y0 && RowHidden(first, last, y1 - 1))
+    --y1;
+  return y0 < y1;
 }
 
 void Raster::Cover(int y, int x0, int x1, uint32_t colour, Band& band) {
@@ -390,8 +417,9 @@ void Raster::Draw(Band& band) {
   // pixel; it blends over whatever ends up beneath, so its open stretches wait until then.
   for (size_t i = held_.size(); i-- > 0;) {
     const Held& h = held_[i];
-    const int y0 = std::max(h.y0, band.y0), y1 = std::min(h.y1, band.y1);
-    if (y0 >= y1 || Hidden(h.x0, h.x1, y0, y1)) continue;
+    // Only the rows from the first to the last with something still open.
+    int y0 = std::max(h.y0, band.y0), y1 = std::min(h.y1, band.y1);
+    if (!Open(h.x0, h.x1, y0, y1)) continue;
     const auto shape = static_cast<uint32_t>(i);
     const bool opaque = h.rgba[3] == 255;
     const uint32_t colour = Word(h.rgba);

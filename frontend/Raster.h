@@ -72,8 +72,10 @@ class Raster {
   // open parts as a see-through shape's blends.
   void Cover(int y, int x0, int x1, uint32_t colour, Band& band);
   void Note(int y, int x0, int x1, uint32_t shape, Band& band);
-  // Whether every pixel from x0 to x1 of rows y0 to y1 is written already.
-  bool Hidden(int x0, int x1, int y0, int y1) const;
+  // Narrows rows y0 to y1 to those with a pixel from x0 to x1 not yet written; false if none.
+  bool Open(int x0, int x1, int& y0, int& y1) const;
+  // Whether the words `first` to `last` of row y are all written.
+  bool RowHidden(int first, int last, int y) const;
 
   uint8_t* pixels_ = nullptr;
   int width_ = 0, height_ = 0, pitch_ = 0;

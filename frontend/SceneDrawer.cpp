@@ -100,9 +100,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
     it = it->second.frame == at.frame ? std::next(it) : seen_.erase(it);
 
   field_.Ground(world, lane, horizon, items_, groundItems_, out);
-  std::sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
-    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
-  });
+  backToFront_.Sort(items_);
   for (const WorldItem& item : groundItems_)
     out.Polygon(&vertices_[item.first], item.count, Layer::Ground, item.source);
   for (const WorldItem& item : items_)
@@ -461,6 +459,25 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
       shortPrices_.push_back(look->priceLabel.get());
     }
   }
+  // A control with a key badge under something a press would reach first (a panel over the
+  // HUD) is out of the player's reach, and its badge dims with it.
+  coveredControls_.clear();
+  if (options.keyHints)
+    for (size_t i = 0; i < graphics.size(); ++i) {
+      const rt::SceneObject& o = graphics[i]->gameObject();
+      const auto* rect = o.GetComponent<rt::RectTransform>();
+      if (!rect || !o.GetComponent<rt::Button>() || HintFor(o.name).empty()) continue;
+      const rt::Vec2 middle = rect->ScreenRect().center();
+      for (size_t j = i + 1; j < graphics.size(); ++j) {
+        const rt::SceneObject& over = graphics[j]->gameObject();
+        const auto* overRect = over.GetComponent<rt::RectTransform>();
+        if (graphics[j]->raycastTarget && overRect && !Within(&over, &o) &&
+            overRect->ScreenRect().Contains(middle)) {
+          coveredControls_.push_back(&o);
+          break;
+        }
+      }
+    }
   cues_.Prepare(engine);
   const UiFrame ui{std::min(static_cast<float>(out.width) / rt::Canvas::kReferenceWidth,
                             static_cast<float>(out.height) / rt::Canvas::kReferenceHeight),
@@ -599,6 +616,9 @@ void SceneDrawer::DrawControl(DrawList& out, const rt::Image& image, const rt::B
   Color tint = image.color;
   if (look != ButtonLook::Disabled && Listed(shortControls_, &o)) tint = Tint(tint, kShortTint);
   const rt::Look* own = rt::Look::Of(&o);
+  // Its key presses nothing while it is disabled or covered: the badge dims with the control.
+  const bool reachable =
+      button.interactable && !(own && own->done) && !Listed(coveredControls_, &o);
   // Tabs: the chosen one stands out, lit and ringed; the others step back.
   if (own && own->choice != rt::Look::Choice::None) {
     if (own->choice == rt::Look::Choice::Chosen) {
@@ -633,7 +653,7 @@ void SceneDrawer::DrawControl(DrawList& out, const rt::Image& image, const rt::B
   }
   if (ui.options.keyHints)
     if (const std::string_view hint = HintFor(o.name); !hint.empty())
-      DrawKeyBadge(out, r, hint, scale, &o);
+      DrawKeyBadge(out, r, hint, scale, &o, !reachable);
 }
 
 void SceneDrawer::DrawUiImage(DrawList& out, const rt::Image& image, rt::Rect r, float scale) {

@@ -95,8 +95,11 @@ class SceneDrawer {
   std::unordered_map<const rt::SceneObject*, Seen> seen_;
   // Reused from frame to frame.
   std::vector<WorldItem> items_, groundItems_;
+  BackToFront backToFront_;
   std::vector<Vertex> vertices_;
   std::vector<const rt::SceneObject*> shortControls_, shortPrices_;
+  // The controls with a key badge that something drawn over them (a panel) keeps from a press.
+  std::vector<const rt::SceneObject*> coveredControls_;
   std::vector<rt::Rect> backdrops_;     // this pass's panels and control faces, drawn so far
   std::vector<rt::Graphic*> overCues_;  // this pass's elements kept for after the cues
   std::vector<Effect> effects_;

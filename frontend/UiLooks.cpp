@@ -618,13 +618,13 @@ rt::Rect KeyBadgeRect(rt::Rect control, std::string_view key, float scale) {
 }
 
 void DrawKeyBadge(DrawList& out, rt::Rect control, std::string_view key, float scale,
-                  const rt::SceneObject* source) {
+                  const rt::SceneObject* source, bool dimmed) {
   const rt::Rect badge = KeyBadgeRect(control, key, scale);
   const float h = badge.height;
-  out.RoundedRect(badge, h * 0.25f, Color{0.1f, 0.1f, 0.14f, 0.78f},
-                  Color{0.1f, 0.1f, 0.14f, 0.78f}, Layer::Ui, source);
-  out.Text(badge, std::string(key), h * 0.7f, Color{1, 1, 1, 0.95f}, rt::Text::Align::Center,
-           Layer::Ui, source);
+  const Color plate = dimmed ? kDimBadgePlate : kBadgePlate;
+  out.RoundedRect(badge, h * 0.25f, plate, plate, Layer::Ui, source);
+  out.Text(badge, std::string(key), h * 0.7f, dimmed ? kDimBadgeKey : kBadgeKey,
+           rt::Text::Align::Center, Layer::Ui, source);
 }
 
 }  // namespace fe

@@ -30,10 +30,15 @@ void DrawButtonFace(DrawList& out, std::string_view sprite, rt::Rect r, ButtonLo
                     rt::Color tint, float scale, const rt::SceneObject* source);
 void DrawCheckbox(DrawList& out, rt::Rect r, bool on, bool enabled, float scale,
                   const rt::SceneObject* source);
-// Where a control's key badge sits: inside its top right corner.
+// Where a control's key badge sits: inside its top right corner. A dimmed badge (on a control
+// that is disabled or covered) steps back with its control.
 rt::Rect KeyBadgeRect(rt::Rect control, std::string_view key, float scale);
 void DrawKeyBadge(DrawList& out, rt::Rect control, std::string_view key, float scale,
-                  const rt::SceneObject* source);
+                  const rt::SceneObject* source, bool dimmed = false);
+inline constexpr rt::Color kBadgePlate{0.1f, 0.1f, 0.14f, 0.78f};
+inline constexpr rt::Color kBadgeKey{1, 1, 1, 0.95f};
+inline constexpr rt::Color kDimBadgePlate{0.1f, 0.1f, 0.14f, 0.5f};
+inline constexpr rt::Color kDimBadgeKey{1, 1, 1, 0.66f};
 
 // The colours the battlefield's ground is drawn in; the lane's is what a player follows.
 inline constexpr rt::Color kGrass{0.36f, 0.62f, 0.27f, 1};

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "frontend/DrawList.h"
@@ -20,6 +22,70 @@ struct WorldItem {
   uint32_t order;  // keeps the pieces of one billboard in their order
   uint32_t first, count;
   const rt::SceneObject* source;
+};
+
+// Puts items back to front: the larger depth first, equal depths in their `order`, as
+// std::sort with that comparison does. By their keys' bytes, a few passes over a long list
+// instead of some thirteen comparisons an item; where two items tie on both, which std::sort
+// may leave either way round, the list goes to std::sort itself, so the order is always the one
+// it gives.
+class BackToFront {
+ public:
+  void Sort(std::vector<WorldItem>& items) {
+    const auto before = [](const WorldItem& a, const WorldItem& b) {
+      return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    };
+    const size_t n = items.size();
+    if (n < 256 || !Keys(items)) {
+      std::sort(items.begin(), items.end(), before);
+      return;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+      size_t count[256] = {};
+      for (const Keyed& k : keyed_)
+        ++count[(k.key >> shift) & 255];
+      if (count[(keyed_[0].key >> shift) & 255] == n) continue;  // the same byte throughout
+      size_t at = 0;
+      for (size_t& c : count)
+        at += std::exchange(c, at);
+      spare_.resize(n);
+      for (const Keyed& k : keyed_)
+        spare_[count[(k.key >> shift) & 255]++] = k;
+      keyed_.swap(spare_);
+    }
+    for (size_t i = 1; i < n; ++i)
+      if (keyed_[i].key == keyed_[i - 1].key) {
+        std::sort(items.begin(), items.end(), before);
+        return;
+      }
+    sorted_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      sorted_[i] = items[keyed_[i].index];
+    items.swap(sorted_);
+  }
+
+ private:
+  struct Keyed {
+    uint64_t key;
+    uint32_t index;
+  };
+  // Keys that rise as items go from back to front: the depth's bits turned so that they rise
+  // as it falls (0 and -0 alike), then the order. False for a depth that is not a number.
+  bool Keys(const std::vector<WorldItem>& items) {
+    keyed_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      const float depth = items[i].depth == 0 ? 0.0f : items[i].depth;
+      if (depth != depth) return false;
+      uint32_t bits;
+      std::memcpy(&bits, &depth, sizeof bits);
+      const uint32_t rising = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+      keyed_[i] = {static_cast<uint64_t>(~rising) << 32 | items[i].order, static_cast<uint32_t>(i)};
+    }
+    return true;
+  }
+
+  std::vector<Keyed> keyed_, spare_;
+  std::vector<WorldItem> sorted_;
 };
 
 inline const rt::Vec3 kSun = rt::Vec3{-0.35f, 0.85f, 0.45f}.Normalized();

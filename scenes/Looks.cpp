@@ -103,6 +103,11 @@ void DragonOfferLook::Refresh() {
   }
 }
 
+void GaugeCaptionLook::Refresh() {
+  const rt::Image* g = gauge.get();
+  caption = g && g->fillAmount >= 1 ? full : "";
+}
+
 void UpgradeTabLook::Refresh() {
   const UpgradeController* c = screen.get();
   if (!c) {

@@ -63,6 +63,15 @@ class UpgradeTabLook : public rt::Look {
   void Refresh() override;
 };
 
+// A gauge's caption that says what the gauge shows now: `full` once the gauge is full (the
+// label's own text while it fills).
+class GaugeCaptionLook : public rt::Look {
+ public:
+  rt::Ref<rt::Image> gauge;
+  std::string full;
+  void Refresh() override;
+};
+
 // Looks set once, by the builders.
 template <class L = rt::Look>
 L& AddLook(rt::SceneObject& o, rt::Look::Shape shape, std::string model) {

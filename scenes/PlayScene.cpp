@@ -19,6 +19,7 @@
 #include "scenes/FeedbackBuilder.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/LoaderTemplate.h"
+#include "scenes/Looks.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoldierTemplates.h"
 #include "scenes/UiParts.h"
@@ -149,6 +150,14 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
       closing->levels = content.LevelCount();
   rt::SceneObject& hud = *panels.PlayUI;
   rt::Image& towerReload = BuildCounters(e, hud, *panels.manager);
+  if (const auto& gauge = content.screens.hud.towerGauge) {
+    rt::Text& caption = BuildLabel(e, towerReload.gameObject(), gauge->label);
+    caption.alignment = rt::Text::Align::Left;
+    caption.raycastTarget = false;
+    auto& look = caption.gameObject().AddComponent<GaugeCaptionLook>();
+    look.gauge = towerReload;
+    look.full = gauge->ready;
+  }
 
   BuildLevelsManager(e, field, content.LevelCount());
   BuildDefeatLine(e, field.defeatLine.position, field.defeatLine.size).warningDistance =

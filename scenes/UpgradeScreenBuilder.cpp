@@ -105,8 +105,10 @@ void BuildUpgradeScreen(rt::Engine& e, const UpgradeContent& content, BattlePane
   const auto stats = TabRow(e, *box, "SetUpgradeType", content.upgradeTabs, l.upgradeTabsY, l);
   BindTabs(defenders, controller, &UpgradeController::SetDefenceType);
   BindTabs(stats, controller, &UpgradeController::SetUpgradeType);
-  controller.tHealth = stats[static_cast<size_t>(UpgradeType::Health) - 1]->gameObject();
-  controller.tRange = stats[static_cast<size_t>(UpgradeType::Range) - 1]->gameObject();
+  for (size_t i = 0; i < stats.size(); ++i)
+    controller.statTabs[i] = stats[i]->gameObject();
+  controller.statTabStep = l.tabWidth + kGap;
+  controller.LayOutStatTabs();
   auto& preview = panels.UpgradeUI->AddComponent<UpgradePreview>();
   preview.bases = bases;
   InfoPanel(e, *box, l, controller, preview);

@@ -43,14 +43,26 @@ PARAMS = {
     "pressure": {"14": 2},
     # a level's test, on top of the above, by level number: its `opening`, heavy kinds in its
     # first wave, against a defence still being built, or its `rush`, a crowd of one kind
-    # together in its last wave: {kind: how many}
-    "opening": {},
-    "rush": {},
+    # together in its last wave. Found level by level with the built-in players (content/README.md
+    # says how): each is what a player who mixes soldiers at random and upgrades the cheapest
+    # stat first loses about one first try in five to, while one who buys what the field asks
+    # for does not; levels 5 to 7 stay light, so that a player of one kind of soldier falls off
+    # over three levels, not one.
+    "opening": {"5": {"bear": 2}, "6": {"rhinoboss": 3}, "7": {"rhinoboss": 5},
+                "8": {"rhinoboss": 19}, "9": {"rhinoboss": 26}, "10": {"rhinoboss": 30},
+                "12": {"bearboss": 15}, "13": {"bearboss": 17}, "14": {"bearboss": 15},
+                "15": {"bearboss": 18}, "23": {"bearboss": 20}, "24": {"bearboss": 22},
+                "25": {"bearboss": 22}, "28": {"bearboss": 21}, "29": {"bearboss": 22},
+                "30": {"bearboss": 19}},
+    "rush": {"11": {"bearboss": 15}, "16": {"bearboss": 28}, "17": {"bearboss": 32},
+             "18": {"elephantboss": 22}, "19": {"elephantboss": 22}, "20": {"elephantboss": 25},
+             "21": {"bearboss": 34}, "22": {"bearboss": 33}, "26": {"bearboss": 30},
+             "27": {"bearboss": 33}},
     # the wait before a wave: wait1 + waitL * (L - 1) seconds
     "wait1": 16.5, "waitL": -0.1,
     # the star lines, in metres ahead of the fence: three stars when no animal came nearer than
     # stars3, two when none came nearer than stars2
-    "stars3": 78, "stars2": 60,
+    "stars3": 65, "stars2": 58,
     # ... except in the first levels, where a thin first defence lets the animals near: level 1's
     # lines, moving level by level to the ones above at level starsFull
     "starsFirst": [33, 20], "starsFull": 4,

@@ -171,20 +171,41 @@ void UpgradeController::SetUpgradeType(int type) {
   UpdateInfoPanel();
 }
 
+bool UpgradeController::HasUpgrade(UpgradeType u, DefenceType d) {
+  return FindEntry(u, d) != nullptr;
+}
+
 void UpgradeController::SetDefenceType(int type) {
   defenceType = static_cast<DefenceType>(type);
-  const bool dragon = defenceType == DefenceType::Dragon;
-  if (tHealth) tHealth->SetActive(!dragon);
-  if (tRange) tRange->SetActive(!dragon);
-  // The dragon opens on a stat it can be upgraded in: the stat chosen before stays where it
-  // has one (it has no Health or Range, and their tabs are gone).
-  if (dragon && !FindEntry(upgradeType, defenceType))
+  // One rule for every defender: the stat chosen before stays where the defender has an
+  // upgrade in it; otherwise its tab opens on its first stat that has one (the tower has no
+  // Health, the dragon no Health nor Range, and their tabs are gone).
+  if (!HasUpgrade(upgradeType, defenceType))
     for (int u = 1; u <= 4; ++u)
-      if (FindEntry(static_cast<UpgradeType>(u), defenceType)) {
+      if (HasUpgrade(static_cast<UpgradeType>(u), defenceType)) {
         upgradeType = static_cast<UpgradeType>(u);
         break;
       }
+  LayOutStatTabs();
   UpdateInfoPanel();
+}
+
+void UpgradeController::LayOutStatTabs() {
+  int offered = 0;
+  for (int u = 1; u <= 4; ++u)
+    offered += HasUpgrade(static_cast<UpgradeType>(u), defenceType);
+  int slot = 0;
+  for (int u = 1; u <= 4; ++u) {
+    rt::SceneObject* tab = statTabs[static_cast<size_t>(u - 1)].get();
+    if (!tab) continue;
+    const bool shown = HasUpgrade(static_cast<UpgradeType>(u), defenceType);
+    tab->SetActive(shown);
+    if (!shown) continue;
+    if (auto* rect = tab->GetComponent<rt::RectTransform>())
+      rect->anchoredPosition.x =
+          (static_cast<float>(slot) - static_cast<float>(offered - 1) / 2) * statTabStep;
+    ++slot;
+  }
 }
 
 void UpgradeController::Upgrade() {

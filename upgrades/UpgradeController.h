@@ -37,8 +37,10 @@ class UpgradeController : public rt::Behaviour {
   int upgradeCost = 0;
   DefenceType defenceType = DefenceType::Archer;
   UpgradeType upgradeType = UpgradeType::Health;
-  rt::Ref<rt::SceneObject> tHealth;
-  rt::Ref<rt::SceneObject> tRange;
+  // Every stat tab by UpgradeType (Health to Speed), and how far apart two tabs' middles stand:
+  // a defender is offered only the stats it has an upgrade for, side by side and centred.
+  std::array<rt::Ref<rt::SceneObject>, 4> statTabs;
+  float statTabStep = 0;
   // Energy prices of the next level, from level 0 to 1 up to level 3 to 4: every stat's but
   // the dragon's, which has its four below.
   std::array<int, 4> upgradeCosts{};
@@ -54,6 +56,10 @@ class UpgradeController : public rt::Behaviour {
   void SetUpgradeType(int type);
   void SetDefenceType(int type);
   void Upgrade();
+  // Whether the stat is sold for the defender at all (its tab is offered).
+  static bool HasUpgrade(UpgradeType u, DefenceType d);
+  // Shows the defender's stat tabs, side by side without a gap for the ones it lacks.
+  void LayOutStatTabs();
 
   void Awake() override;
   std::span<const rt::Operation> Operations() const override;

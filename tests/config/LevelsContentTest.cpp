@@ -1,6 +1,7 @@
 // The shipped wave tables keep the shape the balance rests on (content/README.md): every kind
-// shows up, the first levels are gentle, bosses come from the middle, and the energy that
-// winning every level once can pay buys every upgrade only over the whole campaign.
+// shows up, the first levels are gentle, no boss comes in the five levels every player must
+// win, the levels' common animals grow level by level, and the energy that winning every level
+// once can pay buys every upgrade only past the first third of the campaign.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,7 +38,7 @@ class LevelsContent : public ::testing::Test {
   vd::Content content;
 };
 
-TEST_F(LevelsContent, EveryKindComesAndBossesOnlyFromTheMiddle) {
+TEST_F(LevelsContent, EveryKindComesAndNoBossInTheFirstFiveLevels) {
   ASSERT_EQ(content.levels.size(), 30u);
   std::array<int, 10> firstLevel{};
   for (const vd::LevelDef& level : content.levels)
@@ -46,8 +47,10 @@ TEST_F(LevelsContent, EveryKindComesAndBossesOnlyFromTheMiddle) {
         if (wave.counts[i] > 0 && firstLevel[i] == 0) firstLevel[i] = level.level;
   for (size_t i = 0; i < kKinds.size(); ++i) {
     EXPECT_GT(firstLevel[i], 0) << kKinds[i] << " never comes";
+    // Levels 1 to 5 are won with one kind of soldier and no upgrade; a boss outranges all but
+    // the Archers and Riflemen.
     if (IsBoss(i)) {
-      EXPECT_GE(firstLevel[i], 11) << kKinds[i];
+      EXPECT_GE(firstLevel[i], 6) << kKinds[i];
     }
   }
   for (int l : {1, 2}) {  // gentle: wolves and a rhino or two, nothing that hits hard
@@ -67,21 +70,29 @@ TEST_F(LevelsContent, UpgradesAreEarnedOverTheWholeCampaign) {
     upgrades += 20 * price;
   for (int price : content.upgrades.dragonUpgradeCosts)
     upgrades += 2 * price;
-  long health = 0, firstHalf = 0;
+  long health = 0, firstThird = 0;
   long previous = 0;
   for (const vd::LevelDef& level : content.levels) {
-    const long h = Health(level);
-    EXPECT_GE(h, previous * 9 / 10)
-        << "level " << level.level << " pays much less than the one before";
-    previous = h;
-    health += h;
-    if (level.level <= static_cast<int>(content.levels.size()) / 2) firstHalf = health;
+    // The level's size: its common animals grow from a level to the next. Its test (the
+    // crowd of heavy kinds in its first or last wave) is measured with the built-in players,
+    // so what it pays goes up and down with it.
+    long commons = 0;
+    for (const vd::WaveDef& wave : level.waves)
+      for (size_t i = 0; i < kKinds.size(); ++i)
+        if (kKinds[i] == std::string("wolf") || kKinds[i] == std::string("rhino") ||
+            kKinds[i] == std::string("cheetah"))
+          commons += static_cast<long>(wave.counts[i]) * content.enemies.Kind(kKinds[i]).health;
+    EXPECT_GE(commons, previous * 9 / 10)
+        << "level " << level.level << " is much smaller than the one before";
+    previous = commons;
+    health += Health(level);
+    if (level.level <= static_cast<int>(content.levels.size()) / 3) firstThird = health;
   }
-  // The best draw (÷ 5) with no hits is the most winning once can ever pay: the first half of
-  // the campaign cannot buy every upgrade, so the defence keeps growing to the end; the worst
+  // The best draw (÷ 5) with no hits is the most winning once can ever pay: the first third of
+  // the campaign cannot buy every upgrade, so the defence keeps growing past it; the worst
   // draw (÷ 7) over the whole campaign can, so a player who never watches a video can reach a
   // full defence by playing.
-  EXPECT_LT(firstHalf / 5, upgrades);
+  EXPECT_LT(firstThird / 5, upgrades);
   EXPECT_GT(health / 7, upgrades);
   // The first battle pays for a first upgrade (300) even at the worst draw and a few hits a kill.
   const vd::LevelDef& first = *content.Level(1);

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "config/Content.h"
+#include "frontend/SceneDrawer.h"
+#include "frontend/TextFit.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -42,9 +45,9 @@ TEST_F(HudLayoutTest, TheCountersTheReloadRingAndTheDragonsOfferDoNotOverlap) {
   for (int i = 0; i < 6; ++i)
     game->engine().Step(1.0 / 60);
 
-  const std::vector<std::string> names = {"CoinsIcon",   "CoinsLabel",  "EnergyIcon",
-                                          "EnergyLabel", "TowerReload", "DragonOffer",
-                                          "WaveLabel",   "LevelLabel",  "WatchVideo"};
+  const std::vector<std::string> names = {
+      "CoinsIcon",   "CoinsLabel", "EnergyIcon", "EnergyLabel", "TowerReload",
+      "DragonOffer", "WaveLabel",  "LevelLabel", "WatchVideo",  "TowerReloadLabel"};
   std::vector<std::pair<std::string, rt::Rect>> places;
   for (const std::string& name : names) {
     const rt::Rect r = Place(name);
@@ -69,6 +72,59 @@ TEST_F(HudLayoutTest, TheCountersTheReloadRingAndTheDragonsOfferDoNotOverlap) {
     EXPECT_LT(a.x + a.width, b.x + 1) << icon;
     EXPECT_NEAR(a.center().y, b.center().y, 4) << icon;
   }
+}
+
+// The tower's reload gauge says what it shows, from content: its caption stands right of the
+// ring at its height, inside the screen and clear of the HUD's other parts at every size, and
+// reads "reloading" while the ring fills and "ready" once it is full, at a size a player reads.
+TEST_F(HudLayoutTest, TheTowerGaugeIsCaptionedWithWhatItShowsAtEverySize) {
+  ASSERT_TRUE(game);
+  const auto& gauge = game->content().screens.hud.towerGauge;
+  ASSERT_TRUE(gauge);
+  game->StartLevel(2);
+  for (int i = 0; i < 6; ++i)
+    game->engine().Step(1.0 / 60);
+  rt::SceneObject* ring = game->engine().Find("TowerReload");
+  rt::SceneObject* label = game->engine().Find("TowerReloadLabel");
+  ASSERT_TRUE(ring && label);
+  auto* fill = ring->GetComponent<rt::Image>();
+  ASSERT_TRUE(fill);
+  fe::SceneDrawer drawer;
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}, std::pair{844, 390}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    game->engine().SetScreenSize(width, height);
+    game->engine().Step(1.0 / 60);
+    const rt::Rect own = Place("TowerReloadLabel"), gaugeRect = Place("TowerReload");
+    EXPECT_GE(own.x, gaugeRect.x + gaugeRect.width) << "right of the ring";
+    EXPECT_LT(own.y, gaugeRect.y + gaugeRect.height);
+    EXPECT_GT(own.y + own.height, gaugeRect.y) << "at the ring's height";
+    for (const char* other : {"CoinsLabel", "EnergyLabel", "DragonOffer", "WaveLabel", "LevelLabel",
+                              "WatchVideo", "WavePreview/Backing"})
+      if (const rt::Rect r = Place(other); r.width > 0) {
+        EXPECT_FALSE(Overlap(own, r)) << other;
+      }
+    for (const auto& [amount, text] :
+         {std::pair{0.5f, gauge->label.text}, std::pair{0.0f, gauge->label.text},
+          std::pair{1.0f, gauge->ready}}) {
+      fill->fillAmount = amount;
+      fe::DrawList list;
+      drawer.Build(game->engine(), list);
+      const fe::Command* drawn = nullptr;
+      for (const fe::Command& c : list.commands)
+        if (c.source == label && c.kind == fe::CommandKind::Text) drawn = &c;
+      ASSERT_TRUE(drawn) << amount;
+      EXPECT_EQ(drawn->text, text);
+      const float size = fe::FitFontSize(drawn->text, drawn->rect, drawn->fontSize);
+      EXPECT_GE(size, 12) << "the caption is drawn too small to read";
+      const rt::Rect ink = fe::InkRect(drawn->text, drawn->rect, size, rt::Text::Align::Left);
+      EXPECT_GE(ink.x, 0);
+      EXPECT_GE(ink.y, 0);
+      EXPECT_LE(ink.x + ink.width, static_cast<float>(width));
+      EXPECT_LE(ink.y + ink.height, static_cast<float>(height));
+    }
+  }
+  EXPECT_NE(gauge->label.text, gauge->ready);
 }
 
 }  // namespace

@@ -83,6 +83,20 @@ TEST(Raster, SeeThroughColoursMixWithWhatIsBeneath) {
   EXPECT_TRUE(p.SparesUntouched());
 }
 
+TEST(Raster, ColoursRoundToTheNearestByteHalvesUp) {
+  // Each byte's halfway point and the floats either side of it, and past both ends.
+  std::vector<float> values{-0.5f, 0, 1, 1.5f};
+  for (int k = 0; k < 255; ++k) {
+    const float half = (static_cast<float>(k) + 0.5f) / 255;
+    values.insert(values.end(), {std::nextafter(half, 0.0f), half, std::nextafter(half, 1.0f)});
+  }
+  for (const float v : values) {
+    uint8_t pixel[4] = {};
+    fe::Raster(pixel, 1, 1, 4).Rect({0, 0, 1, 1}, {v, 0, 0, 1});
+    EXPECT_EQ(pixel[0], std::lround(std::clamp(v, 0.0f, 1.0f) * 255)) << v;
+  }
+}
+
 TEST(Raster, ABlendOfManyPixelsAtOnceGivesTheBytesOfOnePixelAtATime) {
   // Every background byte under every alpha: a wide stretch (blended several pixels at once)
   // against the same stretch one pixel at a time.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "frontend/UiLooks.h"
 #include "platform/Look.h"
 #include "platform/Physics.h"
 #include "support/EngineFixture.h"
@@ -337,6 +338,66 @@ TEST_F(SceneDrawerTest, ControlsTheKeyboardPressesCarryTheirKey) {
   EXPECT_EQ(badge("CycleSpeed"), "T");
   EXPECT_EQ(badge("CallNextWave"), "N");
   EXPECT_EQ(badge("Victory/Home"), "");
+}
+
+// A key badge steps back with its control when the key would press nothing: the control is
+// disabled, done, or under a panel a press reaches first; over a panel on a lower canvas, under
+// a picture that lets presses through or under its own caption it stays bright.
+TEST_F(SceneDrawerTest, AKeyBadgeDimsWithItsDisabledOrCoveredControl) {
+  enum class Over { None, Panel, PanelBelow, SeeThrough, OwnCaption };
+  const struct {
+    const char* what;
+    bool interactable, done;
+    Over over;
+    bool dimmed;
+  } cases[] = {
+      {"usable", true, false, Over::None, false},
+      {"disabled", false, false, Over::None, true},
+      {"done", true, true, Over::None, true},
+      {"under a panel", true, false, Over::Panel, true},
+      {"disabled under a panel", false, false, Over::Panel, true},
+      {"over a panel on a lower canvas", true, false, Over::PanelBelow, false},
+      {"under a picture presses go through", true, false, Over::SeeThrough, false},
+      {"under its own caption", true, false, Over::OwnCaption, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& low = Canvas(0);
+    auto& hud = Canvas(1);
+    auto& high = Canvas(2);
+    auto& o = Element(hud, "SpawnLabor", {100, 100}, {180, 140});
+    o.AddComponent<rt::Image>().sprite = "button";
+    o.AddComponent<rt::Button>().interactable = c.interactable;
+    if (c.done) o.AddComponent<rt::Look>().done = true;
+    rt::SceneObject* cover = nullptr;
+    if (c.over == Over::Panel || c.over == Over::SeeThrough)
+      cover = &Element(high, "Panel", {0, 0}, {1920, 1080});
+    if (c.over == Over::PanelBelow) cover = &Element(low, "Panel", {0, 0}, {1920, 1080});
+    if (cover) {
+      auto& image = cover->AddComponent<rt::Image>();
+      image.color = {0, 0, 0, 0.6f};
+      image.raycastTarget = c.over != Over::SeeThrough;
+    }
+    if (c.over == Over::OwnCaption)
+      Element(o, "Caption", {0, 0}, {180, 140}).AddComponent<rt::Text>().text = "Worker";
+    Frames(1);
+    const auto list = Draw();
+    const Command* key = nullptr;
+    const Command* plate = nullptr;
+    for (const Command* command : From(list, o)) {
+      if (command->kind == CommandKind::Text && command->text == "W") key = command;
+      if (command->kind == CommandKind::RoundedRect && !key) plate = command;
+    }
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(plate);
+    EXPECT_EQ(key->color, c.dimmed ? fe::kDimBadgeKey : fe::kBadgeKey);
+    EXPECT_EQ(plate->color, c.dimmed ? fe::kDimBadgePlate : fe::kBadgePlate);
+    for (rt::SceneObject* canvas : {&low, &hud, &high})
+      engine.Destroy(*canvas);
+    Frames(1);
+  }
+  EXPECT_LT(fe::kDimBadgeKey.a, fe::kBadgeKey.a);
+  EXPECT_LT(fe::kDimBadgePlate.a, fe::kBadgePlate.a);
 }
 
 TEST_F(SceneDrawerTest, AHealthBarFacesTheCameraAndShowsTheHealthLeft) {

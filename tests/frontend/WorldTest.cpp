@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,40 @@ TEST(World, AModelOffTheScreenIsPassedOverOnlyWhenNoneOfItCouldShow) {
   // Half the sweep shows something; most of the rest is passed over whole.
   EXPECT_GT(shown, 5000);
   EXPECT_GT(passedOver, 5000);
+}
+
+TEST(World, BackToFrontPutsItemsInTheOrderOfTheComparison) {
+  // Long lists (sorted by their keys' bytes) and short ones, depths of both signs, both zeros,
+  // repeated depths told apart by their order, orders repeated (as the ground's and the
+  // field's are), and items tying on both, where only std::sort's own order will do.
+  const auto before = [](const fe::WorldItem& a, const fe::WorldItem& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+  };
+  std::mt19937 random(7);
+  fe::BackToFront sorter;
+  for (int round = 0; round < 40; ++round) {
+    const size_t n = round % 4 == 0 ? 40 : 300 + 97 * static_cast<size_t>(round);
+    std::vector<fe::WorldItem> items;
+    for (size_t i = 0; i < n; ++i) {
+      float depth = std::uniform_real_distribution<float>(-50, 400)(random);
+      if (round % 3 == 1) depth = std::round(depth / 10);  // many equal depths
+      if (i % 50 == 7) depth = (i % 100 == 7) ? -0.0f : 0.0f;
+      const auto order = static_cast<uint32_t>(round % 5 == 2 ? i % 200 : i);
+      items.push_back({depth, order, static_cast<uint32_t>(i), 4, nullptr});
+    }
+    if (round % 7 == 3)  // true ties, told apart only by what they draw
+      for (size_t i = 0; i < n; i += 3) {
+        fe::WorldItem twin = items[i];
+        twin.first += 100000;
+        items.push_back(twin);
+      }
+    std::vector<fe::WorldItem> expected = items;
+    std::sort(expected.begin(), expected.end(), before);
+    sorter.Sort(items);
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i)
+      ASSERT_EQ(items[i].first, expected[i].first) << "round " << round << ", place " << i;
+  }
 }
 
 }  // namespace

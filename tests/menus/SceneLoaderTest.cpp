@@ -271,6 +271,22 @@ TEST(LoaderContent, ProblemsNameTheKeyAndWhatIsWrong) {
       {[](nlohmann::json& j) { j["campaignWon"]["shortMostShown"] = 0; },
        "screens.json: campaignWon.shortMostShown: expected a number from 1 to 30, got the number "
        "0"},
+      // The caption beside the tower's reload gauge: both its texts, its size at both ends.
+      {[](nlohmann::json& j) { j["hud"]["towerGauge"]["label"]["text"] = ""; },
+       "screens.json: hud.towerGauge.label: the caption has no text"},
+      {[](nlohmann::json& j) { j["hud"]["towerGauge"].erase("ready"); },
+       "screens.json: hud.towerGauge.ready: missing"},
+      {[](nlohmann::json& j) { j["hud"]["towerGauge"]["label"]["fontSize"] = 8; }, ""},
+      {[](nlohmann::json& j) { j["hud"]["towerGauge"]["label"]["fontSize"] = 7; },
+       "screens.json: hud.towerGauge.label.fontSize: expected a number from 8 to 200, got the "
+       "number 7"},
+      {[](nlohmann::json& j) { j["hud"]["towerGauge"]["label"]["fontSize"] = 200; }, ""},
+      {[](nlohmann::json& j) { j["hud"]["towerGauge"]["label"]["fontSize"] = 201; },
+       "screens.json: hud.towerGauge.label.fontSize: expected a number from 8 to 200, got the "
+       "number 201"},
+      {[](nlohmann::json& j) { j["hud"]["towerGauge"]["colour"] = "red"; },
+       "screens.json: hud.towerGauge.colour: unknown key"},
+      {[](nlohmann::json& j) { j["hud"].erase("towerGauge"); }, ""},
   };
   for (const auto& c : cases) {
     nlohmann::json doc = *shipped;

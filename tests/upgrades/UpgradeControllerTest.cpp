@@ -204,16 +204,67 @@ TEST_F(UpgradeControllerTest, EachPurchaseRaisesExactlyTheChosenStatOfTheChosenD
   }
 }
 
-TEST_F(UpgradeControllerTest, TheDragonHidesTheHealthAndRangeTabs) {
-  Open();
-  const std::pair<int, bool> cases[] = {{6, false}, {1, true}, {6, false}, {5, true}, {4, true}};
-  for (const auto& [defender, shown] : cases) {
-    SCOPED_TRACE(defender);
-    Click("SetDefenceType." + std::to_string(defender));
-    EXPECT_EQ(engine.Find("SetUpgradeType.1") != nullptr, shown);
-    EXPECT_EQ(engine.Find("SetUpgradeType.3") != nullptr, shown);
-    EXPECT_NE(engine.Find("SetUpgradeType.2"), nullptr);
-    EXPECT_NE(engine.Find("SetUpgradeType.4"), nullptr);
+// Each defender is offered only the stats it has an upgrade for (the tower no Health, the
+// dragon no Health nor Range), and its tab opens on the first of them when the stat chosen
+// before is not among them; the tabs offered stand side by side on one row, as far apart as the
+// defenders' tabs and centred under them, with no hole where a missing stat would stand.
+TEST_F(UpgradeControllerTest, EachDefenderOffersItsOwnStatTabsSideBySideAndOpensOnOne) {
+  UpgradeController& screen = Open();
+  const struct {
+    int defender;
+    std::vector<int> tabs;  // the stats offered, in order
+    int opensFromHealth, opensFromRange;
+  } cases[] = {
+      {1, {1, 2, 3, 4}, 1, 3}, {2, {1, 2, 3, 4}, 1, 3}, {3, {1, 2, 3, 4}, 1, 3},
+      {4, {1, 2, 3, 4}, 1, 3}, {5, {2, 3, 4}, 2, 3},    {6, {2, 4}, 2, 2},
+  };
+  auto rectOf = [&](const std::string& name) {
+    return engine.Find(name)->GetComponent<rt::RectTransform>()->ScreenRect();
+  };
+  // From a soldier with Health or Range chosen, straight to each defender.
+  for (const auto& c : cases)
+    for (const auto& [stat, opens] : {std::pair{1, c.opensFromHealth}, {3, c.opensFromRange}}) {
+      SCOPED_TRACE(std::to_string(c.defender) + " from stat " + std::to_string(stat));
+      Click("SetDefenceType.1");
+      Click("SetUpgradeType." + std::to_string(stat));
+      Click("SetDefenceType." + std::to_string(c.defender));
+      EXPECT_EQ(static_cast<int>(screen.upgradeType), opens);
+    }
+  for (const auto& [width, height] : {std::pair{1280, 720}, {1920, 1080}, {800, 480}, {844, 390}}) {
+    engine.SetScreenSize(width, height);
+    Frames(1);
+    const rt::Rect first = rectOf("SetDefenceType.1"), second = rectOf("SetDefenceType.2");
+    const float step = second.x - first.x;
+    const float middle = (first.x + rectOf("SetDefenceType.6").x + first.width) / 2;
+    // Every defender after every other, so a layout left behind by the one before shows.
+    for (const auto& before : cases)
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ": " +
+                     std::to_string(before.defender) + " then " + std::to_string(c.defender));
+        Click("SetDefenceType." + std::to_string(before.defender));
+        Click("SetDefenceType." + std::to_string(c.defender));
+        EXPECT_TRUE(UpgradeController::HasUpgrade(screen.upgradeType, screen.defenceType));
+        std::vector<int> offered;
+        std::vector<rt::Rect> rects;
+        for (int stat = 1; stat <= 4; ++stat)
+          if (engine.Find("SetUpgradeType." + std::to_string(stat))) {
+            offered.push_back(stat);
+            rects.push_back(rectOf("SetUpgradeType." + std::to_string(stat)));
+          }
+        EXPECT_EQ(offered, c.tabs);
+        ASSERT_FALSE(rects.empty());
+        for (size_t i = 1; i < rects.size(); ++i) {
+          EXPECT_NEAR(rects[i].x - rects[i - 1].x, step, 0.5f) << "a hole before tab " << i;
+          EXPECT_FLOAT_EQ(rects[i].y, rects[0].y);
+        }
+        EXPECT_NEAR((rects.front().x + rects.back().x + rects.back().width) / 2, middle, 0.5f)
+            << "the row is centred under the defenders' tabs";
+        // Each tab offered is the stat it says.
+        for (const int stat : offered) {
+          Click("SetUpgradeType." + std::to_string(stat));
+          EXPECT_EQ(static_cast<int>(screen.upgradeType), stat);
+        }
+      }
   }
 }
 
