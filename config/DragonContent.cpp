@@ -62,6 +62,7 @@ void ReadHud(const JsonReader& h, DragonContent::Hud& out) {
   } rects[] = {{"fire", &DragonContent::Hud::fire},
                {"cooldown", &DragonContent::Hud::cooldown},
                {"fireCaption", &DragonContent::Hud::fireCaption},
+               {"fireSeconds", &DragonContent::Hud::fireSeconds},
                {"offer", &DragonContent::Hud::offer},
                {"offerPrice", &DragonContent::Hud::offerPrice},
                {"offerControl", &DragonContent::Hud::offerControl},
@@ -74,6 +75,14 @@ void ReadHud(const JsonReader& h, DragonContent::Hud& out) {
     out.*r.rect = ReadRect(piece);
     if (r.rect == &DragonContent::Hud::message)
       out.messageFontSize = piece.Number("fontSize", 8, 200);
+    if (r.rect == &DragonContent::Hud::fireCaption)
+      out.fireCaptionFontSize = piece.Number("fontSize", 8, 200, out.fireCaptionFontSize);
+    if (r.rect == &DragonContent::Hud::fireSeconds) {
+      out.fireSecondsFontSize = piece.Number("fontSize", 8, 200, out.fireSecondsFontSize);
+      out.fireSecondsText = piece.Text("text");
+      if (piece.ok() && out.fireSecondsText.find("{seconds}") == std::string::npos)
+        piece.FailAt("text", "must hold \"{seconds}\"");
+    }
     piece.Done();
   }
   h.Done();

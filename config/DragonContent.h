@@ -29,7 +29,12 @@ struct DragonContent {
   std::string muzzle;  // the muzzle effect's name
   // The dragon's part of the battle HUD, on the reference canvas.
   struct Hud {
-    RectLayout fire, cooldown, fireCaption;      // the fire control, its wait's ring, its caption
+    RectLayout fire, cooldown, fireCaption;  // the fire control, its wait's ring, its caption
+    // The seconds left while the fire recharges, inside the ring under the caption; its text
+    // has "{seconds}" where the whole seconds left go.
+    RectLayout fireSeconds;
+    std::string fireSecondsText = "{seconds} s";
+    float fireCaptionFontSize = 36, fireSecondsFontSize = 36;
     RectLayout offer, offerPrice, offerControl;  // the offer: its price, its control
     RectLayout panel, message, unlock, close;    // the unlock panel
     float messageFontSize = 44;

@@ -106,6 +106,7 @@ void SceneDrawer::WorldPass(rt::Engine& engine, DrawList& out) {
   for (const WorldItem& item : items_)
     out.Polygon(&vertices_[item.first], item.count, Layer::World, item.source);
   DrawHealthBars(world, at, out);
+  DrawBossPlates(engine, out);
   lastFrame_ = at.frame;
   cueView_ = view;
 }
@@ -340,23 +341,40 @@ void SceneDrawer::DrawHealthBars(World& world, const Moment& at, DrawList& out) 
   });
   for (const WorldItem& item : barItems_)
     out.Polygon(&vertices_[item.first], item.count, Layer::World, item.source);
+}
 
-  // Bosses along the top of the screen, under the wave counter and its preview: a dark plate with
-  // the name and the bar, a few at most.
-  const float w = static_cast<float>(out.width);
-  const float scale = std::min(w / rt::Canvas::kReferenceWidth, h / rt::Canvas::kReferenceHeight);
-  const float plateW = std::min(w * 0.5f, 560 * scale), plateH = 64 * scale;
+// Bosses along the top of the screen, under the wave counter and its preview as the HUD lays
+// them out (larger on a small screen): a dark plate with the name and the bar, a few at most.
+void SceneDrawer::DrawBossPlates(rt::Engine& engine, DrawList& out) {
+  if (bosses_.empty()) return;
+  const float w = static_cast<float>(out.width), h = static_cast<float>(out.height);
+  const float outline = std::max(1.0f, std::round(h / 720));
+  const rt::SceneObject* hud = engine.Find("PlayUI");
+  const float scale =
+      hud ? rt::UiScale(*hud)
+          : std::min(w / rt::Canvas::kReferenceWidth, h / rt::Canvas::kReferenceHeight);
+  float top = 180 * scale;
+  if (hud) {
+    top = 0;
+    for (const char* name : {"WaveLabel", "WavePreview/Backing"}) {
+      const rt::SceneObject* o = engine.Find(name);  // shown ones only
+      const auto* rect = o ? o->GetComponent<rt::RectTransform>() : nullptr;
+      if (!rect) continue;
+      const rt::Rect r = rect->ScreenRect();
+      top = std::max(top, r.y + r.height + 8 * scale);
+    }
+  }
+  const float plateW = std::min(w * 0.5f, 560 * scale), plateH = 76 * scale;
   constexpr size_t kShownBosses = 3;
   for (size_t i = 0; i < bosses_.size() && i < kShownBosses; ++i) {
     const BossBar& b = bosses_[i];
-    const rt::Rect plate{(w - plateW) / 2,
-                         180 * scale + static_cast<float>(i) * (plateH + 8 * scale), plateW,
-                         plateH};
+    const rt::Rect plate{(w - plateW) / 2, top + static_cast<float>(i) * (plateH + 8 * scale),
+                         plateW, plateH};
     out.RoundedRect(plate, 10 * scale, kBossPlate, kBossPlate, Layer::World, b.bar);
     const float pad = 12 * scale;
-    out.Text({plate.x + pad, plate.y + 2 * scale, plate.width - 2 * pad, 30 * scale}, b.title,
-             24 * scale, Color{1, 1, 1, 1}, rt::Text::Align::Center, Layer::World, b.bar);
-    const rt::Rect bar{plate.x + pad, plate.y + 36 * scale, plate.width - 2 * pad, 18 * scale};
+    out.Text({plate.x + pad, plate.y + 4 * scale, plate.width - 2 * pad, 38 * scale}, b.title,
+             30 * scale, Color{1, 1, 1, 1}, rt::Text::Align::Center, Layer::World, b.bar);
+    const rt::Rect bar{plate.x + pad, plate.y + 48 * scale, plate.width - 2 * pad, 18 * scale};
     out.Rect(bar, kBarOutline, Layer::World, b.bar);
     out.Rect({bar.x + outline, bar.y + outline, (bar.width - 2 * outline) * b.amount,
               bar.height - 2 * outline},
@@ -533,8 +551,13 @@ void SceneDrawer::DrawUiGraphic(DrawList& out, rt::Graphic& graphic, const UiFra
   if (auto* text = dynamic_cast<rt::Text*>(g)) {
     DrawUiText(out, *text, r, ui);
   } else if (auto* image = dynamic_cast<rt::Image*>(g)) {
-    if (image->color.a >= 0.9f && (o.GetComponent<rt::Button>() || !image->sprite.empty()))
+    if (o.GetComponent<rt::PlaceBackdrop>()) {
+      // A place's landscape hides what lies under it, and its sky is too bright for a bare
+      // text: the texts over it stand on their own backing.
+      std::erase_if(backdrops_, [&](rt::Rect b) { return Overlaps(b, r); });
+    } else if (image->color.a >= 0.9f && (o.GetComponent<rt::Button>() || !image->sprite.empty())) {
       backdrops_.push_back(r);
+    }
     const rt::Look* look = rt::Look::Of(&o);
     if (const auto* button = o.GetComponent<rt::Button>())
       DrawControl(out, *image, *button, r, ui);

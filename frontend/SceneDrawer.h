@@ -75,6 +75,7 @@ class SceneDrawer {
   // A unit's bar over its model, in screen pixels, after every shape of the field so no body
   // hides it; a boss's also along the top of the screen with its name.
   void DrawHealthBars(World& world, const Moment& at, DrawList& out);
+  void DrawBossPlates(rt::Engine& engine, DrawList& out);
   void DrawEffects(World& world, double now);
   // Notes what changed on a unit since the last build (a death, a delivery, its arrival) and
   // starts its feedback; returns how strongly the unit flashes now (0 to 1).

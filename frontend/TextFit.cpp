@@ -87,13 +87,15 @@ int LineCount(std::string_view text, float size, float width) {
   return Lines(text, size, width, [](float) {});
 }
 
-float FitFontSize(std::string_view text, rt::Rect box, float size) {
+bool TextFits(std::string_view text, rt::Rect box, float size) {
   const float width = box.width * (1 - 2 * kPad);
-  auto fits = [&](float s) {
-    float widest = 0;
-    const int lines = Lines(text, s, width, [&](float w) { widest = std::max(widest, w); });
-    return widest <= width && static_cast<float>(lines) * LineHeight(s) <= box.height + 0.5f;
-  };
+  float widest = 0;
+  const int lines = Lines(text, size, width, [&](float w) { widest = std::max(widest, w); });
+  return widest <= width && static_cast<float>(lines) * LineHeight(size) <= box.height + 0.5f;
+}
+
+float FitFontSize(std::string_view text, rt::Rect box, float size) {
+  auto fits = [&](float s) { return TextFits(text, box, s); };
   // The backend draws whole pixel sizes.
   if (fits(std::round(size))) return size;
   float s = std::floor(size);

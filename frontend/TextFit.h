@@ -14,6 +14,9 @@ float LineHeight(float size);
 // The lines `text` takes when broken between words to fit `width`, as the backend breaks them
 // (a single word wider than the box stays on its line).
 int LineCount(std::string_view text, float size, float width);
+// Whether `text` at `size` fits inside `box` as the backend draws it: wrapped between words,
+// every line within the box less its side margins, the lines within its height.
+bool TextFits(std::string_view text, rt::Rect box, float size);
 // The largest size up to `size` at which `text` fits inside `box` (wrapped between words when
 // it has several); never below a legible floor.
 float FitFontSize(std::string_view text, rt::Rect box, float size);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Scenery.h"
+
 namespace fe {
 namespace {
 
@@ -321,14 +323,52 @@ void Animal(DrawList& out, int kind, rt::Vec2 ground, float s, Color col,
   }
 }
 
-void Backdrop(DrawList& out, rt::Rect r, Color tint, const rt::SceneObject* src) {
-  const auto C = [&](float red, float green, float blue) {
-    return Tint(Color{red, green, blue, 1}, tint);
-  };
+// The backdrop's colours: the menus' own field at dusk, or a place's.
+struct BackdropColours {
+  Color skyTop{0.08f, 0.08f, 0.2f, 1}, skyMid{0.26f, 0.17f, 0.38f, 1}, skyLow{0.92f, 0.5f, 0.3f, 1};
+  bool stars = true;  // a night sky
+  Color glow{1, 0.7f, 0.4f, 1}, halo{1, 0.72f, 0.42f, 1}, sun{1, 0.82f, 0.5f, 1};
+  Color hill{0.3f, 0.19f, 0.33f, 1}, tree{0.13f, 0.1f, 0.17f, 1};
+  Color fieldFar{0.27f, 0.3f, 0.2f, 1}, fieldNear{0.07f, 0.12f, 0.08f, 1};
+  Color laneFar{0.62f, 0.45f, 0.34f, 1}, laneNear{0.3f, 0.22f, 0.16f, 1};
+  Color wall{0.14f, 0.1f, 0.13f, 1}, window{1, 0.78f, 0.38f, 1}, door{0.05f, 0.04f, 0.06f, 1};
+  Color beast{0.1f, 0.07f, 0.12f, 1};
+};
+
+float Luminance(Color c) {
+  return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+// A place's landscape in the backdrop's shapes: its sky down to the horizon, its woods on the
+// hills, its ground and lane; stars only under a dark sky.
+BackdropColours ColoursOf(const rt::PlaceBackdrop& p) {
+  BackdropColours c;
+  c.skyTop = p.skyTop;
+  c.skyMid = Mix(p.skyTop, p.skyLow, 0.45f);
+  c.skyLow = p.skyLow;
+  c.stars = Luminance(p.skyTop) < 0.15f;
+  c.glow = p.sun;
+  c.sun = Mix(p.sun, Color{1, 0.9f, 0.6f, 1}, 0.5f);
+  c.halo = Mix(c.glow, c.sun, 0.15f);
+  c.hill = Mix(p.leaves, p.skyLow, 0.45f);
+  c.tree = Shade(p.leaves, 0.8f);
+  c.fieldFar = p.ground;
+  c.fieldNear = Shade(p.ground, 0.55f);
+  c.laneFar = p.lane;
+  c.laneNear = Shade(p.lane, 0.6f);
+  c.wall = Shade(p.trunk, 0.7f);
+  c.door = Shade(p.trunk, 0.3f);
+  c.beast = Shade(p.rocks, 0.35f);
+  return c;
+}
+
+void Backdrop(DrawList& out, rt::Rect r, Color tint, const BackdropColours& k,
+              const rt::SceneObject* src) {
+  const auto C = [&](Color c) { return Tint(c, tint); };
   const float horizon = 0.6f;
   // The sky, from night above to the sunset's glow at the horizon.
-  Band(out, r, 0, 0.32f, C(0.08f, 0.08f, 0.2f), C(0.26f, 0.17f, 0.38f), src);
-  Band(out, r, 0.32f, horizon, C(0.26f, 0.17f, 0.38f), C(0.92f, 0.5f, 0.3f), src);
+  Band(out, r, 0, 0.32f, C(k.skyTop), C(k.skyMid), src);
+  Band(out, r, 0.32f, horizon, C(k.skyMid), C(k.skyLow), src);
   static constexpr float kStars[][2] = {{0.08f, 0.07f}, {0.19f, 0.16f}, {0.31f, 0.05f},
                                         {0.66f, 0.09f}, {0.79f, 0.18f}, {0.9f, 0.06f},
                                         {0.55f, 0.2f},  {0.04f, 0.24f}, {0.96f, 0.27f}};
@@ -339,15 +379,16 @@ void Backdrop(DrawList& out, rt::Rect r, Color tint, const rt::SceneObject* src)
         BackdropClearAreas().begin(), BackdropClearAreas().end(), [at](const rt::Rect& a) {
           return at.x >= a.x && at.x <= a.x + a.width && at.y >= a.y && at.y <= a.y + a.height;
         });
-    if (!onText) Disc(out, at, unit * 0.0035f, Tint(Color{1, 0.95f, 0.85f, 0.75f}, tint), src);
+    if (k.stars && !onText)
+      Disc(out, at, unit * 0.0035f, Tint(Color{1, 0.95f, 0.85f, 0.75f}, tint), src);
   }
   // The setting sun and its glow, behind the hills.
   const rt::Vec2 sun{r.x + r.width * 0.7f, r.y + r.height * (horizon - 0.015f)};
-  Disc(out, sun, unit * 0.2f, Tint(Color{1, 0.7f, 0.4f, 0.07f}, tint), src);
-  Disc(out, sun, unit * 0.13f, Tint(Color{1, 0.72f, 0.42f, 0.1f}, tint), src);
-  Disc(out, sun, unit * 0.075f, C(1, 0.82f, 0.5f), src);
+  Disc(out, sun, unit * 0.2f, Tint(WithAlpha(k.glow, 0.07f), tint), src);
+  Disc(out, sun, unit * 0.13f, Tint(WithAlpha(k.halo, 0.1f), tint), src);
+  Disc(out, sun, unit * 0.075f, C(k.sun), src);
   // Far hills, then a line of trees on them.
-  const Color hill = C(0.3f, 0.19f, 0.33f);
+  const Color hill = C(k.hill);
   static constexpr float kHills[][8] = {{0, 0, 0.1f, -0.065f, 0.26f, -0.035f, 0.42f, 0},
                                         {0.3f, 0, 0.48f, -0.045f, 0.62f, -0.05f, 0.82f, 0},
                                         {0.72f, 0, 0.9f, -0.075f, 1, -0.03f, 1, 0}};
@@ -356,7 +397,7 @@ void Backdrop(DrawList& out, rt::Rect r, Color tint, const rt::SceneObject* src)
                          At(r, h[4], horizon + h[5], hill), At(r, h[6], horizon + h[7], hill)};
     out.Polygon(v, 4, Layer::Ui, src);
   }
-  const Color tree = C(0.13f, 0.1f, 0.17f);
+  const Color tree = C(k.tree);
   static constexpr float kTrees[][2] = {{0.03f, 0.05f},  {0.06f, 0.07f}, {0.09f, 0.045f},
                                         {0.34f, 0.035f}, {0.37f, 0.05f}, {0.6f, 0.04f},
                                         {0.87f, 0.06f},  {0.9f, 0.085f}, {0.94f, 0.05f}};
@@ -368,9 +409,9 @@ void Backdrop(DrawList& out, rt::Rect r, Color tint, const rt::SceneObject* src)
              src);
   }
   // The field, and the lane from the hills to the player.
-  Band(out, r, horizon, 1, C(0.27f, 0.3f, 0.2f), C(0.07f, 0.12f, 0.08f), src);
+  Band(out, r, horizon, 1, C(k.fieldFar), C(k.fieldNear), src);
   constexpr int kLaneStrips = 10;
-  const Color far = C(0.62f, 0.45f, 0.34f), near = C(0.3f, 0.22f, 0.16f);
+  const Color far = C(k.laneFar), near = C(k.laneNear);
   for (int i = 0; i < kLaneStrips; ++i) {
     const float t0 = static_cast<float>(i) / kLaneStrips;
     const float t1 = static_cast<float>(i + 1) / kLaneStrips;
@@ -382,21 +423,69 @@ void Backdrop(DrawList& out, rt::Rect r, Color tint, const rt::SceneObject* src)
     out.Polygon(lane, 4, Layer::Ui, src);
   }
   // The house beside the lane, its window lit.
-  const Color wall = C(0.14f, 0.1f, 0.13f);
+  const Color wall = C(k.wall);
   const float hx = r.x + r.width * 0.8f, hy = r.y + r.height * 0.75f;
   const float hs = unit * 0.11f;
   Box(out, hx, hy - hs, hs * 1.4f, hs, wall, src);
   Box(out, hx + hs * 1.0f, hy - hs * 1.75f, hs * 0.18f, hs * 0.5f, wall, src);
   Triangle(out, {hx - hs * 0.15f, hy - hs + 1}, {hx + hs * 0.7f, hy - hs * 1.6f},
            {hx + hs * 1.55f, hy - hs + 1}, wall, src);
-  Box(out, hx + hs * 0.2f, hy - hs * 0.7f, hs * 0.34f, hs * 0.3f, C(1, 0.78f, 0.38f), src);
-  Box(out, hx + hs * 0.85f, hy - hs * 0.62f, hs * 0.3f, hs * 0.62f, C(0.05f, 0.04f, 0.06f), src);
+  Box(out, hx + hs * 0.2f, hy - hs * 0.7f, hs * 0.34f, hs * 0.3f, C(k.window), src);
+  Box(out, hx + hs * 0.85f, hy - hs * 0.62f, hs * 0.3f, hs * 0.62f, C(k.door), src);
   // The herd on its way, small against the hills.
-  const Color beast = C(0.1f, 0.07f, 0.12f);
+  const Color beast = C(k.beast);
   Animal(out, 2, {r.x + r.width * 0.13f, r.y + r.height * 0.655f}, unit * 0.05f, beast, src);
   Animal(out, 1, {r.x + r.width * 0.25f, r.y + r.height * 0.68f}, unit * 0.045f, beast, src);
   Animal(out, 0, {r.x + r.width * 0.36f, r.y + r.height * 0.7f}, unit * 0.04f, beast, src);
   Animal(out, 0, {r.x + r.width * 0.41f, r.y + r.height * 0.665f}, unit * 0.032f, beast, src);
+}
+
+// One side of a polygon's cut at the column x = `edge`: what lies left of it (`keepRight`
+// false) or right of it, corners on the cut shaded between their neighbours.
+std::vector<Vertex> CutAt(const std::vector<Vertex>& in, float edge, bool keepRight) {
+  std::vector<Vertex> out;
+  auto inside = [&](const Vertex& v) { return keepRight ? v.x >= edge : v.x <= edge; };
+  for (size_t i = 0; i < in.size(); ++i) {
+    const Vertex& a = in[i];
+    const Vertex& b = in[(i + 1) % in.size()];
+    if (inside(a)) out.push_back(a);
+    if (inside(a) != inside(b)) {
+      const float t = (edge - a.x) / (b.x - a.x);
+      out.push_back({edge, a.y + (b.y - a.y) * t, Mix(a.color, b.color, t)});
+    }
+  }
+  return out;
+}
+
+// Keeps what was drawn from command `from` on to the columns from x0 to x1: polygons and
+// rectangles are cut there, any other shape stays only if its middle lies between them. So two
+// places' landscapes stand side by side, each on its share of the screen.
+void KeepColumns(DrawList& out, size_t from, float x0, float x1) {
+  std::vector<Command> kept;
+  for (size_t i = from; i < out.commands.size(); ++i) {
+    Command c = out.commands[i];
+    if (c.kind == CommandKind::Polygon) {
+      std::vector<Vertex> corners(out.vertices.begin() + c.first,
+                                  out.vertices.begin() + c.first + c.count);
+      corners = CutAt(CutAt(corners, x0, true), x1, false);
+      if (corners.size() < 3) continue;
+      c.first = static_cast<uint32_t>(out.vertices.size());
+      c.count = static_cast<uint32_t>(corners.size());
+      c.color = corners.front().color;
+      out.vertices.insert(out.vertices.end(), corners.begin(), corners.end());
+    } else if (c.kind == CommandKind::Rect) {
+      const float left = std::max(c.rect.x, x0), right = std::min(c.rect.x + c.rect.width, x1);
+      if (right <= left) continue;
+      c.rect.x = left;
+      c.rect.width = right - left;
+    } else {
+      const float middle = c.rect.x + c.rect.width / 2;
+      if (middle < x0 || middle >= x1) continue;
+    }
+    kept.push_back(std::move(c));
+  }
+  out.commands.resize(from);
+  out.commands.insert(out.commands.end(), kept.begin(), kept.end());
 }
 
 }  // namespace
@@ -532,7 +621,17 @@ void DrawSprite(DrawList& out, std::string_view sprite, rt::Rect r, Color tint, 
     out.RoundedRect(r, std::min(r.width, r.height) * 0.14f, tint, Shade(tint, 0.72f), Layer::Ui,
                     source);
   } else if (sprite == "backdrop") {
-    Backdrop(out, r, tint, source);
+    // A place's share of a page: the whole screen's landscape in its colours, kept to its share.
+    const rt::PlaceBackdrop* place = source ? source->GetComponent<rt::PlaceBackdrop>() : nullptr;
+    const auto* parent =
+        place && source->parent() ? source->parent()->GetComponent<rt::RectTransform>() : nullptr;
+    if (place && parent) {
+      const size_t from = out.commands.size();
+      Backdrop(out, parent->ScreenRect(), tint, ColoursOf(*place), source);
+      KeepColumns(out, from, r.x, r.x + r.width);
+    } else {
+      Backdrop(out, r, tint, BackdropColours{}, source);
+    }
   } else if (sprite.starts_with("upgrade.")) {
     int index = -1;
     const std::string_view digits = sprite.substr(8);
@@ -612,7 +711,8 @@ void DrawButtonFace(DrawList& out, std::string_view sprite, rt::Rect r, ButtonLo
 }
 
 rt::Rect KeyBadgeRect(rt::Rect control, std::string_view key, float scale) {
-  const float h = std::clamp(control.height * 0.32f, 22 * scale, 36 * scale);
+  // Never so small that its letter reads under 12 pixels (0.7 of the badge), on any screen.
+  const float h = std::max(std::clamp(control.height * 0.32f, 22 * scale, 36 * scale), 18.0f);
   const float w = std::max(h, h * 0.55f * static_cast<float>(key.size()) + h * 0.45f);
   return {control.x + control.width - w - 6 * scale, control.y + 6 * scale, w, h};
 }

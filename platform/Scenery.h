@@ -27,4 +27,15 @@ class Scenery : public Behaviour {
   std::string music;       // the loop that plays here; empty: the scene's own
 };
 
+// A menu's picture of a place (a page of the level selection): the image it sits on is drawn
+// as that place's landscape, in its sky, ground, lane and woods. Nothing of a battle reads it.
+class PlaceBackdrop : public Behaviour {
+ public:
+  std::string place;
+  Color skyTop{0.3f, 0.55f, 0.88f, 1}, skyLow{0.78f, 0.9f, 0.98f, 1};
+  Color sun{1, 1, 1, 1};
+  Color ground{0.36f, 0.62f, 0.27f, 1}, lane{0.78f, 0.62f, 0.4f, 1};
+  Color leaves{0.16f, 0.42f, 0.2f, 1}, trunk{0.33f, 0.2f, 0.1f, 1}, rocks{0.55f, 0.55f, 0.56f, 1};
+};
+
 }  // namespace rt

@@ -1,5 +1,6 @@
 #include "scenes/DragonBuilder.h"
 
+#include <cmath>
 #include <string>
 
 #include "battle/Tower.h"
@@ -15,15 +16,29 @@ namespace vd {
 namespace {
 
 // The fire control is offered only while the dragon is idle and its cooldown is over, so a
-// launch can never fall into a flight or a firing routine still under way.
+// launch can never fall into a flight or a firing routine still under way. While the fire
+// recharges, the seconds left show inside the ring, in whole seconds rounded up (so "1 s" is
+// the last); they stand still with the clock.
 class FireControlGate : public rt::Behaviour {
  public:
   rt::Ref<Dragon> dragon;
   rt::Ref<Dragon_Move> move;
   rt::Ref<rt::Button> button;
+  rt::Ref<rt::Text> seconds;
+  std::string secondsText = "{seconds} s";
 
   void Update() override {
     if (rt::Button* b = button.get()) b->interactable = Ready();
+    rt::Text* label = seconds.get();
+    if (!label) return;
+    const bool recharging = dragon && dragon->dragonCD > 0;
+    label->gameObject().SetActive(recharging);
+    if (!recharging) return;
+    std::string text = secondsText;
+    const size_t at = text.find("{seconds}");
+    if (at != std::string::npos)
+      text.replace(at, 9, std::to_string(static_cast<int>(std::ceil(dragon->dragonCD))));
+    label->text = std::move(text);
   }
 
  private:
@@ -43,6 +58,7 @@ struct Controls {
   rt::SceneObject* canvas;
   rt::Button* shoot;
   rt::Image* cooldown;
+  rt::Text* seconds;
   rt::SceneObject* offer;
   rt::SceneObject* panel;
 };
@@ -77,11 +93,13 @@ Controls BuildControls(rt::Engine& e, const DragonContent& c, rt::SceneObject& h
   cooldown.fillMethod = rt::Image::Fill::Radial;
   cooldown.fillAmount = 0;
   cooldown.raycastTarget = false;
-  // The caption stays white while it cools down: the ring tells the wait.
-  Label(e, fire, "Caption", "Dragon fire", l.fireCaption)
+  // The caption stays white while it cools down: the ring and the seconds tell the wait.
+  Label(e, fire, "Caption", "Dragon fire", l.fireCaption, l.fireCaptionFontSize)
       .gameObject()
       .AddComponent<rt::Look>()
       .fades = false;
+  auto& seconds = Label(e, fire, "DragonSeconds", "", l.fireSeconds, l.fireSecondsFontSize);
+  seconds.gameObject().AddComponent<rt::Look>().fades = false;
 
   // Above the fire control: after the purchase both show until the next battle.
   // Wide enough for the price on one line.
@@ -114,7 +132,7 @@ Controls BuildControls(rt::Engine& e, const DragonContent& c, rt::SceneObject& h
         if (p) p->SetActive(false);
       });
   panel.SetActive(false);
-  return {&canvas, &shoot, &cooldown, &offer, &panel};
+  return {&canvas, &shoot, &cooldown, &seconds, &offer, &panel};
 }
 
 rt::SceneObject& RoutePoint(rt::Engine& e, rt::SceneObject& route, std::string name, rt::Vec3 at) {
@@ -198,6 +216,8 @@ DragonParts BuildDragon(rt::Engine& e, const DragonContent& c, const DragonPlace
   gate.dragon = dragon;
   gate.move = move;
   gate.button = *ui.shoot;
+  gate.seconds = *ui.seconds;
+  gate.secondsText = c.hud.fireSecondsText;
 
   const rt::Ref<Dragon> d(dragon);
   ui.shoot->AddListener([d] {

@@ -11,6 +11,7 @@
 #include "menus/ShareSheet.h"
 #include "menus/StarScript.h"
 #include "platform/Log.h"
+#include "platform/Scenery.h"
 #include "promo/Builders.h"
 #include "promo/OvrinAds.h"
 #include "scenes/BattlePanels.h"
@@ -199,14 +200,14 @@ void BuildToast(rt::Engine& e, const ToastLayout& def) {
 
 namespace {
 
-// "Meadow 1–7": a place and the levels of the page that stand in it, after its colour.
-void BuildPagePlaces(rt::Engine& e, rt::SceneObject& page, const LabelLayout& def,
-                     const std::vector<const PlaceDef*>& places, int first, int last) {
-  struct Run {
-    const PlaceDef* place;
-    int first, last;
-  };
-  std::vector<Run> runs;
+// The places of a page's levels, in order: each with the first and last level of it there.
+struct PlaceRun {
+  const PlaceDef* place;
+  int first, last;
+};
+
+std::vector<PlaceRun> PlaceRuns(const std::vector<const PlaceDef*>& places, int first, int last) {
+  std::vector<PlaceRun> runs;
   for (int level = first; level <= last && static_cast<size_t>(level) <= places.size(); ++level) {
     const PlaceDef* place = places[static_cast<size_t>(level - 1)];
     if (!place) continue;
@@ -215,6 +216,40 @@ void BuildPagePlaces(rt::Engine& e, rt::SceneObject& page, const LabelLayout& de
     else
       runs.back().last = level;
   }
+  return runs;
+}
+
+// The page stands on its places' landscapes, side by side in the order of its levels, each
+// under its name in the row of places above the buttons (which shares the width out alike).
+void BuildPageBackdrop(rt::Engine& e, rt::SceneObject& page, const std::vector<PlaceRun>& runs) {
+  const float share = 1.0f / static_cast<float>(runs.size());
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const PlaceDef& place = *runs[i].place;
+    auto& strip = e.CreateObject("Backdrop." + place.name, &page);
+    auto& rect = strip.AddComponent<rt::RectTransform>();
+    rect.anchorMin = {share * static_cast<float>(i), 0};
+    rect.anchorMax = {share * static_cast<float>(i + 1), 1};
+    rect.sizeDelta = {};
+    auto& image = strip.AddComponent<rt::Image>();
+    image.sprite = "backdrop";
+    image.raycastTarget = false;  // presses no control takes still reach the screen's own
+    auto& look = strip.AddComponent<rt::PlaceBackdrop>();
+    look.place = place.name;
+    look.skyTop = place.skyTop;
+    look.skyLow = place.skyLow;
+    look.sun = place.sun;
+    look.ground = place.ground;
+    look.lane = place.lane;
+    look.leaves = place.leaves;
+    look.trunk = place.trunk;
+    look.rocks = place.rocks;
+  }
+}
+
+// "Meadow 1–7": a place and the levels of the page that stand in it, after its colour.
+void BuildPagePlaces(rt::Engine& e, rt::SceneObject& page, const LabelLayout& def,
+                     const std::vector<PlaceRun>& runs) {
+  using Run = PlaceRun;
   if (runs.empty()) return;
   const RectLayout& r = def.rect;
   auto& row = UiPanel(e, page, def.name, r.anchor, r.position, r.size);
@@ -246,7 +281,6 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int le
   const LevelSelectionLayout& def = content.levelSelection;
   const LevelGridLayout& grid = def.grid;
   rt::SceneObject& canvas = Screen(e);
-  BuildLabel(e, canvas, def.title);
 
   std::vector<rt::Ref<rt::SceneObject>> pages;
   const int pageCount = grid.pageCount(levelCount);
@@ -259,9 +293,10 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int le
     auto& page = e.CreateObject(std::move(pageName), &canvas);
     page.AddComponent<rt::RectTransform>().Stretch();
     pages.emplace_back(page);
-    if (def.places && !places.empty())
-      BuildPagePlaces(e, page, *def.places, places, p * grid.perPage + 1,
-                      std::min(levelCount, (p + 1) * grid.perPage));
+    const std::vector<PlaceRun> runs =
+        PlaceRuns(places, p * grid.perPage + 1, std::min(levelCount, (p + 1) * grid.perPage));
+    if (!runs.empty()) BuildPageBackdrop(e, page, runs);
+    if (def.places) BuildPagePlaces(e, page, *def.places, runs);
     for (int k = 0; k < grid.perPage; ++k) {
       const int level = p * grid.perPage + k + 1;
       if (level > levelCount) break;
@@ -329,6 +364,8 @@ void BuildLevelSelectionScene(rt::Engine& e, const MenusContent& content, int le
     }
   }
 
+  // Over the pages' landscapes.
+  BuildLabel(e, canvas, def.title);
   // Made after the pages, so every level button has started, and decided its lock, before the
   // selection hides the pages not shown.
   auto& selection = e.CreateObject("LevelSelection").AddComponent<LevelSelection>();

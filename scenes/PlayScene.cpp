@@ -77,7 +77,7 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
   icon("EnergyIcon", "energy", 99);
   auto& energy = BuildLabel(e, hud, {"EnergyLabel", "", {{0, 0}, {106, 95}, {250, 60}}, 44});
   energy.alignment = rt::Text::Align::Left;
-  auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", {{1, 0}, {-40, 25}, {300, 90}}});
+  auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", {{1, 0}, {-40, 15}, {300, 80}}});
   auto& stats = ui.gameObject().AddComponent<StatsUIController>();
   stats.coinsLabel = coins;
   stats.energyLabel = energy;

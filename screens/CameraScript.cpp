@@ -7,12 +7,14 @@ namespace vd {
 
 namespace {
 
-// Where the ray through the middle of the screen's right edge meets the ground (y 0), for a
-// screen of that shape; false when it runs above the horizon.
-bool RightEdgeGroundZ(const rt::Camera& camera, float fieldOfView, float aspect, float& z) {
+// Where the ray through a point of the screen's right edge (`up` 1 at its top, 0 its middle, -1
+// its bottom) meets the ground (y 0), for a screen of that shape; false when it runs above the
+// horizon.
+bool RightEdgeGroundZ(const rt::Camera& camera, float fieldOfView, float aspect, float up,
+                      float& z) {
   const float tanHalf = std::tan(fieldOfView * rt::kDeg2Rad * 0.5f);
   const rt::SceneObject& o = camera.gameObject();
-  const rt::Vec3 d = o.rotation() * rt::Vec3{tanHalf * aspect, 0, 1};
+  const rt::Vec3 d = o.rotation() * rt::Vec3{tanHalf * aspect, up * tanHalf, 1};
   if (d.y >= -1e-4f) return false;
   z = o.position().z + d.z * (-o.position().y / d.y);
   return true;
@@ -32,12 +34,21 @@ float CameraScript::FramingShift() const {
   const float w = static_cast<float>(engine().screenWidth());
   const float h = static_cast<float>(engine().screenHeight());
   if (!c || framedForAspect <= 0 || w <= 0 || h <= 0) return 0;
-  float framed = 0, here = 0;
-  // At the start's zoom, so that zooming later does not move the camera along.
-  if (!RightEdgeGroundZ(*c, startFieldOfView_, framedForAspect, framed) ||
-      !RightEdgeGroundZ(*c, startFieldOfView_, w / h, here))
-    return 0;
-  return framed - here;
+  // At the start's zoom, so that zooming later does not move the camera along. The least move
+  // that keeps the ground the framed shape shows at its right edge, on the middle row and the
+  // bottom one: a wider screen moves back only as far as its bottom row allows (the tower stands
+  // low on the screen), a narrower one on as far as its middle row needs (the fence).
+  bool any = false;
+  float shift = 0;
+  for (const float up : {0.0f, -1.0f}) {
+    float framed = 0, here = 0;
+    if (!RightEdgeGroundZ(*c, startFieldOfView_, framedForAspect, up, framed) ||
+        !RightEdgeGroundZ(*c, startFieldOfView_, w / h, up, here))
+      continue;
+    shift = any ? std::max(shift, framed - here) : framed - here;
+    any = true;
+  }
+  return shift;
 }
 
 void CameraScript::FollowScreenShape() {

@@ -11,8 +11,9 @@ class CameraScript : public rt::Behaviour {
   rt::Vec3 targetPosition{};
   // The screen shape (width / height) the start is framed for, 0 for none. On a narrower screen
   // the camera stands further along the lane (world z), on a wider one further back, so that
-  // the ground at the screen's right edge stays where it is on the framed shape: what stands at
-  // the lane's end is in view on every screen. Followed when the screen changes shape.
+  // the ground the framed shape shows at the screen's right edge, on its middle and bottom rows,
+  // stays in view: what stands at the lane's end is in view on every screen. Followed when the
+  // screen changes shape.
   float framedForAspect = 0;
 
   static constexpr float kFollowRate = 5;

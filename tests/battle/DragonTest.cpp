@@ -488,6 +488,7 @@ TEST(DragonContent, TheHudsLayoutIsReadToItsEnds) {
   const auto shipped = vd::LoadDragonContent(vd::DefaultContentDir());
   ASSERT_TRUE(shipped.content) << shipped.error;
   EXPECT_EQ(shipped.content->hud.messageFontSize, 44);
+  EXPECT_EQ(shipped.content->hud.fireSecondsText, "{seconds} s");
 }
 
 TEST(DragonContent, BadValuesAreNamedWithFileKeyAndProblem) {
@@ -514,6 +515,12 @@ TEST(DragonContent, BadValuesAreNamedWithFileKeyAndProblem) {
       {"/hud/offer/anchor", "middle", "dragon.json: hud.offer.anchor: expected one of top-left"},
       {"/hud/panel", nullptr, "dragon.json: hud.panel: missing"},
       {"/hud/fire/fontSize", 40, "dragon.json: hud.fire.fontSize: unknown key"},
+      // The seconds of the fire's wait: where they go in the text, the text itself.
+      {"/hud/fireSeconds/text", "s left",
+       "dragon.json: hud.fireSeconds.text: must hold \"{seconds}\""},
+      {"/hud/fireSeconds/text", nullptr, "dragon.json: hud.fireSeconds.text: missing"},
+      {"/hud/fireCaption/fontSize", 201,
+       "dragon.json: hud.fireCaption.fontSize: expected a number from 8 to 200"},
   };
   for (const auto& c : cases) {
     nlohmann::json doc = ShippedDragonJson();

@@ -333,10 +333,10 @@ std::string Where(int width, int height, bool freed) {
 // At the start of a battle the lane's end stands whole on the screen and clear of the HUD: the
 // fence, the tower and the dragon's cage in view and under no control, the house beyond the
 // fence at least at the screen's edge; with the dragon still to free (its offer on the HUD)
-// and freed (its fire control), the video button shown.
+// and freed (its fire control), the video button shown; on the window's shapes and a phone's.
 TEST_F(BattleCameraTest, TheFenceTheTowerAndTheCageStandInViewAndClearOfTheHud) {
   for (const auto& [width, height] :
-       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}}) {
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}, std::pair{844, 390}}) {
     for (const bool freed : {false, true}) {
       const std::string where = Where(width, height, freed);
       Start(width, height, 11);

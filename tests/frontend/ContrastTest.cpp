@@ -129,6 +129,12 @@ TEST_F(ContrastTest, EveryTextOfEverySceneStandsOutFromWhatIsBehindIt) {
       Frames(3);
       Check(scene + at);
     }
+    // Every other page of the level selection, each on its own places' landscapes.
+    for (int page = 2; page <= 3; ++page) {
+      Press("NextPage");
+      ASSERT_TRUE(game->engine().Find("Page" + std::to_string(page))) << page;
+      Check("the level selection's page " + std::to_string(page) + at);
+    }
     // The first battle with its tutorial, each of its steps.
     Start(width, height, 1, 0);
     auto* tutorial = game->engine().FindObjectOfType<vd::Tutorial>();

@@ -3,6 +3,8 @@
 // place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -117,6 +119,14 @@ TEST_F(HudLayoutTest, TheTowerGaugeIsCaptionedWithWhatItShowsAtEverySize) {
       EXPECT_EQ(drawn->text, text);
       const float size = fe::FitFontSize(drawn->text, drawn->rect, drawn->fontSize);
       EXPECT_GE(size, 12) << "the caption is drawn too small to read";
+      // Each word leaves room in the box, so a renderer whose letters run a little wider than
+      // these measures still breaks the lines between the same words.
+      for (size_t from = 0; from < drawn->text.size();) {
+        const size_t space = std::min(drawn->text.find(' ', from), drawn->text.size());
+        const std::string word = drawn->text.substr(from, space - from);
+        EXPECT_LE(fe::TextWidth(word, std::round(size)) * 1.1f, drawn->rect.width) << word;
+        from = space + 1;
+      }
       const rt::Rect ink = fe::InkRect(drawn->text, drawn->rect, size, rt::Text::Align::Left);
       EXPECT_GE(ink.x, 0);
       EXPECT_GE(ink.y, 0);

@@ -324,4 +324,110 @@ TEST(Places, TheLevelSelectionsPagesShowTheirPlaces) {
   }
 }
 
+// Each page of the level selection stands on the landscapes of its levels' places, side by
+// side in their order, each on its share of the screen under its name and drawn in that place's
+// colours from places.json (a place recoloured there is drawn so); the menus' own backdrop
+// keeps its dusk. Texts over a landscape stand on their own backing.
+TEST(Places, EachLevelSelectionPageStandsOnItsPlacesLandscapes) {
+  vdtest::TempDir dir;
+  fs::copy(vd::DefaultContentDir(), dir.path(), fs::copy_options::recursive);
+  json placesFile = ReadJson(dir.path() / "places.json");
+  placesFile["places"][0]["sky"]["top"] = "#123456";  // the meadow's sky, recoloured
+  WriteJson(dir.path() / "places.json", placesFile);
+  const auto loaded = vd::LoadContent(dir.path());
+  ASSERT_TRUE(loaded.content) << loaded.error;
+  const vd::Content& content = *loaded.content;
+  std::vector<const vd::PlaceDef*> places;
+  for (int level = 1; level <= content.LevelCount(); ++level)
+    places.push_back(content.PlaceOf(level));
+  ASSERT_EQ(places[0]->skyTop, (rt::Color{0x12 / 255.0f, 0x34 / 255.0f, 0x56 / 255.0f, 1}));
+  rt::PrefStore prefs;
+  rt::Engine engine(prefs);
+  engine.SetScreenSize(1280, 720);
+  vd::RegisterLoaderTemplate(engine, vd::ScreensContent{});
+  engine.AddScene("LevelSelection", [&](rt::Engine& e) {
+    vd::BuildLevelSelectionScene(e, content.menus, content.LevelCount(), places);
+  });
+  engine.LoadScene("LevelSelection");
+  engine.Step(1.0 / 60);
+  fe::SceneDrawer drawer;
+  const int perPage = content.menus.levelSelection.grid.perPage;
+  const int pages = (content.LevelCount() + perPage - 1) / perPage;
+  std::set<std::string> shown;
+  for (int page = 0; page < pages; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    rt::SceneObject* own = engine.FindIncludingInactive("Page" + std::to_string(page + 1));
+    ASSERT_TRUE(own);
+    for (int other = 0; other < pages; ++other)
+      engine.FindIncludingInactive("Page" + std::to_string(other + 1))->SetActive(other == page);
+    // The page's places in the order of its levels.
+    std::vector<const vd::PlaceDef*> runs;
+    for (int level = page * perPage + 1;
+         level <= std::min(content.LevelCount(), (page + 1) * perPage); ++level)
+      if (runs.empty() || runs.back() != places[level - 1]) runs.push_back(places[level - 1]);
+    fe::DrawList list;
+    drawer.Build(engine, list);
+    float left = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      const vd::PlaceDef& place = *runs[i];
+      SCOPED_TRACE(place.name);
+      shown.insert(place.name);
+      const rt::SceneObject* strip = own->FindChild("Backdrop." + place.name);
+      ASSERT_TRUE(strip);
+      const rt::Rect r = strip->GetComponent<rt::RectTransform>()->ScreenRect();
+      EXPECT_NEAR(r.x, left, 0.5f) << "the strips leave no gap and do not overlap";
+      EXPECT_NEAR(r.width, 1280.0f / static_cast<float>(runs.size()), 0.5f);
+      EXPECT_NEAR(r.height, 720, 0.5f);
+      left = r.x + r.width;
+      // Its sky's top is the place's, its ground the place's, and nothing of it spills over.
+      std::vector<const fe::Command*> drawn;
+      for (const fe::Command& c : list.commands)
+        if (c.source == strip) drawn.push_back(&c);
+      ASSERT_FALSE(drawn.empty());
+      ASSERT_EQ(drawn.front()->kind, fe::CommandKind::Polygon);
+      EXPECT_LT(Distance(drawn.front()->color, place.skyTop), 0.01f);
+      bool ground = false;
+      for (const fe::Command* c : drawn) {
+        if (c->kind == fe::CommandKind::Polygon) {
+          ground = ground || Distance(c->color, place.ground) < 0.01f;
+          for (uint32_t v = 0; v < c->count; ++v) {
+            EXPECT_GE(list.vertices[c->first + v].x, r.x - 0.01f);
+            EXPECT_LE(list.vertices[c->first + v].x, r.x + r.width + 0.01f);
+          }
+        } else {
+          const float middle = c->rect.x + c->rect.width / 2;
+          EXPECT_GE(middle, r.x);
+          EXPECT_LT(middle, r.x + r.width);
+        }
+      }
+      EXPECT_TRUE(ground) << "the place's ground is drawn";
+    }
+    EXPECT_NEAR(left, 1280, 0.5f);
+    // The title stands on a backing of its own over the landscapes, drawn after them.
+    const rt::SceneObject* title = engine.Find("Title");
+    ASSERT_TRUE(title);
+    size_t backings = 0, firstOfTitle = list.commands.size(), lastOfStrips = 0;
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+      const fe::Command& c = list.commands[i];
+      backings += c.source == title && c.kind == fe::CommandKind::RoundedRect;
+      if (c.source == title) firstOfTitle = std::min(firstOfTitle, i);
+      if (c.source && c.source->parent() == own && c.source->name.starts_with("Backdrop."))
+        lastOfStrips = std::max(lastOfStrips, i);
+    }
+    EXPECT_EQ(backings, 1u);
+    EXPECT_GT(firstOfTitle, lastOfStrips) << "the title is drawn under the landscapes";
+  }
+  EXPECT_EQ(shown.size(), content.places.places.size()) << "every place has its landscape";
+  // The menus' own backdrop under the pages keeps the dusk it always had.
+  const rt::SceneObject* menu = engine.Find("Backdrop");
+  ASSERT_TRUE(menu);
+  fe::DrawList list;
+  drawer.Build(engine, list);
+  const fe::Command* first = nullptr;
+  for (const fe::Command& c : list.commands)
+    if (!first && c.source == menu) first = &c;
+  ASSERT_TRUE(first);
+  EXPECT_LT(Distance(first->color, rt::Color{0.08f, 0.08f, 0.2f, 1}), 0.001f);
+}
+
 }  // namespace

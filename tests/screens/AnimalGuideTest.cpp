@@ -324,6 +324,12 @@ TEST_F(AnimalGuideTest, ABossBannerWaitsForTheWindowsOverTheBattle) {
     EXPECT_FALSE(Shows("BossBanner/Plate"));
     audio.played.clear();
   }
+  // Not even for the rest of the frame the boss comes out in.
+  Battle(11);
+  Press("ShwDrgnUnlkPnl");
+  Release(EnemyKind::wolf);
+  vd::BattleState::Of(engine()).events.bossArrived.Emit(Find<vd::Enemy>());
+  EXPECT_FALSE(Shows("BossBanner/Plate"));
 }
 
 // The guide lights and names the kinds met and shows the others as dark shapes that do not
