@@ -116,12 +116,9 @@ void Physics::TestBodies(uint32_t i, uint32_t j) {
     pairs_.push_back(PairKey(i, j));
 }
 
-inline void Physics::TestOrdered(const Bounds* bounds, const Solid* solids, uint32_t p,
-                                 uint32_t q) {
-  if (ApartAtOnce(bounds[p], bounds[q])) return;
-  const Solid& a = solids[p];
-  const Solid& b = solids[q];
-  if (Exact(a, b)) pairs_.push_back(PairKey(a.body, b.body));
+inline void Physics::TestOrdered(const GridBody& a, const GridBody& b) {
+  if (ApartAtOnce(a.bounds, b.bounds)) return;
+  if (Exact(a.solid, b.solid)) pairs_.push_back(PairKey(a.solid.body, b.solid.body));
 }
 
 // How many pairs the layers that meet make among this step's bodies.
@@ -210,8 +207,9 @@ bool Physics::DenseGridPass(float cellSize) {
       cells_[i].x = kLoose;
       continue;
     }
+    const uint32_t layer = solids_[i].layer;
     const Cell c{static_cast<int>(std::floor(b.minX * inverse)),
-                 static_cast<int>(std::floor(b.minZ * inverse))};
+                 static_cast<int>(std::floor(b.minZ * inverse)), layer};
     cells_[i] = c;
     if (maxX < minX) {
       minX = maxX = c.x;
@@ -221,7 +219,7 @@ bool Physics::DenseGridPass(float cellSize) {
     maxX = std::max(maxX, c.x);
     minZ = std::min(minZ, c.z);
     maxZ = std::max(maxZ, c.z);
-    present |= 1u << solids_[i].layer;
+    present |= 1u << layer;
   }
   if (maxX < minX) return true;  // all of them oversized
   RankLayers(present);
@@ -230,28 +228,35 @@ bool Physics::DenseGridPass(float cellSize) {
   const int64_t slots = width * depth * layers;
   if (slots > 8 * int64_t{n} + 1024) return false;
 
-  auto slotOf = [&](uint32_t i) {
-    const Cell c = cells_[i];
-    return static_cast<size_t>((rank_[solids_[i].layer] * depth + (c.z - minZ)) * width +
-                               (c.x - minX));
-  };
+  // Each body's slot, noted for the scatter below (none for the loose ones).
+  constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
+  slots_.resize(n);
+  uint32_t* slotOf = slots_.data();
   bucketStart_.assign(static_cast<size_t>(slots) + 1, 0);
-  for (uint32_t i = 0; i < n; ++i)
-    if (cells_[i].x != kLoose) ++bucketStart_[slotOf(i) + 1];
+  for (uint32_t i = 0; i < n; ++i) {
+    const Cell c = cells_[i];
+    if (c.x == kLoose) {
+      slotOf[i] = kNoSlot;
+      continue;
+    }
+    const auto slot =
+        static_cast<uint32_t>((rank_[c.layer] * depth + (c.z - minZ)) * width + (c.x - minX));
+    slotOf[i] = slot;
+    ++bucketStart_[slot + 1];
+  }
   for (size_t i = 1; i < bucketStart_.size(); ++i)
     bucketStart_[i] += bucketStart_[i - 1];
-  // Scattered straight into cell order (writes to far places cost less than reads from them).
+  // Scattered straight into cell order (writes to far places cost less than reads from them),
+  // one line a body.
   const uint32_t placed = bucketStart_.back();
-  orderedBounds_.resize(placed);
-  orderedSolids_.resize(placed);
-  orderedCells_.resize(placed);
+  gridBodies_.resize(placed);
   fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+  GridBody* grid = gridBodies_.data();
   for (uint32_t i = 0; i < n; ++i) {
-    if (cells_[i].x == kLoose) continue;
-    const uint32_t to = fill_[slotOf(i)]++;
-    orderedBounds_[to] = bounds_[i];
-    orderedSolids_[to] = solids_[i];
-    orderedCells_[to] = cells_[i];
+    if (slotOf[i] == kNoSlot) continue;
+    GridBody& to = grid[fill_[slotOf[i]]++];
+    to.bounds = bounds_[i];
+    to.solid = solids_[i];
   }
 
   // For each layer, the ranks of the present layers it meets.
@@ -269,12 +274,12 @@ bool Physics::DenseGridPass(float cellSize) {
   constexpr uint32_t kAfterBody = std::numeric_limits<uint32_t>::max();
   std::array<Run, 2 * kMaxLayers> runs;
   const uint32_t* start = bucketStart_.data();
-  const Bounds* bounds = orderedBounds_.data();
-  const Solid* solids = orderedSolids_.data();
-  // The occupied cells only, one after another in the sorted order.
+  // The occupied cells only, one after another in the sorted order; a cell's place is worked out
+  // again from its first body's bounds, as above.
   for (uint32_t first = 0; first < placed;) {
-    const Cell at = orderedCells_[first];
-    const int la = rank_[orderedSolids_[first].layer];
+    const Cell at{static_cast<int>(std::floor(grid[first].bounds.minX * inverse)),
+                  static_cast<int>(std::floor(grid[first].bounds.minZ * inverse)), 0};
+    const int la = rank_[grid[first].solid.layer];
     const int64_t cx = at.x - minX, cz = at.z - minZ;
     const size_t own = static_cast<size_t>((la * depth + cz) * width + cx);
     const uint32_t last = start[own + 1];
@@ -299,7 +304,7 @@ bool Physics::DenseGridPass(float cellSize) {
       for (int r = 0; r < count; ++r) {
         const uint32_t to = runs[r].end;
         for (uint32_t q = runs[r].begin == kAfterBody ? p + 1 : runs[r].begin; q < to; ++q)
-          TestOrdered(bounds, solids, p, q);
+          TestOrdered(grid[p], grid[q]);
       }
     first = last;
   }

@@ -209,20 +209,26 @@ void Physics::Step() {
 
   // Enter for new pairs, exit for pairs that ended while both took part; a pair whose collider
   // was switched off or removed just ends.
+  // The merge notes where each change's records are and reads them afterwards: read in the
+  // merge, each would wait behind the branch that found it, one after another.
   entered_.clear();
   exited_.clear();
   for (size_t i = 0, j = 0; i < current_.size() || j < contacts_.size();) {
     if (j == contacts_.size() || (i < current_.size() && current_[i] < contacts_[j])) {
-      entered_.push_back({current_[i], currentRecords_[i]});
+      entered_.push_back({current_[i], i});
       ++i;
     } else if (i == current_.size() || contacts_[j] < current_[i]) {
-      exited_.push_back({contacts_[j], contactRecords_[j]});
+      exited_.push_back({contacts_[j], j});
       ++j;
     } else {
       ++i;
       ++j;
     }
   }
+  for (Change& change : entered_)
+    change.records = currentRecords_[change.records];
+  for (Change& change : exited_)
+    change.records = contactRecords_[change.records];
   contacts_.swap(current_);
   contactRecords_.swap(currentRecords_);
 
@@ -230,7 +236,9 @@ void Physics::Step() {
   std::vector<Change> exited, entered;
   exited.swap(exited_);
   entered.swap(entered_);
-  for (const Change& change : exited) {
+  for (size_t k = 0; k < exited.size(); ++k) {
+    Ahead(exited, k);
+    const Change& change = exited[k];
     Collider* a = Find(change.first());
     Collider* b = Find(change.second());
     if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
@@ -242,7 +250,9 @@ void Physics::Step() {
   auto takesPart = [](const Collider* c) {
     return c && c->isActiveAndEnabled() && !c->removalMarked() && !c->gameObject().removalMarked();
   };
-  for (const Change& change : entered) {
+  for (size_t k = 0; k < entered.size(); ++k) {
+    Ahead(entered, k);
+    const Change& change = entered[k];
     Collider* a = Find(change.first());
     Collider* b = Find(change.second());
     if (!takesPart(a) || !takesPart(b)) continue;
@@ -251,6 +261,47 @@ void Physics::Step() {
   }
   exited.swap(exited_);
   entered.swap(entered_);
+}
+
+// Delivering a change reads its colliders' records, the colliders, their objects, the objects'
+// lists of behaviours and the behaviours: a chain of reads all over the memory, each waiting for
+// the one before. So each link is asked for a few changes ahead of its delivery, one link nearer
+// with each change, and the reads of several changes overlap. Every link is read afresh when it
+// is asked for, never kept: an earlier change's callbacks may remove colliders or objects.
+void Physics::Ahead(const std::vector<Change>& changes, size_t k) const {
+  constexpr size_t kRecords = 16, kColliders = 12, kObjects = 8, kLists = 4, kBehaviours = 2;
+  auto ask = [](const void* at) {
+    __builtin_prefetch(at);
+    __builtin_prefetch(static_cast<const char*>(at) + 64);
+  };
+  const size_t count = changes.size();
+  for (int side = 0; side < 2; ++side) {
+    auto tag = [&](size_t at) { return side == 0 ? changes[at].first() : changes[at].second(); };
+    auto collider = [&](size_t at) -> const Collider* {
+      const Tag t = tag(at);
+      return t.record < records_.size() && records_[t.record].id == t.id
+                 ? records_[t.record].collider
+                 : nullptr;
+    };
+    if (k + kRecords < count) {
+      const Tag t = tag(k + kRecords);
+      if (t.record < records_.size()) __builtin_prefetch(&records_[t.record]);
+    }
+    if (k + kColliders < count)
+      if (const Collider* c = collider(k + kColliders)) ask(c);
+    if (k + kObjects < count)
+      if (const Collider* c = collider(k + kObjects)) {
+        ask(&c->gameObject());
+        __builtin_prefetch(&c->gameObject().behaviours());
+      }
+    if (k + kLists < count)
+      if (const Collider* c = collider(k + kLists))
+        __builtin_prefetch(c->gameObject().behaviours().data());
+    if (k + kBehaviours < count)
+      if (const Collider* c = collider(k + kBehaviours))
+        for (const auto& b : c->gameObject().behaviours())
+          ask(b.get());
+  }
 }
 
 // The colliders that take part, as bodies in id order; drops the records of colliders gone.
@@ -305,7 +356,7 @@ void Physics::Gather() {
     crowded |= present & (1u << layer);
     present |= 1u << layer;
     tags[body] = {record.id, at};
-    AddBody(record, shaped[at], at, body, layer, solids[body], bounds[body]);
+    AddBody(record, shaped[at], body, layer, solids[body], bounds[body]);
     ++body;
   }
   records_.resize(kept);
@@ -368,14 +419,13 @@ void Physics::Reshape(const BoxCollider& c, const Vec3& scale, const Quat& rotat
 }
 
 // One body, made inline in the gathering loop.
-inline void Physics::AddBody(const Record& record, Shaped& shaped, uint32_t at, uint32_t body,
-                             int layer, Solid& solid, Bounds& bounds) {
+inline void Physics::AddBody(const Record& record, Shaped& shaped, uint32_t body, int layer,
+                             Solid& solid, Bounds& bounds) {
   const Collider& c = *record.collider;
   const SceneObject& o = c.gameObject();
   const bool root = o.parent() == nullptr;
   solid.object = &o;
   solid.body = body;
-  solid.shaped = at;
   solid.flags =
       static_cast<uint8_t>((record.sphere ? kSphereBody : 0) | (c.isTrigger ? kTriggerBody : 0) |
                            (o.hearsContacts() ? kListensBody : 0));
@@ -413,7 +463,8 @@ bool Physics::ExactTurned(const Solid& a, const Solid& b) const {
   if (aSphere || bSphere) {
     const Solid& sphere = aSphere ? a : b;
     const Solid& box = aSphere ? b : a;
-    const Vec3 local = shaped_[box.shaped].rotation.Inverse() * (sphere.center - box.center);
+    const Vec3 local =
+        shaped_[tags_[box.body].record].rotation.Inverse() * (sphere.center - box.center);
     const Vec3 h = box.half;
     const Vec3 nearest{std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y),
                        std::clamp(local.z, -h.z, h.z)};
@@ -421,8 +472,8 @@ bool Physics::ExactTurned(const Solid& a, const Solid& b) const {
     return (local - nearest).SqrMagnitude() <= r * r;
   }
   // Two turned boxes: separating axis test over the 15 candidate axes.
-  const Vec3* A = shaped_[a.shaped].axes;
-  const Vec3* B = shaped_[b.shaped].axes;
+  const Vec3* A = shaped_[tags_[a.body].record].axes;
+  const Vec3* B = shaped_[tags_[b.body].record].axes;
   const Vec3 t = b.center - a.center;
   auto separated = [&](Vec3 axis) {
     if (axis.SqrMagnitude() < 1e-8f) return false;

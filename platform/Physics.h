@@ -11,6 +11,8 @@
 
 #include "platform/Object.h"
 
+#include "platform/PhysicsMemory.h"
+
 namespace rt {
 
 class Collider : public Behaviour {
@@ -104,15 +106,20 @@ class Physics {
   struct Bounds {
     float minX, maxX, minZ, maxZ, minY, maxY;
   };
-  // What the exact test reads of a body.
+  // What the exact test reads of a body. A box's turned parts are in shaped_, at its record.
   struct Solid {
     Vec3 center;
     Vec3 half;  // box: half size along its own axes; sphere: the radius in x
     const SceneObject* object;
-    uint32_t body;    // index into the step's bodies
-    uint32_t shaped;  // a box's index into shaped_
+    uint32_t body;  // index into the step's bodies
     uint8_t flags;
     uint8_t layer;
+  };
+  // A body as the grid's pair loop reads it: in one cache line, so that placing the bodies in
+  // cell order writes one line a body, and a candidate's bounds bring its exact test along.
+  struct alignas(64) GridBody {
+    Bounds bounds;
+    Solid solid;
   };
   // A body's collider: its id, and where its record was when the body was gathered.
   struct Tag {
@@ -126,9 +133,10 @@ class Physics {
     }
     Tag second() const { return {static_cast<uint32_t>(key), static_cast<uint32_t>(records)}; }
   };
-  // A body's low corner on the grid.
+  // A body's low corner on the grid, and its layer.
   struct Cell {
     int x, z;
+    uint32_t layer;
   };
   // One body in one cell of the hashed grid.
   struct CellEntry {
@@ -140,14 +148,14 @@ class Physics {
 
   void Gather();
   void FindPairs();
-  static void AddBody(const Record& record, Shaped& shaped, uint32_t at, uint32_t body, int layer,
-                      Solid& solid, Bounds& bounds);
+  static void AddBody(const Record& record, Shaped& shaped, uint32_t body, int layer, Solid& solid,
+                      Bounds& bounds);
   static const Shaped& Turn(const BoxCollider& c, const SceneObject& o, bool root, Shaped& s);
   static void Reshape(const BoxCollider& c, const Vec3& scale, const Quat& rotation, Shaped& s);
   bool Exact(const Solid& a, const Solid& b) const;
   bool ExactTurned(const Solid& a, const Solid& b) const;
   void RankLayers(uint32_t present);
-  void TestOrdered(const Bounds* bounds, const Solid* solids, uint32_t p, uint32_t q);
+  void TestOrdered(const GridBody& a, const GridBody& b);
   void TestBodies(uint32_t i, uint32_t j);
   uint64_t LayerPairs() const;
   void LayerPass();
@@ -156,6 +164,7 @@ class Physics {
   void TestCell(const CellEntry* begin, const CellEntry* end);
   void TestLoose();
   void SortPairs();
+  void Ahead(const std::vector<Change>& changes, size_t k) const;
   Collider* Find(uint32_t id) const;
   // The same, looking first where the record was (records move only when some are dropped).
   Collider* Find(Tag tag) const;
@@ -171,10 +180,10 @@ class Physics {
 
   uint32_t nextId_ = 1;
   std::vector<Collider*> colliders_;  // by slot, for the ray casts
-  std::vector<Record> records_;
+  LargeVector<Record> records_;
   std::vector<Shaped> shaped_;            // beside records_
-  std::vector<uint64_t> contacts_;        // sorted pair keys (low id << 32 | high id)
-  std::vector<uint64_t> contactRecords_;  // beside contacts_: the pair's record indices
+  LargeVector<uint64_t> contacts_;        // sorted pair keys (low id << 32 | high id)
+  LargeVector<uint64_t> contactRecords_;  // beside contacts_: the pair's record indices
 
   // The step's bodies, by id, and the same reordered for the broad phase (by layer and then by
   // position), so that the pair tests read neighbours. Reused from frame to frame so a step
@@ -184,9 +193,10 @@ class Physics {
   uint32_t bodyLayers_ = 0;  // the layers this step's bodies are on
   // The first bodyCount_ entries are this step's; the arrays only grow.
   uint32_t bodyCount_ = 0;
-  std::vector<Tag> tags_;
-  std::vector<Bounds> bounds_, orderedBounds_;
-  std::vector<Solid> solids_, orderedSolids_;
+  LargeVector<Tag> tags_;
+  LargeVector<Bounds> bounds_, orderedBounds_;
+  LargeVector<Solid> solids_;
+  LargeVector<GridBody> gridBodies_;
   std::vector<uint32_t> loose_;  // bodies tested against everyone: oversized or odd bounds
   // The present layers, numbered from 0 in layer order, and which of those ranks each meets;
   // worked out again only when the present layers or the matrix change.
@@ -195,11 +205,11 @@ class Physics {
   int layerCount_ = 0;
   std::array<int, kMaxLayers> rank_{};
   std::array<uint32_t, kMaxLayers> rankMeets_{};
-  std::vector<uint64_t> pairs_;  // body index pairs (low << 32 | high)
-  std::vector<uint64_t> current_, currentRecords_;
+  LargeVector<uint64_t> pairs_;  // body index pairs (low << 32 | high)
+  LargeVector<uint64_t> current_, currentRecords_;
   std::vector<Change> entered_, exited_;
-  std::vector<uint32_t> order_, bucketStart_, fill_;
-  std::vector<Cell> cells_, orderedCells_;
+  LargeVector<uint32_t> order_, bucketStart_, fill_, slots_;
+  LargeVector<Cell> cells_;
   std::vector<CellEntry> entries_, sorted_;
 };
 

@@ -540,6 +540,191 @@ TEST_F(PhysicsTest, EveryStepReportsExactlyTheContactsOfAllPairsInTheirOrder) {
   }
 }
 
+// A box's turned parts are kept beside its collider's record, which is not where its body is once
+// colliders that take part in nothing lie between (switched off, on inactive objects, removed).
+// Turned boxes and spheres crowded together among such colliders must touch exactly as the same
+// boxes and spheres alone do, frame after frame while the ones between come and go.
+TEST_F(PhysicsTest, BoxesAmongCollidersThatTakeNoPartTouchAsTheyWouldAlone) {
+  rt::PrefStore aloneStore;
+  rt::Engine alone(aloneStore);
+  struct Pair {
+    rt::SceneObject* mixed;
+    rt::SceneObject* alone;
+  };
+  std::vector<Pair> placed;
+  std::vector<rt::SceneObject*> between;
+  FixedSequence next{4242};
+  auto add = [&next](rt::Engine& e, const std::string& name, int kind, rt::Vec3 at, rt::Quat turn,
+                     rt::Vec3 size) -> rt::SceneObject& {
+    auto& o = e.CreateObject(name);
+    o.localPosition = at;
+    o.localRotation = turn;
+    if (kind == 0) {
+      o.AddComponent<rt::SphereCollider>().radius = size.x * 0.5f;
+    } else {
+      auto& box = o.AddComponent<rt::BoxCollider>();
+      box.size = size;
+      if (kind == 2) box.center = {0.3f, 0, -0.2f};
+    }
+    o.AddComponent<Touching>();
+    return o;
+  };
+  for (int i = 0; i < 240; ++i) {
+    // Now and then one or two that take no part, registered between the others.
+    for (int k = 0; k < i % 3; ++k) {
+      auto& o = Sphere("between", {next() * 16, 0, next() * 16}, 0.6f);
+      if (k == 0)
+        o.GetComponent<rt::Collider>()->SetEnabled(false);
+      else
+        o.SetActive(false);
+      between.push_back(&o);
+    }
+    const std::string name = std::to_string(i);
+    const rt::Vec3 at{next() * 16, next(), next() * 16};
+    const rt::Quat turn = rt::Quat::Euler(next() * 360, next() * 360, next() * 360);
+    const rt::Vec3 size{0.4f + next() * 1.2f, 0.3f + next() * 0.6f, 0.4f + next() * 1.2f};
+    const int kind = i % 4 == 0 ? 0 : i % 4 == 1 ? 2 : 1;  // spheres, offset boxes, boxes
+    placed.push_back(
+        {&add(engine, name, kind, at, turn, size), &add(alone, name, kind, at, turn, size)});
+  }
+  size_t touching = 0;
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    Frames(1);
+    alone.Step(1.0 / 60);
+    for (const Pair& p : placed) {
+      const auto& heard = p.alone->GetComponent<Touching>()->now;
+      touching += heard.size();
+      EXPECT_EQ(p.mixed->GetComponent<Touching>()->now, heard) << p.mixed->name;
+    }
+    // The ones between: some go, which moves the later records down; some take no part another
+    // way; and the crowd turns.
+    for (size_t k = 0; k < between.size(); ++k) {
+      if (!between[k]) continue;
+      if ((k + frame) % 4 == 0) {
+        engine.Destroy(*between[k]);
+        between[k] = nullptr;
+      } else if (k % 2 == 0) {  // switched off becomes inactive, and the other way
+        auto* c = between[k]->GetComponent<rt::Collider>();
+        const bool off = !c->enabled();
+        between[k]->SetActive(!off);
+        c->SetEnabled(off);
+      }
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const rt::Quat turn = rt::Quat::Euler(0, 17.0f * static_cast<float>(i % 7), 0);
+      for (rt::SceneObject* o : {placed[i].mixed, placed[i].alone})
+        o->localRotation = o->localRotation * turn;
+    }
+  }
+  EXPECT_GT(touching, 400u) << "crowded enough to tell";
+}
+
+// Callbacks that switch colliders off, remove objects and add colliders while a crowd's many
+// contacts are being told: each later contact is told, or not, by the colliders as they are at
+// that moment, as the rules say (an exit to colliders still on, an entry to colliders on and not
+// removed), in the order of registration.
+TEST_F(PhysicsTest, CallbacksThatChangeCollidersMidStepGoverTheContactsToldAfterThem) {
+  gHeard.clear();
+  FixedSequence next{31};
+  struct Ball {
+    rt::SceneObject* object;
+    rt::SphereCollider* collider;
+    bool removed = false, gone = false;  // removed this frame; freed with its end
+  };
+  std::vector<Ball> balls;
+  // Reacts to what it hears by a rule the model below follows too.
+  class Meddler : public Numbered {
+   public:
+    std::vector<Ball>* balls = nullptr;
+    rt::Engine* world = nullptr;
+    int* joined = nullptr;
+    void OnTriggerEnter(rt::Collider& other) override {
+      Numbered::OnTriggerEnter(other);
+      const int them = other.gameObject().GetComponent<Numbered>()->number;
+      if ((number + them) % 7 == 0) other.SetEnabled(false);
+      if ((number * 3 + them) % 11 == 0) {
+        world->Destroy(gameObject());
+        (*balls)[number].removed = true;
+      }
+      // A far one joins, away from all the others: the records grow while they are being read.
+      if (them % 13 == 0) {
+        auto& far = world->CreateObject("far");
+        far.localPosition = {1000.0f + 2 * static_cast<float>((*joined)++), 0, 1000};
+        far.AddComponent<rt::SphereCollider>();
+      }
+    }
+    void OnTriggerExit(rt::Collider& other) override {
+      Numbered::OnTriggerExit(other);
+      const int them = other.gameObject().GetComponent<Numbered>()->number;
+      if ((number + them) % 5 == 0) other.SetEnabled(false);
+    }
+  };
+  int joined = 0;
+  for (int i = 0; i < 300; ++i) {
+    auto& o = Sphere(std::to_string(i), {next() * 18, 0, next() * 18}, 0.35f + next() * 0.5f);
+    auto& m = o.AddComponent<Meddler>();
+    m.number = i;
+    m.balls = &balls;
+    m.world = &engine;
+    m.joined = &joined;
+    balls.push_back({&o, o.GetComponent<rt::SphereCollider>()});
+  }
+  // What the step tells, worked out from all pairs with the same rules as the callbacks.
+  std::set<std::pair<int, int>> before;
+  auto expectStep = [&] {
+    std::vector<bool> on(balls.size()), removed(balls.size());
+    for (size_t i = 0; i < balls.size(); ++i) {
+      on[i] = !balls[i].gone && balls[i].collider->enabled();
+      removed[i] = balls[i].removed;
+    }
+    std::set<std::pair<int, int>> now;
+    for (size_t i = 0; i < balls.size(); ++i)
+      for (size_t j = i + 1; j < balls.size(); ++j) {
+        if (!on[i] || !on[j] || removed[i] || removed[j]) continue;
+        const float r = balls[i].collider->radius + balls[j].collider->radius;
+        if ((rt::Vec3(balls[i].object->localPosition) - balls[j].object->localPosition)
+                .SqrMagnitude() <= r * r)
+          now.insert({static_cast<int>(i), static_cast<int>(j)});
+      }
+    std::vector<Heard> told;
+    for (const auto& [i, j] : before) {
+      if (now.count({i, j}) || !on[i] || !on[j]) continue;
+      for (auto [self, other] : {std::pair{i, j}, std::pair{j, i}}) {
+        told.push_back({false, self, other});
+        if ((self + other) % 5 == 0) on[other] = false;
+      }
+    }
+    for (const auto& [i, j] : now) {
+      if (before.count({i, j}) || !on[i] || !on[j] || removed[i] || removed[j]) continue;
+      for (auto [self, other] : {std::pair{i, j}, std::pair{j, i}}) {
+        told.push_back({true, self, other});
+        if ((self + other) % 7 == 0) on[other] = false;
+        if ((self * 3 + other) % 11 == 0) removed[self] = true;
+      }
+    }
+    before = now;
+    return told;
+  };
+  size_t told = 0;
+  for (int frame = 0; frame < 6; ++frame) {
+    SCOPED_TRACE(frame);
+    const std::vector<Heard> expected = expectStep();
+    gHeard.clear();
+    Frames(1);
+    EXPECT_EQ(gHeard, expected);
+    told += expected.size();
+    // Removed ones leave with the frame's end; the rest move a little and some come back on.
+    for (size_t i = 0; i < balls.size(); ++i) {
+      if (balls[i].removed) balls[i].gone = true;
+      if (balls[i].gone) continue;
+      balls[i].object->localPosition += rt::Vec3{next() - 0.5f, 0, next() - 0.5f} * 0.6f;
+      if (i % 3 == 0) balls[i].collider->SetEnabled(true);
+    }
+  }
+  EXPECT_GT(told, 400u) << "enough contacts told to keep the look-ahead busy";
+}
+
 // The step keeps a collider's turned offset from frame to frame; a new rotation, offset or scale
 // must move the collider all the same.
 TEST_F(PhysicsTest, AnOffsetColliderFollowsItsObjectsTurnAndScale) {
