@@ -11,6 +11,7 @@ before it takes to come out, so the field never stays empty for long.
 
     python3 tools/make-levels.py          # writes content/levels.json and prints a summary
     python3 tools/make-levels.py '{"stars3": 80}'   # the same with some parameters changed
+    python3 tools/make-levels.py --check  # exit 1 if content/levels.json is not what it writes
 """
 import json
 import os
@@ -69,8 +70,10 @@ PARAMS = {
 }
 P = dict(PARAMS)
 # A variant to try without editing the file: a JSON object of the parameters it changes.
-if len(sys.argv) > 1:
-    P.update(json.loads(sys.argv[1]))
+CHECK = '--check' in sys.argv[1:]
+ARGS = [a for a in sys.argv[1:] if a != '--check']
+if ARGS:
+    P.update(json.loads(ARGS[0]))
 
 # ---- The places: where each level stands (content/places.json describes each place). Only the
 # look and the music follow the place; nothing of the battle does.
@@ -178,8 +181,19 @@ def main():
         lines.append(',\n'.join(ws))
         lines.append('    ]}' + (',' if L < len(levels) else ''))
     lines += ['  ]', '}', '']
+    text = '\n'.join(lines)
+    if CHECK:
+        with open(LEVELS_FILE) as f:
+            shipped = f.read()
+        if shipped != text:
+            diff = next((i for i, (a, b) in enumerate(zip(shipped.splitlines(), text.splitlines()))
+                         if a != b), min(len(shipped.splitlines()), len(text.splitlines())))
+            sys.exit(f"{LEVELS_FILE}: line {diff + 1} is not what tools/make-levels.py writes; "
+                     "edit the generator's numbers and run it again")
+        print(f"{LEVELS_FILE} is what tools/make-levels.py writes")
+        return
     with open(LEVELS_FILE, 'w') as f:
-        f.write('\n'.join(lines))
+        f.write(text)
     name = {v: k for k, v in KEY.items()}
     total = 0
     for L, waves in enumerate(levels, 1):
