@@ -72,15 +72,24 @@ void Physics::FindPairs() {
     } else {
       // The grid's cells hold the largest body but for the few far larger than the average (the
       // house, the defeat line), which are tested against everyone instead.
-      float sum = 0;
-      for (size_t i = 0; i < n; ++i)
-        sum += std::max(bounds_[i].maxX - bounds_[i].minX, bounds_[i].maxZ - bounds_[i].minZ);
+      // The gathering added the extents up already, unless it left bodies out; and when none is
+      // far larger than the average (a crowd of one kind), the largest of all is the one.
+      float sum = extentSum_;
+      if (!extentsKnown_) {
+        sum = 0;
+        for (size_t i = 0; i < n; ++i)
+          sum += std::max(bounds_[i].maxX - bounds_[i].minX, bounds_[i].maxZ - bounds_[i].minZ);
+      }
       const float average = sum / static_cast<float>(n);
       float largest = 0.25f;
-      for (size_t i = 0; i < n; ++i) {
-        const Bounds& b = bounds_[i];
-        const float extent = std::max(b.maxX - b.minX, b.maxZ - b.minZ);
-        if (extent <= 4 * average) largest = std::max(largest, extent);
+      if (extentsKnown_ && largestExtent_ <= 4 * average) {
+        largest = std::max(largest, largestExtent_);
+      } else {
+        for (size_t i = 0; i < n; ++i) {
+          const Bounds& b = bounds_[i];
+          const float extent = std::max(b.maxX - b.minX, b.maxZ - b.minZ);
+          if (extent <= 4 * average) largest = std::max(largest, extent);
+        }
       }
       if (!DenseGridPass(largest)) {
         loose_.clear();

@@ -328,17 +328,25 @@ void Physics::Gather() {
   // the collider has had time to arrive.
   constexpr size_t kColliderAhead = 16, kObjectAhead = 8;
   uint32_t kept = 0, body = 0;
+  // The bodies' extents, added in body order as the broad phase would, and the largest.
+  float extentSum = 0, largest = 0;
   for (size_t r = 0; r < count; ++r) {
     if (r + kColliderAhead < count)
       if (const Collider* ahead = records[r + kColliderAhead].collider) {
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+        // Every line from its start to its last field read (a box's size), wherever the
+        // lines begin.
+        const char* at = reinterpret_cast<const char*>(ahead);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + std::max(sizeof(SphereCollider), sizeof(BoxCollider)) - 1);
       }
     if (r + kObjectAhead < count)
       if (const Collider* ahead = records[r + kObjectAhead].collider) {
+        // From the object's start to its scale, the last of what the body reads.
         const SceneObject* o = &ahead->gameObject();
         __builtin_prefetch(o);
         __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(&o->localScale + 1) - 1);
       }
     const Record record = records[r];
     if (!record.collider) continue;
@@ -357,6 +365,10 @@ void Physics::Gather() {
     present |= 1u << layer;
     tags[body] = {record.id, at};
     AddBody(record, shaped[at], body, layer, solids[body], bounds[body]);
+    const Bounds& b = bounds[body];
+    const float extent = std::max(b.maxX - b.minX, b.maxZ - b.minZ);
+    extentSum += extent;
+    largest = std::max(largest, extent);
     ++body;
   }
   records_.resize(kept);
@@ -388,6 +400,10 @@ void Physics::Gather() {
   }
   bodyCount_ = body;
   bodyLayers_ = wanted;
+  // Bodies left out change the sum: then the broad phase works it out again.
+  extentsKnown_ = wanted == present;
+  extentSum_ = extentSum;
+  largestExtent_ = largest;
 }
 
 // A box's turned parts, worked out again only when what they are made from has changed; the

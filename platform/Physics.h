@@ -191,6 +191,10 @@ class Physics {
   // How many of the bodies there are on each layer.
   std::array<uint32_t, kMaxLayers> layerCounts_{};
   uint32_t bodyLayers_ = 0;  // the layers this step's bodies are on
+  // The sum of the bodies' extents (the larger of width and depth) in body order, and the
+  // largest, when the gathering kept every body it made.
+  bool extentsKnown_ = false;
+  float extentSum_ = 0, largestExtent_ = 0;
   // The first bodyCount_ entries are this step's; the arrays only grow.
   uint32_t bodyCount_ = 0;
   LargeVector<Tag> tags_;

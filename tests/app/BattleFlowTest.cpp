@@ -296,9 +296,31 @@ TEST_F(BattleFlowTest, UpgraderSpendsItsEnergyBeforeTheFirstWave) {
       {"upgrader",
        1000,
        {"Rifleman_damageLevel", "Swordman_healthLevel", "Rifleman_attackSpeedLevel"}},
+      // Every first level it wants but the dragon's (350 each): the tower has no Health tab,
+      // so nothing is bought for it, and the wanted pairs after it are still bought.
+      {"upgrader",
+       19 * 300,
+       {"Rifleman_damageLevel", "Swordman_healthLevel", "Rifleman_attackSpeedLevel",
+        "Archer_damageLevel", "Archer_attackRangeLevel", "Spearman_damageLevel",
+        "Swordman_damageLevel", "Rifleman_healthLevel", "Archer_attackSpeedLevel",
+        "Spearman_healthLevel", "Tower_damageLevel", "Tower_attackSpeedLevel",
+        "Rifleman_attackRangeLevel", "Swordman_attackSpeedLevel", "Spearman_attackSpeedLevel",
+        "Archer_healthLevel", "Spearman_attackRangeLevel", "Tower_attackRangeLevel",
+        "Swordman_attackRangeLevel"}},
+      // 450 more: the cheapest next is the dragon's speed (350), not a second level of what
+      // the screen happens to show.
+      {"upgrader",
+       19 * 300 + 450,
+       {"Rifleman_damageLevel",      "Swordman_healthLevel",      "Rifleman_attackSpeedLevel",
+        "Archer_damageLevel",        "Archer_attackRangeLevel",   "Spearman_damageLevel",
+        "Swordman_damageLevel",      "Rifleman_healthLevel",      "Archer_attackSpeedLevel",
+        "Spearman_healthLevel",      "Tower_damageLevel",         "Tower_attackSpeedLevel",
+        "Rifleman_attackRangeLevel", "Swordman_attackSpeedLevel", "Spearman_attackSpeedLevel",
+        "Archer_healthLevel",        "Spearman_attackRangeLevel", "Tower_attackRangeLevel",
+        "Swordman_attackRangeLevel", "Dragon_attackSpeedLevel"}},
       {"basic", 1000, {}},
   };
-  const char* const kinds[] = {"Archer", "Rifleman", "Swordman", "Spearman", "Tower"};
+  const char* const kinds[] = {"Archer", "Rifleman", "Swordman", "Spearman", "Tower", "Dragon"};
   const char* const stats[] = {"_damageLevel", "_attackSpeedLevel", "_attackRangeLevel",
                                "_healthLevel"};
   for (const Case& c : cases) {
@@ -319,7 +341,7 @@ TEST_F(BattleFlowTest, UpgraderSpendsItsEnergyBeforeTheFirstWave) {
         const std::string key = std::string(kind) + stat;
         const bool wanted = std::find(c.bought.begin(), c.bought.end(), key) != c.bought.end();
         EXPECT_EQ(game->prefs().GetInt(key), wanted ? 1 : 0) << key;
-        spent += wanted ? 300 : 0;
+        spent += wanted ? (std::string(kind) == "Dragon" ? 350 : 300) : 0;
       }
     EXPECT_EQ(GameStats::Get().energy, c.energy - spent);
   }
