@@ -229,6 +229,7 @@ void BM_DrawSoftwarePlaying(benchmark::State& state) {
       effects += c.layer == fe::Layer::World && (c.kind == fe::CommandKind::Text || c.color.a < 1);
   }
   Count(state, battle.engine(), offscreen.list());
+  Written(state, offscreen);
   state.counters["feedback"] = benchmark::Counter(effects, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DrawSoftwarePlaying)->Args({6, 0})->Args({0, 200})->Unit(benchmark::kMillisecond);

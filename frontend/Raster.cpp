@@ -383,21 +383,47 @@ void Raster::SpreadOver(int bands, Spread spread, size_t fromShapes) {
 
 void Raster::Release() {
   if (held_.empty()) return;
+  if (held_.size() < maskFrom_) {
+    for (const Held& h : held_) {
+      if (h.corners)
+        Rows(h.corners, h.n, h.y0, h.y1,
+             [&](int y, int x0, int x1) { Span(y, x0, x1, h.rgba, filled_, blended_); });
+      else
+        for (int y = h.y0; y < h.y1; ++y)
+          Span(y, h.x0, h.x1, h.rgba, filled_, blended_);
+    }
+    held_.clear();
+    return;
+  }
+  // The mask over the rows the shapes reach, open; columns past the right edge count as
+  // written, so a row's last word can fill up.
+  int top = height_, bottom = 0;
+  for (const Held& h : held_) {
+    top = std::min(top, h.y0);
+    bottom = std::max(bottom, h.y1);
+  }
   wordsPerRow_ = (width_ + 63) / 64;
-  closed_.assign(static_cast<size_t>(wordsPerRow_) * static_cast<size_t>(height_), 0);
   fullPerRow_ = (wordsPerRow_ + 63) / 64;
-  full_.assign(static_cast<size_t>(fullPerRow_) * static_cast<size_t>(height_), 0);
-  // Columns past the right edge count as written, so a row's last word can fill up.
+  closed_.resize(static_cast<size_t>(wordsPerRow_) * static_cast<size_t>(height_));
+  full_.resize(static_cast<size_t>(fullPerRow_) * static_cast<size_t>(height_));
+  const auto rowStart = [](int y, int perRow) {
+    return static_cast<ptrdiff_t>(y) * static_cast<ptrdiff_t>(perRow);
+  };
+  std::fill(closed_.begin() + rowStart(top, wordsPerRow_),
+            closed_.begin() + rowStart(bottom, wordsPerRow_), 0);
+  std::fill(full_.begin() + rowStart(top, fullPerRow_),
+            full_.begin() + rowStart(bottom, fullPerRow_), 0);
   if (const int spare = wordsPerRow_ * 64 - width_; spare > 0)
-    for (int y = 0; y < height_; ++y)
-      closed_[static_cast<size_t>(y + 1) * static_cast<size_t>(wordsPerRow_) - 1] = ~uint64_t{0}
-                                                                                    << (64 - spare);
-  const int count = spread_ && held_.size() >= spreadFrom_ ? std::min(spreadBands_, height_) : 1;
+    for (int y = top; y < bottom; ++y)
+      closed_[static_cast<size_t>(rowStart(y + 1, wordsPerRow_) - 1)] = ~uint64_t{0}
+                                                                        << (64 - spare);
+  const int rows = bottom - top;
+  const int count = spread_ && held_.size() >= spreadFrom_ ? std::min(spreadBands_, rows) : 1;
   bands_.resize(static_cast<size_t>(count));
   for (int b = 0; b < count; ++b) {
     Band& band = bands_[static_cast<size_t>(b)];
-    band.y0 = static_cast<int>(static_cast<int64_t>(height_) * b / count);
-    band.y1 = static_cast<int>(static_cast<int64_t>(height_) * (b + 1) / count);
+    band.y0 = top + static_cast<int>(static_cast<int64_t>(rows) * b / count);
+    band.y1 = top + static_cast<int>(static_cast<int64_t>(rows) * (b + 1) / count);
     band.blends.clear();
     band.filled = band.blended = 0;
   }

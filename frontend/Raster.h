@@ -35,6 +35,10 @@ class Raster {
   void HoldRect(rt::Rect r, rt::Color c);
   void Release();
 
+  // A Release of fewer shapes than this is drawn in order, without the written-pixel mask: a
+  // few (a panel's between two texts) hide too little to be worth it.
+  void MaskFrom(size_t shapes) { maskFrom_ = shapes; }
+
   // Runs task(0) to task(count - 1), on other threads at once where it can, returning when all
   // are done.
   using Spread = std::function<void(int count, const std::function<void(int)>& task)>;
@@ -84,6 +88,7 @@ class Raster {
   std::vector<Band> bands_;
   int spreadBands_ = 1;
   size_t spreadFrom_ = 0;
+  size_t maskFrom_ = 8;
   Spread spread_;
   std::vector<uint64_t> closed_;  // a bit a pixel, rows of wordsPerRow_ words: written already
   int wordsPerRow_ = 0;

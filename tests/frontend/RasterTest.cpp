@@ -181,15 +181,18 @@ void ExpectSamePicture(int width, int height, const std::vector<Shape>& shapes,
     if (std::find(texts.begin(), texts.end(), i) != texts.end()) list.push_back(nullptr);
     list.push_back(&shapes[i]);
   }
-  fe::Raster plain, held;
+  fe::Raster plain, held, few;
+  held.MaskFrom(1);  // however few there are
   const Canvas a = Paint(width, height, list, false, plain);
   const Canvas b = Paint(width, height, list, true, held);
   EXPECT_EQ(FirstDifference(a, b), "") << what;
   EXPECT_LE(held.filled(), plain.filled()) << what;
+  EXPECT_EQ(FirstDifference(a, Paint(width, height, list, true, few)), "") << what << ", as held";
   // In strips of rows, taken last first (as threads may), seams inside shapes and on their
   // edges; a strip for every row at most.
   for (const int bands : {2, 3, 7, height}) {
     fe::Raster strips;
+    strips.MaskFrom(1);
     strips.SpreadOver(
         bands,
         [](int count, const std::function<void(int)>& task) {
@@ -322,6 +325,7 @@ TEST(Raster, HeldShapesWriteEachPixelOnceUnderACrowd) {
   for (const Shape& s : shapes)
     list.push_back(&s);
   fe::Raster plain, held;
+  held.MaskFrom(1);
   Paint(40, 40, list, false, plain);
   Paint(40, 40, list, true, held);
   EXPECT_EQ(plain.filled(), 1600u + 10 * 400);

@@ -57,7 +57,29 @@ TEST(World, AModelOffTheScreenIsPassedOverOnlyWhenNoneOfItCouldShow) {
       {"Tower", 1, {}},
       {"House", 0.5f, {}},
   };
+  // A long leg swung right up and a wide wing flapped, alone: they reach far past their boxes.
+  fe::Model leg, wing;
+  leg.parts.push_back({{0, 0, 0}, {1, 6, 1}, {0.5f, 0.4f, 0.3f, 1}, 1, 1, {}, {}, 1});
+  wing.parts.push_back({{0, 0, 0}, {7, 0.5f, 2}, {0.6f, 0.1f, 0.1f, 1}, 1, 1, {}, {}, 2});
+  const struct {
+    const fe::Model* model;
+    fe::Pose pose;
+  } alone[] = {{&leg, {90, 0, {}, 0}}, {&wing, {0, 85, {}, 0}}};
   int passedOver = 0, shown = 0;
+  for (const auto& one : alone)
+    for (const float yaw : {0.0f, 90.0f, -90.0f})  // swinging towards the screen's sides too
+      for (float z = 2; z <= 40; z += 1.5f)
+        for (float across = -1.6f; across <= 1.6f; across += 0.04f) {
+          const rt::Vec3 at{across * z * view.cx / view.focal, 0, z};
+          const rt::Quat turn = rt::Quat::Euler({0, yaw, 0});
+          Made culled, made;
+          fe::World some(view, culled.items, culled.vertices);
+          some.Model(*one.model, at, turn, 1, one.pose, nullptr);
+          fe::World all(view, made.items, made.vertices);
+          all.cullModels = false;
+          all.Model(*one.model, at, turn, 1, one.pose, nullptr);
+          ASSERT_EQ(Differs(culled, made), "") << "alone at " << at.x << ", " << at.z;
+        }
   for (const auto& kind : kinds) {
     const fe::Model* model = models.Find(kind.name);
     ASSERT_NE(model, nullptr) << kind.name;
