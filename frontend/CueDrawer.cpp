@@ -601,16 +601,29 @@ void CueDrawer::Flights(const rt::CueBoard& board, DrawList& out, const View& vi
     }
     const size_t drawn = out.commands.size();
     PassingText(out, at, text, passing.Size(at), color, std::min(1.0f, 6 * t + 0.3f));
-    // Where its only way in passes a control, it passes beneath it.
+    // Where its only way in passes a control, it passes beneath it; where it must pass a text
+    // (it set off under the new animal's card), beneath the plate the text stands on.
     size_t under = drawn;
     const rt::Rect box = passing.Box(at);
-    for (const auto& [r, control] : hud_.controls) {
-      if (!Overlap(box, r)) continue;
+    auto beneath = [&](const rt::SceneObject* o) {
       for (size_t i = 0; i < under; ++i)
-        if (Within(out.commands[i].source, control)) {
+        if (Within(out.commands[i].source, o)) {
           under = i;
           break;
         }
+    };
+    for (const auto& [r, control] : hud_.controls)
+      if (Overlap(box, r)) beneath(control);
+    for (const auto& [r, label] : hud_.texts) {
+      if (!Overlap(box, r) || Within(label, counter)) continue;
+      const rt::SceneObject* plate = label;
+      for (const rt::SceneObject* p = label->parent(); p; p = p->parent())
+        if (std::any_of(hud_.plates.begin(), hud_.plates.end(), [&](const auto& q) {
+              return q.second == p && q.first.Contains({r.x, r.y}) &&
+                     q.first.Contains({r.x + r.width, r.y + r.height});
+            }))
+          plate = p;
+      beneath(plate);
     }
     if (under < drawn)
       std::rotate(out.commands.begin() + static_cast<std::ptrdiff_t>(under),

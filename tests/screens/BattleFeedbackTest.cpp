@@ -118,6 +118,8 @@ class BattleFeedbackTest : public vdtest::GameTest {
     return c ? c->text : "(not drawn)";
   }
   static std::string Count(int n) { return std::to_string(n); }
+  // "+25" (out of line: g++ 12 warns falsely of the one-line form where it is inlined).
+  [[gnu::noinline]] static std::string Plus(int n) { return std::string(1, '+') + Count(n); }
   // The purse as the battle has it, written to the HUD's labels as every change of it is.
   static void Purse(int coins, int energy) {
     GameStats::Get().coins = coins;
@@ -664,7 +666,7 @@ TEST_F(BattleFeedbackTest, FlyingNumbersLandBesideTheirCountsAndBeneathTheWindow
       for (const char* counter : {"EnergyLabel", "CoinsLabel"}) {
         const fe::Command* count = TextOf(list, engine().Find(counter));
         ASSERT_NE(count, nullptr);
-        for (const std::string& flying : {"+" + Count(payout), std::string("+7")})
+        for (const std::string& flying : {Plus(payout), std::string("+7")})
           for (const fe::Command* c : Texts(list, flying))
             EXPECT_FALSE(Overlap(Ink(*c), Ink(*count)))
                 << flying << " over the count " << count->text << " at frame " << frame;
@@ -794,6 +796,55 @@ TEST_F(BattleFeedbackTest, FlyingNumbersCrossNoControlOnTheirWayToTheirIcons) {
     // Round them where there is a way: of the whole flights, a few frames at most beneath one.
     EXPECT_LT(beneath, FlightFrames()) << "frames beneath a control";
   }
+}
+
+// A number that set off under the new animal's card (its animal died beneath it) comes out from
+// under the card: wherever it meets the card's lines, it is drawn beneath the card.
+TEST_F(BattleFeedbackTest, ANumberFromUnderTheCardPassesBeneathIt) {
+  Start();
+  vd::Wave& wave = spawner->waves[static_cast<size_t>(spawner->waveIndex)];
+  wave.counts = {};
+  wave[vd::EnemyKind::rhino] = 1;
+  wave.totalEnemies = 1;
+  spawner->SpwanEnemy();
+  Frames(30);
+  rt::SceneObject* card = engine().Find("AnimalCard/Card");
+  ASSERT_TRUE(card && card->activeInHierarchy());
+  const int payout = Kill(100, 40);
+  Frames(1);
+  const std::string flying = Plus(payout);
+  rt::Vec2 start{};
+  {
+    const fe::DrawList list = Draw();
+    const auto f = Texts(list, flying);
+    ASSERT_EQ(f.size(), 1u);
+    start = f[0]->rect.center();
+  }
+  // The card laid over where the number sets off.
+  auto* rect = card->GetComponent<rt::RectTransform>();
+  const rt::Vec2 middle = rect->ScreenRect().center();
+  const float scale = rt::UiScale(*card);
+  rect->anchoredPosition.x += (start.x - middle.x) / scale;
+  rect->anchoredPosition.y -= (start.y - middle.y) / scale;
+  int met = 0;
+  for (int frame = 1; frame < FlightFrames() - 1; ++frame) {
+    const fe::DrawList list = Draw();
+    for (const fe::Command* c : Texts(list, flying))
+      for (const fe::Command& line : list.commands)
+        if (line.kind == fe::CommandKind::Text && &line != c && line.source &&
+            line.source->parent() && Overlap(Ink(*c), Ink(line)) && FirstOf(list, card) >= 0 &&
+            IndexOf(list, &line) > FirstOf(list, card) &&
+            IndexOf(list, &line) < FirstOf(list, card) + 400) {
+          bool onCard = false;
+          for (const rt::SceneObject* p = line.source; p; p = p->parent())
+            onCard |= p == card;
+          if (!onCard) continue;
+          ++met;
+          EXPECT_LT(IndexOf(list, c), FirstOf(list, card)) << "over the card at frame " << frame;
+        }
+    Frames(1);
+  }
+  EXPECT_GT(met, 0) << "it met the card's lines";
 }
 
 // A workers' upgrade the energy cannot pay opens the Shop, which hides the workers' panel: the
