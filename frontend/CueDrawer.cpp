@@ -616,11 +616,12 @@ void CueDrawer::Flights(const rt::CueBoard& board, DrawList& out, const View& vi
       if (Overlap(box, r)) beneath(control);
     for (const auto& [r, label] : hud_.texts) {
       if (!Overlap(box, r) || Within(label, counter)) continue;
+      const rt::Rect line = r;
       const rt::SceneObject* plate = label;
       for (const rt::SceneObject* p = label->parent(); p; p = p->parent())
         if (std::any_of(hud_.plates.begin(), hud_.plates.end(), [&](const auto& q) {
-              return q.second == p && q.first.Contains({r.x, r.y}) &&
-                     q.first.Contains({r.x + r.width, r.y + r.height});
+              return q.second == p && q.first.Contains({line.x, line.y}) &&
+                     q.first.Contains({line.x + line.width, line.y + line.height});
             }))
           plate = p;
       beneath(plate);
