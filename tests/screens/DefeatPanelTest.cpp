@@ -13,7 +13,9 @@
 #include "battle/EnemySpawner.h"
 #include "battle/GameStats.h"
 #include "config/Content.h"
+#include "frontend/TextFit.h"
 #include "screens/UIManager.h"
+#include "support/DrawnBattle.h"
 #include "support/GameStart.h"
 #include "support/TempDir.h"
 
@@ -187,6 +189,43 @@ TEST(DefeatHintContent, AHintOfTheWrongKindIsNamed) {
     int code = 0;
     EXPECT_EQ(vd::Game::Start(options, error, code), nullptr) << c.hint;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+// Every animal's message and hint, and the longest figures line, fit their boxes at least 12
+// pixels tall on a phone's screen and on the smallest window.
+class DefeatPanelFitTest : public vdtest::DrawnBattleTest {};
+
+TEST_F(DefeatPanelFitTest, EveryAnimalsTextsFitOnSmallScreens) {
+  for (const auto& [width, height] : {std::pair{844, 390}, std::pair{800, 480}}) {
+    Start(width, height, 4);
+    rt::Engine& e = game->engine();
+    vd::BattleState& battle = vd::BattleState::Of(e);
+    battle.wave = 99;
+    battle.waves = 100;
+    battle.enemiesInBattle = 9999;
+    battle.energyEarned = 99999;
+    for (size_t kind = 0; kind < vd::kEnemyKinds.size(); ++kind) {
+      battle.lostTo = static_cast<int>(kind);
+      rt::SceneObject* panel = e.FindIncludingInactive("DefeatUI");
+      ASSERT_NE(panel, nullptr);
+      panel->SetActive(false);
+      panel->SetActive(true);
+      Frames(1);
+      int texts = 0;
+      for (const fe::Command& c : Draw().commands) {
+        if (c.kind != fe::CommandKind::Text || c.text.empty()) continue;
+        const rt::SceneObject* o = c.source;
+        if (!o || !o->parent() || o->parent()->name != "Box") continue;
+        ++texts;
+        const float drawn = fe::FitFontSize(c.text, c.rect, c.fontSize);
+        const std::string what =
+            std::to_string(width) + "x" + std::to_string(height) + ": \"" + c.text + "\"";
+        EXPECT_GE(drawn, 12) << what;
+        EXPECT_TRUE(fe::TextFits(c.text, c.rect, drawn)) << what << " runs out of its box";
+      }
+      EXPECT_GE(texts, 5) << vd::kEnemyKinds[kind];
+    }
   }
 }
 
