@@ -23,6 +23,45 @@ void Projectile::Update() {
   if (variant_.endsWithTarget && !aim) engine().Destroy(self);
 }
 
+void Projectile::UpdateVolley(const std::vector<rt::Behaviour*>& list, size_t begin, size_t end) {
+  constexpr size_t kGroup = 64;
+  Projectile* who[kGroup];
+  bool aimed[kGroup];
+  rt::Quat current[kGroup], turned[kGroup];
+  rt::Vec3 toward[kGroup];
+  float fraction[kGroup];
+  size_t i = begin;
+  while (i < end) {
+    // What each Update would read, for up to a group of them...
+    size_t count = 0, turning = 0;
+    for (; i < end && count < kGroup; ++i) {
+      rt::Behaviour* b = list[i];
+      if (!Updating(b)) continue;
+      Projectile& p = *static_cast<Projectile*>(b);
+      const rt::SceneObject* aim = p.target.get();
+      who[count] = &p;
+      aimed[count] = aim != nullptr;
+      ++count;
+      if (!aim) continue;
+      const rt::SceneObject& self = p.gameObject();
+      current[turning] = self.rotation();
+      toward[turning] = aim->position() - self.position();
+      fraction[turning] = p.engine().time().deltaTime * p.rotationDamping;
+      ++turning;
+    }
+    rt::SlerpTowardEach(current, toward, fraction, turned, turning);
+    // ...then what it would write, in the same order.
+    for (size_t k = 0, turn = 0; k < count; ++k) {
+      Projectile& p = *who[k];
+      rt::SceneObject& self = p.gameObject();
+      const float dt = p.engine().time().deltaTime;
+      if (aimed[k]) self.SetRotation(turned[turn++]);
+      self.SetPosition(self.position() + self.forward() * (p.speed * dt));
+      if (p.variant_.endsWithTarget && !aimed[k]) p.engine().Destroy(self);
+    }
+  }
+}
+
 void Projectile::OnTriggerEnter(rt::Collider& other) {
   if (gameObject().removalMarked()) return;  // spent on something touched in the same step
   if (variant_.hurtsSoldiers)

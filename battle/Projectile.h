@@ -2,6 +2,9 @@
 // The battle's homing shots: one projectile whose variant, as data, says what it hurts, how long
 // it lives unspent and whether it flies on once its target is gone. Bullet (the tower's and the
 // soldiers'), Bullet_1 (the dragon's) and EnemyBullet (the enemies') are its three variants.
+#include <type_traits>
+#include <vector>
+
 #include "platform/Object.h"
 #include "platform/Physics.h"
 #include "platform/Template.h"
@@ -29,12 +32,23 @@ class Projectile : public rt::Behaviour {
   void Update() override;
   void OnTriggerEnter(rt::Collider& other) override;
 
+  // The every-frame pass over neighbours of one class T (a volley): they turn together, four
+  // at a time, then each flies on as its Update would. An update reads only the projectile
+  // and its target and writes only the projectile, so reading every one before writing any
+  // changes no bit. A class with its own Update goes through the plain pass.
+  template <class T>
+  requires std::is_same_v<decltype(&T::Update), void (Projectile::*)()>
+  static void UpdateTogether(const std::vector<rt::Behaviour*>& list, size_t begin, size_t end) {
+    UpdateVolley(list, begin, end);
+  }
+
  protected:
   explicit Projectile(const Variant& variant) : variant_(variant) {}
 
  private:
   void HitSoldier(rt::Collider& other);
   void HitEnemy(rt::Collider& other);
+  static void UpdateVolley(const std::vector<rt::Behaviour*>& list, size_t begin, size_t end);
 
   Variant variant_;
 };

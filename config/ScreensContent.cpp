@@ -16,6 +16,13 @@ HudLayout ReadHud(const JsonReader& r) {
     hud.leastSize = {small.Number("leastWidth", 0, 1920), small.Number("leastHeight", 0, 1080)};
     small.Done();
   }
+  for (const auto& [key, rect] : {std::pair{"workersControl", &hud.workersControl},
+                                  std::pair{"videoControl", &hud.videoControl}})
+    if (r.Has(key)) {
+      const JsonReader place = r.Object(key);
+      *rect = ReadRect(place);
+      place.Done();
+    }
   hud.waveLabel = ReadLabel(r.Object("waveLabel"), "WaveLabel");
   if (r.Has("levelLabel")) hud.levelLabel = ReadLabel(r.Object("levelLabel"), "LevelLabel");
   if (r.Has("towerGauge")) {

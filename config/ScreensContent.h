@@ -60,6 +60,9 @@ struct HudLayout {
   // reference unit while they still span `leastSize` reference units. 0: the plain fit.
   float leastScale = 0;
   rt::Vec2 leastSize{};
+  // Where the workers' panel's control and the free video's control stand.
+  RectLayout workersControl{.anchor = {0, 0}, .position = {40, 175}, .size = {260, 90}};
+  RectLayout videoControl{.anchor = {1, 0}, .position = {-40, 15}, .size = {300, 80}};
   LabelLayout waveLabel;
   // "Level 7" beside the wave counter; its text names the level when the battle is built.
   std::optional<LabelLayout> levelLabel;

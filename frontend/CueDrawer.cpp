@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <queue>
 #include <string>
 #include <unordered_map>
 
@@ -68,15 +70,39 @@ const rt::RectTransform* RectOf(const rt::SceneObject* o) {
   return o && o->activeInHierarchy() ? o->GetComponent<rt::RectTransform>() : nullptr;
 }
 
+bool Overlap(const rt::Rect& a, const rt::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+rt::Rect Grown(rt::Rect r, float by) {
+  return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
+
+// A passing text's backing about its centre, for each pixel of its size (as PassingText draws it).
+rt::Rect UnitBacking(const std::string& text, float size) {
+  const rt::Rect box{-3 * size, -0.75f * size, 6 * size, 1.5f * size};
+  const rt::Rect ink = InkRect(text, box, size, rt::Text::Align::Center);
+  const float pad = size * 0.22f;
+  return {(ink.x - pad) / size, (ink.y - pad * 0.6f) / size, (ink.width + 2 * pad) / size,
+          (ink.height + 1.2f * pad) / size};
+}
+
+std::vector<const rt::SceneObject*> OpenPanels(const rt::CueBoard& board) {
+  std::vector<const rt::SceneObject*> open;
+  for (const rt::Ref<rt::SceneObject>& ref : board.panels)
+    if (const rt::SceneObject* p = ref.get(); p && p->activeInHierarchy()) open.push_back(p);
+  return open;
+}
+
 // Where a payout's number lands: on its counter's icon, its right end short of the count's digits
 // (a number landing on them would hide the count it changes); with no icon, just before them.
 Vec2 Landing(const Cue& cue, const rt::RectTransform& counter, const std::string& text, float size,
-             float scale) {
+             float margin) {
   const rt::Rect r = counter.ScreenRect();
   float digits = r.x;
   if (const auto* label = counter.gameObject().GetComponent<rt::Text>();
       label && !label->text.empty()) {
-    const float labelSize = label->fontSize * scale;
+    const float labelSize = label->fontSize * rt::UiScale(counter.gameObject());
     digits = InkRect(label->text, r, FitFontSize(label->text, r, labelSize), label->alignment).x;
   }
   Vec2 at{r.x - r.height * 0.5f, r.y + r.height / 2};
@@ -84,7 +110,7 @@ Vec2 Landing(const Cue& cue, const rt::RectTransform& counter, const std::string
   // The number as it lands: its ink and its backing's pad (PassingText).
   const rt::Rect box{at.x - 3 * size, at.y - size * 0.75f, 6 * size, size * 1.5f};
   const float half = InkRect(text, box, size, rt::Text::Align::Center).width / 2 + size * 0.22f;
-  at.x = std::min(at.x, digits - 3 * scale - half);
+  at.x = std::min(at.x, digits - margin - half);
   return at;
 }
 
@@ -113,6 +139,7 @@ void CueDrawer::Gather(const rt::CueBoard& board) {
     board_ = &board;
     seen_ = 0;
     warned_.clear();
+    flights_.clear();
   }
   for (const Cue& cue : board.cues())
     if (cue.id > seen_ && cue.kind == Cue::Kind::Warning && cue.subject)
@@ -209,6 +236,7 @@ void CueDrawer::Overlay(rt::Engine& engine, DrawList& out, const View& view) {
   const size_t from = out.commands.size();
   const float scale = std::min(static_cast<float>(out.width) / rt::Canvas::kReferenceWidth,
                                static_cast<float>(out.height) / rt::Canvas::kReferenceHeight);
+  TakeInHud(engine, *board, out, from);
   Warnings(engine, out, view, board->style, scale);
   Flights(*board, out, view, engine.time().time, engine.timeScale() <= 0, scale);
   Controls(*board, out, engine.time().realtimeSinceStartup, scale);
@@ -217,9 +245,7 @@ void CueDrawer::Overlay(rt::Engine& engine, DrawList& out, const View& view) {
 
 void CueDrawer::Beneath(DrawList& out, size_t from, const rt::CueBoard& board) {
   if (from >= out.commands.size()) return;
-  std::vector<const rt::SceneObject*> open;
-  for (const rt::Ref<rt::SceneObject>& ref : board.panels)
-    if (const rt::SceneObject* p = ref.get(); p && p->activeInHierarchy()) open.push_back(p);
+  const std::vector<const rt::SceneObject*> open = OpenPanels(board);
   if (open.empty()) return;
   for (size_t i = 0; i < from; ++i) {
     const Command& c = out.commands[i];
@@ -231,6 +257,195 @@ void CueDrawer::Beneath(DrawList& out, size_t from, const rt::CueBoard& board) {
                 out.commands.begin() + static_cast<std::ptrdiff_t>(from), out.commands.end());
     return;
   }
+}
+
+void CueDrawer::TakeInHud(rt::Engine& engine, const rt::CueBoard& board, const DrawList& out,
+                          size_t drawn) {
+  hud_.texts.clear();
+  hud_.controls.clear();
+  hud_.plates.clear();
+  hud_.width = static_cast<float>(out.width);
+  hud_.height = static_cast<float>(out.height);
+  const std::vector<const rt::SceneObject*> open = OpenPanels(board);
+  // What lies under an open window is beneath what passes anyway; a backdrop over most of the
+  // screen is no plate to keep clear of.
+  auto skip = [&](rt::Rect r, const rt::SceneObject* o) {
+    return r.width <= 0 || r.height <= 0 || r.width * r.height > 0.25f * hud_.width * hud_.height ||
+           std::any_of(open.begin(), open.end(),
+                       [&](const rt::SceneObject* p) { return Within(o, p); });
+  };
+  for (const rt::Graphic* g : engine.events().VisibleGraphics()) {
+    const rt::SceneObject& o = g->gameObject();
+    const auto* rect = o.GetComponent<rt::RectTransform>();
+    if (!rect || !o.GetComponent<rt::Button>()) continue;
+    if (const rt::Rect r = rect->ScreenRect(); !skip(r, &o)) hud_.controls.emplace_back(r, &o);
+  }
+  // The counters a payout lands on swell: their digits, as large as they grow.
+  std::vector<const rt::SceneObject*> counters;
+  for (const Cue& cue : board.cues())
+    if (const rt::SceneObject* c = cue.counter.get())
+      if (std::find(counters.begin(), counters.end(), c) == counters.end()) counters.push_back(c);
+  for (size_t i = 0; i < drawn && i < out.commands.size(); ++i) {
+    const Command& c = out.commands[i];
+    if (!c.source || (c.layer != Layer::Ui && c.layer != Layer::Gui)) continue;
+    if (c.kind != CommandKind::Picture && c.color.a < 0.05f) continue;
+    rt::Rect r = c.rect;
+    if (c.kind == CommandKind::Text) {
+      if (c.text.empty()) continue;
+      r = InkRect(c.text, c.rect, FitFontSize(c.text, c.rect, c.fontSize), c.align);
+      if (std::find(counters.begin(), counters.end(), c.source) != counters.end())
+        r = {r.x, r.y - r.height * 0.15f, r.width * 1.3f, r.height * 1.3f};
+    } else if (c.kind == CommandKind::Polygon) {
+      if (c.count == 0 || c.first + c.count > out.vertices.size()) continue;
+      float x0 = out.vertices[c.first].x, x1 = x0, y0 = out.vertices[c.first].y, y1 = y0;
+      for (uint32_t k = c.first; k < c.first + c.count; ++k) {
+        x0 = std::min(x0, out.vertices[k].x), x1 = std::max(x1, out.vertices[k].x);
+        y0 = std::min(y0, out.vertices[k].y), y1 = std::max(y1, out.vertices[k].y);
+      }
+      r = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (skip(r, c.source)) continue;
+    (c.kind == CommandKind::Text ? hud_.texts : hud_.plates).emplace_back(r, c.source);
+  }
+}
+
+float CueDrawer::Passing::Size(Vec2 at) const {
+  // Its landing size close to its goal, so it comes in between what stands round it there.
+  const float near = 2.5f * endSize;
+  const float d = std::hypot(at.x - goal.x, at.y - goal.y);
+  return endSize + (startSize - endSize) * Smooth((d - near) / std::max(1.0f, reach));
+}
+
+rt::Rect CueDrawer::Passing::Box(Vec2 at) const {
+  const float s = Size(at);
+  return {at.x + unit.x * s, at.y + unit.y * s, unit.width * s, unit.height * s};
+}
+
+std::vector<Vec2> CueDrawer::Route(Vec2 start, const Passing& passing, const Hud& hud, float cell,
+                                   const std::vector<const rt::SceneObject*>& own) {
+  const Vec2 goal = passing.goal;
+  cell = std::max(2.0f, cell);
+  const int cols = std::max(1, static_cast<int>(std::ceil(hud.width / cell)));
+  const int rows = std::max(1, static_cast<int>(std::ceil(hud.height / cell)));
+  const size_t n = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+  auto centre = [&](size_t i) {
+    return Vec2{(static_cast<float>(i % cols) + 0.5f) * cell,
+                (static_cast<float>(i / cols) + 0.5f) * cell};
+  };
+  auto at = [&](Vec2 p) {
+    const int cx = std::clamp(static_cast<int>(p.x / cell), 0, cols - 1);
+    const int cy = std::clamp(static_cast<int>(p.y / cell), 0, rows - 1);
+    return static_cast<size_t>(cy) * static_cast<size_t>(cols) + static_cast<size_t>(cx);
+  };
+  // Each cell's worst: 0 open ground, 1 a plate or the screen's edge, 2 a control, 3 its text cut
+  // by the screen's edge, 4 a text. A control or a text counts half a cell larger, so nothing
+  // between two cells' centres reaches it.
+  std::vector<uint8_t> worst(n, 0);
+  const float biggest = std::max(passing.startSize, passing.endSize);
+  const rt::Rect& u = passing.unit;
+  const float left = std::max(0.0f, u.x + u.width) * biggest,
+              right = std::max(0.0f, -u.x) * biggest;
+  const float up = std::max(0.0f, u.y + u.height) * biggest, down = std::max(0.0f, -u.y) * biggest;
+  auto mark = [&](rt::Rect r, uint8_t kind) {
+    const int x0 = std::max(0, static_cast<int>(std::floor((r.x - left) / cell)));
+    const int x1 = std::min(cols - 1, static_cast<int>(std::floor((r.x + r.width + right) / cell)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((r.y - up) / cell)));
+    const int y1 = std::min(rows - 1, static_cast<int>(std::floor((r.y + r.height + down) / cell)));
+    for (int cy = y0; cy <= y1; ++cy)
+      for (int cx = x0; cx <= x1; ++cx) {
+        const size_t i =
+            static_cast<size_t>(cy) * static_cast<size_t>(cols) + static_cast<size_t>(cx);
+        if (worst[i] < kind && Overlap(passing.Box(centre(i)), r)) worst[i] = kind;
+      }
+  };
+  for (const auto& [r, o] : hud.texts)
+    mark(Grown(r, cell * 0.5f + 1), 4);
+  for (const auto& [r, o] : hud.controls)
+    mark(Grown(r, cell * 0.5f + 1), 2);
+  for (const auto& [r, o] : hud.plates)
+    if (std::none_of(own.begin(), own.end(),
+                     [o = o](const rt::SceneObject* w) { return Within(o, w); }))
+      mark(r, 1);
+  // Over the screen's edge by its backing's pad at most; further, its own text would be cut.
+  for (size_t i = 0; i < n; ++i) {
+    const rt::Rect b = passing.Box(centre(i));
+    const float over =
+        std::max({-b.x, -b.y, b.x + b.width - hud.width, b.y + b.height - hud.height});
+    const uint8_t kind = over > 0.22f * passing.Size(centre(i)) ? 3 : over > 0 ? 1 : 0;
+    worst[i] = std::max(worst[i], kind);
+  }
+  // The cheapest way over the grid: a plate costs a few cells of open ground, a control many, a
+  // text more than any way round.
+  constexpr float kCost[5] = {1, 4, 24, 60, 400};
+  const size_t from = at(start), to = at(goal);
+  std::vector<float> best(n, std::numeric_limits<float>::infinity());
+  std::vector<size_t> previous(n, n);
+  using Entry = std::pair<float, size_t>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  auto guess = [&](size_t i) {
+    const Vec2 c = centre(i), g = centre(to);
+    return std::hypot(c.x - g.x, c.y - g.y);
+  };
+  best[from] = 0;
+  open.push({guess(from), from});
+  while (!open.empty()) {
+    const auto [f, i] = open.top();
+    open.pop();
+    if (i == to) break;
+    if (f - guess(i) > best[i] + 1e-3f) continue;  // an older, dearer entry
+    const int cx = static_cast<int>(i % cols), cy = static_cast<int>(i / cols);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = cx + dx, ny = cy + dy;
+        if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= cols || ny >= rows) continue;
+        const size_t j =
+            static_cast<size_t>(ny) * static_cast<size_t>(cols) + static_cast<size_t>(nx);
+        const float step =
+            (dx != 0 && dy != 0 ? 1.4142f : 1.0f) * cell * (kCost[worst[i]] + kCost[worst[j]]) / 2;
+        if (best[i] + step < best[j]) {
+          best[j] = best[i] + step;
+          previous[j] = i;
+          open.push({best[j] + guess(j), j});
+        }
+      }
+  }
+  std::vector<size_t> cells;
+  for (size_t i = to; i != n; i = previous[i]) {
+    cells.push_back(i);
+    if (i == from) break;
+  }
+  std::reverse(cells.begin(), cells.end());
+  if (cells.empty() || cells.front() != from) return {start, goal};
+  // Straight on between the cells wherever that passes nothing worse than the cells passed.
+  auto clear = [&](Vec2 a, Vec2 b, uint8_t allowed) {
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    const int steps = std::max(1, static_cast<int>(std::ceil(len / (cell * 0.25f))));
+    for (int k = 0; k <= steps; ++k) {
+      const float t = static_cast<float>(k) / static_cast<float>(steps);
+      if (worst[at({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t})] > allowed) return false;
+    }
+    return true;
+  };
+  std::vector<Vec2> points(cells.size());
+  for (size_t k = 0; k < cells.size(); ++k)
+    points[k] = centre(cells[k]);
+  points.front() = start;
+  points.back() = goal;
+  std::vector<Vec2> way{start};
+  for (size_t i = 0; i + 1 < points.size();) {
+    size_t next = i + 1;
+    uint8_t allowed = std::max(worst[cells[i]], worst[cells[i + 1]]);
+    // Out from under a control cell by cell; else as far on as the way stays as open.
+    if (allowed < 2)
+      for (size_t j = i + 2; j < points.size(); ++j) {
+        allowed = std::max(allowed, worst[cells[j]]);
+        if (allowed >= 2) break;
+        if (clear(points[i], points[j], allowed)) next = j;
+      }
+    way.push_back(points[next]);
+    i = next;
+  }
+  return way;
 }
 
 void CueDrawer::Warnings(rt::Engine& engine, DrawList& out, const View& view,
@@ -340,28 +555,98 @@ void CueDrawer::Flights(const rt::CueBoard& board, DrawList& out, const View& vi
     // A stopped clock means a window over the battle: the numbers wait beneath it, unseen.
     if (stopped) continue;
     const std::string text = Plus(cue.amount);
-    const float endSize = style.flyFontSize * scale * 0.7f;
-    const Vec2 target = Landing(cue, *rect, text, endSize, scale);
-    const Vec3 v = view.ToView(cue.at + Vec3{0, 3, 0});
-    const Vertex start = v.z > view.nearPlane ? view.Project(v, {}) : Vertex{w / 2, h, {}};
+    Passing passing;
+    passing.startSize = style.flyFontSize * scale;
+    passing.endSize = passing.startSize * 0.7f;
+    passing.unit = UnitBacking(text, passing.startSize);
+    passing.reach = 0.2f * h;
+    const float cell = std::max(4.0f, std::round(12 * scale));
+    passing.goal = Landing(cue, *rect, text, passing.endSize, 3 * scale);
+    // Its way is found as it sets off, round the controls and the texts as they stand then.
+    auto flight = std::find_if(flights_.begin(), flights_.end(), [&](const Flight& f) {
+      return f.id == cue.id && f.width == out.width && f.height == out.height;
+    });
+    if (flight == flights_.end()) {
+      const Vec3 v = view.ToView(cue.at + Vec3{0, 3, 0});
+      const Vertex start = v.z > view.nearPlane ? view.Project(v, {}) : Vertex{w / 2, h, {}};
+      Flight f{cue.id,
+               out.width,
+               out.height,
+               Route({start.x, start.y}, passing, hud_, cell, {counter, cue.landing.get()}),
+               {}};
+      float length = 0;
+      for (size_t k = 0; k < f.points.size(); ++k) {
+        if (k > 0)
+          length +=
+              std::hypot(f.points[k].x - f.points[k - 1].x, f.points[k].y - f.points[k - 1].y);
+        f.along.push_back(length);
+      }
+      flight = flights_.insert(flights_.end(), std::move(f));
+    }
+    // Off the field gently, then on at one speed into its icon (what it passes beneath near its
+    // end, it passes quickly), there a moment before its count rises.
     const float t = age / style.flySeconds;
-    // Up off the field and across to the counter's side first, then faster and faster up into
-    // its icon, so it never crosses the count's digits.
-    const float across = 1 - (1 - t) * (1 - t) * (1 - t), up = t * t;
-    const Vec2 at{start.x + (target.x - start.x) * across,
-                  start.y + (target.y - start.y) * up - std::sin(rt::kPi * t) * h * 0.06f};
-    const float size = style.flyFontSize * scale * (1 - 0.3f * t);
-    PassingText(out, at, text, size, color, std::min(1.0f, 6 * t + 0.3f));
+    constexpr float kGentle = 0.2f, kThere = 0.95f;
+    const float run = t < kGentle ? t * t / (2 * kGentle) : t - kGentle / 2;
+    const float reached = std::min(1.0f, run / (kThere - kGentle / 2)) * flight->along.back();
+    size_t k = 1;
+    while (k + 1 < flight->points.size() && flight->along[k] < reached)
+      ++k;
+    Vec2 at = flight->points.back();
+    if (flight->points.size() > 1) {
+      const Vec2 a = flight->points[k - 1], b = flight->points[k];
+      const float span = flight->along[k] - flight->along[k - 1];
+      const float u = span > 0 ? rt::Clamp01((reached - flight->along[k - 1]) / span) : 1;
+      at = {a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u};
+    }
+    const size_t drawn = out.commands.size();
+    PassingText(out, at, text, passing.Size(at), color, std::min(1.0f, 6 * t + 0.3f));
+    // Where its only way in passes a control, it passes beneath it.
+    size_t under = drawn;
+    const rt::Rect box = passing.Box(at);
+    for (const auto& [r, control] : hud_.controls) {
+      if (!Overlap(box, r)) continue;
+      for (size_t i = 0; i < under; ++i)
+        if (Within(out.commands[i].source, control)) {
+          under = i;
+          break;
+        }
+    }
+    if (under < drawn)
+      std::rotate(out.commands.begin() + static_cast<std::ptrdiff_t>(under),
+                  out.commands.begin() + static_cast<std::ptrdiff_t>(drawn), out.commands.end());
   }
+  // The ways of the numbers landed, or gone with their battle, are let go.
+  std::erase_if(flights_, [&](const Flight& f) {
+    return std::none_of(board.cues().begin(), board.cues().end(), [&](const Cue& c) {
+      return c.id == f.id && c.gameTime <= now && now - c.gameTime < style.flySeconds;
+    });
+  });
   for (const auto& [counter, s] : swell) {
     const auto [k, color] = s;
+    const float grow = 1 + 0.3f * k;
+    bool backed = false;
     for (Command& c : out.commands) {
       if (c.source != counter || c.kind != CommandKind::Text) continue;
-      const float grow = 1 + 0.3f * k;
+      auto ink = [&c] {
+        return InkRect(c.text, c.rect, FitFontSize(c.text, c.rect, c.fontSize), c.align);
+      };
+      const rt::Rect before = ink();
       c.fontSize *= grow;
       c.rect = {c.rect.x, c.rect.y + c.rect.height * (1 - grow) / 2, c.rect.width * grow,
                 c.rect.height * grow};
       c.color = Mix(c.color, color, k);
+      const rt::Rect after = ink();
+      if (backed || before.width <= 0 || before.height <= 0) continue;
+      backed = true;
+      // Its backing swells with it, so the count stays on it.
+      const float sx = after.width / before.width, sy = after.height / before.height;
+      for (Command& b : out.commands)
+        if (b.source == counter && b.kind == CommandKind::RoundedRect) {
+          b.rect = {after.x - (before.x - b.rect.x) * sx, after.y - (before.y - b.rect.y) * sy,
+                    b.rect.width * sx, b.rect.height * sy};
+          b.radius *= sy;
+        }
     }
   }
 }
@@ -387,9 +672,50 @@ void CueDrawer::Controls(const rt::CueBoard& board, DrawList& out, double realNo
       if (!rect || age > style.riseSeconds || !once(risen_, control)) continue;
       const rt::Rect r = rect->ScreenRect();
       const float t = age / style.riseSeconds;
-      const Vec2 at{r.x + r.width / 2, r.y - r.height * (0.15f + 0.5f * Smooth(t))};
-      PassingText(out, at, Plus(cue.amount), 40 * scale, kCoinColor,
-                  t < 0.7f ? 1 : 1 - (t - 0.7f) / 0.3f);
+      const float alpha = t < 0.7f ? 1 : 1 - (t - 0.7f) / 0.3f;
+      const std::string text = Plus(cue.amount);
+      auto above = [&](float k) {
+        return Vec2{r.x + r.width / 2, r.y - r.height * (0.15f + 0.5f * Smooth(k))};
+      };
+      const float size = 40 * scale;
+      Passing rise;
+      rise.startSize = rise.endSize = size;
+      rise.unit = UnitBacking(text, size);
+      // It rises over its control, unless that would write on a plate the player reads there
+      // (the new animal's card, a dialog): then it shows on the control, in its caption's place.
+      bool free = true;
+      for (int k = 0; k <= 8 && free; ++k) {
+        const rt::Rect box = rise.Box(above(static_cast<float>(k) / 8));
+        for (const auto* list : {&hud_.plates, &hud_.texts, &hud_.controls})
+          for (const auto& [place, o] : *list)
+            if (!Within(o, control) && Overlap(box, place)) free = false;
+      }
+      if (free) {
+        PassingText(out, above(t), text, size, kCoinColor, alpha);
+        continue;
+      }
+      const rt::Look* look = rt::Look::Of(control);
+      const rt::SceneObject* price = look ? look->priceLabel.get() : nullptr;
+      // The caption: a label under the control (its key badge is the control's own), not its price.
+      auto isCaption = [&](const Command& c) {
+        return c.kind == CommandKind::Text && c.source != control && Within(c.source, control) &&
+               !Within(c.source, price);
+      };
+      Command* caption = nullptr;
+      for (Command& c : out.commands)
+        if (isCaption(c)) {
+          caption = &c;
+          break;
+        }
+      if (!caption) {
+        PassingText(out, above(t), text, size, kCoinColor, alpha);  // nowhere better
+        continue;
+      }
+      const rt::Rect place = caption->rect;
+      const Vec2 at = place.center();
+      for (Command& c : out.commands)
+        if (isCaption(c)) c.color.a *= 1 - alpha;
+      PassingText(out, at, text, std::min(size, place.height * 0.8f), kCoinColor, alpha);
       continue;
     }
     if (age > style.shakeSeconds) continue;

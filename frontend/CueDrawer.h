@@ -33,7 +33,37 @@ class CueDrawer {
   // Over everything drawn (beneath an open window), with the view the field was drawn with.
   void Overlay(rt::Engine& engine, DrawList& out, const View& view);
 
+  // What a text passing over the interface keeps clear of: `texts` (the counts among them) it
+  // crosses only to get out from under one; `controls` where there is no other way in, passing
+  // beneath them; `plates` (and the screen's edge) where there is no open way.
+  struct Hud {
+    std::vector<std::pair<rt::Rect, const rt::SceneObject*>> texts, controls, plates;
+    float width = 0, height = 0;
+  };
+  // A passing text: its backing at `size` pixels is `unit` scaled by it, about its centre; it
+  // is `startSize` far out and shrinks to `endSize` over the last `reach` pixels to `goal`.
+  struct Passing {
+    rt::Rect unit;
+    float startSize = 0, endSize = 0, reach = 1;
+    rt::Vec2 goal;
+    float Size(rt::Vec2 at) const;
+    rt::Rect Box(rt::Vec2 at) const;
+  };
+  // The way from `start` to the passing text's goal, a polyline on a grid of `cell` pixels: over
+  // open ground where there is a way, over a plate where there is not, beneath a control where
+  // nothing else leads in, over a text only to get out from under it. The plates under `own`
+  // (where it lands) it may cross.
+  static std::vector<rt::Vec2> Route(rt::Vec2 start, const Passing& passing, const Hud& hud,
+                                     float cell, const std::vector<const rt::SceneObject*>& own);
+
  private:
+  struct Flight {
+    uint64_t id = 0;
+    int width = 0, height = 0;  // the screen it was found for
+    std::vector<rt::Vec2> points;
+    std::vector<float> along;  // the way's length up to each point
+  };
+
   // Takes in the warnings that came since the last look, and lets go of the animals gone.
   void Gather(const rt::CueBoard& board);
   void Warnings(rt::Engine& engine, DrawList& out, const View& view, const rt::CueStyle& style,
@@ -43,6 +73,9 @@ class CueDrawer {
   void Controls(const rt::CueBoard& board, DrawList& out, double realNow, float scale);
   // Moves what was drawn from `from` on to just beneath the first open window's first shape.
   static void Beneath(DrawList& out, size_t from, const rt::CueBoard& board);
+  // What of the interface drawn so far (the first `drawn` commands) a passing text keeps clear
+  // of: the controls and the texts, and the other plates, outside the open windows.
+  void TakeInHud(rt::Engine& engine, const rt::CueBoard& board, const DrawList& out, size_t drawn);
 
   const rt::CueBoard* current_ = nullptr;  // this picture's board, if the scene has one
   bool covered_ = false;                   // a window covers the battle in this picture
@@ -54,6 +87,8 @@ class CueDrawer {
   // The controls whose rise, and whose shake, shows in this picture.
   std::vector<const rt::SceneObject*> risen_, shaken_;
   std::vector<rt::Rect> controls_;  // where the controls are, this picture
+  Hud hud_;                         // this picture's
+  std::vector<Flight> flights_;     // the numbers' ways, found as each set off
 };
 
 // A screen point's place on the screen's edge, `inset` pixels in, along the way from the centre

@@ -127,6 +127,11 @@ Quat Slerp(Quat a, Quat b, float t);
 // Slerp(current, LookRotation(direction), t) in one call, for a unit turning toward a goal
 // that is somewhere else every frame (there is nothing for a Turning to remember).
 Quat SlerpToward(Quat current, Vec3 direction, float t);
+// out[i] = SlerpToward(current[i], direction[i], t[i]) for i < count, bit for bit, worked out
+// four at a time (a turning that takes an unusual way is redone one at a time). `out` may not
+// overlap the inputs.
+void SlerpTowardEach(const Quat* current, const Vec3* direction, const float* t, Quat* out,
+                     size_t count);
 
 // Whether two values made of floats (a number, a vector, a rotation) are the same bit for bit:
 // -0 is not taken for 0 and a NaN equals itself, so a result made from one holds for the other.

@@ -140,7 +140,7 @@ class Behaviour : public Living {
       // Enabled and active in the hierarchy is exactly "OnEnable ran and OnDisable has not",
       // a flag on the behaviour itself, so the loop never touches the object's memory.
       Behaviour* b = list[i];
-      if (b && b->started_ && b->enabledCalled_) static_cast<T*>(b)->T::Update();
+      if (Updating(b)) static_cast<T*>(b)->T::Update();
     }
   }
   // The same for one entry, for one whose neighbours are of other classes (a unit and its
@@ -202,6 +202,8 @@ class Behaviour : public Living {
 
  protected:
   Behaviour() = default;
+  // Whether the every-frame pass runs this one's Update now: for a class's own pass.
+  static bool Updating(const Behaviour* b) { return b && b->started_ && b->enabledCalled_; }
 
  private:
   friend class SceneObject;
@@ -403,7 +405,11 @@ class SceneObject : public Living {
     T& ref = *owned;
     owned->kind_ = Behaviour::KindOf<T>();
     if constexpr ((CallbacksOf<T>() & kUpdate) != 0) {
-      owned->updateRun_ = &Behaviour::RunUpdates<T>;
+      // A class may run its neighbours' updates itself, together (battle/Projectile.h).
+      if constexpr (requires { &T::template UpdateTogether<T>; })
+        owned->updateRun_ = &T::template UpdateTogether<T>;
+      else
+        owned->updateRun_ = &Behaviour::RunUpdates<T>;
       owned->updateOne_ = &Behaviour::UpdateIfRunning<T>;
     }
     Attach(std::move(owned), CallbacksOf<T>());

@@ -63,7 +63,8 @@ void BuildLevelsManager(rt::Engine& e, const FieldLayout& field, int levelCount)
 }
 
 // The HUD's counters, the video button and the tower's reload ring.
-rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
+rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui,
+                         const RectLayout& videoControl) {
   // Each count beside its icon, so a player tells the coins from the energy.
   auto icon = [&](std::string name, std::string sprite, float y) {
     auto& image =
@@ -77,7 +78,7 @@ rt::Image& BuildCounters(rt::Engine& e, rt::SceneObject& hud, UIManager& ui) {
   icon("EnergyIcon", "energy", 99);
   auto& energy = BuildLabel(e, hud, {"EnergyLabel", "", {{0, 0}, {106, 95}, {250, 60}}, 44});
   energy.alignment = rt::Text::Align::Left;
-  auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", {{1, 0}, {-40, 15}, {300, 80}}});
+  auto& video = BuildControl(e, hud, {"WatchVideo", "Free video", videoControl});
   auto& stats = ui.gameObject().AddComponent<StatsUIController>();
   stats.coinsLabel = coins;
   stats.energyLabel = energy;
@@ -153,7 +154,7 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
     if (auto* closing = campaign->GetComponent<CampaignPanel>())
       closing->levels = content.LevelCount();
   rt::SceneObject& hud = *panels.PlayUI;
-  rt::Image& towerReload = BuildCounters(e, hud, *panels.manager);
+  rt::Image& towerReload = BuildCounters(e, hud, *panels.manager, content.screens.hud.videoControl);
   if (const auto& gauge = content.screens.hud.towerGauge) {
     rt::Text& caption = BuildLabel(e, towerReload.gameObject(), gauge->label);
     caption.alignment = rt::Text::Align::Left;
@@ -176,7 +177,8 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildSpawnPoints(e, field.slots);
   BuildSoldierSpawner(e, content.soldiers, MakeSoldierTemplates(content.soldiers),
                       WorkerTemplate(content.workers), field.barracks, hud);
-  panels.manager->wrkrUI = BuildWorkerPanel(e, content.workers, hud);
+  panels.manager->wrkrUI =
+      BuildWorkerPanel(e, content.workers, hud, content.screens.hud.workersControl);
   BuildDragon(e, content.dragon,
               {field.dragonCage, field.dragonLock, field.dragonT0, field.dragonT1, field.dragonT2},
               hud);

@@ -80,7 +80,8 @@ rt::Template WorkerTemplate(const WorkerContent& content) {
   });
 }
 
-rt::SceneObject& BuildWorkerPanel(rt::Engine& e, const WorkerContent& c, rt::SceneObject& hud) {
+rt::SceneObject& BuildWorkerPanel(rt::Engine& e, const WorkerContent& c, rt::SceneObject& hud,
+                                  const RectLayout& control) {
   // Above the dragon's lock as the camera sees it, so a press on the window never taps it.
   auto& window = UiPanel(e, hud, "WorkerPanel", {0.5f, 0.5f}, {0, -120}, {1000, 520});
   window.AddComponent<rt::Image>().sprite = "panel";
@@ -119,9 +120,10 @@ rt::SceneObject& BuildWorkerPanel(rt::Engine& e, const WorkerContent& c, rt::Sce
   close.AddListener([w] {
     if (w) w->SetActive(false);
   });
-  UiControl(e, hud, "ShowWorkerPanel", "Workers", {0, 0}, {40, 175}, {260, 90}).AddListener([w] {
-    if (w) w->SetActive(true);
-  });
+  UiControl(e, hud, "ShowWorkerPanel", "Workers", control.anchor, control.position, control.size)
+      .AddListener([w] {
+        if (w) w->SetActive(true);
+      });
   window.SetActive(false);
   return window;
 }

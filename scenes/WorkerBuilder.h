@@ -2,6 +2,7 @@
 // The workers' part of the battle scene: the mine and the house they walk between, the worker
 // template and the worker-upgrade panel.
 #include "battle/Worker.h"
+#include "config/ScreensContent.h"
 #include "config/WorkerContent.h"
 #include "platform/Engine.h"
 
@@ -25,8 +26,10 @@ rt::Template WorkerTemplate(const WorkerContent& content);
 // values are seeded when the scene starts, whether the panel is shown or not) with the panel's
 // behaviour, and under `hud` the control "ShowWorkerPanel" that opens the window and the window
 // "WorkerPanel" (hidden at first) with "UpgrdWalkSpeed", "UpgrdDigCoins" and
-// "WorkerPanel/Close". Returns the window, which the screen switcher hides as `wrkrUI`.
+// "WorkerPanel/Close". Returns the window, which the screen switcher hides as `wrkrUI`. The
+// control stands where `control` puts it on the HUD.
 rt::SceneObject& BuildWorkerPanel(rt::Engine& engine, const WorkerContent& content,
-                                  rt::SceneObject& hud);
+                                  rt::SceneObject& hud,
+                                  const RectLayout& control = HudLayout{}.workersControl);
 
 }  // namespace vd

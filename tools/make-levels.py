@@ -67,6 +67,9 @@ PARAMS = {
     # ... except in the first levels, where a thin first defence lets the animals near: level 1's
     # lines, moving level by level to the ones above at level starsFull
     "starsFirst": [33, 20], "starsFull": 4,
+    # ... and levels whose test comes nearer than the lines above for every player (the crowds
+    # of rhino bosses open on a defence still being built), by level number: [three, two]
+    "starsOf": {"8": [50, 45], "9": [50, 45], "10": [50, 45]},
 }
 P = dict(PARAMS)
 # A variant to try without editing the file: a JSON object of the parameters it changes.
@@ -158,6 +161,8 @@ def level_waves(L):
 
 
 def star_lines(L):
+    if str(L) in P['starsOf']:
+        return tuple(P['starsOf'][str(L)])
     f = min(1.0, (L - 1) / max(1, P['starsFull'] - 1))
     return tuple(round(a + (b - a) * f) for a, b in zip(P['starsFirst'], (P['stars3'], P['stars2'])))
 

@@ -2,6 +2,7 @@
 // reload, its death; the two projectile kinds; and the scene's wiring of the tower.
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -534,6 +535,88 @@ TEST_F(TowerTest, TheTowerAloneLosesLevelOne) {
   EXPECT_TRUE(ui.DefeatUI->activeSelf());
   EXPECT_FALSE(ui.VictoryUI->activeSelf());
   EXPECT_GT(vd::GameStats::Get().enemiesToKill, 0);
+}
+
+// A volley of shots of one class, made one after another, runs its updates together; each shot
+// must still turn and fly as it would on its own, bit for bit. The shots beside them update
+// one at a time (a class with its own Update), toward the same targets from the same places.
+class ShotAlone : public vd::Bullet {
+ public:
+  void Update() override { Projectile::Update(); }
+};
+class FireAlone : public vd::Bullet_1 {
+ public:
+  void Update() override { Projectile::Update(); }
+};
+
+TEST_F(TowerTest, AVolleyOfShotsFliesAsEachShotWouldAlone) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    rt::Vec3 from, target;  // the target moves a little every frame
+    bool hasTarget;
+    bool enabled;
+  } shots[] = {
+      {{0, 1, 0}, {10, 1, 20}, true, true},    {{0, 1, 0}, {-10, 1, -20}, true, true},
+      {{0, 1, 0}, {0, 1, 0}, true, true},      {{2, 0, 5}, {2, 30, 5}, true, true},
+      {{1, 1, 1}, {1.5f, 0, 40}, true, true},  {{0, 0, 0}, {5, 5, 5}, false, true},
+      {{3, 1, 2}, {8, 2, -4}, true, false},    {{0, 2, 0}, {nan, 0, 0}, true, true},
+      {{-4, 1, 9}, {-4, 1, 10}, true, true},   {{6, 1, 6}, {-6, 1, -6}, true, true},
+      {{0, 1, 30}, {0.01f, 1, 0}, true, true}, {{1, 1, 1}, {1, 1, 1.0001f}, true, true},
+      {{9, 9, 9}, {-9, -9, -9}, true, true},   {{0, 1, 0}, {0, 1, 100}, true, true},
+  };
+  struct Pair {
+    rt::Ref<rt::SceneObject> target;
+    rt::Ref<rt::SceneObject> together, alone;
+  };
+  for (bool fire : {false, true}) {
+    SCOPED_TRACE(fire ? "Bullet_1" : "Bullet");
+    std::vector<Pair> pairs;
+    for (const auto& s : shots) {
+      auto& target = engine.CreateObject("Target");
+      target.localPosition = s.target;
+      pairs.push_back({target, {}, {}});
+    }
+    // The volley first, all of one class in a row; then their twins, one at a time.
+    for (int alone = 0; alone < 2; ++alone)
+      for (size_t i = 0; i < std::size(shots); ++i) {
+        auto& o = engine.CreateObject("Shot");
+        o.localPosition = shots[i].from;
+        vd::Projectile* p = nullptr;
+        if (fire)
+          p = alone ? static_cast<vd::Projectile*>(&o.AddComponent<FireAlone>())
+                    : &o.AddComponent<Bullet_1>();
+        else
+          p = alone ? static_cast<vd::Projectile*>(&o.AddComponent<ShotAlone>())
+                    : &o.AddComponent<Bullet>();
+        p->speed = 3 + static_cast<float>(i);
+        p->rotationDamping = 2 + static_cast<float>(i % 5) * 3;
+        if (shots[i].hasTarget) p->SetTarget(*pairs[i].target);
+        p->SetEnabled(shots[i].enabled);
+        (alone ? pairs[i].alone : pairs[i].together) = o;
+      }
+    for (int frame = 0; frame < 40; ++frame) {
+      Frames(1);
+      for (size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(static_cast<bool>(pairs[i].together), static_cast<bool>(pairs[i].alone));
+        if (!pairs[i].together) continue;
+        EXPECT_TRUE(rt::SameBits(pairs[i].together->rotation(), pairs[i].alone->rotation()));
+        EXPECT_TRUE(rt::SameBits(pairs[i].together->position(), pairs[i].alone->position()));
+        if (shots[i].enabled) {
+          EXPECT_FALSE(rt::SameBits(pairs[i].together->position(), shots[i].from)) << "it flies";
+        }
+        if (rt::SceneObject* target = pairs[i].target.get())
+          target->localPosition += rt::Vec3{0.1f, 0.05f, -0.2f};
+      }
+      if (frame == 20) engine.Destroy(*pairs[1].target);  // a target lost mid-flight
+    }
+    for (Pair& p : pairs) {
+      if (p.target) engine.Destroy(*p.target);
+      if (p.together) engine.Destroy(*p.together);
+      if (p.alone) engine.Destroy(*p.alone);
+    }
+    Frames(1);
+  }
 }
 
 }  // namespace

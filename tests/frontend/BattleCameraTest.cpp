@@ -345,7 +345,7 @@ TEST_F(BattleCameraTest, TheFenceTheTowerAndTheCageStandInViewAndClearOfTheHud) 
       Frames(3);
       ASSERT_NE(engine().Find(freed ? "Shoot" : "DragonOffer"), nullptr) << where;
       const auto controls = HudControls(engine());
-      Frames(1);
+      Settle();  // the camera where it rests, not only where it starts
       const auto list = Draw();
       const float w = static_cast<float>(width), h = static_cast<float>(height);
       for (const char* name : {"DefeatTrigger", "Tower", "DragonCage"}) {
@@ -401,6 +401,40 @@ TEST_F(BattleCameraTest, NoControlCoversTheLanesEntranceOrItsNearStretch) {
       for (rt::SceneObject* a : animals)
         engine().Destroy(*a);
       Frames(1);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// No two of the HUD's controls, counters and labels lie over one another, on the window's
+// shapes and a phone's, with the dragon to free (its offer) and freed (its fire control) and
+// the video button shown.
+TEST_F(BattleCameraTest, TheHudsPiecesStandApartOnEveryScreen) {
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}, std::pair{844, 390}}) {
+    for (const bool freed : {false, true}) {
+      const std::string where = Where(width, height, freed);
+      Start(width, height, 11);
+      game->prefs().SetInt("DragonP", freed ? 1 : 0);
+      game->StartLevel(11);
+      Frames(120);  // the next wave's preview is up
+      auto pieces = HudControls(engine());
+      for (const char* name : {"CoinsLabel", "EnergyLabel", "WaveLabel", "LevelLabel",
+                               "TowerReload", "TowerReloadLabel", "WavePreview/Backing"}) {
+        const rt::SceneObject* o = engine().Find(name);
+        ASSERT_NE(o, nullptr) << where << ": no " << name;
+        pieces.emplace_back(name, o->GetComponent<rt::RectTransform>()->ScreenRect());
+      }
+      for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j) {
+          const rt::Rect a = pieces[i].second, b = pieces[j].second;
+          EXPECT_FALSE(a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+                       b.y < a.y + a.height)
+              << where << ": " << pieces[i].first << " overlaps " << pieces[j].first;
+        }
     }
   }
 }

@@ -1,7 +1,10 @@
 // Float labels and the random generator's range rules.
 #include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include <set>
 
@@ -220,6 +223,96 @@ TEST(Turning, AnyOneChangedInputIsWorkedOutAgain) {
     EXPECT_TRUE(SameBits(got, expected))
         << s.direction.x << " " << s.direction.y << " " << s.direction.z << " " << s.t;
   }
+}
+
+// Turnings worked out four at a time are the one-at-a-time turning bit for bit, in every way a
+// turning can go (each lane on its own: a group may mix the usual way with the odd ones), for
+// groups of every size up to a few past four.
+TEST(Turning, FourAtATimeIsOneAtATimeBitForBit) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const rt::Quat facing = rt::Quat::LookRotation({1, 0.2f, 3});
+  const struct {
+    const char* what;
+    rt::Quat current;
+    rt::Vec3 direction;
+    float t;
+  } odd[] = {
+      {"already facing its goal", facing, {1, 0.2f, 3}, 0.1f},
+      {"facing away (the long blend)", facing, {-1, -0.2f, -3}, 0.1f},
+      {"the opposite rotation (the short way round)",
+       {-facing.x, -facing.y, -facing.z, -facing.w},
+       {1, 0.2f, 3},
+       0.1f},
+      {"identity toward +z", rt::Quat::Identity(), {0, 0, 5}, 0.5f},
+      {"toward -z (another branch of the look)", rt::Quat::Identity(), {0, 0, -5}, 0.5f},
+      {"toward +x", rt::Quat::Identity(), {5, 0, 0}, 0.5f},
+      {"toward -x", rt::Quat::Identity(), {-5, 0, 0}, 0.5f},
+      {"straight up", rt::Quat::Identity(), {0, 2, 0}, 0.2f},
+      {"straight down", facing, {0, -2, 0}, 0.2f},
+      {"no direction", facing, {0, 0, 0}, 0.2f},
+      {"a direction too short to have one", facing, {1e-6f, 0, 1e-6f}, 0.2f},
+      {"-0 in the direction", facing, {-0.0f, 0, -0.0f}, 0.2f},
+      {"a NaN direction", facing, {nan, 0, 1}, 0.2f},
+      {"an endless direction", facing, {inf, 0, 1}, 0.2f},
+      {"a NaN rotation", {nan, 0, 0, 1}, {1, 0, 1}, 0.2f},
+      {"a zero rotation", {0, 0, 0, 0}, {1, 0, 1}, 0.2f},
+      {"an unnormalised rotation", {0.1f, 2, -0.3f, 4}, {1, 0, 1}, 0.2f},
+      {"a NaN fraction", facing, {1, 0.3f, 3}, nan},
+      {"a fraction below 0", facing, {1, 0.3f, 3}, -1},
+      {"a fraction above 1", facing, {1, 0.3f, 3}, 7},
+  };
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {  // -1..1
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<float>(static_cast<int64_t>(state >> 11) - (int64_t{1} << 52)) /
+           static_cast<float>(int64_t{1} << 52);
+  };
+  std::vector<rt::Quat> current;
+  std::vector<rt::Vec3> direction;
+  std::vector<float> t;
+  for (const auto& c : odd) {
+    current.push_back(c.current);
+    direction.push_back(c.direction);
+    t.push_back(c.t);
+  }
+  // Homing shots: near their goal and not, level and climbing, in every direction.
+  for (int i = 0; i < 20'000; ++i) {
+    const rt::Vec3 d{next() * 10, i % 3 ? next() * 3 : 0.0f, next() * 10};
+    rt::Quat q = rt::Quat::LookRotation(d + rt::Vec3{next(), next(), next()} * (i % 5 ? 0.05f : 5));
+    if (i % 11 == 0) q = rt::Quat{next(), next(), next(), next()};
+    current.push_back(q);
+    direction.push_back(d);
+    t.push_back((next() + 1) * 0.1f);
+  }
+  // Each odd case again at every lane of a group of four.
+  for (size_t lane = 0; lane < 4; ++lane)
+    for (const auto& c : odd) {
+      for (size_t k = 0; k < lane; ++k) {
+        current.push_back(facing);
+        direction.push_back({next(), next(), 1});
+        t.push_back(0.2f);
+      }
+      current.push_back(c.current);
+      direction.push_back(c.direction);
+      t.push_back(c.t);
+    }
+  for (size_t start : {size_t{0}, size_t{1}, size_t{2}, size_t{3}})
+    for (size_t count : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{7},
+                         size_t{8}, size_t{9}, current.size() - start}) {
+      std::vector<rt::Quat> out(count);
+      rt::SlerpTowardEach(current.data() + start, direction.data() + start, t.data() + start,
+                          out.data(), count);
+      for (size_t k = 0; k < count; ++k) {
+        const size_t i = start + k;
+        const rt::Quat one = rt::SlerpToward(current[i], direction[i], t[i]);
+        if (!SameBits(out[k], one)) {
+          ADD_FAILURE() << "turning " << i << (i < std::size(odd) ? odd[i].what : "")
+                        << " in a group of " << count << " from " << start;
+          return;
+        }
+      }
+    }
 }
 
 }  // namespace

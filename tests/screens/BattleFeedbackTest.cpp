@@ -351,6 +351,45 @@ TEST_F(BattleFeedbackTest, AKillsEnergyFliesToItsCounterWhichSwells) {
   EXPECT_FLOAT_EQ(TextOf(Draw(), counter)->fontSize, restingSize);
 }
 
+// A count swells on its own backing: four-digit purses, both counters, at every screen size,
+// all through the swell, the count's ink stays on the dark plate behind it.
+TEST_F(BattleFeedbackTest, ACountSwellsOnItsBacking) {
+  for (const auto& [w, h] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}, std::pair{844, 390}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    game.reset();
+    Start(3, w, h);
+    Purse(1050, 2990);
+    engine().FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
+    Frames(1);
+    GameStats::AddCoins(20);
+    BattleState::Of(engine()).events.workerPaid.Emit(*engine().FindObjectOfType<vd::Worker>(), 20);
+    Kill(100, 40);
+    Frames(FlightFrames());
+    int swollen = 0;
+    for (int frame = 0; frame < static_cast<int>(Content().flight.pulseSeconds * 60); ++frame) {
+      Frames(1);
+      const fe::DrawList list = Draw();
+      for (const char* name : {"CoinsLabel", "EnergyLabel"}) {
+        const rt::SceneObject* counter = engine().Find(name);
+        const fe::Command* count = TextOf(list, counter);
+        ASSERT_NE(count, nullptr);
+        const fe::Command* backing = nullptr;
+        for (const fe::Command& c : list.commands)
+          if (c.source == counter && c.kind == fe::CommandKind::RoundedRect) backing = &c;
+        ASSERT_NE(backing, nullptr) << name << " stands on a backing";
+        const rt::Rect ink = Ink(*count), back = backing->rect;
+        if (count->text.size() >= 4 && ink.height > 0) ++swollen;
+        EXPECT_GE(ink.x, back.x) << name << " " << count->text << " at frame " << frame;
+        EXPECT_LE(ink.x + ink.width, back.x + back.width) << name << " at frame " << frame;
+        EXPECT_GE(ink.y, back.y) << name << " at frame " << frame;
+        EXPECT_LE(ink.y + ink.height, back.y + back.height) << name << " at frame " << frame;
+      }
+    }
+    EXPECT_GT(swollen, 0);
+  }
+}
+
 // The controls' feedback runs on the interface's clock: the shake of a refused price goes on
 // while the shop it opened stops the battle's clock, and then rests; a price's rise shows once
 // over its control, the latest only.
@@ -387,6 +426,75 @@ TEST_F(BattleFeedbackTest, ControlsShakeAndRiseWhileTheClockStandsStill) {
   EXPECT_NEAR(plus[0]->rect.center().x, archer.center().x, 1);
   Frames(static_cast<int>(Content().purchase.riseSeconds * 60) + 2);
   EXPECT_TRUE(Texts(Draw(), "+5").empty());
+}
+
+// A price's rise writes on no plate the player reads: with the new animal's card over the buy
+// controls it shows on its control, in its caption's place (the price stays in sight), at every
+// screen size; the card gone, it rises over the control again.
+TEST_F(BattleFeedbackTest, APricesRiseKeepsOffTheCardAboveItsControl) {
+  const struct {
+    int w, h;
+    vd::EnemyKind kind;  // met for the first time there: its card comes
+  } screens[] = {{1280, 720, vd::EnemyKind::wolf},
+                 {1920, 1080, vd::EnemyKind::rhino},
+                 {800, 480, vd::EnemyKind::bear},
+                 {844, 390, vd::EnemyKind::cheetah}};
+  for (const auto& [w, h, kind] : screens) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    game.reset();
+    Start(3, w, h);
+    vd::Wave& wave = spawner->waves[static_cast<size_t>(spawner->waveIndex)];
+    wave.counts = {};
+    wave[kind] = 1;
+    wave.totalEnemies = 1;
+    spawner->SpwanEnemy();
+    Frames(30);
+    const rt::SceneObject* card = engine().Find("AnimalCard/Card");
+    ASSERT_TRUE(card && card->activeInHierarchy());
+    const rt::Rect plate = card->GetComponent<rt::RectTransform>()->ScreenRect();
+    const rt::SceneObject* archer = engine().Find("SpawnArcher");
+    const rt::Rect control = archer->GetComponent<rt::RectTransform>()->ScreenRect();
+    ASSERT_LT(plate.x, control.x) << "the card stands over the archer's control";
+    ASSERT_GT(plate.y + plate.height, control.y - control.height * 0.8f);
+    const rt::SceneObject* caption = archer->FindChild("Caption");
+    const rt::SceneObject* price = rt::Look::Of(archer)->priceLabel.get();
+    ASSERT_TRUE(caption && price);
+    Purse(5000, 0);
+    Press("SpawnArcher");
+    const int frames = static_cast<int>(Content().purchase.riseSeconds * 60);
+    int shown = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      const fe::DrawList list = Draw();
+      ASSERT_TRUE(TextOf(list, price) && TextOf(list, caption));
+      for (const fe::Command* c : Texts(list, "+5")) {
+        ++shown;
+        EXPECT_FALSE(Overlap(Ink(*c), plate)) << "over the card at frame " << frame;
+        EXPECT_FALSE(Overlap(Ink(*c), Ink(*TextOf(list, price)))) << "over the price";
+        const rt::Rect ink = Ink(*c);
+        EXPECT_GE(ink.y, control.y) << "on its control";
+        EXPECT_LE(ink.y + ink.height, control.y + control.height);
+        if (frame == frames / 3) {
+          EXPECT_LT(TextOf(list, caption)->color.a, 0.1f) << "in the caption's place";
+        }
+      }
+      Frames(1);
+    }
+    EXPECT_GT(shown, frames / 2);
+    const fe::DrawList after = Draw();
+    ASSERT_NE(TextOf(after, caption), nullptr);
+    EXPECT_GT(TextOf(after, caption)->color.a, 0.5f) << "the caption back";
+
+    // The card gone: the rise stands over its control.
+    for (int frame = 0; frame < 3000 && card->activeInHierarchy(); ++frame)
+      Frames(1);
+    ASSERT_FALSE(card->activeInHierarchy());
+    Press("SpawnArcher");
+    Frames(10);
+    const fe::DrawList again = Draw();
+    const auto risen = Texts(again, "+5");
+    ASSERT_EQ(risen.size(), 1u);
+    EXPECT_LT(Ink(*risen[0]).y + Ink(*risen[0]).height, control.y) << "over the control";
+  }
 }
 
 // The first battle says, once, how a battle is lost: on the tutorial's closing dialog, which
@@ -613,6 +721,78 @@ TEST_F(BattleFeedbackTest, FlyingNumbersLandBesideTheirCountsAndBeneathTheWindow
     ASSERT_EQ(rise.size(), 1u);
     EXPECT_LT(IndexOf(list, rise[0]), FirstOf(list, engine().Find("ShopUI"))) << "beneath the Shop";
     Press("Shop/Close");
+  }
+}
+
+// A flying number finds its way round the HUD's controls, from a kill anywhere along the lane and
+// from a delivery at the house, at every screen size, and still lands on its icon: it never
+// draws over a control (the workers' control just under the counters, the dragon's, the buy
+// controls, the top ones; where the only way into its icon passes one, it passes beneath it),
+// nor over either count.
+TEST_F(BattleFeedbackTest, FlyingNumbersCrossNoControlOnTheirWayToTheirIcons) {
+  for (const auto& [w, h] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 480}, std::pair{844, 390}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    game.reset();
+    Start(16, w, h);
+    fe::SceneDrawer picture;
+    Purse(300, 40);
+    engine().FindObjectOfType<vd::SoldierSpwaner>()->SpawnLabor();
+    Frames(1);
+    vd::Worker* worker = engine().FindObjectOfType<vd::Worker>();
+    ASSERT_NE(worker, nullptr);
+    std::vector<const rt::SceneObject*> controls;
+    for (const rt::Graphic* g : engine().events().VisibleGraphics())
+      if (g->gameObject().GetComponent<rt::Button>()) controls.push_back(&g->gameObject());
+    ASSERT_NE(std::find(controls.begin(), controls.end(), engine().Find("ShowWorkerPanel")),
+              controls.end());
+    int beneath = 0;  // frames a number passed beneath a control
+    const float fence = Fence();
+    const struct {
+      const char* what;
+      float z;  // a kill's, along the lane; none: the worker's delivery at the house
+    } sources[] = {{"a kill far off", 40},
+                   {"a kill midway", (40 + fence) / 2},
+                   {"a kill at the fence", fence - 8},
+                   {"a delivery", -1}};
+    for (const auto& source : sources) {
+      SCOPED_TRACE(source.what);
+      std::string flying = "+7";
+      const rt::SceneObject* icon = engine().Find("CoinsIcon");
+      if (source.z >= 0) {
+        flying = "+" + Count(Kill(source.z, 40));
+        icon = engine().Find("EnergyIcon");
+      } else {
+        BattleState::Of(engine()).events.workerPaid.Emit(*worker, 7);
+      }
+      rt::Vec2 last{};
+      int seen = 0;
+      for (int frame = 0; frame < FlightFrames() - 1; ++frame) {
+        Frames(1);
+        fe::DrawList list;
+        picture.Build(engine(), list);
+        for (const fe::Command* c : Texts(list, flying)) {
+          ++seen;
+          last = c->rect.center();
+          for (const rt::SceneObject* control : controls)
+            if (Overlap(Ink(*c), control->GetComponent<rt::RectTransform>()->ScreenRect())) {
+              ++beneath;
+              EXPECT_LT(IndexOf(list, c), FirstOf(list, control))
+                  << flying << " over " << control->name << " at frame " << frame;
+            }
+          for (const char* counter : {"EnergyLabel", "CoinsLabel"})
+            EXPECT_FALSE(Overlap(Ink(*c), Ink(*TextOf(list, engine().Find(counter)))))
+                << flying << " over " << counter << " at frame " << frame;
+        }
+      }
+      EXPECT_GT(seen, FlightFrames() / 2) << "it flies";
+      const rt::Rect r = icon->GetComponent<rt::RectTransform>()->ScreenRect();
+      EXPECT_LT(std::abs(last.x - r.center().x), r.width) << "lands on " << icon->name;
+      EXPECT_LT(std::abs(last.y - r.center().y), r.height) << icon->name;
+      Frames(30);
+    }
+    // Round them where there is a way: of the whole flights, a few frames at most beneath one.
+    EXPECT_LT(beneath, FlightFrames()) << "frames beneath a control";
   }
 }
 

@@ -283,6 +283,31 @@ TEST(ScreensContent, ProblemsNameTheFileThePlaceAndWhatIsWrong) {
        "screens.json: loader.dots.count: expected a whole number from 1 to 10, got the number 0"},
       {[](nlohmann::json& j) { j["panels"].erase("DefeatUI"); },
        "screens.json: panels.DefeatUI: missing"},
+      // The HUD on small screens: its least scale and the canvas it must still span.
+      {[](nlohmann::json& j) { j["hud"]["smallScreens"]["leastScale"] = 0.124; },
+       "screens.json: hud.smallScreens.leastScale: expected a number from 0.125 to 4, got the "
+       "number 0.124"},
+      {[](nlohmann::json& j) { j["hud"]["smallScreens"]["leastScale"] = 4.01; },
+       "screens.json: hud.smallScreens.leastScale: expected a number from 0.125 to 4, got the "
+       "number 4.01"},
+      {[](nlohmann::json& j) { j["hud"]["smallScreens"]["leastHeight"] = 1081; },
+       "screens.json: hud.smallScreens.leastHeight: expected a number from 0 to 1080, got the "
+       "number 1081"},
+      {[](nlohmann::json& j) { j["hud"]["smallScreens"].erase("leastWidth"); },
+       "screens.json: hud.smallScreens.leastWidth: missing"},
+      {[](nlohmann::json& j) { j["hud"]["workersControl"]["width"] = 0; },
+       "screens.json: hud.workersControl.width: expected a number from 1 to 1920, got the "
+       "number 0"},
+      // Both ends of each range are taken.
+      {[](nlohmann::json& j) {
+         j["hud"]["smallScreens"] = {
+             {"leastScale", 0.125}, {"leastWidth", 0}, {"leastHeight", 1080}};
+       },
+       ""},
+      {[](nlohmann::json& j) {
+         j["hud"]["smallScreens"] = {{"leastScale", 4}, {"leastWidth", 1920}, {"leastHeight", 0}};
+       },
+       ""},
   };
   for (const auto& c : cases) {
     nlohmann::json doc = *shipped;
@@ -291,6 +316,10 @@ TEST(ScreensContent, ProblemsNameTheFileThePlaceAndWhatIsWrong) {
     EXPECT_EQ(vd::ParseScreensContent(doc.dump(), "screens.json", out), c.message);
   }
   vd::ScreensContent out;
+  ASSERT_EQ(vd::ParseScreensContent(shipped->dump(), "screens.json", out), "");
+  EXPECT_FLOAT_EQ(out.hud.leastScale, 0.41f);
+  EXPECT_EQ(out.hud.leastSize, (rt::Vec2{1700, 900}));
+  EXPECT_EQ(out.hud.workersControl.size, (rt::Vec2{260, 90}));
   EXPECT_NE(
       vd::ParseScreensContent("{\"hud\": ", "screens.json", out).find("screens.json: not JSON"),
       std::string::npos);
