@@ -82,6 +82,11 @@ class BattleState {
   int energyEarned = 0;
   // Every enemy of this battle's waves, as counted at its start; not saved.
   int enemiesInBattle = 0;
+  // The wave the driver is on (from 0) and how many the level has; the kind (its place in the
+  // content's list) of the enemy that reached the fence, -1 before a loss. For the defeat panel.
+  int wave = 0;
+  int waves = 0;
+  int lostTo = -1;
 
   // What the battle's parts publish for the others.
   rt::Ref<SpawnPointManager> spawnPoints;

@@ -209,8 +209,11 @@ void DefeatTrigger::Awake() {
 void DefeatTrigger::OnTriggerEnter(rt::Collider& other) {
   rt::SceneObject& self = gameObject();
   if (self.removalMarked()) return;  // a second enemy in the same step: defeat fires once
-  if (!other.gameObject().GetComponent<Enemy>()) return;
-  BattleState::Of(engine()).events.battleEnded.Emit(false);
+  const Enemy* enemy = other.gameObject().GetComponent<Enemy>();
+  if (!enemy) return;
+  BattleState& battle = BattleState::Of(engine());
+  battle.lostTo = enemy->kind;  // before the panel shows: it names the animal
+  battle.events.battleEnded.Emit(false);
   engine().Destroy(self);
 }
 

@@ -61,6 +61,7 @@ class Enemy : public rt::Behaviour {
   float startHealth = 0;
   rt::Ref<rt::SceneObject> chest;  // where the player's projectiles home on
   int energy = 5;                  // the payout at its death; every hit lowers it
+  int kind = -1;                   // its place in the content's list of kinds; -1 not known
 
   ~Enemy() override;
   void Start() override;

@@ -26,6 +26,8 @@ void EnemySpawner::Start() {
   for (const Wave& wave : waves)
     GameStats::Get().enemiesToKill += wave.totalEnemies;
   battle.enemiesInBattle = GameStats::Get().enemiesToKill;
+  battle.wave = waveIndex;
+  battle.waves = static_cast<int>(waves.size());
   nextSpawnTime = engine().random().Range(1.1f, 1.5f);
   NextWaveTime = waveIndex + 1 < static_cast<int>(waves.size()) ? waves[waveIndex + 1].wait : 0;
 }
@@ -103,7 +105,9 @@ void EnemySpawner::NextWave() {
   ++waveIndex;
   nextSpawnTime = engine().random().Range(1.0f, 4.0f);
   NextWaveTime = !IsLastWave() ? waves[waveIndex + 1].wait : 0;
-  BattleState::Of(engine()).events.waveChanged.Emit(waveIndex);
+  BattleState& battle = BattleState::Of(engine());
+  battle.wave = waveIndex;
+  battle.events.waveChanged.Emit(waveIndex);
 }
 
 }  // namespace vd

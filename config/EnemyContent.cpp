@@ -77,7 +77,8 @@ void ReadEnemyAnimator(const JsonReader& a, EnemyKindDef& kind) {
   kind.animator = std::move(controller);
 }
 
-// What the animals' guide and a new animal's card say of it: a title and a one-line tip.
+// What the animals' guide and a new animal's card say of it: a title and a one-line tip; and,
+// optionally, what the defeat panel suggests when it reached the house.
 void ReadGuide(const JsonReader& g, EnemyKindDef& kind) {
   auto line = [&g](std::string_view key, size_t longest) {
     std::string text = g.Text(key);
@@ -87,6 +88,7 @@ void ReadGuide(const JsonReader& g, EnemyKindDef& kind) {
   };
   kind.title = line("title", kGuideTitleLength);
   kind.tip = line("tip", kGuideTipLength);
+  if (g.Has("hint")) kind.hint = line("hint", kGuideTipLength);
   g.Done();
 }
 

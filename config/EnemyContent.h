@@ -55,6 +55,9 @@ struct EnemyKindDef {
   // The animals' guide: what the player reads of it ("Wolf boss") and a one-line tip.
   std::string title;
   std::string tip;
+  // What the defeat panel suggests trying when this kind reached the house; empty: the panel's
+  // general hint.
+  std::string hint;
 };
 inline constexpr size_t kGuideTitleLength = 24;
 inline constexpr size_t kGuideTipLength = 90;

@@ -240,6 +240,21 @@ BattlePanels BuildBattlePanels(rt::Engine& e, const ScreensContent& content) {
   BindAll<DefeatDialog>(
       defeat, *out.defeat,
       {{"Defeat/Home", &DefeatDialog::Home}, {"Defeat/Restart", &DefeatDialog::Restart}});
+  if (rt::SceneObject* box = defeat.panel->FindChild("Box")) {
+    auto label = [box](const char* name) -> rt::Text* {
+      rt::SceneObject* o = box->FindChild(name);
+      return o ? o->GetComponent<rt::Text>() : nullptr;
+    };
+    DefeatDialog& d = *out.defeat;
+    // The authored texts are the patterns the panel fills each time it shows.
+    d.messageLabel = label("Message");
+    d.waveLabel = label("Defeat/Wave");
+    d.summaryLabel = label("Defeat/Summary");
+    d.hintLabel = label("Defeat/Hint");
+    if (d.messageLabel) d.message = d.messageLabel->text;
+    if (d.waveLabel) d.waveText = d.waveLabel->text;
+    if (d.hintLabel) d.hint = d.hintLabel->text;
+  }
   out.victory = &victory.panel->AddComponent<VictoryDialog>();
   out.victory->adOnShow = true;
   BindAll<VictoryDialog>(victory, *out.victory,

@@ -1,5 +1,6 @@
 #include "scenes/EnemyTemplates.h"
 
+#include <algorithm>
 #include <string>
 
 #include "battle/EnemySpawner.h"
@@ -39,6 +40,8 @@ void BuildEnemy(const EnemyKindDef& kind, const rt::Template& projectile, rt::Sc
   enemy.attackRange = kind.attackRange;
   enemy.rotationDamping = kind.rotationDamping;
   enemy.y = kind.y;
+  const auto at = std::find(kEnemyKinds.begin(), kEnemyKinds.end(), kind.kind);
+  enemy.kind = at != kEnemyKinds.end() ? static_cast<int>(at - kEnemyKinds.begin()) : -1;
   const UnitPoints points = AddUnitPoints(root, kind.chest, kind.muzzle, kind.healthBar, false);
   enemy.chest = *points.chest;
   enemy.bulletSpawner = *points.muzzle;

@@ -144,6 +144,10 @@ void BuildPlayScene(rt::Engine& e, const Content& content) {
   BuildCamera(e, field);
 
   BattlePanels panels = BuildBattlePanels(e, content.screens);
+  for (const EnemyKindDef& kind : content.enemies.kinds) {
+    panels.defeat->titles.push_back(kind.title);
+    panels.defeat->hints.push_back(kind.hint);
+  }
   panels.rewards->rewards = content.rewards;
   panels.victory->lastLevel = content.LevelCount();
   if (rt::SceneObject* campaign = panels.victory->campaignPanel.get())

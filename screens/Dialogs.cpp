@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "ads/AdsManager.h"
 #include "battle/BattleState.h"
@@ -134,7 +135,36 @@ void DefeatDialog::ShowAd() {
 }
 
 void DefeatDialog::OnEnable() {
+  const BattleState& battle = BattleState::Of(engine());
+  const size_t kind = static_cast<size_t>(battle.lostTo);
+  const bool known = battle.lostTo >= 0;
+  if (rt::Text* label = messageLabel.get())
+    label->text = Message(message, known && kind < titles.size() ? titles[kind] : std::string());
+  if (rt::Text* label = waveLabel.get())
+    label->text = WaveLine(waveText, battle.wave, battle.waves);
+  if (rt::Text* label = summaryLabel.get()) label->text = VictoryDialog::Summary(engine());
+  if (rt::Text* label = hintLabel.get())
+    label->text = known && kind < hints.size() && !hints[kind].empty() ? hints[kind] : hint;
   if (adOnShow) ShowAd();
+}
+
+std::string DefeatDialog::Message(std::string message, const std::string& title) {
+  static constexpr std::string_view kAnyAnimal = "An animal";
+  const size_t at = message.find(kAnyAnimal);
+  if (title.empty() || at == std::string::npos) return message;
+  const bool vowel = std::string_view("AEIOUaeiou").find(title.front()) != std::string_view::npos;
+  message.replace(at, kAnyAnimal.size(), (vowel ? "An " : "A ") + title);
+  return message;
+}
+
+std::string DefeatDialog::WaveLine(std::string text, int wave, int waves) {
+  auto fill = [&text](std::string_view key, int value) {
+    const size_t at = text.find(key);
+    if (at != std::string::npos) text.replace(at, key.size(), std::to_string(value));
+  };
+  fill("{wave}", std::min(wave + 1, std::max(waves, 1)));
+  fill("{waves}", waves);
+  return text;
 }
 
 void DefeatDialog::Home() {

@@ -51,13 +51,28 @@ class VictoryDialog : public rt::Behaviour {
   void CentreRow();
 };
 
+// Tells what lost the battle from what the battle recorded: the animal that reached the house
+// (its name in place of the message's "An animal"), the wave reached ("{wave}" and "{waves}" in
+// the wave label), the victory's figures line, and a hint for that animal or the general one.
 class DefeatDialog : public rt::Behaviour {
  public:
   bool adOnShow = false;  // the scene binds ShowAd to the panel's appearance
+  rt::Ref<rt::Text> messageLabel, waveLabel, summaryLabel, hintLabel;
+  // The labels' authored texts, read once at build: the message names no animal, the hint is
+  // the general one.
+  std::string message, waveText, hint;
+  // By kind, in the content's order: the guide's name and the hint ("" for the general one).
+  std::vector<std::string> titles, hints;
 
   void ShowAd();
   void Home();
   void Restart();
+
+  // "A Rhino reached the house." for the kind's `title` in `message` ("An animal reached the
+  // house."); the message as it is without a title.
+  static std::string Message(std::string message, const std::string& title);
+  // "Wave 4 of 9" from "Wave {wave} of {waves}", the wave counted from 0.
+  static std::string WaveLine(std::string text, int wave, int waves);
 
   void OnEnable() override;
 
