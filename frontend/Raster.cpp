@@ -160,6 +160,25 @@ void RectBounds(rt::Rect r, int height, int& x0, int& x1, int& y0, int& y1) {
   y1 = std::min(height, static_cast<int>(std::ceil(r.y + r.height - 0.5f)));
 }
 
+// The open runs of one word of a row's written-pixel mask, taken in order and joined to the
+// run before when they touch: [from, to) is the run being gathered, handed to `done` when the
+// next one starts apart from it.
+template <typename Done>
+inline void JoinRuns(uint64_t open, int w, int& from, int& to, Done&& done) {
+  while (open != 0) {
+    const int s = std::countr_zero(open);
+    const uint64_t rest = ~(open >> s);
+    const int length = rest == 0 ? 64 - s : std::countr_zero(rest);
+    const int start = w * 64 + s;
+    if (start != to) {
+      done();
+      from = start;
+    }
+    to = start + length;
+    open &= length == 64 ? 0 : ~(((uint64_t{1} << length) - 1) << s);
+  }
+}
+
 }  // namespace
 
 void Raster::Into(uint8_t* pixels, int width, int height, int pitch) {
@@ -328,18 +347,7 @@ void Raster::Cover(int y, int x0, int x1, uint32_t colour, Band& band) {
     if (closed[w] == ~uint64_t{0})
       full_[static_cast<size_t>(y) * static_cast<size_t>(fullPerRow_) +
             static_cast<size_t>(w >> 6)] |= uint64_t{1} << (w & 63);
-    while (open != 0) {
-      const int s = std::countr_zero(open);
-      const uint64_t rest = ~(open >> s);
-      const int length = rest == 0 ? 64 - s : std::countr_zero(rest);
-      const int start = w * 64 + s;
-      if (start != to) {
-        fill();
-        from = start;
-      }
-      to = start + length;
-      open &= length == 64 ? 0 : ~(((uint64_t{1} << length) - 1) << s);
-    }
+    JoinRuns(open, w, from, to, fill);
   }
   fill();
 }
@@ -359,18 +367,7 @@ void Raster::Note(int y, int x0, int x1, uint32_t shape, Band& band) {
     if (w == first) want &= ~uint64_t{0} << (x0 & 63);
     if (w == last) want &= ~uint64_t{0} >> (63 - ((x1 - 1) & 63));
     uint64_t open = want & ~closed[w];
-    while (open != 0) {
-      const int s = std::countr_zero(open);
-      const uint64_t rest = ~(open >> s);
-      const int length = rest == 0 ? 64 - s : std::countr_zero(rest);
-      const int start = w * 64 + s;
-      if (start != to) {
-        note();
-        from = start;
-      }
-      to = start + length;
-      open &= length == 64 ? 0 : ~(((uint64_t{1} << length) - 1) << s);
-    }
+    JoinRuns(open, w, from, to, note);
   }
   note();
 }
