@@ -502,20 +502,26 @@ void SceneDrawer::UiPass(rt::Engine& engine, DrawList& out, const DrawOptions& o
                    engine.time().realtimeSinceStartup, events.pressedObject(),
                    events.hoveredObject(), options};
 
-  // The texts' ink, with a margin of half a line, for the backdrop's stars to keep clear of.
+  // The texts' ink, with a margin of half a line, for the backdrop's stars to keep clear of:
+  // fitted only in a frame that has a backdrop (the menus), not in every battle frame.
   {
     std::vector<rt::Rect> texts;
-    for (rt::Graphic* g : graphics) {
-      const auto* text = dynamic_cast<const rt::Text*>(g);
-      const auto* rect = g->gameObject().GetComponent<rt::RectTransform>();
-      if (!text || !rect || text->text.empty()) continue;
-      const rt::Rect r = rect->ScreenRect();
-      const float size = text->fontSize * rt::UiScale(g->gameObject());
-      const rt::Rect ink =
-          InkRect(text->text, r, FitFontSize(text->text, r, size), text->alignment);
-      const float m = ink.height * 0.5f;
-      texts.push_back({ink.x - m, ink.y - m, ink.width + 2 * m, ink.height + 2 * m});
-    }
+    const bool starry = std::any_of(graphics.begin(), graphics.end(), [](const rt::Graphic* g) {
+      const auto* image = dynamic_cast<const rt::Image*>(g);
+      return image && image->sprite == "backdrop";
+    });
+    if (starry)
+      for (rt::Graphic* g : graphics) {
+        const auto* text = dynamic_cast<const rt::Text*>(g);
+        const auto* rect = g->gameObject().GetComponent<rt::RectTransform>();
+        if (!text || !rect || text->text.empty()) continue;
+        const rt::Rect r = rect->ScreenRect();
+        const float size = text->fontSize * rt::UiScale(g->gameObject());
+        const rt::Rect ink =
+            InkRect(text->text, r, FitFontSize(text->text, r, size), text->alignment);
+        const float m = ink.height * 0.5f;
+        texts.push_back({ink.x - m, ink.y - m, ink.width + 2 * m, ink.height + 2 * m});
+      }
     KeepBackdropClearOf(std::move(texts));
   }
   backdrops_.clear();
